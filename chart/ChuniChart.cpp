@@ -1,0 +1,228 @@
+#include "ChuniChart.h"
+
+#include "SafeMath.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+ChuniChart::~ChuniChart() = default;
+
+ChuniChartPtr ChuniChart::Create() {
+    return std::make_shared<ChuniChart>(CreateKey{});
+}
+
+int32_t ChuniChart::DrawId() {
+    // The counter never goes back; should it ever reach the top of its range it starts again at 1
+    // rather than overflow.
+    nextId = (nextId >= std::numeric_limits<int32_t>::max() || nextId < 0) ? 1 : nextId + 1;
+    return nextId;
+}
+
+void ForEachNoteRecursive(const ChuniNoteList& notes,
+                          const std::function<void(const ChuniNotePtr&)>& visitor) {
+    // Explicit stack of (list, next index) so that deep trees cannot exhaust the call stack.
+    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
+    while (!stack.empty()) {
+        auto& [list, index] = stack.back();
+        if (index >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        ChuniNotePtr note = (*list)[index++];
+        visitor(note);
+        if (!note->children.empty()) {
+            stack.emplace_back(&note->children, 0);
+        }
+    }
+}
+
+bool ChuniChart::AddNote(const ChuniNotePtr& note) {
+    note->parent.reset();
+    notes.push_back(note);
+    return true;
+}
+
+ChuniNotePtr ChuniChart::DetachNote(const ChuniNotePtr& note) {
+    auto it = std::find(notes.begin(), notes.end(), note);
+    if (it == notes.end()) {
+        return nullptr;
+    }
+    ChuniNotePtr removed = std::move(*it);
+    notes.erase(it);
+    return removed;
+}
+
+bool ChuniChart::RemoveNote(const ChuniNotePtr& note) {
+    return DetachNote(note) != nullptr;
+}
+
+namespace {
+template <class List, class Same>
+bool AppendUnlessDuplicate(List& list, const typename List::value_type& event, Same same) {
+    for (const auto& existing : list) {
+        if (same(*existing)) {
+            return false;
+        }
+    }
+    list.push_back(event);
+    return true;
+}
+} // namespace
+
+void ChuniChart::AddTimelineEvent(const ChuniChartEventTimelinePtr& event) {
+    AppendUnlessDuplicate(timelineEvents, event, [&](const ChuniChartEventTimeline& e) {
+        return e.timeline == event->timeline && e.tick == event->tick;
+    });
+}
+
+void ChuniChart::AddBPMChange(const ChuniChartEventBPMChangePtr& event) {
+    AppendUnlessDuplicate(bpmEvents, event,
+                          [&](const ChuniChartEventBPMChange& e) { return e.tick == event->tick; });
+}
+
+void ChuniChart::AddBeatChange(const ChuniChartEventBeatChangePtr& event) {
+    AppendUnlessDuplicate(beatEvents, event,
+                          [&](const ChuniChartEventBeatChange& e) { return e.measure == event->measure; });
+}
+
+void ChuniChart::AddNoteSpeedModifier(const ChuniChartEventNoteSpeedModifierPtr& event) {
+    AppendUnlessDuplicate(noteSpeedEvents, event,
+                          [&](const ChuniChartEventNoteSpeedModifier& e) { return e.tick == event->tick; });
+}
+
+void ChuniChart::AddMeasBreaker(const ChuniChartEventMeasBreakerPtr& event) {
+    if (AppendUnlessDuplicate(measBreakers, event, [&](const ChuniChartEventMeasBreaker& e) {
+            return e.measure == event->measure;
+        })) {
+        std::stable_sort(measBreakers.begin(), measBreakers.end(),
+                         [](const auto& a, const auto& b) { return a->measure < b->measure; });
+    }
+}
+
+void ChuniChart::RemoveMeasBreaker(const ChuniChartEventMeasBreakerPtr& event) {
+    auto it = std::find_if(measBreakers.begin(), measBreakers.end(),
+                           [&](const auto& e) { return e->objectId == event->objectId; });
+    if (it != measBreakers.end()) {
+        measBreakers.erase(it);
+    }
+}
+
+void ChuniChart::ShiftAllTicks(int32_t delta) {
+    ForEachNoteRecursive(notes,
+                         [delta](const ChuniNotePtr& note) { note->tick = WrapAdd(note->tick, delta); });
+    for (auto& e : bpmEvents) {
+        e->tick = WrapAdd(e->tick, delta);
+    }
+    for (auto& e : noteSpeedEvents) {
+        e->tick = WrapAdd(e->tick, delta);
+    }
+    for (auto& e : timelineEvents) {
+        e->tick = WrapAdd(e->tick, delta);
+    }
+}
+
+void ChuniChart::RenumberIds() {
+    RenumberChildIds(nullptr);
+    for (auto& e : bpmEvents) {
+        e->objectId = DrawId();
+    }
+    for (auto& e : beatEvents) {
+        e->objectId = DrawId();
+    }
+    for (auto& e : timelineEvents) {
+        e->objectId = DrawId();
+    }
+    for (auto& e : noteSpeedEvents) {
+        e->objectId = DrawId();
+    }
+    for (auto& e : measBreakers) {
+        e->objectId = DrawId();
+    }
+    for (auto& e : referenceImages) {
+        e->objectId = DrawId();
+    }
+}
+
+void ChuniChart::RenumberChildIds(const ChuniNotePtr& note) {
+    const ChuniNoteList& list = note ? note->children : notes;
+    ForEachNoteRecursive(list, [this](const ChuniNotePtr& n) { n->noteId = DrawId(); });
+}
+
+void ChuniChart::UpdateLastTick() {
+    int32_t last = 0;
+    ForEachNoteRecursive(notes, [&last](const ChuniNotePtr& n) { last = std::max(last, n->tick); });
+    lastTick = last;
+}
+
+void ChuniChart::SortEvents() {
+    auto byTick = [](const auto& a, const auto& b) { return a->tick < b->tick; };
+    std::stable_sort(timelineEvents.begin(), timelineEvents.end(), byTick);
+    std::stable_sort(bpmEvents.begin(), bpmEvents.end(), byTick);
+    std::stable_sort(beatEvents.begin(), beatEvents.end(),
+                     [](const auto& a, const auto& b) { return a->measure < b->measure; });
+    std::stable_sort(noteSpeedEvents.begin(), noteSpeedEvents.end(), byTick);
+}
+
+namespace {
+bool IsInvalidPlacement(const ChuniNote& note) {
+    const bool hasParent = !note.parent.expired();
+    switch (note.kind) {
+    case NoteKind::TAP:
+    case NoteKind::ExTAP:
+    case NoteKind::FLICK:
+    case NoteKind::DAMAGE:
+        return hasParent;
+    case NoteKind::HOLD:
+    case NoteKind::SLIDE:
+    case NoteKind::AIRCRUSH:
+        return note.longAttribute == LongAttribute::BG && (hasParent || note.children.empty());
+    case NoteKind::AIRHOLD:
+    case NoteKind::AIRSLIDE:
+        return note.longAttribute == LongAttribute::BG && note.children.empty();
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void ChuniChart::RemoveInvalidNotes(ChuniNoteList& list) {
+    // Children are cleaned before their note is judged, so that a begin note whose every piece was
+    // removed goes too and the tree rules hold afterwards. Iterative, for trees of any depth.
+    struct Frame {
+        ChuniNoteList* list;
+        size_t index;
+        bool childrenDone;
+    };
+    std::vector<Frame> stack{{&list, 0, false}};
+    while (!stack.empty()) {
+        const size_t top = stack.size() - 1;
+        ChuniNoteList& current = *stack[top].list;
+        if (stack[top].index >= current.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ChuniNote& note = *current[stack[top].index];
+        if (!stack[top].childrenDone) {
+            stack[top].childrenDone = true;
+            stack.push_back({&note.children, 0, false});
+            continue;
+        }
+        stack[top].childrenDone = false;
+        if (IsInvalidPlacement(note)) {
+            current.erase(current.begin() + static_cast<std::ptrdiff_t>(stack[top].index));
+        } else {
+            ++stack[top].index;
+        }
+    }
+}
+
+void ChuniChart::FinishAfterRead(bool removeInvalidNotes) {
+    SortEvents();
+    if (removeInvalidNotes) {
+        RemoveInvalidNotes(notes);
+    }
+    UpdateLastTick();
+    RenumberIds();
+    bookmarks.Sort();
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ChuniChartBookmark.h"
+#include "ChuniChartEvent.h"
+#include "ChuniChartHeader.h"
+#include "ChuniNote.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct JudgePoint;
+class ChuniChart;
+using ChuniChartPtr = std::shared_ptr<ChuniChart>;
+
+// Measure index and tick offset inside that measure.
+struct MeasurePosition {
+    int32_t measure = 0;
+    int32_t offset = 0;
+    bool operator==(const MeasurePosition&) const = default;
+};
+
+// Visits each note of the list and, right after it, its descendants (pre-order).
+void ForEachNoteRecursive(const ChuniNoteList& notes,
+                          const std::function<void(const ChuniNotePtr&)>& visitor);
+
+// One whole chart in memory. Always held by shared pointer: make it with `ChuniChart::Create`.
+class ChuniChart {
+    struct CreateKey {
+        explicit CreateKey() = default;
+    };
+
+public:
+    explicit ChuniChart(CreateKey) {}
+    ~ChuniChart();
+    ChuniChart(const ChuniChart&) = delete;
+    ChuniChart& operator=(const ChuniChart&) = delete;
+
+    static ChuniChartPtr Create();
+
+    ChuniChartHeader header;
+    int32_t lastTick = 0;
+    ChuniNoteList notes;
+    std::vector<ChuniChartEventTimelinePtr> timelineEvents;
+    std::vector<ChuniChartEventBPMChangePtr> bpmEvents;
+    std::vector<ChuniChartEventBeatChangePtr> beatEvents;
+    std::vector<ChuniChartEventNoteSpeedModifierPtr> noteSpeedEvents;
+    std::vector<ChuniChartEventMeasBreakerPtr> measBreakers;
+    std::vector<ChuniChartEventReferenceImagePtr> referenceImages;
+    ChuniChartBookmarkList bookmarks;
+    std::u16string exportPath;
+    int32_t cursorTick = 0;
+    int32_t nextId = 0;
+
+    // Draws the next id from the counter (first id 1; never 0).
+    int32_t DrawId();
+
+    // Notes.
+    bool AddNote(const ChuniNotePtr& note);
+    bool RemoveNote(const ChuniNotePtr& note);
+    ChuniNotePtr DetachNote(const ChuniNotePtr& note);
+
+    // Events: each appends unless an equal-keyed event is already in its list.
+    void AddTimelineEvent(const ChuniChartEventTimelinePtr& event);
+    void AddBPMChange(const ChuniChartEventBPMChangePtr& event);
+    void AddBeatChange(const ChuniChartEventBeatChangePtr& event);
+    void AddNoteSpeedModifier(const ChuniChartEventNoteSpeedModifierPtr& event);
+    void AddMeasBreaker(const ChuniChartEventMeasBreakerPtr& event);
+    void RemoveMeasBreaker(const ChuniChartEventMeasBreakerPtr& event);
+
+    // Whole-chart operations.
+    void ShiftAllTicks(int32_t delta);
+    void RenumberIds();
+    void RenumberChildIds(const ChuniNotePtr& note);
+    void UpdateLastTick();
+    void SortEvents();
+    void RemoveInvalidNotes(ChuniNoteList& list);
+    // The steps every reader ends with; the binary reader leaves out the note clean-up.
+    void FinishAfterRead(bool removeInvalidNotes = true);
+
+    // Timing. The tempo and beat lists must be sorted.
+    double TickToSeconds(int32_t tick) const;
+    int32_t SecondsToTick(double seconds) const;
+    int32_t MeasureToTick(int32_t measure) const;
+    int32_t TickToMeasure(int32_t tick) const;
+    MeasurePosition TickToMeasurePosition(int32_t tick) const;
+    int32_t GetObjectTick(const std::shared_ptr<ChuniChartObject>& object) const;
+
+    // Curve samples of slides and air shapes.
+    static void UpdateCurveCache(const ChuniNoteList& notes);
+
+    // Judgement points under the older and the newer rules.
+    void CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
+    void CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
+};

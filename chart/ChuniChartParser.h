@@ -1,0 +1,22 @@
+#pragma once
+
+#include "ChuniChart.h"
+
+// Base of the chart readers: each is made for one input and fills a fresh chart.
+class ChuniChartParser {
+public:
+    virtual ~ChuniChartParser() = default;
+    // Reads the input into `chart` (only the header fields when `headerOnly`). False for an empty chart
+    // pointer or input that cannot be used at all.
+    virtual bool Parse(const ChuniChartPtr& chart, bool headerOnly) = 0;
+};
+
+// Base of the chart writers: each is made for one chart and writes it to a stream its caller gives.
+class ChuniChartExporter {
+public:
+    explicit ChuniChartExporter(ChuniChartPtr chart) : chart_(std::move(chart)) {}
+    virtual ~ChuniChartExporter() = default;
+
+protected:
+    ChuniChartPtr chart_;
+};

@@ -1,0 +1,216 @@
+#include "TextHelpers.h"
+
+namespace {
+constexpr char16_t kReplacement = 0xFFFD;
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    if (c >= u'a' && c <= u'f') {
+        return c - u'a' + 10;
+    }
+    if (c >= u'A' && c <= u'F') {
+        return c - u'A' + 10;
+    }
+    return -1;
+}
+} // namespace
+
+std::u16string Utf8ToWide(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        // Length and the allowed range of the second byte (excludes overlong forms and surrogates).
+        size_t len = 0;
+        uint32_t cp = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+            if (b == 0xE0) {
+                lo = 0xA0;
+            } else if (b == 0xED) {
+                hi = 0x9F;
+            }
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+            if (b == 0xF0) {
+                lo = 0x90;
+            } else if (b == 0xF4) {
+                hi = 0x8F;
+            }
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        // A sequence cut short is replaced once; the byte that broke it starts over.
+        size_t taken = 1;
+        bool ok = true;
+        for (; taken < len; ++taken) {
+            if (i + taken >= n) {
+                ok = false;
+                break;
+            }
+            const unsigned char c = s[i + taken];
+            const unsigned char low = taken == 1 ? lo : 0x80;
+            const unsigned char high = taken == 1 ? hi : 0xBF;
+            if (c < low || c > high) {
+                ok = false;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(kReplacement);
+            i += taken;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string WideToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            AppendUtf8(out, cp);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            AppendUtf8(out, kReplacement);
+        } else {
+            AppendUtf8(out, c);
+        }
+    }
+    return out;
+}
+
+std::string WideToAnsi(std::u16string_view text) {
+    return WideToUtf8(text);
+}
+
+bool ParseBool(std::u16string_view text) {
+    return text == u"1" || text == u"true" || text == u"y" || text == u"yes" || text == u"enable" ||
+           text == u"enabled";
+}
+
+bool EqualsLiteral(std::u16string_view text, const char16_t* literal) {
+    return literal != nullptr && text == std::u16string_view(literal);
+}
+
+std::u16string GuidToHexString(const GuidBytes& guid) {
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    std::u16string out;
+    out.reserve(32);
+    for (uint8_t b : guid) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+    return out;
+}
+
+bool HexToGuid(std::u16string_view text, GuidBytes& guid) {
+    size_t stored = 0;
+    size_t i = 0;
+    while (stored < guid.size()) {
+        if (i + 2 > text.size()) {
+            return false;
+        }
+        uint8_t byte = 0;
+        for (int k = 0; k < 2; ++k) {
+            const int d = HexDigit(text[i + k]);
+            if (d >= 0) {
+                byte = static_cast<uint8_t>((byte << 4) | d);
+            }
+        }
+        guid[stored++] = byte;
+        i += 2;
+    }
+    return true;
+}
+
+int32_t HexToInt(std::u16string_view text) {
+    uint32_t value = 0;
+    for (char16_t c : text) {
+        const int d = HexDigit(c);
+        if (d >= 0) {
+            value = (value << 4) | static_cast<uint32_t>(d);
+        }
+    }
+    return static_cast<int32_t>(value);
+}
+
+std::u16string ToLowerAscii(std::u16string_view text) {
+    std::u16string out(text);
+    for (auto& c : out) {
+        if (c >= u'A' && c <= u'Z') {
+            c = static_cast<char16_t>(c - u'A' + u'a');
+        }
+    }
+    return out;
+}
+
+size_t SplitString(std::vector<std::u16string>& out, std::u16string_view text, char16_t delimiter,
+                   size_t limit) {
+    out.clear();
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t end = text.find(delimiter, pos);
+        const std::u16string_view token =
+            text.substr(pos, end == std::u16string_view::npos ? std::u16string_view::npos : end - pos);
+        if (limit >= 2 && out.size() >= limit) {
+            out.back().append(token);
+        } else {
+            out.emplace_back(token);
+        }
+        if (end == std::u16string_view::npos) {
+            break;
+        }
+        pos = end + 1;
+    }
+    return out.size();
+}

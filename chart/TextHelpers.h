@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// UTF-8 to UTF-16: the whole input, embedded zero bytes included; every invalid sequence becomes U+FFFD.
+std::u16string Utf8ToWide(std::string_view bytes);
+// UTF-16 to UTF-8, no byte-order mark; an unpaired surrogate becomes U+FFFD.
+std::string WideToUtf8(std::u16string_view text);
+// Text for file names and the script library. The system code page here is UTF-8.
+std::string WideToAnsi(std::u16string_view text);
+
+// True exactly for "1", "true", "y", "yes", "enable" and "enabled" (case-sensitive, whole string).
+bool ParseBool(std::u16string_view text);
+bool EqualsLiteral(std::u16string_view text, const char16_t* literal);
+
+using GuidBytes = std::array<uint8_t, 16>;
+// 32 upper-case hexadecimal digits, bytes in memory order.
+std::u16string GuidToHexString(const GuidBytes& guid);
+// Reads hexadecimal digit pairs into 16 bytes, skipping other characters; false when the text ends first.
+bool HexToGuid(std::u16string_view text, GuidBytes& guid);
+// Hexadecimal digits of the whole text into a wrapping 32-bit accumulator; other characters are skipped.
+int32_t HexToInt(std::u16string_view text);
+
+// Copy with only A-Z lowered.
+std::u16string ToLowerAscii(std::u16string_view text);
+
+// Splits at one delimiter; with a limit n >= 2 the tokens after the n-th are appended to field n.
+// Returns the number of fields.
+size_t SplitString(std::vector<std::u16string>& out, std::u16string_view text, char16_t delimiter,
+                   size_t limit);
+
+// Convenience for literals in code: ASCII or UTF-8 text as a wide string.
+inline std::u16string W(std::string_view utf8) {
+    return Utf8ToWide(utf8);
+}

@@ -1,0 +1,185 @@
+#include "Converter.h"
+
+#include "ChuniChart.h"
+#include "ConverterFormats.h"
+#include "FileIO.h"
+#include "TextHelpers.h"
+
+#include <filesystem>
+
+namespace {
+std::filesystem::path ToPath(const std::u16string& text) {
+    return std::filesystem::path(WideToUtf8(text));
+}
+
+void Line(std::ostream& stream, std::string_view label, const std::u16string& value) {
+    stream << label << WideToUtf8(value) << '\n';
+}
+} // namespace
+
+void ParseCommandLine(ConverterOptions& options, const std::vector<std::u16string>& arguments) {
+    bool nextIsInput = false;
+    for (const auto& arg : arguments) {
+        if (arg.size() >= 2 && arg[0] == u'-' && arg[1] == u'-') {
+            const std::u16string_view name = std::u16string_view(arg).substr(2);
+            nextIsInput = false;
+            if (name == u"help") {
+                options.mode = 0;
+            } else if (name == u"pretty") {
+                options.pretty = true;
+            } else if (name == u"quiet") {
+                options.quiet = true;
+            } else if (name == u"header") {
+                options.header = true;
+            } else if (name == u"input") {
+                options.mode = 1;
+                nextIsInput = true;
+            }
+        } else if (!arg.empty() && arg[0] == u'-') {
+            for (size_t i = 1; i < arg.size(); ++i) {
+                const char16_t letter = arg[i];
+                nextIsInput = false;
+                switch (letter) {
+                case u'h':
+                    options.mode = 0;
+                    break;
+                case u'p':
+                    options.pretty = true;
+                    break;
+                case u'q':
+                    options.quiet = true;
+                    break;
+                case u'e':
+                    options.header = true;
+                    break;
+                case u'i':
+                    options.mode = 1;
+                    nextIsInput = true;
+                    break;
+                default:
+                    break;
+                }
+            }
+        } else {
+            (nextIsInput ? options.input : options.output) = arg;
+            nextIsInput = false;
+        }
+    }
+}
+
+void PrintUsage(std::ostream& out) {
+    out << "rvcconv v1.0\n"
+           "\n"
+           "usage: rvcconv [options] [-i infile] [outfile]\n"
+           "\n"
+           "options:\n"
+           "  -h, --help    print this help\n"
+           "  -p, --pretty  export with formatting\n"
+           "  -q, --quiet   do not output any message\n"
+           "  -e, --header  add a header (for image output)\n"
+           "  -\n"
+           "supported file types:\n"
+           "  in:  rvc, sus, tvxc\n"
+           "  out: rvc, tvxc\n"
+           "\n";
+}
+
+ChartFileType FileTypeOfPath(const std::u16string& path) {
+    const std::string extension = ToPath(path).extension().string();
+    if (extension == ".rvc") {
+        return ChartFileType::Rvc;
+    }
+    if (extension == ".tvxc") {
+        return ChartFileType::Tvxc;
+    }
+    if (extension == ".sus") {
+        return ChartFileType::Sus;
+    }
+    if (extension == ".png") {
+        return ChartFileType::Png;
+    }
+    return ChartFileType::Unknown;
+}
+
+int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostream& err,
+                  const std::string& programFolder) {
+    std::string bytes;
+    const tov::ReadFileResult read = tov::ReadWholeFile(ToPath(options.input), bytes);
+    if (read == tov::ReadFileResult::CannotOpen) {
+        Line(err, "file not found: ", options.input);
+        return 1;
+    }
+
+    const ChartFileType inputType = FileTypeOfPath(options.input);
+    if (inputType != ChartFileType::Rvc && inputType != ChartFileType::Tvxc &&
+        inputType != ChartFileType::Sus) {
+        Line(err, "unexpected file type: ", options.input);
+        return 1;
+    }
+
+    auto chart = ChuniChart::Create();
+    const ConvertResult parsed =
+        read == tov::ReadFileResult::Ok ? ReadChartBytes(inputType, bytes, chart) : ConvertResult::Failed;
+    if (parsed == ConvertResult::NotAvailable) {
+        Line(err, "file type not supported by this build: ", options.input);
+        return 1;
+    }
+    if (parsed != ConvertResult::Ok) {
+        Line(err, "chart parse failed: ", options.input);
+        return 1;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    if (!options.quiet) {
+        Line(out, "input file path: ", options.input);
+        Line(out, "output file path: ", options.output);
+        Line(out, "song name: ", chart->header.title);
+        Line(out, "song artist: ", chart->header.artist);
+        out << "chart diff: " << chart->header.difficulty << '\n';
+        out.flush();
+    }
+
+    const ChartFileType outputType = FileTypeOfPath(options.output);
+    if (outputType == ChartFileType::Unknown || outputType == ChartFileType::Sus) {
+        Line(err, "unexpected file type: ", options.output);
+        return 1;
+    }
+    if (outputType == ChartFileType::Png) {
+        return WriteChartImage(chart, options, err, programFolder);
+    }
+
+    std::string encoded;
+    const ConvertResult written = WriteChartBytes(outputType, chart, options.pretty, encoded);
+    if (written == ConvertResult::NotAvailable) {
+        Line(err, "file type not supported by this build: ", options.output);
+        return 1;
+    }
+    if (written != ConvertResult::Ok) {
+        Line(err, "chart export failed: ", options.output);
+        return 1;
+    }
+    std::string reason;
+    switch (tov::SaveFileAtomically(ToPath(options.output), encoded, &reason)) {
+    case tov::SaveFileResult::Ok:
+        return 0;
+    case tov::SaveFileResult::CannotCreate:
+        Line(err, "file open error: ", options.output);
+        return 1;
+    case tov::SaveFileResult::WriteFailed:
+        Line(err, "file write error: ", options.output);
+        return 1;
+    }
+    return 1;
+}
+
+int ConverterMain(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,
+                  const std::string& programFolder) {
+    ConverterOptions options;
+    ParseCommandLine(options, arguments);
+    if (options.mode == 1) {
+        return RunConversion(options, out, err, programFolder);
+    }
+    PrintUsage(out);
+    return 0;
+}
