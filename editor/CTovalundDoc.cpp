@@ -1,0 +1,6 @@
+#include "CTovalundDoc.h"
+
+#include "UndoBuffer.h"
+
+CTovalundDoc::CTovalundDoc() = default;
+CTovalundDoc::~CTovalundDoc() = default;
