@@ -1,6 +1,362 @@
 #include "CTovalundDoc.h"
 
-#include "UndoBuffer.h"
+#include "AppState.h"
+#include "CTovalundViewState.h"
+#include "ChartFileCodec.h"
+#include "Guid.h"
+#include "TextHelpers.h"
 
-CTovalundDoc::CTovalundDoc() = default;
-CTovalundDoc::~CTovalundDoc() = default;
+#include <algorithm>
+#include <sstream>
+
+namespace {
+// The notice after a load that converted obsolete note encodings. Built into the load path; it does not
+// follow the interface language.
+constexpr char16_t kLegacyFixNotice[] = u"廃止されたノーツ形式が譜面に含まれていたため、修正しました。";
+
+std::filesystem::path PathFromChartText(std::u16string text) {
+    // Charts name their files relative to the chart's folder, often with the other system's separator.
+    std::replace(text.begin(), text.end(), u'\\', u'/');
+    return std::filesystem::path(WideToUtf8(text));
+}
+} // namespace
+
+CTovalundDoc::CTovalundDoc(EditorServices services) : services_(services) {
+    // Every operation finds a chart and a history from the start, also before the first new or open.
+    chart = ChuniChart::Create();
+    undoBuffer = std::make_unique<UndoBuffer>();
+    undoBuffer->owner = this;
+}
+
+CTovalundDoc::~CTovalundDoc() {
+    if (services_.playback != nullptr) {
+        services_.playback->ReleaseDocument(this, false);
+    }
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        ReleaseProofreadPane();
+        if (IWaveformPane* pane = services_.app->GetWaveformPane()) {
+            pane->AttachActiveView(false);
+        }
+    }
+    // The history refers back to the document; it goes before anything else.
+    undoBuffer.reset();
+}
+
+void CTovalundDoc::SetModifiedFlag(bool modified) {
+    TovalundDocumentBase::SetModifiedFlag(modified);
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        services_.app->UpdateFrameTitle();
+    }
+}
+
+void CTovalundDoc::ClearPropertyMaps() {
+    notePropertyUndo.clear();
+    bpmPropertyUndo.clear();
+    timelinePropertyUndo.clear();
+    speedPropertyUndo.clear();
+}
+
+void CTovalundDoc::ReleaseProofreadPane() {
+    if (services_.app == nullptr || !services_.app->HasMainWindow()) {
+        return;
+    }
+    IProofreadPane* pane = services_.app->GetProofreadPane();
+    if (pane == nullptr || pane->GetBoundDocument() != this) {
+        return;
+    }
+    if (!pane->IsAutoHideMode()) {
+        pane->Hide();
+    }
+    pane->BindDocument(nullptr);
+    pane->UpdateList();
+}
+
+void CTovalundDoc::DeleteContents() {
+    if (services_.playback != nullptr) {
+        services_.playback->ReleaseDocument(this, true);
+    }
+    exportPath.clear();
+    exportAskAgain = true;
+    ClearPropertyMaps();
+    ReleaseProofreadPane();
+    chart = ChuniChart::Create();
+    undoBuffer = std::make_unique<UndoBuffer>();
+    undoBuffer->owner = this;
+    findings.clear();
+    floatingObjects.clear();
+}
+
+bool CTovalundDoc::OnNewDocument() {
+    if (!TovalundDocumentBase::OnNewDocument()) {
+        return false;
+    }
+    ChuniChartHeader& header = chart->header;
+    GuidBytes guid{};
+    CreateGuid(guid); // all zero when no GUID can be made
+    header.songId = u"TVC" + GuidToHexString(guid);
+    header.title = services_.app != nullptr ? services_.app->GetResString(DocStringId::Untitled) : u"";
+    header.designer = GetAppState().storedSettings.DefaultNotesDesigner;
+    header.exVersion = 1;
+
+    auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+    beat->measure = 0;
+    beat->numerator = 4;
+    beat->denominator = 4;
+    beat->objectId = chart->DrawId();
+    chart->AddBeatChange(beat);
+    auto bpm = ChuniChartObject::create<ChuniChartEventBPMChange>();
+    bpm->tick = 0;
+    bpm->bpm = 120.0;
+    bpm->objectId = chart->DrawId();
+    chart->AddBPMChange(bpm);
+    auto timeline = ChuniChartObject::create<ChuniChartEventTimeline>();
+    timeline->tick = 0;
+    timeline->timeline = header.mainTimeline;
+    timeline->speed = 1.0;
+    timeline->objectId = chart->DrawId();
+    chart->AddTimelineEvent(timeline);
+
+    GetAppState().currentTimeline = 0;
+    exportPath.clear();
+    exportAskAgain = true;
+    waveform.Clear();
+    floatingObjects.clear();
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        services_.app->SelectComboBoxItem(DocCommandId::NotePlacementInterval, GetAppState().snapTick);
+        services_.app->SelectComboBoxItem(DocCommandId::TimelineSwitch, GetAppState().currentTimeline);
+    }
+    return true;
+}
+
+void CTovalundDoc::Serialize(TovalundArchive& archive) {
+    if (archive.IsLoading()) {
+        const std::string_view bytes = archive.Bytes();
+        // A file of no bytes is an empty chart; it is not given to the reader.
+        if (!bytes.empty() && !ReadNativeChart(bytes, chart)) {
+            throw TovalundArchiveException{TovalundArchiveException::badIndex};
+        }
+        ProofreadFindingList fixes;
+        FixLegacyEncodings(chart, fixes);
+        if (!fixes.empty()) {
+            if (services_.app != nullptr) {
+                services_.app->DoMessageBox(kLegacyFixNotice, MessageBoxType::IconInformation);
+            }
+            findings = std::move(fixes);
+            ShowLoadFindings();
+        }
+        ChuniChart::UpdateCurveCache(chart->notes);
+        return;
+    }
+
+    if (!GetViews().empty()) {
+        if (CTovalundViewState* state = GetViews().front()->GetViewState()) {
+            chart->cursorTick = state->cursorTick;
+        }
+    }
+    chart->exportPath = exportPath;
+    std::ostringstream out(std::ios::out | std::ios::binary);
+    if (!WriteNativeChart(chart, out) || !out) {
+        throw TovalundArchiveException{TovalundArchiveException::none};
+    }
+    archive.Write(out.view());
+}
+
+void CTovalundDoc::ShowLoadFindings() {
+    const ChuniChart& c = *chart;
+    std::stable_sort(findings.begin(), findings.end(),
+                     [&c](const ProofreadFinding& a, const ProofreadFinding& b) {
+                         return c.GetObjectTick(a.object) < c.GetObjectTick(b.object);
+                     });
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        if (IProofreadPane* pane = services_.app->GetProofreadPane()) {
+            pane->BindDocument(this);
+            pane->UpdateList();
+            pane->ShowAndFocus();
+        }
+    }
+    UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+}
+
+std::u16string CTovalundDoc::GetChartFolder() const {
+    if (GetPathName().empty()) {
+        return {};
+    }
+    return Utf8ToWide(GetPathName().parent_path().string());
+}
+
+void CTovalundDoc::OnDocumentEvent(DocumentEvent event) {
+    TovalundDocumentBase::OnDocumentEvent(event);
+    if (event == DocumentEvent::AfterOpenDocument) {
+        AfterOpen();
+    } else if (event == DocumentEvent::AfterSaveDocument) {
+        AfterSave();
+    }
+}
+
+void CTovalundDoc::AfterOpen() {
+    exportPath = chart->exportPath;
+    std::filesystem::path music;
+    if (!GetPathName().empty() && !chart->header.musicFile.empty()) {
+        music = GetPathName().parent_path() / PathFromChartText(chart->header.musicFile);
+    }
+    if (services_.audio != nullptr) {
+        services_.audio->DecodeAudioFile(music, waveform);
+    } else {
+        waveform.Clear();
+    }
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        if (IWaveformPane* pane = services_.app->GetWaveformPane()) {
+            pane->Redraw();
+        }
+        if (ISyncDialog* sync = services_.app->GetSyncDialog()) {
+            sync->SendLoadChart(GetChartFolder());
+        }
+    }
+    OfferCompatibilityConversion(Utf8ToWide(GetPathName().filename().string()));
+}
+
+void CTovalundDoc::AfterSave() {
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        if (ISyncDialog* sync = services_.app->GetSyncDialog()) {
+            sync->SendLoadChart(GetChartFolder());
+        }
+    }
+    undoBuffer->MarkSavedPosition();
+}
+
+void CTovalundDoc::OfferCompatibilityConversion(const std::u16string& fileName) {
+    ChuniChartHeader& header = chart->header;
+    if (header.exVersion == 1) {
+        return;
+    }
+    int32_t& choice = GetAppState().storedSettings.ConvertNextChart;
+    if (choice == 2) {
+        return;
+    }
+    if (choice == 1) {
+        header.exVersion = 1;
+        return;
+    }
+    if (services_.app == nullptr) {
+        return;
+    }
+    IAppShell& app = *services_.app;
+    CustomMessageBox box;
+    box.title = fileName;
+    box.instruction = app.GetResString(DocStringId::ConvertCompatibilityQuestion);
+    box.content = app.GetResString(DocStringId::ConvertCompatibilityDetail);
+    box.buttons = {{MessageBoxButton::Yes, app.GetResString(DocStringId::Yes)},
+                   {MessageBoxButton::No, app.GetResString(DocStringId::No)}};
+    box.checkBoxText = app.GetResString(DocStringId::DontShowAgain);
+    app.RunMessageBox(box);
+    if (box.pressed == MessageBoxButton::Yes) {
+        header.exVersion = 1;
+        if (box.checked) {
+            choice = 1;
+        }
+    } else if (box.pressed == MessageBoxButton::No && box.checked) {
+        choice = 2;
+    }
+}
+
+void CTovalundDoc::ReportError(uint32_t messageId, const std::u16string& detail) {
+    if (services_.app == nullptr) {
+        return;
+    }
+    std::u16string text = services_.app->GetResString(messageId);
+    if (!detail.empty()) {
+        text += u"\n";
+        text += detail;
+    }
+    services_.app->DoMessageBox(text, MessageBoxType::IconWarning);
+}
+
+std::filesystem::path CTovalundDoc::ChooseSavePath() {
+    if (services_.app == nullptr) {
+        return {};
+    }
+    std::filesystem::path suggested = GetPathName();
+    if (suggested.empty()) {
+        suggested = PathFromChartText(chart->header.title + u".tvxc");
+    }
+    return services_.app->ChooseSavePath(suggested);
+}
+
+// Undo groups.
+
+bool CTovalundDoc::CommitUndoGroup() {
+    if (!undoBuffer->pending.empty()) {
+        UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+    }
+    const bool closed = undoBuffer->CloseUndoGroup();
+    if (closed) {
+        ClearPropertyMaps();
+        chart->SortEvents();
+    }
+    return closed;
+}
+
+bool CTovalundDoc::CancelUndoGroup() {
+    if (undoBuffer->depth <= 0) {
+        return false;
+    }
+    const std::vector<UndoActionPtr> actions = std::move(undoBuffer->pending);
+    undoBuffer->pending.clear();
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        (*it)->Undo(*this);
+    }
+    undoBuffer->depth = 0;
+    ClearPropertyMaps();
+    // The same clean-up as after an undo step: restored ticks put the pieces of long notes back in order,
+    // and a restored event may have been appended behind later ones.
+    SortChildrenIfFlagged(chart->notes);
+    chart->SortEvents();
+    ChuniChart::UpdateCurveCache(chart->notes);
+    return true;
+}
+
+bool CTovalundDoc::UndoAndRefresh() {
+    if (undoBuffer->depth > 0 || !undoBuffer->UndoStep()) {
+        return false;
+    }
+    SortChildrenIfFlagged(chart->notes);
+    ChuniChart::UpdateCurveCache(chart->notes);
+    chart->SortEvents();
+    UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+    return true;
+}
+
+bool CTovalundDoc::RedoAndRefresh() {
+    if (undoBuffer->depth > 0 || !undoBuffer->RedoStep()) {
+        return false;
+    }
+    SortChildrenIfFlagged(chart->notes);
+    ChuniChart::UpdateCurveCache(chart->notes);
+    chart->SortEvents();
+    UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+    return true;
+}
+
+void SortChildrenIfFlagged(const ChuniNoteList& notes) {
+    ForEachNoteRecursive(notes, [](const ChuniNotePtr& note) {
+        if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) != 0) {
+            note->SortChildren();
+            note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
+        }
+    });
+}
+
+std::shared_ptr<UndoActionNoteProperty> CTovalundDoc::NotePropertyRecord(const ChuniNotePtr& note) {
+    // Outside a group nothing is kept: a fresh record that the map does not remember, so that a later
+    // group never finds a before-state from an earlier, unrecorded change.
+    if (undoBuffer->depth <= 0) {
+        return std::make_shared<UndoActionNoteProperty>();
+    }
+    auto& slot = notePropertyUndo[note->noteId];
+    // Two notes that share an id (ids are drawn by the chart, but plug-ins and pastes may bring others)
+    // never share a record.
+    if (!slot || (slot->captured && slot->target != note)) {
+        slot = std::make_shared<UndoActionNoteProperty>();
+    }
+    return slot;
+}

@@ -1,32 +1,125 @@
 #pragma once
 
 #include "ChuniChart.h"
+#include "EditorServices.h"
 #include "FloatingObjectBase.h"
 #include "ProofreadFinding.h"
+#include "SlideElement.h"
+#include "TovalundDocumentBase.h"
+#include "UndoActions.h"
+#include "UndoBuffer.h"
 #include "WaveformData.h"
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-class UndoBuffer;
-class UndoActionBase;
 
 // Update hints the document sends to its views.
 constexpr int32_t UPDATE_HINT_CHART_EDITING = 0x7001;
 constexpr int32_t UPDATE_HINT_CHART_CHANGED = 0x7002;
 constexpr int32_t UPDATE_HINT_CLEAR_SELECTION = 0x7005;
 
+// Passed for a lane, tick, width or height that is to stay as it is.
+constexpr int32_t NOTE_VALUE_UNCHANGED = -16777216;
+
+// String-table ids the document uses.
+namespace DocStringId {
+enum : uint32_t {
+    Untitled = 351,
+    Yes = 6,
+    No = 7,
+    DontShowAgain = 524,
+    ConvertCompatibilityQuestion = 565,
+    ConvertCompatibilityDetail = 566,
+};
+}
+
+// Command ids of the tool-bar combo boxes a new chart resets.
+namespace DocCommandId {
+enum : int32_t { NotePlacementInterval = 32813, TimelineSwitch = 32814 };
+}
+
+// The events `CTovalundDoc::DeleteEvent` removes, by kind.
+struct EventsByKind {
+    std::vector<ChuniChartEventTimelinePtr> timelineEvents;
+    std::vector<ChuniChartEventBPMChangePtr> bpmEvents;
+    std::vector<ChuniChartEventBeatChangePtr> beatEvents;
+    std::vector<ChuniChartEventNoteSpeedModifierPtr> noteSpeedEvents;
+};
+
 // The editor's one document: the chart being edited, its undo history, the decoded music, the
 // proofreading findings and the floating objects drawn over the chart.
-class CTovalundDoc {
+//
+// Edit protocol: whoever edits opens a group (`undoBuffer->BeginGroup()`), calls the edit operations,
+// which change the chart and record undo but never open or close groups nor send hints, and ends with
+// `CommitUndoGroup` or `CancelUndoGroup`.
+class CTovalundDoc : public TovalundDocumentBase {
 public:
-    CTovalundDoc();
-    virtual ~CTovalundDoc();
-    CTovalundDoc(const CTovalundDoc&) = delete;
-    CTovalundDoc& operator=(const CTovalundDoc&) = delete;
+    explicit CTovalundDoc(EditorServices services = {});
+    ~CTovalundDoc() override;
+
+    const EditorServices& Services() const { return services_; }
+
+    // Document core.
+    void SetModifiedFlag(bool modified) override;
+    void Serialize(TovalundArchive& archive) override;
+    void DeleteContents() override;
+    bool OnNewDocument() override;
+    void OnDocumentEvent(DocumentEvent event) override;
+    // After a chart in compatibility mode was opened: converts it to the current rules, as the settings
+    // say or as the user answers.
+    void OfferCompatibilityConversion(const std::u16string& fileName);
+    // The folder of the document's file; empty for a chart never saved.
+    std::u16string GetChartFolder() const;
+
+    // Undo groups.
+    bool CommitUndoGroup();
+    bool CancelUndoGroup();
+    // The undo and redo commands: one step, then the long notes' pieces are re-sorted, curve caches and
+    // event lists refreshed and the views told. False when there was nothing to do.
+    bool UndoAndRefresh();
+    bool RedoAndRefresh();
+
+    // Note edits.
+    ChuniNotePtr InsertNote(int32_t kind, int32_t longAttribute, int32_t direction, int32_t unused,
+                            int32_t lane, int32_t width, int32_t tick, int32_t timeline,
+                            int32_t endTickOffset, const ChuniNotePtr& parent,
+                            int32_t height = NOTE_VALUE_UNCHANGED, int32_t crushInterval = 0);
+    ChuniNotePtr InsertSlide(const std::vector<SlideElement>& elements, int32_t timeline, int32_t baseTick);
+    bool MoveNote(const ChuniNotePtr& note, int32_t lane, int32_t tick, int32_t width, int32_t height,
+                  bool withChildren);
+    bool DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObject>>& objects);
+
+    // Single-field note setters (recorded, unchecked).
+    void SetNoteKind(const ChuniNotePtr& note, int32_t value);
+    void SetNoteDirection(const ChuniNotePtr& note, int32_t value);
+    void SetNoteLongAttribute(const ChuniNotePtr& note, int32_t value);
+    void SetNoteExtra(const ChuniNotePtr& note, int32_t value);
+    void SetNoteInterval(const ChuniNotePtr& note, int32_t value);
+    void SetNoteColor(const ChuniNotePtr& note, int32_t value);
+    void SetNoteTimeline(const ChuniNotePtr& note, int32_t value);
+
+    // Events.
+    bool SetBpmChange(int32_t tick, double bpm);
+    bool SetBeatChange(int32_t measure, int32_t numerator, int32_t denominator);
+    bool SetTimelineSpeed(int32_t tick, double speed, int32_t timeline);
+    bool SetNoteSpeedModifier(int32_t tick, double speed);
+    bool ModifyBpmChange(const ChuniChartEventBPMChangePtr& event, int32_t tick, double bpm);
+    bool ModifyTimelineSpeed(const ChuniChartEventTimelinePtr& event, int32_t tick, double speed,
+                             int32_t timeline);
+    bool ModifyNoteSpeedModifier(const ChuniChartEventNoteSpeedModifierPtr& event, int32_t tick,
+                                 double speed);
+    bool DeleteEvent(const EventsByKind& events);
+    void ToggleMeasureBreaker(int32_t measure);
+
+    // Notes and bookmarks.
+    void MirrorNote(const ChuniNotePtr& note);
+    bool SetBookmark(ChuniChartBookmark bookmark);
+    void RemoveBookmark(ChuniChartBookmark bookmark);
+
+    // The property record of a note in the open group (one per note and group).
+    std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
 
     ChuniChartPtr chart;
     std::unique_ptr<UndoBuffer> undoBuffer;
@@ -35,8 +128,42 @@ public:
     WaveformData waveform;
     ProofreadFindingList findings;
     std::vector<FloatingObjectPtr> floatingObjects;
-    std::map<int32_t, std::shared_ptr<UndoActionBase>> notePropertyUndo;
-    std::map<int32_t, std::shared_ptr<UndoActionBase>> bpmPropertyUndo;
-    std::map<int32_t, std::shared_ptr<UndoActionBase>> timelinePropertyUndo;
-    std::map<int32_t, std::shared_ptr<UndoActionBase>> speedPropertyUndo;
+    NotePropertyUndoMap notePropertyUndo;
+    EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo;
+    EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo;
+    EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo;
+
+protected:
+    void ReportError(uint32_t messageId, const std::u16string& detail) override;
+    std::filesystem::path ChooseSavePath() override;
+
+private:
+    void ClearPropertyMaps();
+    void ReleaseProofreadPane();
+    void ShowLoadFindings();
+    void AfterOpen();
+    void AfterSave();
+    template <class Setter>
+    void SetNoteField(const ChuniNotePtr& note, Setter set);
+
+    EditorServices services_;
 };
+
+// Forces the ticks of the descendants of each note into order: the points of a long note strictly
+// increase, and notes standing on another note never lie before it.
+void NormalizeLongNoteChildTicks(CTovalundDoc& doc, const std::vector<ChuniNotePtr>& notes);
+template <class It>
+void NormalizeLongNoteChildTicks(CTovalundDoc& doc, It first, It last) {
+    NormalizeLongNoteChildTicks(doc, std::vector<ChuniNotePtr>(first, last));
+}
+
+// True when every descendant of the note stays inside the field limits with these deltas.
+bool CheckChildrenFit(const ChuniNote& note, int32_t laneDelta, int32_t widthDelta, int32_t heightDelta);
+// True when every descendant of the note lies strictly after the tick.
+bool CheckChildrenAfter(const ChuniNote& note, int32_t tick);
+// Applies the deltas to every descendant, each with its own property record, in tree order.
+void MoveChildren(CTovalundDoc& doc, const ChuniNote& note, int32_t laneDelta, int32_t tickDelta,
+                  int32_t widthDelta, int32_t heightDelta);
+
+// Sorts the children of every note whose re-sort mark is set, and clears the mark.
+void SortChildrenIfFlagged(const ChuniNoteList& notes);

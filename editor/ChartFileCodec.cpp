@@ -1,0 +1,33 @@
+#include "ChartFileCodec.h"
+
+#if __has_include("ChuniChartTvxc.h")
+#include "ChuniChartLegacyFixer.h"
+#include "ChuniChartTvxc.h"
+
+bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart) {
+    ChuniChartTvxcParserV2 parser(bytes);
+    return parser.Parse(chart, false);
+}
+
+bool WriteNativeChart(const ChuniChartPtr& chart, std::ostream& out) {
+    ChuniChartTvxcExporterV2 exporter(chart);
+    return exporter.Export(out);
+}
+
+void FixLegacyEncodings(const ChuniChartPtr& chart, ProofreadFindingList& findings) {
+    if (!chart || !ChuniChartLegacyFixer::NeedsFixing(*chart)) {
+        return;
+    }
+    ChuniChartLegacyFixer::ReplaceUnevenAirCrush(chart, findings);
+    ChuniChartLegacyFixer::ReplaceRemovedExTapEffect(chart, findings);
+}
+#else
+// TEMPORARY until the native reader lands.
+bool ReadNativeChart(std::string_view, const ChuniChartPtr&) {
+    return false;
+}
+bool WriteNativeChart(const ChuniChartPtr&, std::ostream&) {
+    return false;
+}
+void FixLegacyEncodings(const ChuniChartPtr&, ProofreadFindingList&) {}
+#endif

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ChuniChart.h"
+#include "ProofreadFinding.h"
+
+#include <ostream>
+#include <string_view>
+
+// The document's use of the native chart file: reading (TVCF text included), writing, and the
+// conversion of obsolete note encodings in charts of older format versions.
+
+// Parses the whole file into `chart`; false when the bytes are not a usable chart.
+bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart);
+// Writes the chart; false when the writer fails.
+bool WriteNativeChart(const ChuniChartPtr& chart, std::ostream& out);
+// Converts obsolete encodings when the chart's format version asks for it, appending one finding per
+// change (codes 20 and 21); does nothing for current charts.
+void FixLegacyEncodings(const ChuniChartPtr& chart, ProofreadFindingList& findings);

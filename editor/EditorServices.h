@@ -1,0 +1,138 @@
+#pragma once
+
+#include "WaveformData.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class CTovalundDoc;
+
+// What the document needs of the subsystems built above it (application shell, proofreading pane,
+// waveform pane, simulator link, playback engine, audio decoding). Each is a small interface that the
+// real subsystem implements; the document reaches them through `EditorServices`, where an empty pointer
+// means that the subsystem is not there (a document without an application, as in tests and tools).
+
+// Message box types (the platform's bit values).
+namespace MessageBoxType {
+enum : uint32_t {
+    Ok = 0x0,
+    OkCancel = 0x1,
+    YesNo = 0x4,
+    IconError = 0x10,
+    IconWarning = 0x30,
+    IconInformation = 0x40,
+    // The text is split at its first line feed into main instruction and content.
+    SplitInstruction = 0x80000000u,
+};
+}
+
+// Button ids a message box answers with.
+namespace MessageBoxButton {
+enum : int32_t { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+}
+
+// The dark message box as an object: a title, the instruction and content texts, custom buttons and an
+// optional check box.
+struct CustomMessageBox {
+    struct Button {
+        int32_t id = 0;
+        std::u16string caption;
+    };
+    std::u16string title;
+    std::u16string instruction;
+    std::u16string content;
+    std::vector<Button> buttons;
+    std::u16string checkBoxText;
+    // Written by the box: the id of the pressed button (0 when it was closed otherwise) and the check box.
+    int32_t pressed = 0;
+    bool checked = false;
+};
+
+// The findings pane of the main frame.
+class IProofreadPane {
+public:
+    virtual ~IProofreadPane() = default;
+    virtual CTovalundDoc* GetBoundDocument() const = 0;
+    // Binds the pane to a document whose findings it lists; nullptr unbinds it.
+    virtual void BindDocument(CTovalundDoc* doc) = 0;
+    // Rebuilds the list from the bound document's findings (empty with no bound document).
+    virtual void UpdateList() = 0;
+    virtual bool IsAutoHideMode() const = 0;
+    virtual void Hide() = 0;
+    // Shows and activates the pane and gives it the keyboard focus.
+    virtual void ShowAndFocus() = 0;
+};
+
+// The waveform pane of the main frame.
+class IWaveformPane {
+public:
+    virtual ~IWaveformPane() = default;
+    virtual void Redraw() = 0;
+    // Drops the pane's binding; unless `detachOnly`, binds it to the main frame's active view.
+    virtual void AttachActiveView(bool detachOnly) = 0;
+};
+
+// The simulator link's dialog. Sending does nothing while the link has not completed its handshake.
+class ISyncDialog {
+public:
+    virtual ~ISyncDialog() = default;
+    // Sends the served document's chart for a full load, with the folder of the chart file.
+    virtual void SendLoadChart(const std::u16string& chartFolder) = 0;
+};
+
+// The application shell: strings, message boxes, the main frame's title, panes and tool bar.
+class IAppShell {
+public:
+    virtual ~IAppShell() = default;
+
+    // Text of a string-table id in the active interface language; empty when the id is missing.
+    virtual std::u16string GetResString(uint32_t id) = 0;
+    // Shows a message box; returns the pressed button id.
+    virtual int32_t DoMessageBox(const std::u16string& text, uint32_t type) = 0;
+    // Shows a message box that may carry a don't-show-again check box stored under `key`; when the user
+    // asked not to see it again, returns `answerWhenSkipped` without showing anything.
+    virtual int32_t ShowMessageBox(const std::u16string& content, const std::u16string& instruction,
+                                   uint32_t type, int32_t defaultButton, bool offerDontShowAgain,
+                                   int32_t answerWhenSkipped, const std::u16string& key) = 0;
+    // Runs a box with custom buttons modally; fills its `pressed` and `checked` members.
+    virtual void RunMessageBox(CustomMessageBox& box) = 0;
+
+    // Whether the main window exists; the panes, the tool bar and the sync dialog are reached only then.
+    virtual bool HasMainWindow() const = 0;
+    // Rebuilds the main window's title from the document (whether it is modified included).
+    virtual void UpdateFrameTitle() = 0;
+    // Makes a tool-bar combo box (by command id) select the item whose item data equals `itemData`.
+    virtual void SelectComboBoxItem(int32_t commandId, int32_t itemData) = 0;
+    // Asks for the path to save a chart under; empty when the user cancelled.
+    virtual std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) = 0;
+
+    virtual IProofreadPane* GetProofreadPane() = 0;
+    virtual IWaveformPane* GetWaveformPane() = 0;
+    // The main frame's one sync dialog; never empty while the main window exists.
+    virtual ISyncDialog* GetSyncDialog() = 0;
+};
+
+// The playback engine, as far as a document's lifetime concerns it.
+class IPlaybackEngine {
+public:
+    virtual ~IPlaybackEngine() = default;
+    // When the engine refers to `doc`: stops playing it (posting the stopped notification only when
+    // `notify`), forgets the loaded music and refers to no document any more. Otherwise nothing.
+    virtual void ReleaseDocument(const CTovalundDoc* doc, bool notify) = 0;
+};
+
+// Decoding of a music file into mono float samples.
+class IAudioDecoder {
+public:
+    virtual ~IAudioDecoder() = default;
+    // Clears the record, then fills it with the whole file; false when the file cannot be decoded.
+    virtual bool DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) = 0;
+};
+
+struct EditorServices {
+    IAppShell* app = nullptr;
+    IPlaybackEngine* playback = nullptr;
+    IAudioDecoder* audio = nullptr;
+};

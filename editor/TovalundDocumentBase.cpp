@@ -1,0 +1,169 @@
+#include "TovalundDocumentBase.h"
+
+#include "FileIO.h"
+#include "TextHelpers.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+std::u16string PathText(const std::filesystem::path& path) {
+    return Utf8ToWide(path.string());
+}
+
+std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFileResult result) {
+    std::u16string text = PathText(path);
+    switch (result) {
+    case tov::ReadFileResult::CannotOpen:
+        return text + u" (cannot open)";
+    case tov::ReadFileResult::TooLarge:
+        return text + u" (too large)";
+    case tov::ReadFileResult::ReadError:
+        return text + u" (read error)";
+    case tov::ReadFileResult::Ok:
+        break;
+    }
+    return text;
+}
+
+uint32_t LoadMessageFor(const TovalundArchiveException& e) {
+    switch (e.cause) {
+    case TovalundArchiveException::badIndex:
+    case TovalundArchiveException::badClass:
+    case TovalundArchiveException::badSchema:
+    case TovalundArchiveException::endOfFile:
+        return DocumentMessageId::InvalidFormat;
+    default:
+        return DocumentMessageId::FailedToOpen;
+    }
+}
+} // namespace
+
+bool TovalundDocumentBase::OnNewDocument() {
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+void TovalundDocumentBase::InitialUpdateViews() {
+    // A copy: a view may add or remove views while it sets itself up.
+    const auto views = views_;
+    for (IDocumentView* view : views) {
+        view->OnInitialUpdate();
+    }
+}
+
+bool TovalundDocumentBase::NewDocument() {
+    if (!OnNewDocument()) {
+        return false;
+    }
+    pathName_.clear();
+    OnDocumentEvent(DocumentEvent::AfterNewDocument);
+    InitialUpdateViews();
+    return true;
+}
+
+bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
+    // The file is read before anything is cleared: a file that cannot be read leaves the document whole.
+    std::string bytes;
+    const auto read = tov::ReadWholeFile(path, bytes);
+    if (read != tov::ReadFileResult::Ok) {
+        ReportError(DocumentMessageId::FailedToOpen, ReadFailureDetail(path, read));
+        return false;
+    }
+
+    DeleteContents();
+    SetModifiedFlag(true); // modified while it is being read
+    uint32_t failure = 0;
+    std::u16string detail;
+    try {
+        auto archive = TovalundArchive::ForLoading(bytes, path);
+        Serialize(archive);
+    } catch (const TovalundArchiveException& e) {
+        failure = LoadMessageFor(e);
+    } catch (const TovalundFileException& e) {
+        failure = DocumentMessageId::FailedToOpen;
+        detail = PathText(e.path);
+    } catch (const std::exception&) {
+        // Out of memory and the like while reading: the file counts as unreadable.
+        failure = DocumentMessageId::FailedToOpen;
+    }
+    if (failure != 0) {
+        DeleteContents();
+        ReportError(failure, detail);
+        // Whatever was read is gone; the document becomes a new one.
+        OnNewDocument();
+        pathName_.clear();
+        OnDocumentEvent(DocumentEvent::AfterNewDocument);
+        InitialUpdateViews();
+        return false;
+    }
+    SetModifiedFlag(false);
+    pathName_ = path;
+    OnDocumentEvent(DocumentEvent::AfterOpenDocument);
+    InitialUpdateViews();
+    return true;
+}
+
+bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
+    auto archive = TovalundArchive::ForStoring(path);
+    try {
+        Serialize(archive);
+    } catch (const TovalundArchiveException&) {
+        ReportError(DocumentMessageId::FailedToSave, {});
+        return false;
+    } catch (const TovalundFileException& e) {
+        ReportError(DocumentMessageId::FailedToSave, PathText(e.path));
+        return false;
+    } catch (const std::exception&) {
+        ReportError(DocumentMessageId::FailedToSave, {});
+        return false;
+    }
+    // Only a complete chart reaches the disk, and it replaces the old file in one rename.
+    std::string reason;
+    if (tov::SaveFileAtomically(path, archive.Written(), &reason) != tov::SaveFileResult::Ok) {
+        ReportError(DocumentMessageId::FailedToSave, PathText(path) + u" (" + Utf8ToWide(reason) + u")");
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    if (target.empty()) {
+        target = ChooseSavePath();
+        if (target.empty()) {
+            return false;
+        }
+    }
+    if (!SaveTo(target)) {
+        return false;
+    }
+    pathName_ = target;
+    OnDocumentEvent(DocumentEvent::AfterSaveDocument);
+    return true;
+}
+
+bool TovalundDocumentBase::DoFileSave() {
+    return DoSave(pathName_);
+}
+
+void TovalundDocumentBase::AddView(IDocumentView* view) {
+    if (view != nullptr && std::find(views_.begin(), views_.end(), view) == views_.end()) {
+        views_.push_back(view);
+    }
+}
+
+void TovalundDocumentBase::RemoveView(IDocumentView* view) {
+    views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end());
+}
+
+void TovalundDocumentBase::UpdateAllViews(IDocumentView* sender, int32_t hint, ChuniChartObject* object) {
+    const auto views = views_;
+    for (IDocumentView* view : views) {
+        if (view != sender) {
+            view->OnUpdate(sender, hint, object);
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "UndoActions.h"
+
+#include "CTovalundDoc.h"
+
+ChuniChart* ChartOf(CTovalundDoc& doc) {
+    return doc.chart.get();
+}
+
+namespace {
+bool IsLongNoteKind(int32_t kind) {
+    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
+           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
+}
+} // namespace
+
+void MarkParentForResort(const ChuniNote& note) {
+    if (!IsLongNoteKind(note.kind)) {
+        return;
+    }
+    if (auto up = note.parent.lock()) {
+        up->workFlags |= ChuniNote::kWorkFlagResortChildren;
+    }
+}
+
+void UndoActionNoteInsert::SetNote(const ChuniNotePtr& target) {
+    note = target;
+    parent = target ? target->parent.lock() : nullptr;
+}
+
+void UndoActionNoteInsert::Detach(CTovalundDoc& doc) {
+    if (!note) {
+        return;
+    }
+    if (parent) {
+        parent->DetachChild(note);
+    } else if (doc.chart) {
+        doc.chart->DetachNote(note);
+    }
+}
+
+void UndoActionNoteInsert::Attach(CTovalundDoc& doc) {
+    if (!note) {
+        return;
+    }
+    if (parent) {
+        parent->AddChild(note);
+    } else if (doc.chart) {
+        doc.chart->AddNote(note);
+    }
+}
+
+bool UndoActionNoteInsert::Undo(CTovalundDoc& doc) {
+    Detach(doc);
+    return true;
+}
+
+bool UndoActionNoteInsert::Redo(CTovalundDoc& doc) {
+    Attach(doc);
+    return true;
+}
+
+bool UndoActionNoteDelete::Undo(CTovalundDoc& doc) {
+    Attach(doc);
+    return true;
+}
+
+bool UndoActionNoteDelete::Redo(CTovalundDoc& doc) {
+    Detach(doc);
+    return true;
+}
+
+NoteSnapshot NoteSnapshot::Of(const ChuniNote& note) {
+    NoteSnapshot s;
+    s.kind = note.kind;
+    s.longAttribute = note.longAttribute;
+    s.direction = note.direction;
+    s.extraFlag = note.extraFlag;
+    s.crushColour = note.crushColour;
+    s.x = note.x;
+    s.width = note.width;
+    s.height = note.height;
+    s.tick = note.tick;
+    s.timeline = note.timeline;
+    s.crushInterval = note.crushInterval;
+    return s;
+}
+
+void NoteSnapshot::ApplyTo(ChuniNote& note) const {
+    note.kind = kind;
+    note.longAttribute = longAttribute;
+    note.direction = direction;
+    note.extraFlag = extraFlag;
+    note.crushColour = crushColour;
+    note.x = x;
+    note.width = width;
+    note.height = height;
+    note.tick = tick;
+    note.timeline = timeline;
+    note.crushInterval = crushInterval;
+}
+
+void UndoActionNoteProperty::CaptureBefore(const ChuniNotePtr& note) {
+    if (captured || !note) {
+        return;
+    }
+    target = note;
+    before = NoteSnapshot::Of(*note);
+    captured = true;
+}
+
+void UndoActionNoteProperty::CaptureAfter(const ChuniNote& note) {
+    after = NoteSnapshot::Of(note);
+    hasAfter = true;
+}
+
+bool UndoActionNoteProperty::Undo(CTovalundDoc&) {
+    if (captured && target) {
+        before.ApplyTo(*target);
+        MarkParentForResort(*target);
+    }
+    return true;
+}
+
+bool UndoActionNoteProperty::Redo(CTovalundDoc&) {
+    if (hasAfter && target) {
+        after.ApplyTo(*target);
+        MarkParentForResort(*target);
+    }
+    return true;
+}
+
+std::shared_ptr<UndoActionNoteProperty> FindOrCreateNotePropertyUndo(NotePropertyUndoMap& map,
+                                                                     int32_t noteId) {
+    auto& slot = map[noteId];
+    if (!slot) {
+        slot = std::make_shared<UndoActionNoteProperty>();
+    }
+    return slot;
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "ChuniChart.h"
+#include "UndoBuffer.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The undo records of notes and events.
+
+// Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is a piece of a long
+// note and the parent is alive.
+void MarkParentForResort(const ChuniNote& note);
+
+// Inserting a note: undo detaches it again (from its parent, else from the root notes), redo puts the
+// same note back.
+class UndoActionNoteInsert : public UndoActionBase {
+public:
+    // Binds the record to the note and to the parent it has now; call before the note is detached.
+    void SetNote(const ChuniNotePtr& target);
+
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+
+    ChuniNotePtr note;
+    ChuniNotePtr parent;
+
+protected:
+    void Attach(CTovalundDoc& doc);
+    void Detach(CTovalundDoc& doc);
+};
+
+// Deleting a note: the insert record with undo and redo exchanged.
+class UndoActionNoteDelete : public UndoActionNoteInsert {
+public:
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+};
+
+// The eleven property values of a note that undo restores (never its id, children or parent).
+struct NoteSnapshot {
+    int32_t kind = 0;
+    int32_t longAttribute = 0;
+    int32_t direction = 0;
+    int32_t extraFlag = 0;
+    int32_t crushColour = 0;
+    int32_t x = 0;
+    int32_t width = 1;
+    int32_t height = 80;
+    int32_t tick = 0;
+    int32_t timeline = 0;
+    int32_t crushInterval = 0;
+
+    static NoteSnapshot Of(const ChuniNote& note);
+    void ApplyTo(ChuniNote& note) const;
+    bool operator==(const NoteSnapshot&) const = default;
+};
+
+// A change of a note's values: the state before the first change of the group and after the last.
+class UndoActionNoteProperty : public UndoActionBase {
+public:
+    // Only the first call binds the note and keeps its values.
+    void CaptureBefore(const ChuniNotePtr& note);
+    // Every call replaces the after-state.
+    void CaptureAfter(const ChuniNote& note);
+
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+
+    ChuniNotePtr target;
+    bool captured = false;
+    bool hasAfter = false;
+    NoteSnapshot before;
+    NoteSnapshot after;
+};
+
+// Access to the list of each event kind and its add operation.
+template <class T>
+struct ChartEventList;
+
+template <>
+struct ChartEventList<ChuniChartEventBPMChange> {
+    static auto& Of(ChuniChart& chart) { return chart.bpmEvents; }
+    static void Add(ChuniChart& chart, const ChuniChartEventBPMChangePtr& e) { chart.AddBPMChange(e); }
+};
+template <>
+struct ChartEventList<ChuniChartEventTimeline> {
+    static auto& Of(ChuniChart& chart) { return chart.timelineEvents; }
+    static void Add(ChuniChart& chart, const ChuniChartEventTimelinePtr& e) { chart.AddTimelineEvent(e); }
+};
+template <>
+struct ChartEventList<ChuniChartEventNoteSpeedModifier> {
+    static auto& Of(ChuniChart& chart) { return chart.noteSpeedEvents; }
+    static void Add(ChuniChart& chart, const ChuniChartEventNoteSpeedModifierPtr& e) {
+        chart.AddNoteSpeedModifier(e);
+    }
+};
+template <>
+struct ChartEventList<ChuniChartEventBeatChange> {
+    static auto& Of(ChuniChart& chart) { return chart.beatEvents; }
+    static void Add(ChuniChart& chart, const ChuniChartEventBeatChangePtr& e) { chart.AddBeatChange(e); }
+};
+template <>
+struct ChartEventList<ChuniChartEventMeasBreaker> {
+    static auto& Of(ChuniChart& chart) { return chart.measBreakers; }
+    static void Add(ChuniChart& chart, const ChuniChartEventMeasBreakerPtr& e) { chart.AddMeasBreaker(e); }
+};
+
+// Removes the first event of T's list whose object id equals the event's; the rest keep their order.
+template <class T>
+bool RemoveEventById(ChuniChart& chart, const T& event) {
+    auto& list = ChartEventList<T>::Of(chart);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->objectId == event.objectId) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+ChuniChart* ChartOf(CTovalundDoc& doc);
+
+// Inserting an event: undo removes it from its list by object id, redo adds it back (a duplicate
+// position is refused by the chart and then skipped).
+template <class T>
+class UndoActionEventInsert : public UndoActionBase {
+public:
+    explicit UndoActionEventInsert(std::shared_ptr<T> e = nullptr) : event(std::move(e)) {}
+
+    bool Undo(CTovalundDoc& doc) override {
+        Remove(doc);
+        return true;
+    }
+    bool Redo(CTovalundDoc& doc) override {
+        Add(doc);
+        return true;
+    }
+
+    std::shared_ptr<T> event;
+
+protected:
+    void Remove(CTovalundDoc& doc) {
+        if (ChuniChart* chart = ChartOf(doc); chart != nullptr && event) {
+            RemoveEventById(*chart, *event);
+        }
+    }
+    void Add(CTovalundDoc& doc) {
+        if (ChuniChart* chart = ChartOf(doc); chart != nullptr && event) {
+            ChartEventList<T>::Add(*chart, event);
+        }
+    }
+};
+
+// Deleting an event: the insert record with undo and redo exchanged.
+template <class T>
+class UndoActionEventDelete : public UndoActionEventInsert<T> {
+public:
+    using UndoActionEventInsert<T>::UndoActionEventInsert;
+    bool Undo(CTovalundDoc& doc) override {
+        this->Add(doc);
+        return true;
+    }
+    bool Redo(CTovalundDoc& doc) override {
+        this->Remove(doc);
+        return true;
+    }
+};
+
+// A change of an event's values: before the first change of the group and after the last.
+template <class T>
+class UndoActionEventProperty : public UndoActionBase {
+public:
+    UndoActionEventProperty() : before(ChuniChartObject::create<T>()), after(ChuniChartObject::create<T>()) {}
+
+    // Only the first call binds the event and keeps its values.
+    void CaptureBefore(const std::shared_ptr<T>& e) {
+        if (captured || !e) {
+            return;
+        }
+        target = e;
+        e->CopyTo(*before);
+        captured = true;
+    }
+    // Every call replaces the after-state.
+    void CaptureAfter(const T& e) {
+        e.CopyTo(*after);
+        hasAfter = true;
+    }
+
+    bool Undo(CTovalundDoc&) override {
+        if (captured && target) {
+            before->CopyTo(*target);
+        }
+        return true;
+    }
+    bool Redo(CTovalundDoc&) override {
+        if (hasAfter && target) {
+            after->CopyTo(*target);
+        }
+        return true;
+    }
+
+    std::shared_ptr<T> target;
+    bool captured = false;
+    bool hasAfter = false;
+    std::shared_ptr<T> before;
+    std::shared_ptr<T> after;
+};
+
+// Per-group maps: one property record per object and group.
+using NotePropertyUndoMap = std::unordered_map<int32_t, std::shared_ptr<UndoActionNoteProperty>>;
+template <class T>
+using EventPropertyUndoMap = std::unordered_map<int32_t, std::shared_ptr<UndoActionEventProperty<T>>>;
+
+// The record stored under the id, or a new empty one stored under it.
+std::shared_ptr<UndoActionNoteProperty> FindOrCreateNotePropertyUndo(NotePropertyUndoMap& map,
+                                                                     int32_t noteId);
+
+template <class T>
+std::shared_ptr<UndoActionEventProperty<T>> FindOrCreateEventPropertyUndo(EventPropertyUndoMap<T>& map,
+                                                                          int32_t eventId) {
+    auto& slot = map[eventId];
+    if (!slot) {
+        slot = std::make_shared<UndoActionEventProperty<T>>();
+    }
+    return slot;
+}
