@@ -1,0 +1,53 @@
+#pragma once
+
+// A text picture of a chart's notes and events, for comparing whole charts before and after edits. Root
+// notes are listed by id (undo puts a root back at the end of the list, which changes nothing else);
+// children in their order, which is part of the tree; events in their list order, which the timing
+// relies on.
+
+#include "ChuniChart.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+inline void DumpNote(std::ostringstream& out, const ChuniNote& note, int depth) {
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << "#" << note.noteId << " k" << note.kind << " a"
+        << note.longAttribute << " d" << note.direction << " e" << note.extraFlag << " c" << note.crushColour
+        << " x" << note.x << " w" << note.width << " h" << note.height << " t" << note.tick << " tl"
+        << note.timeline << " ci" << note.crushInterval << "\n";
+    for (const auto& child : note.children) {
+        DumpNote(out, *child, depth + 1);
+    }
+}
+
+inline std::string DumpChart(const ChuniChart& chart) {
+    std::ostringstream out;
+    ChuniNoteList roots = chart.notes;
+    std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a->noteId < b->noteId; });
+    for (const auto& note : roots) {
+        DumpNote(out, *note, 0);
+    }
+    for (const auto& e : chart.bpmEvents) {
+        out << "bpm #" << e->objectId << " t" << e->tick << " " << e->bpm << "\n";
+    }
+    for (const auto& e : chart.beatEvents) {
+        out << "beat #" << e->objectId << " m" << e->measure << " " << e->numerator << "/" << e->denominator
+            << "\n";
+    }
+    // Events of different timelines on one tick have no order among them.
+    auto lines = chart.timelineEvents;
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        return a->tick != b->tick ? a->tick < b->tick : a->timeline < b->timeline;
+    });
+    for (const auto& e : lines) {
+        out << "line #" << e->objectId << " t" << e->tick << " tl" << e->timeline << " " << e->speed << "\n";
+    }
+    for (const auto& e : chart.noteSpeedEvents) {
+        out << "speed #" << e->objectId << " t" << e->tick << " " << e->speed << "\n";
+    }
+    for (const auto& e : chart.measBreakers) {
+        out << "break #" << e->objectId << " m" << e->measure << "\n";
+    }
+    return out.str();
+}

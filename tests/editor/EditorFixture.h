@@ -1,0 +1,71 @@
+#pragma once
+
+#include "CTovalundDoc.h"
+#include "ChartDump.h"
+#include "FakeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+// A document with a new chart (default events) and helpers that build notes straight into the chart,
+// outside any undo group.
+class EditorFixture : public ::testing::Test {
+public:
+    EditorFixture() : doc(fakes.Services()) {
+        doc.AddView(&view);
+        doc.NewDocument();
+        view.hints.clear();
+    }
+    ~EditorFixture() override { doc.RemoveView(&view); }
+
+    ChuniNotePtr Make(int32_t kind, int32_t attribute, int32_t tick, int32_t x = 0, int32_t width = 4,
+                      int32_t height = 80) {
+        auto note = ChuniChartObject::create<ChuniNote>();
+        note->kind = kind;
+        note->longAttribute = attribute;
+        note->tick = tick;
+        note->x = x;
+        note->width = width;
+        note->height = height;
+        note->noteId = doc.chart->DrawId();
+        return note;
+    }
+    ChuniNotePtr Root(int32_t kind, int32_t attribute, int32_t tick, int32_t x = 0, int32_t width = 4,
+                      int32_t height = 80) {
+        auto note = Make(kind, attribute, tick, x, width, height);
+        doc.chart->AddNote(note);
+        return note;
+    }
+    ChuniNotePtr Child(const ChuniNotePtr& parent, int32_t kind, int32_t attribute, int32_t tick,
+                       int32_t x = 0, int32_t width = 4, int32_t height = 80) {
+        auto note = Make(kind, attribute, tick, x, width, height);
+        parent->AddChild(note);
+        return note;
+    }
+
+    std::string Dump() const { return DumpChart(*doc.chart); }
+
+    // Runs the edit in its own group, then checks that undo gives back the chart as it was before and
+    // redo the chart as it was after. Returns the picture after the edit.
+    std::string EditUndoRedo(const std::function<void()>& edit) {
+        const std::string before = Dump();
+        doc.undoBuffer->BeginGroup();
+        edit();
+        doc.CommitUndoGroup();
+        const std::string after = Dump();
+        if (after == before) {
+            return after;
+        }
+        EXPECT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(Dump(), before) << "undo";
+        EXPECT_TRUE(doc.RedoAndRefresh());
+        EXPECT_EQ(Dump(), after) << "redo";
+        return after;
+    }
+
+    FakeServices fakes;
+    FakeView view;
+    CTovalundDoc doc;
+};

@@ -1,0 +1,177 @@
+#pragma once
+
+// Stand-ins for the subsystems above the document (shell, panes, simulator link, playback, decoding):
+// each records what the document asked of it.
+
+#include "CTovalundDoc.h"
+#include "CTovalundViewState.h"
+#include "EditorServices.h"
+#include "TextHelpers.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+class FakeProofreadPane : public IProofreadPane {
+public:
+    CTovalundDoc* GetBoundDocument() const override { return bound; }
+    void BindDocument(CTovalundDoc* doc) override { bound = doc; }
+    void UpdateList() override {
+        ++updates;
+        listed = bound != nullptr ? bound->findings.size() : 0;
+    }
+    bool IsAutoHideMode() const override { return autoHide; }
+    void Hide() override {
+        visible = false;
+        ++hides;
+    }
+    void ShowAndFocus() override {
+        visible = true;
+        ++shows;
+    }
+
+    CTovalundDoc* bound = nullptr;
+    bool autoHide = false;
+    bool visible = false;
+    int updates = 0;
+    int hides = 0;
+    int shows = 0;
+    size_t listed = 0;
+};
+
+class FakeWaveformPane : public IWaveformPane {
+public:
+    void Redraw() override { ++redraws; }
+    void AttachActiveView(bool detachOnly) override { attaches.push_back(detachOnly); }
+    int redraws = 0;
+    std::vector<bool> attaches;
+};
+
+class FakeSyncDialog : public ISyncDialog {
+public:
+    void SendLoadChart(const std::u16string& folder) override { loads.push_back(folder); }
+    std::vector<std::u16string> loads;
+};
+
+// The string table of the shell, as far as the document uses it.
+inline const std::map<uint32_t, std::u16string>& FakeStringTable() {
+    static const std::map<uint32_t, std::u16string> table = {
+        {6, u"はい"},
+        {7, u"いいえ"},
+        {351, u"無題"},
+        {524, u"今後このダイアログ ボックスを表示しない"},
+        {565, u"互換モードを解除し、Rivelka NEXT 規格の譜面に変換しますか?"},
+        {566, u"ノーツ幅制限から解放されたり、総ノーツ数が変化します。"},
+        {61697, u"ドキュメントを開けませんでした。"},
+        {61698, u"ドキュメントの保存に失敗しました。"},
+        {61728, u"予期しないファイル形式です。"},
+    };
+    return table;
+}
+
+class FakeAppShell : public IAppShell {
+public:
+    struct Box {
+        std::u16string text;
+        uint32_t type = 0;
+    };
+
+    std::u16string GetResString(uint32_t id) override {
+        auto it = FakeStringTable().find(id);
+        return it != FakeStringTable().end() ? it->second : std::u16string{};
+    }
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type) override {
+        boxes.push_back({text, type});
+        return MessageBoxButton::Ok;
+    }
+    int32_t ShowMessageBox(const std::u16string& content, const std::u16string& instruction, uint32_t type,
+                           int32_t, bool, int32_t, const std::u16string&) override {
+        boxes.push_back({instruction + u"\n" + content, type});
+        return MessageBoxButton::Ok;
+    }
+    void RunMessageBox(CustomMessageBox& box) override {
+        asked.push_back(box);
+        box.pressed = answer;
+        box.checked = answerChecked;
+    }
+    bool HasMainWindow() const override { return mainWindow; }
+    void UpdateFrameTitle() override { ++titleUpdates; }
+    void SelectComboBoxItem(int32_t commandId, int32_t itemData) override { combos[commandId] = itemData; }
+    std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override {
+        suggestedPaths.push_back(suggested);
+        return savePathAnswer;
+    }
+    IProofreadPane* GetProofreadPane() override { return mainWindow ? &proofread : nullptr; }
+    IWaveformPane* GetWaveformPane() override { return mainWindow ? &waveform : nullptr; }
+    ISyncDialog* GetSyncDialog() override { return mainWindow ? &sync : nullptr; }
+
+    bool mainWindow = true;
+    std::vector<Box> boxes;
+    std::vector<CustomMessageBox> asked;
+    int32_t answer = 0;
+    bool answerChecked = false;
+    int titleUpdates = 0;
+    std::map<int32_t, int32_t> combos;
+    std::filesystem::path savePathAnswer;
+    std::vector<std::filesystem::path> suggestedPaths;
+    FakeProofreadPane proofread;
+    FakeWaveformPane waveform;
+    FakeSyncDialog sync;
+};
+
+// The engine's document binding and stop, as the shell's engine does them.
+class FakePlaybackEngine : public IPlaybackEngine {
+public:
+    void ReleaseDocument(const CTovalundDoc* doc, bool notify) override {
+        if (doc == nullptr || document != doc) {
+            return;
+        }
+        if (playing) {
+            if (notify) {
+                notifications.push_back(2);
+            }
+            playing = false;
+        }
+        musicPath.clear();
+        document = nullptr;
+    }
+    const CTovalundDoc* document = nullptr;
+    bool playing = false;
+    std::u16string musicPath;
+    std::vector<int32_t> notifications;
+};
+
+class FakeAudioDecoder : public IAudioDecoder {
+public:
+    bool DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) override {
+        out.Clear();
+        paths.push_back(path);
+        if (path.empty() || !std::filesystem::exists(path)) {
+            return false;
+        }
+        out.halfRate = 22050.0f;
+        out.samples.assign(16, 0.25f);
+        out.length = out.samples.size();
+        return true;
+    }
+    std::vector<std::filesystem::path> paths;
+};
+
+class FakeView : public IDocumentView {
+public:
+    void OnUpdate(IDocumentView*, int32_t hint, ChuniChartObject*) override { hints.push_back(hint); }
+    void OnInitialUpdate() override { ++initialUpdates; }
+    CTovalundViewState* GetViewState() override { return &state; }
+    std::vector<int32_t> hints;
+    int initialUpdates = 0;
+    CTovalundViewState state;
+};
+
+// Every fake wired into a document's services.
+struct FakeServices {
+    FakeAppShell app;
+    FakePlaybackEngine playback;
+    FakeAudioDecoder audio;
+    EditorServices Services() { return EditorServices{&app, &playback, &audio}; }
+};

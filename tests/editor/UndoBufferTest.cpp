@@ -1,0 +1,248 @@
+#include "CTovalundDoc.h"
+#include "ChartDump.h"
+#include "FakeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A record that writes what ran into a shared log.
+class LogAction : public UndoActionBase {
+public:
+    LogAction(std::vector<std::string>& log, int id) : log_(log), id_(id) {}
+    bool Undo(CTovalundDoc&) override {
+        log_.push_back("u" + std::to_string(id_));
+        return true;
+    }
+    bool Redo(CTovalundDoc&) override {
+        log_.push_back("r" + std::to_string(id_));
+        return true;
+    }
+
+private:
+    std::vector<std::string>& log_;
+    int id_;
+};
+
+class UndoBufferTest : public ::testing::Test {
+protected:
+    UndoBufferTest() : doc(fakes.Services()) {}
+
+    UndoBuffer& buffer() { return *doc.undoBuffer; }
+    // One closed group holding `count` logging records.
+    void Group(int count = 1) {
+        buffer().BeginGroup();
+        for (int i = 0; i < count; ++i) {
+            buffer().Register(std::make_shared<LogAction>(log, nextRecord++));
+        }
+        EXPECT_TRUE(doc.CommitUndoGroup());
+    }
+
+    FakeServices fakes;
+    CTovalundDoc doc;
+    std::vector<std::string> log;
+    int nextRecord = 1;
+};
+
+TEST_F(UndoBufferTest, NestedGroupsShareOnePendingList) {
+    buffer().BeginGroup();
+    buffer().BeginGroup();
+    auto record = std::make_shared<LogAction>(log, 1);
+    buffer().Register(record);
+    buffer().Register(record); // registered once only
+    EXPECT_FALSE(buffer().CloseUndoGroup());
+    EXPECT_EQ(buffer().pending.size(), 1u);
+    EXPECT_TRUE(buffer().groups.empty());
+    EXPECT_TRUE(buffer().CloseUndoGroup());
+    ASSERT_EQ(buffer().groups.size(), 1u);
+    EXPECT_EQ(buffer().groups[0].id, 1u);
+    EXPECT_EQ(buffer().groups[0].actions.size(), 1u);
+    EXPECT_FALSE(buffer().CloseUndoGroup()); // nothing open any more
+}
+
+TEST_F(UndoBufferTest, RecordsOutsideAGroupAreNotKept) {
+    auto record = std::make_shared<LogAction>(log, 1);
+    buffer().Register(record);
+    EXPECT_FALSE(record->registered);
+    EXPECT_TRUE(buffer().pending.empty());
+    // A begin after a finished group starts from an empty list.
+    Group(2);
+    buffer().BeginGroup();
+    EXPECT_TRUE(buffer().pending.empty());
+    EXPECT_TRUE(buffer().CloseUndoGroup());
+}
+
+TEST_F(UndoBufferTest, StepsRunRecordsInReverseAndInOrder) {
+    Group(3);
+    ASSERT_TRUE(doc.undoBuffer->UndoStep());
+    EXPECT_EQ(log, (std::vector<std::string>{"u3", "u2", "u1"}));
+    EXPECT_FALSE(doc.undoBuffer->UndoStep());
+    log.clear();
+    ASSERT_TRUE(doc.undoBuffer->RedoStep());
+    EXPECT_EQ(log, (std::vector<std::string>{"r1", "r2", "r3"}));
+    EXPECT_FALSE(doc.undoBuffer->RedoStep());
+}
+
+TEST_F(UndoBufferTest, EmptyOutermostCloseKeepsTheRedoHistory) {
+    Group();
+    Group();
+    ASSERT_TRUE(doc.undoBuffer->UndoStep());
+    const uint32_t next = buffer().nextGroupId;
+    buffer().BeginGroup();
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    EXPECT_EQ(buffer().nextGroupId, next);
+    EXPECT_TRUE(buffer().CanRedo());
+    EXPECT_TRUE(doc.undoBuffer->RedoStep());
+}
+
+TEST_F(UndoBufferTest, ANewGroupDiscardsTheUndoneOnes) {
+    Group();
+    Group();
+    Group();
+    ASSERT_TRUE(doc.undoBuffer->UndoStep());
+    ASSERT_TRUE(doc.undoBuffer->UndoStep());
+    Group();
+    ASSERT_EQ(buffer().groups.size(), 2u);
+    EXPECT_EQ(buffer().groups[0].id, 1u);
+    EXPECT_EQ(buffer().groups[1].id, 4u);
+    EXPECT_FALSE(doc.undoBuffer->RedoStep());
+}
+
+TEST_F(UndoBufferTest, KeepsAtMost2047Groups) {
+    for (int i = 0; i < 2048; ++i) {
+        Group();
+    }
+    EXPECT_EQ(buffer().groups.size(), 2047u);
+    EXPECT_EQ(buffer().groups.front().id, 2u);
+    EXPECT_EQ(buffer().groups.back().id, 2048u);
+    Group();
+    EXPECT_EQ(buffer().groups.size(), 2047u);
+    EXPECT_EQ(buffer().groups.front().id, 3u);
+    // Undoing everything stops at the oldest group kept.
+    int steps = 0;
+    while (doc.undoBuffer->UndoStep()) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 2047);
+    EXPECT_EQ(buffer().CurrentGroupId(), 0u);
+}
+
+TEST_F(UndoBufferTest, ModifiedFlagFollowsTheSavedPosition) {
+    EXPECT_FALSE(doc.IsModified());
+    Group();
+    Group();
+    Group();
+    EXPECT_TRUE(doc.IsModified());
+    buffer().MarkSavedPosition(); // saved at group 3
+    EXPECT_FALSE(doc.IsModified());
+
+    struct Step {
+        bool undo;
+        uint32_t current;
+        bool modified;
+    };
+    const Step steps[] = {
+        {true, 2, true}, {false, 3, false}, {true, 2, true}, {true, 1, true}, {true, 0, true},
+    };
+    for (const Step& s : steps) {
+        ASSERT_TRUE(s.undo ? doc.undoBuffer->UndoStep() : doc.undoBuffer->RedoStep());
+        EXPECT_EQ(buffer().CurrentGroupId(), s.current);
+        EXPECT_EQ(doc.IsModified(), s.modified) << "at group " << s.current;
+    }
+    // Saved while everything is undone: saved id 0; going forward makes the document modified.
+    buffer().MarkSavedPosition();
+    EXPECT_EQ(buffer().savedGroupId, 0u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_FALSE(doc.undoBuffer->UndoStep());
+    ASSERT_TRUE(doc.undoBuffer->RedoStep());
+    EXPECT_TRUE(doc.IsModified());
+    // The frame title follows every change of the flag.
+    EXPECT_GT(fakes.app.titleUpdates, 0);
+}
+
+TEST_F(UndoBufferTest, BookmarkEditsKeepTheDocumentModifiedUntilSaved) {
+    Group();
+    buffer().MarkSavedPosition();
+    ChuniChartBookmark mark;
+    mark.id[0] = 7;
+    mark.tick = 480;
+    EXPECT_TRUE(doc.SetBookmark(mark));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.undoBuffer->UndoStep());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.undoBuffer->RedoStep());
+    EXPECT_TRUE(doc.IsModified()); // back at the saved group, still modified
+    buffer().MarkSavedPosition();
+    EXPECT_FALSE(buffer().forceModified);
+    EXPECT_FALSE(doc.IsModified());
+    // Also with no groups at all.
+    CTovalundDoc fresh;
+    fresh.RemoveBookmark(mark); // nothing to remove: still marks the document modified
+    EXPECT_TRUE(fresh.IsModified());
+    fresh.undoBuffer->MarkSavedPosition();
+    EXPECT_FALSE(fresh.IsModified());
+}
+
+TEST_F(UndoBufferTest, StepsNeedAnOwner) {
+    UndoBuffer lone;
+    lone.BeginGroup();
+    lone.Register(std::make_shared<LogAction>(log, 1));
+    EXPECT_TRUE(lone.CloseUndoGroup());
+    EXPECT_FALSE(lone.UndoStep());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(UndoBufferTest, CommitHintsOnlyWithRecordsAndAlwaysSortsEvents) {
+    FakeView view;
+    doc.AddView(&view);
+    // Events out of order, as edits inside a group leave them.
+    for (int32_t tick : {960, 0, 480}) {
+        auto e = ChuniChartObject::create<ChuniChartEventBPMChange>();
+        e->tick = tick;
+        e->bpm = 120;
+        doc.chart->bpmEvents.push_back(e);
+    }
+    doc.notePropertyUndo[5] = std::make_shared<UndoActionNoteProperty>();
+
+    buffer().BeginGroup();
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(doc.notePropertyUndo.empty());
+    ASSERT_EQ(doc.chart->bpmEvents.size(), 3u);
+    EXPECT_EQ(doc.chart->bpmEvents[0]->tick, 0);
+    EXPECT_EQ(doc.chart->bpmEvents[2]->tick, 960);
+
+    // An inner commit with records already hints; the maps stay until the outermost level closes.
+    buffer().BeginGroup();
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 1));
+    doc.notePropertyUndo[5] = std::make_shared<UndoActionNoteProperty>();
+    EXPECT_FALSE(doc.CommitUndoGroup());
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{UPDATE_HINT_CHART_CHANGED}));
+    EXPECT_FALSE(doc.notePropertyUndo.empty());
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    EXPECT_EQ(view.hints.size(), 2u);
+    EXPECT_TRUE(doc.notePropertyUndo.empty());
+    doc.RemoveView(&view);
+}
+
+TEST_F(UndoBufferTest, CancelRollsBackEveryLevelAndLeavesNoGroup) {
+    EXPECT_FALSE(doc.CancelUndoGroup());
+    Group();
+    buffer().BeginGroup();
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 10));
+    buffer().Register(std::make_shared<LogAction>(log, 11));
+    log.clear();
+    EXPECT_TRUE(doc.CancelUndoGroup());
+    EXPECT_EQ(log, (std::vector<std::string>{"u11", "u10"}));
+    EXPECT_EQ(buffer().depth, 0);
+    EXPECT_TRUE(buffer().pending.empty());
+    EXPECT_EQ(buffer().groups.size(), 1u);
+    EXPECT_FALSE(doc.CommitUndoGroup());
+}
+
+} // namespace
