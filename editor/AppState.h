@@ -3,26 +3,39 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Command ids that name the current tool and note type.
 namespace EditToolId {
 enum : int32_t { Pen = 32790, RangeSelect = 32791, Eraser = 32792, AttributeEdit = 32837 };
 }
 
-// Settings values the chart core reads. The application loads and stores them; the stored copy is what
-// the settings pages edit and is read at each use, the applied copy is taken once at start-up.
+// The user's settings (the "Settings" values of the profile). Held twice in `AppState`: the stored copy
+// that the settings pages edit and that is written at exit, and the applied copy taken once at start-up.
 struct AppSettings {
+    int32_t ConfVersion = 0;
+    int32_t MRUFiles = 10;
     bool PrettyRvc = false;
-    bool ConvertStraightAirSlide = true;
-    bool ForceFixedJudgment = true;
-    std::u16string DefaultNotesDesigner;
-    bool GhostNote = false;
-    bool EnableDeprecatedObjects = false;
-    int32_t ConvertNextChart = 0; // 0 ask, 1 always convert, 2 never
     bool EnableAntialias = true;
+    bool SmoothedBezierSlide = true;
+    bool ConvertStraightAirSlide = true;
+    bool EnableDeprecatedObjects = false;
+    int32_t PlayVolumeBGM = 10;
+    int32_t PlayVolumeNote = 10;
+    int32_t PlayVolumeMet = 10;
+    bool PlayHighPerformance = true;
+    bool PlayHighResTimer = false;
+    bool GhostNote = false;
+    bool ForceFixedJudgment = true;
+    int32_t ConvertNextChart = 0; // 0 ask, 1 always convert, 2 never
+    std::u16string DefaultNotesDesigner;
+    std::u16string RivelkaAppDir;
+
+    bool operator==(const AppSettings&) const = default;
 };
 
-// Visibility of each note kind (indexed by kind 1..11) and of events (index 13) in the view.
+// Visibility of each note kind (indexed by kind 1..11) and of events (index 13) in the view; index 0
+// stands for all kinds and 12 for none.
 struct NoteKindFilter {
     static constexpr int kEventsIndex = 13;
     std::array<uint8_t, 14> visible{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -36,19 +49,22 @@ struct NoteKindFilter {
 
 // The editor-wide state that views, panes, commands and playback read and write directly.
 struct AppState {
-    int32_t currentNoteType = 32793; // TAP
-    int32_t currentTool = EditToolId::Pen;
-    int32_t snapTick = 240;
-    int32_t currentTimeline = 0;
-    bool showControlPoints = true;
-    bool slideJudgementArea = false;
-    bool slideStartUnlinked = false;
-    bool keepCursorAtBottom = false;
-    bool toolbarLocked = false;
-    int32_t playbackRate = 100; // percent, 50..150
-    AppSettings storedSettings;
-    AppSettings appliedSettings;
-    NoteKindFilter noteKindFilter;
+    int32_t NoteType = 32793; // TAP
+    int32_t Tool = EditToolId::Pen;
+    int32_t SnapTick = 240;
+    int32_t TimelineIndex = 0;
+    bool ShowControlPoints = true;
+    bool ShowSlideJudgeArea = false;
+    bool UnlinkSlideStart = false;
+    bool Metronome = false; // read by the playback timer thread
+    bool CursorAtBottom = false;
+    bool LockToolbars = false;
+    int32_t PlaybackRate = 100; // percent
+    AppSettings StoredSettings;
+    AppSettings AppliedSettings;
+    ::NoteKindFilter NoteKindFilter;
+    std::vector<uint8_t> LastProofreadItems;
+    int32_t LastProofreadTemplateIndex = 0;
 };
 
 // The application's one editor-wide state.

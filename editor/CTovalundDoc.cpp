@@ -95,7 +95,7 @@ bool CTovalundDoc::OnNewDocument() {
     CreateGuid(guid); // all zero when no GUID can be made
     header.songId = u"TVC" + GuidToHexString(guid);
     header.title = services_.app != nullptr ? services_.app->GetResString(DocStringId::Untitled) : u"";
-    header.designer = GetAppState().storedSettings.DefaultNotesDesigner;
+    header.designer = GetAppState().StoredSettings.DefaultNotesDesigner;
     header.exVersion = 1;
 
     auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
@@ -116,14 +116,14 @@ bool CTovalundDoc::OnNewDocument() {
     timeline->objectId = chart->DrawId();
     chart->AddTimelineEvent(timeline);
 
-    GetAppState().currentTimeline = 0;
+    GetAppState().TimelineIndex = 0;
     exportPath.clear();
     exportAskAgain = true;
     waveform.Clear();
     floatingObjects.clear();
     if (services_.app != nullptr && services_.app->HasMainWindow()) {
-        services_.app->SelectComboBoxItem(DocCommandId::NotePlacementInterval, GetAppState().snapTick);
-        services_.app->SelectComboBoxItem(DocCommandId::TimelineSwitch, GetAppState().currentTimeline);
+        services_.app->SelectComboBoxItem(DocCommandId::NotePlacementInterval, GetAppState().SnapTick);
+        services_.app->SelectComboBoxItem(DocCommandId::TimelineSwitch, GetAppState().TimelineIndex);
     }
     return true;
 }
@@ -229,7 +229,7 @@ void CTovalundDoc::OfferCompatibilityConversion(const std::u16string& fileName) 
     if (header.exVersion == 1) {
         return;
     }
-    int32_t& choice = GetAppState().storedSettings.ConvertNextChart;
+    int32_t& choice = GetAppState().StoredSettings.ConvertNextChart;
     if (choice == 2) {
         return;
     }

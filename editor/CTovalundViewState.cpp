@@ -3,8 +3,8 @@
 #include "AppState.h"
 
 CTovalundViewState::CTovalundViewState()
-    : snapTick(&GetAppState().snapTick), showControlPoints(&GetAppState().showControlPoints),
-      currentTimeline(&GetAppState().currentTimeline) {}
+    : snapTick(&GetAppState().SnapTick), showControlPoints(&GetAppState().ShowControlPoints),
+      currentTimeline(&GetAppState().TimelineIndex) {}
 
 void CTovalundViewState::ResetMouseAction() {
     currentAction.reset();

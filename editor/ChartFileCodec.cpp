@@ -1,6 +1,5 @@
 #include "ChartFileCodec.h"
 
-#if __has_include("ChuniChartTvxc.h")
 #include "ChuniChartLegacyFixer.h"
 #include "ChuniChartTvxc.h"
 
@@ -21,13 +20,3 @@ void FixLegacyEncodings(const ChuniChartPtr& chart, ProofreadFindingList& findin
     ChuniChartLegacyFixer::ReplaceUnevenAirCrush(chart, findings);
     ChuniChartLegacyFixer::ReplaceRemovedExTapEffect(chart, findings);
 }
-#else
-// TEMPORARY until the native reader lands.
-bool ReadNativeChart(std::string_view, const ChuniChartPtr&) {
-    return false;
-}
-bool WriteNativeChart(const ChuniChartPtr&, std::ostream&) {
-    return false;
-}
-void FixLegacyEncodings(const ChuniChartPtr&, ProofreadFindingList&) {}
-#endif

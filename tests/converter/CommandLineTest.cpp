@@ -1,15 +1,14 @@
 #include "Converter.h"
 #include "FileIO.h"
+#include "FileSizeLimit.h"
 #include "RunProgram.h"
 #include "TempDir.h"
 #include "TextHelpers.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -187,26 +186,6 @@ TEST(AtomicSave, ReplacesWholeOrNotAtAll) {
     }
     EXPECT_EQ(files, 2);
 }
-
-// Makes every file write of this process fail past `bytes`, as on a full disk, while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(AtomicSave, FailedWriteIsReportedAndKeepsTheOldFile) {
     TempDir dir;

@@ -36,8 +36,8 @@ bool IsUpperHex(char16_t c) {
 }
 
 TEST_F(DocumentTest, NewChartDefaults) {
-    GetAppState().storedSettings.DefaultNotesDesigner = u"designer A";
-    GetAppState().currentTimeline = 3;
+    GetAppState().StoredSettings.DefaultNotesDesigner = u"designer A";
+    GetAppState().TimelineIndex = 3;
     doc.waveform.samples.assign(4, 1.0f);
     ASSERT_TRUE(doc.NewDocument());
     const ChuniChartHeader& h = doc.chart->header;
@@ -66,19 +66,19 @@ TEST_F(DocumentTest, NewChartDefaults) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_TRUE(doc.waveform.samples.empty());
-    EXPECT_EQ(GetAppState().currentTimeline, 0);
-    EXPECT_EQ(fakes.app.combos[DocCommandId::NotePlacementInterval], GetAppState().snapTick);
+    EXPECT_EQ(GetAppState().TimelineIndex, 0);
+    EXPECT_EQ(fakes.app.combos[DocCommandId::NotePlacementInterval], GetAppState().SnapTick);
     EXPECT_EQ(fakes.app.combos[DocCommandId::TimelineSwitch], 0);
     EXPECT_EQ(view.initialUpdates, 1);
     EXPECT_TRUE(fakes.app.sync.loads.empty()); // a new chart is not sent to the simulator
 
     // The stored setting applies at once to the next chart; each chart gets its own song id.
-    GetAppState().storedSettings.DefaultNotesDesigner = u"designer B";
+    GetAppState().StoredSettings.DefaultNotesDesigner = u"designer B";
     const std::u16string firstId = h.songId;
     ASSERT_TRUE(doc.NewDocument());
     EXPECT_EQ(doc.chart->header.designer, u"designer B");
     EXPECT_NE(doc.chart->header.songId, firstId);
-    GetAppState().storedSettings.DefaultNotesDesigner.clear();
+    GetAppState().StoredSettings.DefaultNotesDesigner.clear();
 }
 
 TEST_F(DocumentTest, ClearingTheContentsReplacesChartHistoryAndFindings) {
@@ -262,14 +262,14 @@ TEST_F(DocumentTest, CompatibilityConversionFollowsTheSettingOrTheAnswer) {
         SCOPED_TRACE(c.name);
         doc.NewDocument();
         doc.chart->header.exVersion = 0;
-        GetAppState().storedSettings.ConvertNextChart = c.setting;
+        GetAppState().StoredSettings.ConvertNextChart = c.setting;
         fakes.app.asked.clear();
         fakes.app.answer = c.answer;
         fakes.app.answerChecked = c.checked;
         doc.OfferCompatibilityConversion(u"a.tvxc");
         EXPECT_EQ(fakes.app.asked.size(), c.asks ? 1u : 0u);
         EXPECT_EQ(doc.chart->header.exVersion, c.exVersion);
-        EXPECT_EQ(GetAppState().storedSettings.ConvertNextChart, c.settingAfter);
+        EXPECT_EQ(GetAppState().StoredSettings.ConvertNextChart, c.settingAfter);
         EXPECT_FALSE(doc.IsModified());
     }
     ASSERT_FALSE(fakes.app.asked.empty());
@@ -280,7 +280,7 @@ TEST_F(DocumentTest, CompatibilityConversionFollowsTheSettingOrTheAnswer) {
     EXPECT_EQ(box.buttons[0].id, 6);
     EXPECT_EQ(box.buttons[0].caption, u"はい");
     EXPECT_EQ(box.checkBoxText, FakeStringTable().at(524));
-    GetAppState().storedSettings.ConvertNextChart = 0;
+    GetAppState().StoredSettings.ConvertNextChart = 0;
     // A current chart is never asked about.
     doc.NewDocument();
     fakes.app.asked.clear();

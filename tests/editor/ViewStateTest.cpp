@@ -19,9 +19,9 @@ TEST(CTovalundViewState, FreshRecordAndEditorWideReferences) {
     EXPECT_EQ(state.dragPreviewScale, 1.0f);
     EXPECT_TRUE(state.selection.empty());
     // The three references follow the editor-wide state.
-    ASSERT_EQ(state.snapTick, &GetAppState().snapTick);
-    ASSERT_EQ(state.currentTimeline, &GetAppState().currentTimeline);
-    ASSERT_EQ(state.showControlPoints, &GetAppState().showControlPoints);
+    ASSERT_EQ(state.snapTick, &GetAppState().SnapTick);
+    ASSERT_EQ(state.currentTimeline, &GetAppState().TimelineIndex);
+    ASSERT_EQ(state.showControlPoints, &GetAppState().ShowControlPoints);
 }
 
 TEST(CTovalundViewState, CopySharesTheGestureAndResetReleasesIt) {

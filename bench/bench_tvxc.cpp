@@ -1,0 +1,274 @@
+// Reading and writing a chart of 100,000 notes as a .tvxc file and as TVCF text: throughput in MB/s
+// (bytes of the file) and notes/s, and the peak heap use of one operation relative to the heap size of
+// the chart model itself. Heap use is counted by replacing the global allocation functions.
+
+#include "ChuniChart.h"
+#include "ChuniChartTvcf.h"
+#include "ChuniChartTvxc.h"
+#include "TextHelpers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+// ---- counting allocator ----
+
+namespace {
+std::atomic<size_t> g_current{0};
+std::atomic<size_t> g_peak{0};
+
+void* CountedAlloc(size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    const size_t now = g_current.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    size_t peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void CountedFree(void* p) {
+    if (p != nullptr) {
+        g_current.fetch_sub(malloc_usable_size(p));
+        std::free(p);
+    }
+}
+} // namespace
+
+void* operator new(size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return CountedAlloc(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    CountedFree(p);
+}
+
+namespace {
+
+// Heap bytes in use above `baseline` at the highest point of `operation`.
+template <class F>
+size_t PeakDuring(F&& operation) {
+    const size_t baseline = g_current.load();
+    g_peak.store(baseline);
+    operation();
+    return g_peak.load() - baseline;
+}
+
+ChuniNotePtr MakeNote(int32_t kind, int32_t role, int32_t tick, int32_t x, int32_t width) {
+    auto n = ChuniChartObject::create<ChuniNote>();
+    n->kind = kind;
+    n->longAttribute = role;
+    n->tick = tick;
+    n->x = x;
+    n->width = width;
+    return n;
+}
+
+// 100,000 notes in a mix like a dense real chart: TAPs, ExTAPs with AIRs, HOLDs, SLIDEs with relay
+// points, AIR-CRUSH lines; a tempo change every 64 measures.
+ChuniChartPtr BuildChart(size_t noteCount) {
+    auto chart = ChuniChart::Create();
+    chart->header.title = u"Benchmark";
+    for (int32_t m = 0; m < 4000; m += 64) {
+        auto bpm = ChuniChartObject::create<ChuniChartEventBPMChange>();
+        bpm->tick = m * kTicksPerMeasure;
+        bpm->bpm = 150.0 + m % 7;
+        chart->bpmEvents.push_back(bpm);
+    }
+    auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+    beat->numerator = 4;
+    beat->denominator = 4;
+    chart->beatEvents.push_back(beat);
+    size_t count = 0;
+    int32_t tick = 0;
+    for (int pattern = 0; count < noteCount; ++pattern, tick += 240) {
+        const int32_t x = (pattern * 3) % 12;
+        switch (pattern % 5) {
+        case 0:
+            chart->AddNote(MakeNote(NoteKind::TAP, 0, tick, x, 4));
+            count += 1;
+            break;
+        case 1: {
+            auto ex = MakeNote(NoteKind::ExTAP, 0, tick, x, 4);
+            ex->direction = NoteDirection::U;
+            ex->AddChild(MakeNote(NoteKind::AIR, 0, tick, x, 4));
+            chart->AddNote(ex);
+            count += 2;
+            break;
+        }
+        case 2: {
+            auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, tick, x, 4);
+            hold->AddChild(MakeNote(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, 4));
+            chart->AddNote(hold);
+            count += 2;
+            break;
+        }
+        case 3: {
+            auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, tick, x, 4);
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::ST, tick + 120, x + 2, 4));
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::EN, tick + 240, x + 4, 4));
+            chart->AddNote(slide);
+            count += 3;
+            break;
+        }
+        default: {
+            auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, tick, 0, 16);
+            crush->crushInterval = 60;
+            crush->AddChild(MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, tick + 480, 0, 16));
+            chart->AddNote(crush);
+            count += 2;
+            break;
+        }
+        }
+    }
+    chart->UpdateLastTick();
+    chart->RenumberIds();
+    return chart;
+}
+
+constexpr size_t kNotes = 100000;
+
+struct Fixture {
+    ChuniChartPtr chart;
+    size_t modelBytes = 0;
+    size_t notes = 0;
+    std::string binary;
+    std::string text; // UTF-8
+};
+
+const Fixture& GetFixture() {
+    static const Fixture fixture = [] {
+        Fixture f;
+        const size_t before = g_current.load();
+        f.chart = BuildChart(kNotes);
+        f.modelBytes = g_current.load() - before;
+        ForEachNoteRecursive(f.chart->notes, [&f](const ChuniNotePtr&) { ++f.notes; });
+        std::ostringstream out;
+        ChuniChartTvxcExporterV2(f.chart).Export(out);
+        f.binary = out.str();
+        std::u16string text;
+        ChuniChartTvxcExporter(f.chart).Export(text);
+        f.text = WideToUtf8(text);
+        return f;
+    }();
+    return fixture;
+}
+
+void Report(benchmark::State& state, size_t bytes, size_t peak, size_t held) {
+    const Fixture& f = GetFixture();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["notes/s"] =
+        benchmark::Counter(static_cast<double>(f.notes), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["model_MB"] = static_cast<double>(f.modelBytes) / 1e6;
+    // Peak heap of one operation above what was there before, plus the file buffer it reads from (held
+    // by the caller throughout), against the model's own heap size.
+    state.counters["peak_x_model"] = static_cast<double>(peak + held) / static_cast<double>(f.modelBytes);
+}
+
+void BM_TvxcWrite(benchmark::State& state) {
+    const Fixture& f = GetFixture();
+    for (auto _ : state) {
+        std::ostringstream out;
+        ChuniChartTvxcExporterV2 exporter(f.chart);
+        benchmark::DoNotOptimize(exporter.Export(out));
+        benchmark::DoNotOptimize(out.tellp());
+    }
+    const size_t peak = PeakDuring([&] {
+        std::ostringstream out;
+        ChuniChartTvxcExporterV2(f.chart).Export(out);
+        const std::string bytes = std::move(out).str();
+        benchmark::DoNotOptimize(bytes.data());
+    });
+    Report(state, f.binary.size(), peak, 0);
+}
+
+void BM_TvxcRead(benchmark::State& state) {
+    const Fixture& f = GetFixture();
+    for (auto _ : state) {
+        auto chart = ChuniChart::Create();
+        ChuniChartTvxcParserV2 parser(f.binary);
+        benchmark::DoNotOptimize(parser.Parse(chart, false));
+        state.PauseTiming();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    const size_t peak = PeakDuring([&] {
+        auto chart = ChuniChart::Create();
+        ChuniChartTvxcParserV2(f.binary).Parse(chart, false);
+    });
+    Report(state, f.binary.size(), peak, f.binary.size());
+}
+
+void BM_TvcfWrite(benchmark::State& state) {
+    const Fixture& f = GetFixture();
+    for (auto _ : state) {
+        std::u16string text;
+        ChuniChartTvxcExporter exporter(f.chart);
+        benchmark::DoNotOptimize(exporter.Export(text));
+        benchmark::DoNotOptimize(text.data());
+    }
+    const size_t peak = PeakDuring([&] {
+        std::u16string text;
+        ChuniChartTvxcExporter(f.chart).Export(text);
+    });
+    Report(state, f.text.size(), peak, 0);
+}
+
+// Text read from file bytes, as an old native file is opened: UTF-8 to UTF-16, then the text reader.
+void BM_TvcfRead(benchmark::State& state) {
+    const Fixture& f = GetFixture();
+    for (auto _ : state) {
+        auto chart = ChuniChart::Create();
+        ChuniChartTvxcParserV2 parser(f.text);
+        benchmark::DoNotOptimize(parser.Parse(chart, false));
+        state.PauseTiming();
+        chart.reset();
+        state.ResumeTiming();
+    }
+    const size_t peak = PeakDuring([&] {
+        auto chart = ChuniChart::Create();
+        ChuniChartTvxcParserV2(f.text).Parse(chart, false);
+    });
+    Report(state, f.text.size(), peak, f.text.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_TvxcWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvxcRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvcfWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TvcfRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

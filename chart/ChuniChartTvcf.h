@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChuniChartParser.h"
+
+#include <string>
+
+// TVCF: the line-oriented text form of a chart. The clipboard carries it, and native chart files of the
+// text generation hold it (the binary reader hands such files to `ChuniChartTvxcParser`). Both classes
+// work on UTF-16 text in memory; byte encoding is the caller's business.
+//
+//   TVCF0
+//   VERSION<TAB>3
+//   FMTVER<TAB>1
+//   BEGIN<TAB>HEADER        BEAT, BPM, TIL and SPDMOD lines
+//   BEGIN<TAB>NOTES         one line per note, in pre-order; leading dots give the depth
+//
+// A "BEGIN<TAB>META" section with the header's values is read but never written.
+
+// Reads TVCF text into a chart.
+class ChuniChartTvxcParser : public ChuniChartParser {
+public:
+    // The highest text version this reader understands.
+    static constexpr int32_t kHighestVersion = 3;
+
+    // Keeps the whole text.
+    explicit ChuniChartTvxcParser(std::u16string text);
+
+    // False for an empty chart pointer, a text that does not begin with "TVCF0", and a text of a version
+    // above 3 with any line inside a section (the chart then keeps what was read and is not finished).
+    // Lines that cannot be used are skipped. With `headerOnly` the note lines are not read.
+    bool Parse(const ChuniChartPtr& chart, bool headerOnly) override;
+
+private:
+    std::u16string text_;
+};
+
+// Writes the chart's events and notes as TVCF text (header values, measure breakers, bookmarks and
+// reference images are not part of it).
+class ChuniChartTvxcExporter : public ChuniChartExporter {
+public:
+    using ChuniChartExporter::ChuniChartExporter;
+
+    // Replaces `text` with the whole TVCF text (lines end in a line feed). False, with `text` emptied,
+    // when the exporter has no chart.
+    bool Export(std::u16string& text);
+};

@@ -1,0 +1,65 @@
+// Feeds arbitrary text to the TVCF reader, as the clipboard and old chart files do. After a successful
+// read the note trees must keep their rules, and the chart must survive being written as TVCF and as a
+// .tvxc file and read back from both.
+
+#include "ChuniChartLegacyFixer.h"
+#include "ChuniChartTvcf.h"
+#include "ChuniChartTvxc.h"
+#include "NoteTreeRules.h"
+#include "TextHelpers.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_tvcf: %s\n", what);
+        std::abort();
+    }
+}
+
+void RequireRules(const ChuniChart& chart, const char* when) {
+    const std::string broken = CheckNoteTreeRules(chart);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "fuzz_tvcf: tree rule broken %s: %s\n", when, broken.c_str());
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    auto chart = ChuniChart::Create();
+    ChuniChartTvxcParser parser(Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), size)));
+    if (!parser.Parse(chart, false)) {
+        return 0;
+    }
+    RequireRules(*chart, "after reading");
+
+    std::u16string text;
+    ChuniChartTvxcExporter textWriter(chart);
+    Require(textWriter.Export(text), "the text writer failed");
+    auto fromText = ChuniChart::Create();
+    ChuniChartTvxcParser textReader(text);
+    Require(textReader.Parse(fromText, false), "the text writer's output does not read back");
+    RequireRules(*fromText, "after writing and reading the text again");
+
+    std::ostringstream out;
+    ChuniChartTvxcExporterV2 fileWriter(chart);
+    Require(fileWriter.Export(out), "the file writer failed");
+    const std::string file = out.str();
+    auto fromFile = ChuniChart::Create();
+    ChuniChartTvxcParserV2 fileReader(file);
+    Require(fileReader.Parse(fromFile, false), "the file writer's output does not read back");
+    RequireRules(*fromFile, "after writing and reading a file");
+
+    ProofreadFindingList findings;
+    ChuniChartLegacyFixer::FixIfNeeded(chart, findings);
+    RequireRules(*chart, "after the legacy fix-ups");
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Feeds arbitrary bytes to the .tvxc reader (and through it to the TVCF reader). After a successful
+// read the note trees must keep their rules, the chart must survive the legacy fix-ups and the checks
+// that run on every loaded chart, and writing it must give a file that reads back, again keeping the
+// rules.
+
+#include "ChuniChartLegacyFixer.h"
+#include "ChuniChartProofreadFilterInvalidLong.h"
+#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "ChuniChartProofreadFilterOverlappedTap.h"
+#include "ChuniChartTvxc.h"
+#include "NoteTreeRules.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "fuzz_tvxc: %s\n", what);
+        std::abort();
+    }
+}
+
+void RequireRules(const ChuniChart& chart, const char* when) {
+    const std::string broken = CheckNoteTreeRules(chart);
+    if (!broken.empty()) {
+        std::fprintf(stderr, "fuzz_tvxc: tree rule broken %s: %s\n", when, broken.c_str());
+        std::abort();
+    }
+}
+
+std::string Write(const ChuniChartPtr& chart) {
+    std::ostringstream out;
+    ChuniChartTvxcExporterV2 exporter(chart);
+    Require(exporter.Export(out), "the writer failed");
+    return out.str();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto chart = ChuniChart::Create();
+    ChuniChartTvxcParserV2 parser(bytes);
+    if (!parser.Parse(chart, false)) {
+        return 0;
+    }
+    RequireRules(*chart, "after reading");
+
+    const std::string written = Write(chart);
+    auto again = ChuniChart::Create();
+    ChuniChartTvxcParserV2 reparser(written);
+    Require(reparser.Parse(again, false), "the writer's output does not read back");
+    RequireRules(*again, "after writing and reading again");
+    Require(CountNotes(again->notes) <= CountNotes(chart->notes), "a round trip made notes");
+    Write(again);
+
+    ProofreadFindingList findings;
+    chart->header.formatVersion = 0;
+    ChuniChartLegacyFixer::FixIfNeeded(chart, findings);
+    RequireRules(*chart, "after the legacy fix-ups");
+    ChuniChartProofreadFilterNoteWidthRivelka(chart).Check(findings);
+    ChuniChartProofreadFilterInvalidLong(chart).Check(findings);
+    ChuniChartProofreadFilterOverlappedTap(chart).Check(findings);
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "ChuniChartProofreadFilterInvalidLong.h"
+
+#include <vector>
+
+namespace {
+
+// The kind code that the simulator's old text format gives an AIR-CRUSH begin without the AT flag.
+constexpr int32_t kLegacyAirCrushKind = 12;
+
+bool IsPart(const ChuniNote& note) {
+    switch (note.kind) {
+    case NoteKind::HOLD:
+    case NoteKind::SLIDE:
+    case kLegacyAirCrushKind:
+        return true;
+    case NoteKind::AIRHOLD:
+    case NoteKind::AIRSLIDE:
+    case NoteKind::AIRCRUSH:
+        return note.longAttribute != LongAttribute::BG;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::u16string ChuniChartProofreadFilterInvalidLong::GetName() const {
+    return u"Check valid segmentation position";
+}
+
+bool ChuniChartProofreadFilterInvalidLong::IsRegulation() const {
+    return false;
+}
+
+int32_t ChuniChartProofreadFilterInvalidLong::GetId() const {
+    return ProofreadFilterId::InvalidLong;
+}
+
+void ChuniChartProofreadFilterInvalidLong::Check(ProofreadFindingList& findings) {
+    if (!chart_) {
+        return;
+    }
+    for (const auto& root : chart_->notes) {
+        CheckChildren(root->children, root->tick, findings);
+    }
+}
+
+void ChuniChartProofreadFilterInvalidLong::CheckChildren(const ChuniNoteList& notes, int32_t previousTick,
+                                                         ProofreadFindingList& findings) {
+    // Explicit stack of lists being walked, each with its next index and its previous part's tick.
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        int32_t previous;
+    };
+    std::vector<Frame> stack{{&notes, 0, previousTick}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.index >= frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*frame.list)[frame.index++];
+        if (IsPart(*note)) {
+            if (note->tick <= frame.previous) {
+                findings.push_back({note, ProofreadFindingCode::InvalidLong});
+            }
+            frame.previous = note->tick;
+        }
+        if (!note->children.empty()) {
+            stack.push_back({&note->children, 0, note->tick});
+        }
+    }
+}

@@ -1,0 +1,322 @@
+#include "ChartTestSupport.h"
+#include "ChuniChartTvcf.h"
+#include "FormatFixtures.h"
+#include "NoteTreeRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string WriteText(const ChuniChartPtr& chart) {
+    std::u16string text;
+    ChuniChartTvxcExporter exporter(chart);
+    EXPECT_TRUE(exporter.Export(text));
+    return WideToUtf8(text);
+}
+
+ChuniChartPtr ReadText(std::string_view utf8, bool expectOk = true, bool headerOnly = false) {
+    auto chart = ChuniChart::Create();
+    ChuniChartTvxcParser parser(Utf8ToWide(utf8));
+    EXPECT_EQ(parser.Parse(chart, headerOnly), expectOk) << utf8.substr(0, 80);
+    return chart;
+}
+
+TEST(TvcfWriter, TextIsExact) {
+    auto chart = BuildFixtureChart();
+    auto late = Event<ChuniChartEventBPMChange>();
+    late->tick = 3840;
+    late->bpm = 182.5;
+    chart->bpmEvents.push_back(late);
+    // Codes without a name are written as "?" and "N".
+    auto odd = Note(0, 9, 7, 1, 2, 79);
+    odd->direction = 15;
+    odd->extraFlag = -1;
+    chart->AddNote(odd);
+    const std::string expected = "TVCF0\n"
+                                 "VERSION\t3\n"
+                                 "FMTVER\t1\n"
+                                 "BEGIN\tHEADER\n"
+                                 "BEAT\t0\t4\t4\n"
+                                 "BEAT\t8\t3\t4\n"
+                                 "BPM\t0\t120.00000\n"
+                                 "BPM\t3840\t182.50000\n"
+                                 "TIL\t1\t32767\t0.50000\n"
+                                 "SPDMOD\t100000\t2.00000\n"
+                                 "BEGIN\tNOTES\n"
+                                 "s\tBG\tN\tN\t0\t2\t4\t8.00000\t0\t0\t0\n"
+                                 ".s\tST\tN\tN\t480\t4\t6\t8.00000\t0\t0\t0\n"
+                                 ".s\tEN\tN\tN\t960\t6\t2\t8.00000\t0\t0\t0\n"
+                                 "..a\tN\tU\tIV\t960\t6\t2\t8.00000\t0\t0\t0\n"
+                                 "...H\tBG\tN\tN\t960\t6\t2\t8.00000\t0\t0\t0\n"
+                                 "....H\tEX\tN\tN\t1440\t6\t2\t8.00000\t0\t0\t0\n"
+                                 "t\tN\tN\tN\t1920\t0\t16\t8.00000\t3\t0\t0\n"
+                                 "C\tBG\tN\tN\t1920\t4\t8\t12.00000\t0\t5\t480\n"
+                                 ".C\tEN\tN\tN\t2400\t4\t8\t20.00000\t0\t0\t0\n"
+                                 "e\tN\tOI\tN\t-1\t15\t1\t8.00000\t0\t0\t0\n"
+                                 "?\tN\tN\tN\t7\t1\t2\t7.90000\t0\t0\t0\n";
+    EXPECT_EQ(WriteText(chart), expected);
+}
+
+TEST(TvcfWriter, NeedsAChart) {
+    std::u16string text = u"old";
+    ChuniChartTvxcExporter exporter(nullptr);
+    EXPECT_FALSE(exporter.Export(text));
+    EXPECT_TRUE(text.empty());
+}
+
+TEST(TvcfRoundTrip, NotesAndEventsSurvive) {
+    for (const auto& chart : {BuildEveryShapeChart(), BuildFixtureChart()}) {
+        const std::string text = WriteText(chart);
+        const auto read = ReadText(text);
+        EXPECT_EQ(CheckNoteTreeRules(*read), "");
+        std::erase_if(chart->beatEvents, [](const auto& b) { return b->measure < 0; });
+        chart->SortEvents();
+        EXPECT_EQ(DescribeEvents(*chart), DescribeEvents(*read));
+        EXPECT_EQ(DescribeNotes(chart->notes), DescribeNotes(read->notes));
+        EXPECT_EQ(read->header.formatVersion, 1);
+        EXPECT_EQ(WriteText(read), text);
+    }
+}
+
+TEST(TvcfRoundTrip, HeightsSurviveTheTextForm) {
+    // The height is written in units with five decimals and read back times ten, truncated.
+    auto chart = ChuniChart::Create();
+    std::vector<int32_t> heights;
+    for (int32_t h = -2000; h <= 2000; ++h) {
+        heights.push_back(h);
+    }
+    for (int32_t h : {65535, 123456789, 2147483647, -2147483647 - 1}) {
+        heights.push_back(h);
+    }
+    for (size_t i = 0; i < heights.size(); ++i) {
+        chart->AddNote(Note(NoteKind::TAP, 0, static_cast<int32_t>(i), 0, 4, heights[i]));
+    }
+    const auto read = ReadText(WriteText(chart));
+    ASSERT_EQ(read->notes.size(), heights.size());
+    for (size_t i = 0; i < heights.size(); ++i) {
+        EXPECT_EQ(read->notes[i]->height, heights[i]);
+    }
+}
+
+TEST(TvcfReader, FailuresAndTheSmallestTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"TVCF0", true},
+        {"TVCF", false},
+        {"", false},
+        {"tvcf0", false},
+        {" TVCF0", false},
+        {"TVCF0\nVERSION\t4\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n", false},
+        {"TVCF0\nVERSION\t4\nBEGIN\tHEADER\nBEGIN\tNOTES\n", true},
+        {"TVCF0\nVERSION\t3\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n", true},
+    };
+    for (const auto& c : cases) {
+        ReadText(c.text, c.ok);
+    }
+    ChuniChartTvxcParser parser(u"TVCF0");
+    EXPECT_FALSE(parser.Parse(nullptr, false));
+    const auto empty = ReadText("TVCF0");
+    EXPECT_TRUE(empty->notes.empty());
+    EXPECT_TRUE(empty->bpmEvents.empty());
+}
+
+TEST(TvcfReader, FormatVersionOnlyBeforeTheFirstSection) {
+    EXPECT_EQ(ReadText("TVCF0\nFMTVER\t1\n")->header.formatVersion, 1);
+    EXPECT_EQ(ReadText("TVCF0\nBEGIN\tMETA\nFMTVER\t1\n")->header.formatVersion, 0);
+    // An unknown section name changes nothing: the line after it is still outside every section.
+    EXPECT_EQ(ReadText("TVCF0\nBEGIN\tOTHER\nFMTVER\t1\n")->header.formatVersion, 1);
+}
+
+TEST(TvcfReader, MetaSection) {
+    const auto chart = ReadText("TVCF0\r\nBEGIN\tMETA\r\n"
+                                "TITLE\t譜面🎵\textra\r\n"
+                                "ARTIST\r\n"
+                                "DIFFICULTY\t9\n"
+                                "CHARTCONST\t13.7x\n"
+                                "BGMPREVIEW\t1.5\n"
+                                "BGMOFFSET\t-0.25\n"
+                                "BGSYNC\tTRUE\n"
+                                "EXLONG\ttrue\n"
+                                "FIELDCOLINDEX\t  7\n"
+                                "LICENSE\tCC\thttps://l\n"
+                                "COMMENT\ta\nCOMMENT\tb\n"
+                                "BMARKER\t4\nBMARKER\t4\n"
+                                "BKMRK\t00000000000000000000000000000000\t10\tzero\tFF\n"
+                                "BKMRK\t000102030405060708090A0B0C0D0E0F\t960\tサビ\t12AB34\n"
+                                "BKMRK\t0102\t5\tshort\t0\n"
+                                "REFIMG\t480\t1920\tref.png\n"
+                                "REFIMG\t1\t2\n"
+                                "UNKNOWN\tx\n");
+    const auto& h = chart->header;
+    EXPECT_EQ(h.title, u"譜面🎵");
+    EXPECT_EQ(h.artist, u"");
+    EXPECT_EQ(h.difficulty, 5);
+    EXPECT_EQ(h.chartConstant, 13.7);
+    EXPECT_EQ(h.previewStart, 0.0);
+    EXPECT_EQ(h.musicOffset, -0.25);
+    EXPECT_FALSE(h.backgroundSync);
+    EXPECT_TRUE(h.exLong);
+    EXPECT_EQ(h.fieldColourIndex, 7);
+    EXPECT_EQ(h.licenseName, u"CC");
+    EXPECT_EQ(h.licenseUrl, u"https://l");
+    EXPECT_EQ(h.comment, u"a\r\nb\r\n");
+    EXPECT_EQ(chart->measBreakers.size(), 2u);
+    ASSERT_EQ(chart->bookmarks.size(), 1u);
+    EXPECT_EQ(chart->bookmarks[0].tick, 960);
+    EXPECT_EQ(chart->bookmarks[0].caption, u"サビ");
+    EXPECT_EQ(chart->bookmarks[0].id[15], 0x0F);
+    EXPECT_EQ(chart->bookmarks[0].colour, (std::array<uint8_t, 4>{0x12, 0xAB, 0x34, 255}));
+    ASSERT_EQ(chart->referenceImages.size(), 1u);
+    EXPECT_EQ(chart->referenceImages[0]->path, u"ref.png");
+    EXPECT_EQ(chart->referenceImages[0]->length, 1920);
+
+    struct Difficulty {
+        const char* value;
+        int32_t expected;
+    };
+    for (const auto& d : {Difficulty{"-3", 0}, Difficulty{"0", 0}, Difficulty{"1", 1}, Difficulty{"4", 4},
+                          Difficulty{"5", 5}, Difficulty{"x", 0}}) {
+        const auto c = ReadText(std::string("TVCF0\nBEGIN\tMETA\nDIFFICULTY\t") + d.value + "\n");
+        EXPECT_EQ(c->header.difficulty, d.expected) << d.value;
+    }
+}
+
+TEST(TvcfReader, HeaderSection) {
+    const auto chart = ReadText("TVCF0\nBEGIN\tHEADER\n"
+                                "BPM\t1920\t180\n"
+                                "BPM\t0\t120.5\n"
+                                "BPM\t480\n"
+                                "BEAT\t-1\t3\t4\n"
+                                "BEAT\t2\t3\t4\n"
+                                "BEAT\t0\t4\n"
+                                "TIL\t1\t0\t0.5\n"
+                                "TIL\t1\t0\n"
+                                "SPDMOD\t960\t2\n"
+                                "NOPE\t1\t2\t3\n");
+    ASSERT_EQ(chart->bpmEvents.size(), 2u);
+    EXPECT_EQ(chart->bpmEvents[0]->tick, 0); // sorted at the end
+    EXPECT_EQ(chart->bpmEvents[0]->bpm, 120.5);
+    ASSERT_EQ(chart->beatEvents.size(), 1u);
+    EXPECT_EQ(chart->beatEvents[0]->measure, 2);
+    ASSERT_EQ(chart->timelineEvents.size(), 1u);
+    EXPECT_EQ(chart->timelineEvents[0]->speed, 0.5);
+    ASSERT_EQ(chart->noteSpeedEvents.size(), 1u);
+    EXPECT_NE(chart->bpmEvents[0]->objectId, 0);
+}
+
+TEST(TvcfReader, NoteLines) {
+    // An ExTAP below a TAP is removed by the clean-up; an AIR-HOLD off the running height becomes an
+    // AIR-SLIDE; a text of version 1 needs only nine fields.
+    const auto chart = ReadText("TVCF0\nVERSION\t1\nBEGIN\tNOTES\n"
+                                "t\tN\tN\tN\t0\t0\t4\t8.00000\t0\n"
+                                ".e\tN\tU\tN\t480\t4\t4\t0.00000\t0\t0\t0\n"
+                                "h\tBG\tN\tN\t0\t0\t4\t8.0\t0\n"
+                                ".h\tEN\tN\tN\t480\t0\t4\t8.0\t0\n"
+                                "..a\tN\tUL\tIV\t480\t0\t4\t8.0\t0\n"
+                                "...H\tBG\tN\tN\t480\t0\t4\t10.00000\t0\n"
+                                "....H\tST\tN\tN\t720\t0\t4\t8.00000\t0\n"
+                                "....H\tEX\tN\tN\t960\t0\t4\t7.99999\t0\t3\t4\n"
+                                "C\tBG\tQQ\tAT\t0\t0\t4\t8.0\t0\t7\t120\n"
+                                ".C\tEN\tN\tEJ\t10\t0\t4\t8.0\t0\n");
+    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    ASSERT_EQ(chart->notes.size(), 3u);
+    EXPECT_TRUE(chart->notes[0]->children.empty());
+    const auto& air = chart->notes[1]->children[0]->children[0];
+    EXPECT_EQ(air->direction, NoteDirection::UL);
+    EXPECT_EQ(air->extraFlag, NoteExtraFlag::IV);
+    const auto& airSlide = air->children[0];
+    EXPECT_EQ(airSlide->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(airSlide->height, 100);
+    // A piece follows its begin note's kind, also at the running height.
+    ASSERT_EQ(airSlide->children.size(), 2u);
+    EXPECT_EQ(airSlide->children[0]->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(airSlide->children[0]->height, 80);
+    // Version 1 reads no colour, but a line of eleven fields gives an interval.
+    const auto& piece = airSlide->children[1];
+    EXPECT_EQ(piece->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(piece->height, 79);
+    EXPECT_EQ(piece->crushColour, 0);
+    EXPECT_EQ(piece->crushInterval, 4);
+    const auto& crush = chart->notes[2];
+    EXPECT_EQ(crush->direction, 0);
+    EXPECT_EQ(crush->extraFlag, NoteExtraFlag::AT);
+    EXPECT_EQ(crush->crushColour, 0);
+    EXPECT_EQ(crush->crushInterval, 120);
+    EXPECT_EQ(crush->children[0]->extraFlag, NoteExtraFlag::EJ);
+
+    // From version 2 on a note line needs ten fields and gives the colour.
+    const auto v2 = ReadText("TVCF0\nVERSION\t2\nBEGIN\tNOTES\n"
+                             "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n"
+                             "C\tBG\tN\tN\t0\t0\t4\t8.0\t0\t7\n"
+                             ".C\tEN\tN\tN\t10\t0\t4\t8.0\t0\t0\n");
+    ASSERT_EQ(v2->notes.size(), 1u);
+    EXPECT_EQ(v2->notes[0]->crushColour, 7);
+    EXPECT_EQ(v2->notes[0]->crushInterval, 0);
+
+    // Header only: the notes are not read.
+    EXPECT_TRUE(
+        ReadText("TVCF0\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n", true, true)->notes.empty());
+}
+
+TEST(TvcfReader, UnusedLinesDoNotLendTheirChildrenToEarlierNotes) {
+    // Each unused line is followed by a line meant to stand below it; that line must not end up below
+    // the note read before the unused one.
+    struct Case {
+        const char* what;
+        const char* unused;
+        const char* below;
+    };
+    const Case cases[] = {
+        {"unknown kind letter", ".x\tEN\tN\tN\t960\t0\t4\t8.0\t0\t0\t0",
+         "..a\tN\tU\tN\t960\t0\t4\t8.0\t0\t0\t0"},
+        {"too few fields", ".s\tEN\tN\tN\t960", "..a\tN\tU\tN\t960\t0\t4\t8.0\t0\t0\t0"},
+        {"piece of another kind", ".h\tEN\tN\tN\t960\t0\t4\t8.0\t0\t0\t0",
+         "..a\tN\tU\tN\t960\t0\t4\t8.0\t0\t0\t0"},
+        {"a root that is no note", "junk", ".a\tN\tU\tN\t960\t0\t4\t8.0\t0\t0\t0"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("TVCF0\nBEGIN\tNOTES\n") +
+                                 "s\tBG\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+                                 ".s\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n" +
+                                 c.unused + "\n" + c.below + "\n";
+        const auto chart = ReadText(text);
+        EXPECT_EQ(CheckNoteTreeRules(*chart), "") << c.what;
+        EXPECT_EQ(CountNotes(chart->notes), 2u) << c.what << "\n" << DescribeNotes(chart->notes);
+    }
+    // A later line at the unused line's own depth is read normally.
+    const auto chart = ReadText("TVCF0\nBEGIN\tNOTES\n"
+                                "s\tBG\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+                                ".x\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n"
+                                ".s\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n");
+    EXPECT_EQ(CountNotes(chart->notes), 2u);
+}
+
+TEST(TvcfReader, HostileNoteTexts) {
+    std::string deep = "TVCF0\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    for (int d = 1; d < 3 * kMaxNoteDepth; ++d) {
+        deep += std::string(static_cast<size_t>(d), '.') + "a\tN\tU\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    }
+    const auto chart = ReadText(deep);
+    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
+
+    // Many fields, huge numbers, lone carriage returns and a line of tabs only.
+    const auto odd = ReadText("TVCF0\rBEGIN\tNOTES\r" + std::string(100000, '\t') +
+                              "\rt\tN\tN\tN\t99999999999\t-99999999999\t4\t1e308\t0\t0\t0" +
+                              std::string(1000, '\t') + "\r");
+    ASSERT_EQ(odd->notes.size(), 1u);
+    EXPECT_EQ(odd->notes[0]->tick, 2147483647);
+    EXPECT_EQ(odd->notes[0]->x, -2147483647 - 1);
+    EXPECT_EQ(odd->notes[0]->height, 2147483647);
+
+    // Lines far deeper than any parent and pieces without a begin note are dropped.
+    const auto orphans = ReadText("TVCF0\nBEGIN\tNOTES\n" + std::string(5000, '.') +
+                                  "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\nh\tEN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+                                  ".a\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n");
+    EXPECT_TRUE(orphans->notes.empty());
+}
+
+} // namespace
