@@ -1,0 +1,202 @@
+#include "CTovalundDoc.h"
+#include "ChartDump.h"
+#include "FakeServices.h"
+#include "FileSizeLimit.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class DocumentFileTest : public ::testing::Test {
+protected:
+    DocumentFileTest() : doc(fakes.Services()) {
+        doc.AddView(&view);
+        doc.NewDocument();
+    }
+    ~DocumentFileTest() override { doc.RemoveView(&view); }
+
+    // A few edits of every kind, each its own undo step.
+    void Edit() {
+        auto step = [this](auto edit) {
+            doc.undoBuffer->BeginGroup();
+            edit();
+            doc.CommitUndoGroup();
+        };
+        step([&] { doc.InsertNote(NoteKind::HOLD, LongAttribute::BG, 0, 0, 2, 4, 960, 0, 480, nullptr); });
+        step([&] { doc.InsertSlide({{0, 4, 0}, {6, 4, 480}, {12, 4, 960}}, 0, 1920); });
+        step([&] {
+            auto tap = doc.InsertNote(NoteKind::TAP, 0, 0, 0, 5, 3, 3840, 0, 0, nullptr);
+            doc.InsertNote(NoteKind::AIR, 0, NoteDirection::UL, 0, 0, 1, 0, 0, 0, tap);
+        });
+        step([&] { doc.SetBpmChange(1920, 150.0); });
+        step([&] { doc.SetBeatChange(4, 3, 4); });
+        ChuniChartBookmark mark;
+        mark.id[3] = 9;
+        mark.tick = 960;
+        mark.caption = u"サビ";
+        doc.SetBookmark(mark);
+    }
+
+    FakeServices fakes;
+    FakeView view;
+    CTovalundDoc doc;
+    TempDir dir;
+};
+
+TEST_F(DocumentFileTest, SaveAndReopenKeepTheChart) {
+    Edit();
+    doc.chart->header.musicFile = u"music\\song.ogg";
+    view.state.cursorTick = 1234;
+    doc.exportPath = u"exports/out.rvc";
+    ASSERT_TRUE(doc.IsModified());
+    const fs::path path = dir / "chart.tvxc";
+    ASSERT_TRUE(doc.DoSave(path));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.undoBuffer->savedGroupId, doc.undoBuffer->CurrentGroupId());
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.tvxc"}); // nothing left behind
+    ASSERT_EQ(fakes.app.sync.loads.size(), 1u);
+    EXPECT_EQ(fakes.app.sync.loads[0], Utf8ToWide(dir.path().string()));
+    EXPECT_TRUE(fakes.app.boxes.empty());
+    // Undoing past the save makes the document modified again; redoing back does not.
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_FALSE(doc.IsModified());
+
+    fs::create_directories(dir / "music");
+    dir.Write("music/song.ogg", "not really music");
+    FakeServices other;
+    CTovalundDoc reopened(other.Services());
+    ASSERT_TRUE(reopened.OpenDocumentFile(path));
+    EXPECT_FALSE(reopened.IsModified());
+    EXPECT_TRUE(other.app.boxes.empty());
+    EXPECT_TRUE(other.app.asked.empty()); // a current chart: no compatibility question
+    EXPECT_TRUE(reopened.findings.empty());
+    EXPECT_EQ(reopened.exportPath, u"exports/out.rvc");
+    EXPECT_EQ(reopened.chart->cursorTick, 1234);
+    EXPECT_EQ(reopened.chart->bookmarks.size(), 1u);
+    // The music named by the chart is found beside it and decoded for the waveform.
+    ASSERT_EQ(other.audio.paths.size(), 1u);
+    EXPECT_EQ(other.audio.paths[0], dir / "music" / "song.ogg");
+    EXPECT_FALSE(reopened.waveform.samples.empty());
+    EXPECT_EQ(other.app.sync.loads.size(), 1u);
+    // Same notes and events: saving the reopened chart writes the very same bytes.
+    ASSERT_TRUE(reopened.DoSave(dir / "again.tvxc"));
+    EXPECT_EQ(TempDir::Read(dir / "again.tvxc"), TempDir::Read(path));
+    EXPECT_EQ(reopened.chart->notes.size(), doc.chart->notes.size());
+}
+
+TEST_F(DocumentFileTest, SaveOfAnUnnamedChartAsksForThePath) {
+    EXPECT_FALSE(doc.DoFileSave()); // the user cancels
+    ASSERT_EQ(fakes.app.suggestedPaths.size(), 1u);
+    EXPECT_EQ(fakes.app.suggestedPaths[0], fs::path("無題.tvxc"));
+    EXPECT_TRUE(FilesIn(dir.path()).empty());
+    EXPECT_TRUE(fakes.app.sync.loads.empty());
+
+    fakes.app.savePathAnswer = dir / "named.tvxc";
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(doc.GetPathName(), dir / "named.tvxc");
+    Edit();
+    ASSERT_TRUE(doc.DoFileSave()); // now saved where it is, without asking
+    EXPECT_EQ(fakes.app.suggestedPaths.size(), 2u);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"named.tvxc"});
+}
+
+TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
+    const fs::path path = dir.Write("chart.tvxc", "the old file");
+    Edit();
+    const uint32_t saved = doc.undoBuffer->savedGroupId;
+    {
+        FileSizeLimit full(8); // every write past 8 bytes fails, as on a full disk
+        EXPECT_FALSE(doc.DoSave(path));
+    }
+    EXPECT_EQ(TempDir::Read(path), "the old file");
+    EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.tvxc"});
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_EQ(doc.undoBuffer->savedGroupId, saved);
+    EXPECT_TRUE(fakes.app.sync.loads.empty()); // the after-save work did not run
+    ASSERT_EQ(fakes.app.boxes.size(), 1u);
+    EXPECT_EQ(fakes.app.boxes[0].text.rfind(u"ドキュメントの保存に失敗しました。", 0), 0u);
+
+    // A folder that does not exist fails the same way.
+    EXPECT_FALSE(doc.DoSave(dir / "missing" / "chart.tvxc"));
+    EXPECT_EQ(fakes.app.boxes.size(), 2u);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
+    // TVCF text without a format version: a chart of the old encodings, with two ExTAPs whose effect
+    // no longer exists.
+    const fs::path path = dir.Write("old.tvxc", "TVCF0\n"
+                                                "VERSION\t3\n"
+                                                "BEGIN\tHEADER\n"
+                                                "BEAT\t0\t4\t4\n"
+                                                "BPM\t0\t120.00000\n"
+                                                "BEGIN\tNOTES\n"
+                                                "e\tN\tOI\tN\t960\t0\t4\t8.00000\t0\t0\t0\n"
+                                                "t\tN\tN\tN\t0\t0\t4\t8.00000\t0\t0\t0\n"
+                                                "e\tN\tOI\tN\t480\t4\t4\t8.00000\t0\t0\t0\n");
+    doc.undoBuffer->BeginGroup();
+    doc.SetBpmChange(480, 90);
+    doc.CommitUndoGroup();
+    view.hints.clear();
+    fakes.app.answer = MessageBoxButton::No;
+    ASSERT_TRUE(doc.OpenDocumentFile(path));
+
+    ASSERT_EQ(fakes.app.boxes.size(), 1u); // shown once
+    EXPECT_EQ(fakes.app.boxes[0].text, u"廃止されたノーツ形式が譜面に含まれていたため、修正しました。");
+    EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconInformation);
+    ASSERT_EQ(doc.findings.size(), 2u);
+    EXPECT_EQ(doc.findings[0].code, 20);
+    EXPECT_EQ(doc.chart->GetObjectTick(doc.findings[0].object), 480); // sorted by tick
+    EXPECT_EQ(doc.chart->GetObjectTick(doc.findings[1].object), 960);
+    for (const auto& note : doc.chart->notes) {
+        EXPECT_NE(note->direction, NoteDirection::OI);
+    }
+    EXPECT_EQ(fakes.app.proofread.bound, &doc);
+    EXPECT_TRUE(fakes.app.proofread.visible);
+    EXPECT_EQ(fakes.app.proofread.listed, 2u);
+    EXPECT_EQ(view.hints, std::vector<int32_t>{UPDATE_HINT_CHART_CHANGED});
+    // The fix-ups are no edit: no history (the old chart's history is gone too), not modified.
+    EXPECT_TRUE(doc.undoBuffer->groups.empty());
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    EXPECT_FALSE(doc.IsModified());
+    // Still in compatibility mode after answering no.
+    EXPECT_EQ(fakes.app.asked.size(), 1u);
+    EXPECT_EQ(doc.chart->header.exVersion, 0);
+}
+
+TEST_F(DocumentFileTest, TheSampleChartSurvivesOpenAndSave) {
+    const fs::path sample = fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc";
+    if (!fs::exists(sample)) {
+        GTEST_SKIP() << "no sample chart";
+    }
+    ASSERT_TRUE(doc.OpenDocumentFile(sample));
+    EXPECT_FALSE(doc.chart->notes.empty());
+    doc.RemoveView(&view); // keep the chart's own cursor
+    const fs::path copy = dir / "copy.tvxc";
+    ASSERT_TRUE(doc.DoSave(copy));
+    EXPECT_EQ(TempDir::Read(copy), TempDir::Read(sample));
+    doc.AddView(&view);
+}
+
+} // namespace
