@@ -277,7 +277,11 @@ std::filesystem::path CTovalundDoc::ChooseSavePath() {
     }
     std::filesystem::path suggested = GetPathName();
     if (suggested.empty()) {
-        suggested = PathFromChartText(chart->header.title + u".tvxc");
+        // The chart's title as a file name: separators would make it a path.
+        std::u16string name = chart->header.title;
+        std::replace_if(
+            name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\\'; }, u'_');
+        suggested = std::filesystem::path(WideToUtf8(name + u".tvxc"));
     }
     return services_.app->ChooseSavePath(suggested);
 }
