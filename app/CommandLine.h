@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The editor's command line: at most one chart file and the two window-position flags.
+//
+// A parameter that begins with "-" is a flag, and so is one that begins with "/" and names one of the
+// editor's own flags; any other parameter is a file name (on this system absolute paths begin with "/",
+// so unknown "/..." parameters are paths, not flags). The first file name is the chart to open; later
+// ones are ignored. The flags "windowPosLeft=" and "windowPosTop=" (compared without regard to case)
+// take the rest of the flag as a decimal number: leading blanks and a sign allowed, reading stops at the
+// first other character, no digits give 0, and values beyond 32 bits saturate.
+struct CTovalundCommandLineInfo {
+    enum class ShellCommand { FileNew, FileOpen };
+
+    ShellCommand shellCommand = ShellCommand::FileNew;
+    std::u16string fileName;
+    bool topGiven = false;
+    int32_t top = 0;
+    bool leftGiven = false;
+    int32_t left = 0;
+
+    // One parameter, as the program received it.
+    void ParseParam(std::u16string_view parameter);
+    // Both flags were given, so the window is to be placed.
+    bool HasWindowPosition() const { return topGiven && leftGiven; }
+};
+
+// Parses the parameters after the program name.
+CTovalundCommandLineInfo ParseCommandLine(const std::vector<std::u16string>& parameters);
+
+// The decimal number at the start of a text, as the flags read it.
+int32_t ParseLeadingInt(std::u16string_view text);

@@ -1,0 +1,52 @@
+#include "RecentFileList.h"
+
+#include "TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RecentFileListTest, NewestFirstEachOnceWithinCapacity) {
+    RecentFileList list(3);
+    list.Add("/c/a.tvxc");
+    list.Add("/c/b.tvxc");
+    list.Add("/c/./a.tvxc"); // the same file moves to the top
+    EXPECT_EQ(list.Files(), (std::vector<std::filesystem::path>{"/c/a.tvxc", "/c/b.tvxc"}));
+    list.Add("/c/c.tvxc");
+    list.Add("/c/d.tvxc");
+    EXPECT_EQ(list.Files(), (std::vector<std::filesystem::path>{"/c/d.tvxc", "/c/c.tvxc", "/c/a.tvxc"}));
+    list.Remove(1);
+    list.Remove(7);
+    EXPECT_EQ(list.Files(), (std::vector<std::filesystem::path>{"/c/d.tvxc", "/c/a.tvxc"}));
+    list.Add("");
+    EXPECT_EQ(list.Files().size(), 2u);
+}
+
+TEST(RecentFileListTest, ShownNamesAreCutToThirtyCharacters) {
+    RecentFileList list(2);
+    list.Add("/charts/" + std::string(40, 'x') + ".tvxc");
+    EXPECT_EQ(list.DisplayName(0), std::u16string(30, u'x'));
+    list.Add("/charts/" + std::string(29, 'y') + "😀.tvxc"); // the 30th unit is the first half of a pair
+    EXPECT_EQ(list.DisplayName(0), std::u16string(29, u'y'));
+    EXPECT_EQ(list.DisplayName(5), u"");
+}
+
+TEST(RecentFileListTest, TheProfileKeepsTheListAndForgetsStaleSlots) {
+    tov::MemorySettingsStore store;
+    store.WriteString(u"Recent File List", u"File1", u"/c/one.tvxc");
+    store.WriteString(u"Recent File List", u"File2", u"");
+    store.WriteString(u"Recent File List", u"File3", u"/c/one.tvxc");
+    store.WriteString(u"Recent File List", u"File4", u"/c/チャート.tvxc");
+    store.WriteString(u"Recent File List", u"File9", u"/c/beyond.tvxc");
+    RecentFileList list(4);
+    list.Load(store);
+    EXPECT_EQ(list.Files(), (std::vector<std::filesystem::path>{"/c/one.tvxc", "/c/チャート.tvxc"}));
+
+    list.Save(store);
+    EXPECT_EQ(store.ReadString(u"Recent File List", u"File1"), u"/c/one.tvxc");
+    EXPECT_EQ(store.ReadString(u"Recent File List", u"File2"), u"/c/チャート.tvxc");
+    EXPECT_EQ(store.ReadString(u"Recent File List", u"File3"), std::nullopt);
+    EXPECT_EQ(store.ReadString(u"Recent File List", u"File9"), std::nullopt);
+}
+
+} // namespace
