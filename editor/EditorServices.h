@@ -8,6 +8,7 @@
 #include <vector>
 
 class CTovalundDoc;
+class CTovalundView;
 
 // What the document needs of the subsystems built above it (application shell, proofreading pane,
 // waveform pane, simulator link, playback engine, audio decoding). Each is a small interface that the
@@ -80,6 +81,15 @@ public:
     virtual ~ISyncDialog() = default;
     // Sends the served document's chart for a full load, with the folder of the chart file.
     virtual void SendLoadChart(const std::u16string& chartFolder) = 0;
+    // Sends the chart again after edits.
+    virtual void SendReloadChart() {}
+    // Moves the simulator's cursor to a time in seconds.
+    virtual void SendSetCursor(double /*seconds*/) {}
+    virtual void SendPause() {}
+    // Whether the dialog's window exists and its automatic-update check box is checked.
+    virtual bool AutoUpdateChecked() const { return false; }
+    // The document and the view the link serves.
+    virtual void SetServedView(CTovalundDoc* /*doc*/, CTovalundView* /*view*/) {}
 };
 
 // The application shell: strings, message boxes, the main frame's title, panes and tool bar.
@@ -112,6 +122,10 @@ public:
     virtual IWaveformPane* GetWaveformPane() = 0;
     // The main frame's one sync dialog; never empty while the main window exists.
     virtual ISyncDialog* GetSyncDialog() = 0;
+    // Redraws the front-view pane from the active view.
+    virtual void RefreshFrontView() {}
+    // Sets the text of a status-bar pane (by its indicator id).
+    virtual void SetStatusPaneText(int32_t /*paneId*/, const std::u16string& /*text*/) {}
 };
 
 // The playback engine, as far as a document's lifetime concerns it.
@@ -121,6 +135,17 @@ public:
     // When the engine refers to `doc`: stops playing it (posting the stopped notification only when
     // `notify`), forgets the loaded music and refers to no document any more. Otherwise nothing.
     virtual void ReleaseDocument(const CTovalundDoc* doc, bool notify) = 0;
+
+    // Where playback stands, as the views show it.
+    struct Position {
+        int32_t tick = 0;
+        int32_t combo = 0;
+        double bpm = 0.0;
+        int32_t measure = 0; // 0-based
+        int32_t beat = 0;    // 0-based
+    };
+    virtual bool IsPlaying() const { return false; }
+    virtual Position GetPosition() const { return {}; }
 };
 
 // Decoding of a music file into mono float samples.

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "CChartRenderer.h"
+#include "CTovalundDoc.h"
+#include "CTovalundViewState.h"
+#include "CommandIds.h"
+#include "IViewHost.h"
+#include "TovalundViewMouseAction.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+// Codes of the vertical-scroll message the view posts to itself (the platform's values).
+namespace ScrollCode {
+enum : int32_t {
+    LineUp = 0,
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+};
+}
+
+// Codes of the playback engine's notifications.
+namespace PlaybackNotifyCode {
+enum : int32_t {
+    Started = 1,
+    Stopped = 2,
+    PositionChanged = 3,
+    MusicPrepared = 4,
+    StatusChanged = 5,
+    StoppedByUser = 6,
+    EndReached = 7,
+};
+}
+
+// Status-bar panes the view writes while playing (their indicator ids).
+namespace StatusPaneId {
+enum : int32_t { Combo = 341, Bpm = 129, MeasureBeat = 330 };
+}
+
+// Cursor ids the view shows.
+namespace CursorId {
+enum : int32_t {
+    Arrow = 32512,
+    SizeWE = 32644,
+    SizeNS = 32645,
+    SizeAll = 32646,
+    No = 32648,
+    ImagePreview = 498,
+    Eraser = 532,
+    RangeSelect = 533,
+    AttributeEdit = 534,
+    Pick = 572,
+};
+}
+
+// A gesture that places a note (insertion of a note or of a long note's child) tells which note it
+// placed, so that Ctrl+wheel during the drag can change that note's width.
+class IPlacedNoteSource {
+public:
+    virtual ~IPlacedNoteSource() = default;
+    virtual ChuniNotePtr PlacedNote() const = 0;
+};
+
+// The editing view of the chart: owns the renderer and the view state, keeps scroll position, zoom and
+// edit cursor, follows playback, reacts to the document's update hints and turns mouse, wheel, key and
+// timer input into scrolling, zooming and gestures. It knows no toolkit: the hosting window gives what it
+// needs through `IViewHost` and forwards its input here.
+class CTovalundView : public IDocumentView {
+public:
+    // Timer ids.
+    static constexpr uint32_t kAutoScrollTimerId = 0x6001;
+    static constexpr uint32_t kRepeatTimerId = 0x6002;
+    static constexpr uint32_t kAutoScrollMilliseconds = 150;
+    static constexpr uint32_t kRepeatMilliseconds = 60;
+    // Ticks the scroll extent grows by near its end (12 measures of 4/4).
+    static constexpr int32_t kExtentGrowth = 23040;
+
+    CTovalundView(CTovalundDoc& document, IViewHost& host);
+    ~CTovalundView() override;
+    CTovalundView(const CTovalundView&) = delete;
+    CTovalundView& operator=(const CTovalundView&) = delete;
+
+    CTovalundDoc& GetDocument() const { return document_; }
+    const CTovalundViewStatePtr& GetState() const { return state_; }
+    CChartRenderer& GetRenderer() { return renderer_; }
+    IViewHost& Host() const { return host_; }
+
+    // DIPs per client pixel (1 where the window system already counts in DIPs).
+    float dipFactorX = 1.0f;
+    float dipFactorY = 1.0f;
+    // Wheel delta not yet turned into scrolling or a step.
+    int32_t wheelAccumulator = 0;
+    uint32_t autoScrollTimerId = 0;
+
+    // ---- Framework view ----
+    void OnUpdate(IDocumentView* sender, int32_t hint, ChuniChartObject* object) override;
+    void OnInitialUpdate() override;
+    CTovalundViewState* GetViewState() override { return state_.get(); }
+
+    // Window creation: antialiasing from the applied settings and the renderer's resources.
+    void OnCreate();
+    void OnSize(int32_t cx, int32_t cy);
+    // Paints one frame with the painter of the hosting window.
+    void OnDraw(QPainter* painter);
+    // The view became the active one.
+    void OnActivate();
+
+    // ---- Scrolling, zoom, cursor ----
+    // Bottom margin and line step of the current zoom level, in ticks.
+    int32_t BottomMargin() const;
+    int32_t LineStep() const;
+    // The layout of the current frame; false (and an all-zero layout) without a view state or document.
+    bool ComputeLayout(ChartViewLayout& layout) const;
+    // Scrolls so that a tick near or beyond either edge comes to one margin above the bottom.
+    void KeepVisible(int32_t tick);
+    void GrowScrollExtent();
+    void OnVScroll(int32_t code);
+    void OnZoomTimeAxis(int32_t commandId);
+    void SetCursorTick(int32_t tick);
+    void ToggleNoteSelection(const std::shared_ptr<ChuniChartObject>& object, bool toggle);
+    void OnPlaybackNotify(int32_t code);
+
+    // ---- Input ----
+    // False when the key is left to the window's default handling.
+    bool OnKeyDown(ViewKey key);
+    // False when the wheel message is left to the window's default handling.
+    bool OnMouseWheel(uint32_t keyFlags, int32_t delta);
+    void DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool doubleClick);
+    void OnLButtonUp(uint32_t keyFlags, ClientPoint point);
+    void OnMouseMove(uint32_t keyFlags, ClientPoint point);
+    void OnMouseLeave();
+    void OnRButtonDown(uint32_t keyFlags, ClientPoint point);
+    void OnTimer(uint32_t id);
+    void CancelMouseAction();
+    // The hit under the pointer as the system reports it now.
+    ChartHitInfo GetHitAtCursor(int32_t hitMode, bool ignoreSelection);
+
+    // ---- Gestures ----
+    // Appends a gesture to the main chain (and to the playing chain too when `whilePlaying`).
+    void AddMouseAction(std::shared_ptr<TovalundViewMouseAction> action, bool whilePlaying = false);
+    const std::vector<std::shared_ptr<TovalundViewMouseAction>>& MainChain() const { return mainChain_; }
+    const std::vector<std::shared_ptr<TovalundViewMouseAction>>& PlayingChain() const {
+        return playingChain_;
+    }
+
+    // ---- Commands ----
+    // Carries out a command of the view; false when the view has none of that id.
+    bool OnCommand(int32_t id);
+    // The state of a command's menu item and button; false when the view does not decide it.
+    bool OnUpdateCommand(int32_t id, CommandState& state) const;
+    // The text of a playback status pane while not playing (empty); false for other panes and while
+    // playing, when the status notifications write them.
+    bool StatusPaneText(int32_t paneId, std::u16string& text) const;
+
+private:
+    void RedrawWaveform();
+    void RefreshFrontView();
+    ISyncDialog* SyncDialog() const;
+    bool Free() const;
+    const std::vector<std::shared_ptr<TovalundViewMouseAction>>& ActiveChain() const;
+    void KillTimers();
+    int32_t HitModeForNoteType() const;
+    void StepNoteType(int32_t sign);
+    void StepSnap(int32_t sign);
+    void WheelWidth(const ChuniNotePtr& note, int32_t sign);
+    void ZoomAboutPointer(int32_t sign);
+    void OnUndoRedo(bool undo);
+
+    CTovalundDoc& document_;
+    IViewHost& host_;
+    CTovalundViewStatePtr state_;
+    CChartRenderer renderer_;
+    std::vector<std::shared_ptr<TovalundViewMouseAction>> mainChain_;
+    std::vector<std::shared_ptr<TovalundViewMouseAction>> playingChain_;
+};
