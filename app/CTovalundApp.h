@@ -1,0 +1,192 @@
+#pragma once
+
+#include "AppState.h"
+#include "CTovalundDoc.h"
+#include "CommandIds.h"
+#include "CommandLine.h"
+#include "EditorServices.h"
+#include "RecentFileList.h"
+#include "SettingsStore.h"
+#include "StringTable.h"
+#include "UiMessageQueue.h"
+
+#include <QCursor>
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CMainFrame;
+class CTovalundMessageBox;
+
+// The message number of playback notifications queued for the main frame.
+constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
+
+// The file dialogs the application shows.
+enum class FileDialogKind { OpenChart, SaveChart, ImportChart };
+
+// The languages the editor offers: code and display name, by index (command 8050 + index).
+struct LanguageEntry {
+    const char16_t* code;
+    const char16_t* name;
+};
+inline constexpr LanguageEntry kLanguages[] = {{u"ja_JP", u"日本語"}, {u"en_US", u"English (US)"}};
+
+// The one application object of the editor: finds its folders, picks the language, keeps the settings,
+// the string table, the message boxes and the cursors, makes the document with its frame and view, reads
+// the command line, runs the message loop (draining the UI message queue one record per pass) and
+// stores everything at the end. It is also the document's application shell.
+class CTovalundApp : public QObject, public IAppShell {
+public:
+    struct Options {
+        // Parameters after the program's name.
+        std::vector<std::u16string> arguments;
+        // The folder of the program's data (i18n/, data/); empty: the executable's folder.
+        std::filesystem::path programFolder;
+        // The folder that receives Quorvel/Tovalund; empty: the user's configuration folder.
+        std::filesystem::path configBase;
+        // The profile; empty: the INI file named after the language in the configuration folder.
+        std::unique_ptr<tov::ISettingsStore> settingsStore;
+        // Show the main window at the end of start-up.
+        bool showMainWindow = true;
+    };
+
+    explicit CTovalundApp(Options options);
+    ~CTovalundApp() override;
+    CTovalundApp(const CTovalundApp&) = delete;
+    CTovalundApp& operator=(const CTovalundApp&) = delete;
+
+    // ---- Life cycle ----
+    // Start-up; false ends the program.
+    bool InitInstance();
+    // The message loop, until the main window is gone. Returns the exit code.
+    int Run();
+    // One pass of the loop: idle work, the window system's waiting events (waiting for one when `wait`),
+    // then at most one record of the UI message queue. False once the main window is gone.
+    bool PumpMessagePass(bool wait);
+    // Stores what is left to store; the exit code.
+    int ExitInstance();
+
+    // ---- Services used across the editor ----
+    std::u16string GetResString(uint32_t id) override;
+    // The text of an id with its "%1".."%99" inserts filled from the arguments.
+    std::u16string FormatResString(uint32_t id, std::initializer_list<std::u16string> arguments);
+    int32_t DoMessageBox(const std::u16string& text, uint32_t type) override {
+        return DoMessageBox(text, type, 0);
+    }
+    int32_t DoMessageBox(const std::u16string& prompt, uint32_t type, uint32_t promptId);
+    int32_t ShowMessageBox(const std::u16string& content, const std::u16string& instruction, uint32_t type,
+                           int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
+                           const std::u16string& key) override;
+    void RunMessageBox(CustomMessageBox& box) override;
+    // The cursor of an id (system cursors 32512..32672, the program's own otherwise), made once and kept;
+    // empty (and not kept) for an id without a cursor.
+    std::optional<QCursor> GetCachedCursor(int32_t id);
+
+    bool HasMainWindow() const override;
+    void UpdateFrameTitle() override;
+    void SelectComboBoxItem(int32_t commandId, int32_t itemData) override;
+    std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
+    IProofreadPane* GetProofreadPane() override { return nullptr; }
+    IWaveformPane* GetWaveformPane() override { return nullptr; }
+    ISyncDialog* GetSyncDialog() override { return nullptr; }
+    void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
+
+    // ---- Files ----
+    bool OnFileNew();
+    bool OnFileOpen();
+    // Opens a native chart into the document (after asking to save a changed one).
+    bool OpenDocumentFile(const std::filesystem::path& path);
+    // Imports a .sus or .rvc file into a new untitled document.
+    bool ImportChartFile(const std::filesystem::path& path);
+    // A file dropped on the window: a .sus or .rvc file is imported, anything else opened.
+    bool OpenDroppedFile(const std::filesystem::path& path);
+    // Asks whether to save a changed chart; false when the user cancelled or saving failed.
+    bool SaveModified();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+
+    // ---- Commands ----
+    // Carries out a command: the view first, then the document, the frame and the application.
+    void OnCommand(int32_t id);
+    // What a command's menu item and button show.
+    CommandState QueryCommandState(int32_t id);
+
+    // ---- Playback notifications ----
+    // The producer side of the queue, for the playback engine (any thread): drops waiting records that
+    // say the same, then queues the notification for the main frame and wakes the loop. Nothing happens
+    // without a main window.
+    void NotifyPlayback(int32_t code, const CTovalundDoc* document);
+    tov::UiMessageQueue& MessageQueue() { return queue_; }
+    uint64_t MainWindowHandle() const { return mainWindowHandle_.load(); }
+
+    // Closing the main frame: stores the state, then asks to save a changed chart. False keeps it open.
+    bool OnFrameClosing();
+    // Stores the settings, the recent files and the window layout in the profile.
+    void SaveState();
+
+    // ---- Access ----
+    AppState& State() { return GetAppState(); }
+    CTovalundDoc* Document() const { return document_.get(); }
+    CMainFrame* MainFrame() const { return frame_; }
+    tov::ISettingsStore& Settings() { return *store_; }
+    RecentFileList& RecentFiles() { return *recentFiles_; }
+    const std::filesystem::path& ProgramFolder() const { return programFolder_; }
+    const std::filesystem::path& ConfigFolder() const { return configFolder_; }
+    const std::u16string& LanguageCode() const { return languageCode_; }
+    // Whether a language module replaced the program's own texts.
+    bool LanguageModuleLoaded() const { return languageModule_.has_value(); }
+    const CTovalundCommandLineInfo& CommandLine() const { return commandLine_; }
+    const std::vector<std::u16string>& EnabledPlugins() const { return enabledPlugins_; }
+
+    // Chooses a language (index into `kLanguages`): written to "conf" at once, in effect at the next start.
+    void SetLanguage(size_t index);
+
+    // ---- Hooks for a program or test that drives the application without a user ----
+    // When set, message boxes go here instead of being shown: the box is made (not laid out) and the
+    // answer returned is what the box would have returned (the box's `checked` may be set too).
+    std::function<int32_t(CTovalundMessageBox&)> messageBoxPresenter;
+    // When set, file dialogs go here: the suggested path in, the chosen path out (empty: cancelled).
+    std::function<std::filesystem::path(FileDialogKind, const std::filesystem::path&)> fileDialogPresenter;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool ProcessShellCommand(const CTovalundCommandLineInfo& info);
+    void DrainOneRecord();
+    void PostWake();
+    void OnMainFrameDestroyed();
+    int32_t RunBox(CTovalundMessageBox& box);
+    std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
+    bool OnAppCommand(int32_t id);
+    bool OnDocumentCommand(int32_t id);
+    void OnNewWindow();
+    void AddToRecentFiles(const std::filesystem::path& path);
+
+    Options options_;
+    std::filesystem::path programFolder_;
+    std::filesystem::path configFolder_;
+    std::u16string languageCode_ = u"ja_JP";
+    std::optional<tov::StringTable> languageModule_;
+    std::unique_ptr<tov::ISettingsStore> store_;
+    std::unique_ptr<RecentFileList> recentFiles_;
+    std::vector<std::u16string> enabledPlugins_;
+    CTovalundCommandLineInfo commandLine_;
+    std::unique_ptr<CTovalundDoc> document_;
+    CMainFrame* frame_ = nullptr;
+    std::atomic<uint64_t> mainWindowHandle_{0};
+    tov::UiMessageQueue queue_;
+    std::map<int32_t, QCursor> cursorCache_;
+    bool quit_ = false;
+    bool started_ = false;
+    int wakeEventType_ = 0;
+};

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "MessageBoxSpec.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class WrappedTextLabel;
+
+// The program's message box: an optional icon, a main instruction in a larger font, the content, a row
+// of buttons and an optional "do not show again" check box. It needs no dialog template: `BuildLayout`
+// measures the texts in the message font and places everything itself.
+class CTovalundMessageBox : public QDialog {
+public:
+    enum Flags : uint32_t { CanCancel = 8 };
+    // Control id of the check box.
+    static constexpr int32_t kCheckBoxId = 0xA000;
+
+    struct Button {
+        int32_t id = 0;
+        std::u16string caption;
+    };
+
+    // The lengths the layout was made with, in pixels.
+    struct Metrics {
+        int u = 0;  // dialog unit: half the average character width, rounded
+        int cy = 0; // height of a line of the message font
+        int maxTextWidth = 0;
+        int margin = 0;
+        int buttonHeight = 0;
+        int textLeft = 0;
+        bool checkBoxOnButtonRow = false;
+    };
+
+    CTovalundMessageBox(std::u16string content, std::u16string instruction, std::u16string caption,
+                        uint32_t commonButtons, uint32_t flags, QWidget* parent = nullptr);
+    ~CTovalundMessageBox() override;
+
+    // Appends a button after the common ones.
+    void AddButton(int32_t commandId, std::u16string caption);
+
+    // Captions of the common buttons come from here (by string-table id); empty when none is set.
+    std::function<std::u16string(uint32_t)> captionLookup;
+
+    MessageBoxIcon icon = MessageBoxIcon::None;
+    std::u16string checkBoxText;
+    bool checked = false;
+    int32_t defaultButton = 0;
+
+    // Makes the controls and sizes the box; run once, before the box is shown.
+    void BuildLayout();
+    // Lays the box out, runs it modally with this parent and returns the id of the button that ended it
+    // (IDCANCEL for Escape or the close button).
+    int32_t ShowModal(QWidget* parent);
+    int32_t Result() const { return result_; }
+
+    // The parts, for those who inspect a box (all null before `BuildLayout`).
+    const Metrics& LayoutMetrics() const { return metrics_; }
+    QPushButton* FindButton(int32_t id) const;
+    const std::vector<QPushButton*>& Buttons() const { return buttons_; }
+    QCheckBox* CheckBox() const { return checkBox_; }
+    QWidget* ContentControl() const;
+    QWidget* InstructionControl() const;
+    QLabel* IconControl() const { return iconLabel_; }
+    const std::u16string& Content() const { return content_; }
+    const std::u16string& Instruction() const { return instruction_; }
+    uint32_t CommonButtons() const { return commonButtons_; }
+    const std::vector<Button>& CustomButtons() const { return customButtons_; }
+    bool CanBeCancelled() const { return (flags_ & CanCancel) != 0; }
+
+    // Width and height of a text broken into lines no wider than `maxWidth` as the box breaks it (at
+    // word boundaries, or anywhere in a word longer than a line; tabs expanded).
+    static QSize MeasureWrappedText(const QFont& font, const QString& text, int maxWidth);
+
+protected:
+    void reject() override;
+
+private:
+    void EndWith(int32_t id);
+
+    std::u16string content_;
+    std::u16string instruction_;
+    std::u16string caption_;
+    uint32_t commonButtons_ = 0;
+    uint32_t flags_ = 0;
+    std::vector<Button> customButtons_;
+    int32_t result_ = 0;
+    bool built_ = false;
+    Metrics metrics_;
+
+    WrappedTextLabel* contentLabel_ = nullptr;
+    WrappedTextLabel* instructionLabel_ = nullptr;
+    QLabel* iconLabel_ = nullptr;
+    QCheckBox* checkBox_ = nullptr;
+    std::vector<QPushButton*> buttons_;
+};

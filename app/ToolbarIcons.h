@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QIcon>
+
+#include <cstdint>
+
+class QStyle;
+
+// The image of a command's tool-bar button: the style's standard images for the file and edit commands,
+// drawn images for the tools and note types, none for the rest.
+QIcon CommandIcon(int32_t commandId, const QStyle* style);

@@ -1,0 +1,179 @@
+// The dark message box laid out and run for real on the offscreen platform.
+
+#include "AppFixture.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextLayout>
+#include <QTimer>
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    MessageBoxTest() { EnsureApplication(); }
+
+    static std::u16string Caption(uint32_t id) { return tov::JapaneseStringTable().Get(id); }
+    static void UseProgramCaptions(CTovalundMessageBox& box) { box.captionLookup = &MessageBoxTest::Caption; }
+};
+
+// Every glyph of the text comes from a font that has it (a missing glyph is index 0).
+bool AllGlyphsFound(const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        for (quint32 index : run.glyphIndexes()) {
+            if (index == 0) {
+                return false;
+            }
+            ++glyphs;
+        }
+    }
+    return glyphs > 0;
+}
+
+TEST_F(MessageBoxTest, TheJapaneseTextsHaveTheirGlyphs) {
+    for (uint32_t id : {343u, 342u, 524u, 61699u, 349u}) {
+        EXPECT_TRUE(AllGlyphsFound(QString::fromStdU16String(Caption(id)), QApplication::font())) << id;
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonsComeInOrderRightAlignedUnderTheText) {
+    CTovalundMessageBox box(u"一行目の本文がここにあります。それなりに長い本文です。", u"主な説明",
+                            u"Tovalund", CommonButton::Retry, 0);
+    UseProgramCaptions(box);
+    box.AddButton(DialogResult::Abort, Caption(3));
+    box.AddButton(DialogResult::Ignore, Caption(5));
+    box.defaultButton = DialogResult::Retry;
+    box.icon = MessageBoxIcon::Error;
+    box.BuildLayout();
+
+    const auto& m = box.LayoutMetrics();
+    ASSERT_EQ(box.Buttons().size(), 3u);
+    EXPECT_EQ(box.Buttons()[0]->property("commandId").toInt(), DialogResult::Retry);
+    EXPECT_EQ(box.Buttons()[1]->property("commandId").toInt(), DialogResult::Abort);
+    EXPECT_EQ(box.Buttons()[2]->property("commandId").toInt(), DialogResult::Ignore);
+    EXPECT_EQ(box.Buttons()[0]->text(), QStringLiteral("再試行(&R)"));
+    EXPECT_EQ(box.Buttons()[1]->text(), QStringLiteral("中止"));
+    EXPECT_TRUE(box.Buttons()[0]->isDefault());
+    EXPECT_FALSE(box.Buttons()[1]->isDefault());
+    int previousRight = 0;
+    for (QPushButton* button : box.Buttons()) {
+        EXPECT_GE(button->width(), 14 * m.u);
+        EXPECT_EQ(button->height(), m.buttonHeight);
+        EXPECT_GE(button->x(), previousRight);
+        previousRight = button->x() + button->width() + m.u;
+        // Below the texts.
+        EXPECT_GT(button->y(), box.ContentControl()->geometry().bottom());
+    }
+    // Right-aligned to the text when the row is narrower; the box ends one margin after.
+    const QWidget* content = box.ContentControl();
+    EXPECT_EQ(box.Buttons().back()->geometry().right() + 1, content->x() + content->width());
+    EXPECT_EQ(box.width(), content->x() + content->width() + m.margin);
+    // The icon stands before the texts, which start after it.
+    ASSERT_NE(box.IconControl(), nullptr);
+    EXPECT_EQ(box.IconControl()->x(), m.margin);
+    EXPECT_EQ(m.textLeft, m.margin + box.IconControl()->width() + m.cy);
+    EXPECT_EQ(box.InstructionControl()->x(), m.textLeft);
+    EXPECT_LT(box.InstructionControl()->y(), content->y());
+    EXPECT_FALSE(box.CanBeCancelled());
+}
+
+TEST_F(MessageBoxTest, LongTextWrapsAtTheMaximumWidthAndShortTextHasTheMinimum) {
+    CTovalundMessageBox wide(std::u16string(400, u'x'), u"", u"", CommonButton::Ok,
+                             CTovalundMessageBox::CanCancel);
+    UseProgramCaptions(wide);
+    wide.BuildLayout();
+    const auto& m = wide.LayoutMetrics();
+    const QFontMetrics fm(QApplication::font());
+    EXPECT_LE(wide.ContentControl()->width(), m.maxTextWidth);
+    EXPECT_GE(wide.ContentControl()->width(), m.maxTextWidth - fm.horizontalAdvance(QLatin1Char('x')));
+    EXPECT_GT(wide.ContentControl()->height(), 3 * fm.lineSpacing());
+    EXPECT_EQ(wide.InstructionControl(), nullptr);
+    EXPECT_EQ(wide.IconControl(), nullptr);
+    EXPECT_EQ(wide.ContentControl()->x(), m.margin);
+
+    CTovalundMessageBox small(u"OK", u"", u"", CommonButton::Ok, CTovalundMessageBox::CanCancel);
+    UseProgramCaptions(small);
+    small.BuildLayout();
+    EXPECT_EQ(small.ContentControl()->width(), 30 * small.LayoutMetrics().u);
+    EXPECT_EQ(small.ContentControl()->height(), fm.lineSpacing());
+}
+
+TEST_F(MessageBoxTest, TheCheckBoxSharesTheButtonRowOrGetsItsOwn) {
+    CTovalundMessageBox shares(u"本文", u"", u"", CommonButton::Ok, CTovalundMessageBox::CanCancel);
+    UseProgramCaptions(shares);
+    shares.checkBoxText = Caption(524);
+    shares.BuildLayout();
+    ASSERT_NE(shares.CheckBox(), nullptr);
+    EXPECT_TRUE(shares.LayoutMetrics().checkBoxOnButtonRow);
+    QPushButton* ok = shares.FindButton(DialogResult::Ok);
+    ASSERT_NE(ok, nullptr);
+    const QRect check = shares.CheckBox()->geometry();
+    EXPECT_EQ(check.x(), shares.LayoutMetrics().margin);
+    EXPECT_LE(check.right(), ok->x()); // beside the buttons, not under them
+    EXPECT_NEAR(check.center().y(), ok->geometry().center().y(), 1);
+
+    CTovalundMessageBox own(u"本文", u"", u"", CommonButton::Yes | CommonButton::No | CommonButton::Cancel,
+                            CTovalundMessageBox::CanCancel);
+    UseProgramCaptions(own);
+    own.checkBoxText = std::u16string(70, u'長');
+    own.BuildLayout();
+    EXPECT_FALSE(own.LayoutMetrics().checkBoxOnButtonRow);
+    EXPECT_GT(own.CheckBox()->y(), own.Buttons().front()->geometry().bottom());
+    EXPECT_GE(own.height(), own.CheckBox()->geometry().bottom() + own.LayoutMetrics().cy);
+}
+
+TEST_F(MessageBoxTest, AButtonEndsTheBoxWithItsIdAndTheCheckBoxAnswer) {
+    CTovalundMessageBox box(u"本文", u"説明", u"Tovalund", CommonButton::Yes | CommonButton::No, 0);
+    UseProgramCaptions(box);
+    box.checkBoxText = Caption(524);
+    QTimer::singleShot(0, &box, [&box] {
+        box.CheckBox()->setChecked(true);
+        box.FindButton(DialogResult::No)->click();
+    });
+    EXPECT_EQ(box.ShowModal(nullptr), DialogResult::No);
+    EXPECT_TRUE(box.checked);
+    EXPECT_EQ(box.Result(), DialogResult::No);
+}
+
+TEST_F(MessageBoxTest, EscapeEndsEveryBoxWithCancel) {
+    for (uint32_t flags : {0u, uint32_t{CTovalundMessageBox::CanCancel}}) {
+        CTovalundMessageBox box(u"本文", u"", u"", CommonButton::Yes | CommonButton::No, flags);
+        UseProgramCaptions(box);
+        QTimer::singleShot(0, &box, [&box] {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &escape);
+        });
+        EXPECT_EQ(box.ShowModal(nullptr), DialogResult::Cancel) << flags;
+        EXPECT_FALSE(box.checked);
+        EXPECT_EQ(box.windowFlags().testFlag(Qt::WindowCloseButtonHint), flags != 0);
+    }
+}
+
+TEST_F(MessageBoxTest, TheApplicationRunsTheRealBoxWhenNobodyAnswersForIt) {
+    // No presenter: the application's own modal box, closed by a click on its button.
+    TempDir dir;
+    CTovalundApp::Options options;
+    options.programFolder = dir.path();
+    options.configBase = dir.path();
+    options.showMainWindow = false;
+    CTovalundApp app(std::move(options));
+    ASSERT_TRUE(app.InitInstance());
+    QString shownText;
+    QTimer::singleShot(0, [&shownText] {
+        auto* box = dynamic_cast<CTovalundMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->windowTitle();
+        box->FindButton(DialogResult::Cancel)->click();
+    });
+    EXPECT_EQ(app.DoMessageBox(u"続けますか?", 0x21), DialogResult::Cancel);
+    EXPECT_EQ(shownText, QStringLiteral("Tovalund"));
+}
+
+} // namespace
