@@ -1,16 +1,23 @@
 #include "ConverterFormats.h"
 
+#include "ChuniChartRvcExporter.h"
+#include "ChuniChartRvcParser.h"
+#include "ChuniChartSusParser.h"
 #include "TextHelpers.h"
 
 // Readers and writers are wired in here as each chart format lands.
 
 ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
-    (void)bytes;
-    (void)chart;
     switch (type) {
-    case ChartFileType::Rvc:
+    case ChartFileType::Rvc: {
+        ChuniChartRvcParser parser(Utf8ToWide(bytes));
+        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
+    }
+    case ChartFileType::Sus: {
+        ChuniChartSusParser parser(Utf8ToWide(bytes));
+        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
+    }
     case ChartFileType::Tvxc:
-    case ChartFileType::Sus:
         return ConvertResult::NotAvailable;
     default:
         return ConvertResult::Failed;
@@ -19,11 +26,19 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
 
 ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
                               std::string& bytes) {
-    (void)chart;
-    (void)pretty;
     bytes.clear();
     switch (type) {
-    case ChartFileType::Rvc:
+    case ChartFileType::Rvc: {
+        // The converter's own creator line, AIR-SLIDEs as they are, no timeline records between the
+        // pieces of an AIR-CRUSH; UTF-8 without a byte-order mark, LF line ends.
+        ChuniChartRvcExporter exporter(chart);
+        std::u16string text;
+        if (!exporter.Export(text, pretty, false, ChuniChartRvcExporter::kConverterCreatorLine, false)) {
+            return ConvertResult::Failed;
+        }
+        bytes = WideToUtf8(text);
+        return ConvertResult::Ok;
+    }
     case ChartFileType::Tvxc:
         return ConvertResult::NotAvailable;
     default:
