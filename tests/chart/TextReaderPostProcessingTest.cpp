@@ -1,0 +1,136 @@
+#include "TextReaderPostProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace {
+
+ChuniChartEventBeatChangePtr Beat(int32_t measure, int32_t numerator, int32_t denominator) {
+    auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+    beat->measure = measure;
+    beat->numerator = numerator;
+    beat->denominator = denominator;
+    return beat;
+}
+
+// Random signature lists sorted by measure: common, odd (5/7), tiny and huge signatures, repeated
+// measures, and unusable ones (a zero or negative part) that the timing passes over.
+std::vector<ChuniChartEventBeatChangePtr> RandomBeats(std::mt19937& random) {
+    static const int32_t kSignatures[][2] = {{4, 4}, {3, 4}, {5, 7}, {7, 8},       {1, 4096},
+                                             {13, 3}, {0, 4}, {4, 0}, {-3, 4},     {2147483647, 1},
+                                             {1, 3},  {9, 16}, {6, 4}, {1, 2147483647}};
+    std::uniform_int_distribution<int> count(0, 6);
+    std::uniform_int_distribution<int> step(0, 5);
+    std::uniform_int_distribution<size_t> pick(0, std::size(kSignatures) - 1);
+    std::vector<ChuniChartEventBeatChangePtr> beats;
+    int32_t measure = 0;
+    for (int i = count(random); i > 0; --i) {
+        const auto& s = kSignatures[pick(random)];
+        beats.push_back(Beat(measure, s[0], s[1]));
+        measure += step(random);
+    }
+    return beats;
+}
+
+TEST(MeasureTable, MeasureStartsAreTheChartTimingsOnes) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int32_t> measureOf(-3, 40);
+    for (int round = 0; round < 2000; ++round) {
+        auto chart = ChuniChart::Create();
+        chart->beatEvents = RandomBeats(random);
+        const MeasureTable table(chart->beatEvents);
+        for (int i = 0; i < 20; ++i) {
+            const int32_t m = measureOf(random);
+            ASSERT_EQ(table.MeasureStart(m), chart->MeasureToTick(std::max(m, 0))) << "round " << round;
+        }
+    }
+}
+
+TEST(MeasureTable, SignatureInForce) {
+    const MeasureTable table({Beat(0, 4, 4), Beat(2, 3, 4), Beat(2, 7, 8), Beat(5, 0, 4), Beat(6, 5, 7)});
+    EXPECT_EQ(table.Signature(-1), 1.0);
+    EXPECT_EQ(table.Signature(1), 1.0);
+    EXPECT_EQ(table.Signature(2), 7.0 / 8.0); // the later of two changes at one measure
+    EXPECT_EQ(table.Signature(5), 7.0 / 8.0); // 0/4 takes no part
+    EXPECT_EQ(table.Signature(100), 5.0 / 7.0);
+}
+
+// The position of every tick reads back as that tick, also where measures are not a whole number of
+// ticks long (5/7 lasts 1371.43 ticks): the measure is the last one starting at or before the tick.
+TEST(MeasureTable, PositionsReadBackExactly) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int32_t> tickOf(-5000, 60000);
+    std::uniform_int_distribution<int32_t> anyTick(0, std::numeric_limits<int32_t>::max());
+    for (int round = 0; round < 2000; ++round) {
+        const auto beats = RandomBeats(random);
+        const MeasureTable table(beats);
+        for (int i = 0; i < 50; ++i) {
+            const int32_t tick = i % 5 == 0 ? anyTick(random) : tickOf(random);
+            const MeasurePosition p = table.PositionOfTick(tick);
+            ASSERT_EQ(int64_t{table.MeasureStart(p.measure)} + p.offset, tick) << "round " << round;
+            if (tick > 0) {
+                ASSERT_GE(p.offset, 0);
+                if (p.measure < std::numeric_limits<int32_t>::max()) {
+                    ASSERT_GT(table.MeasureStart(p.measure + 1), tick) << "round " << round << " tick " << tick;
+                }
+            }
+        }
+    }
+}
+
+TEST(MeasureTable, PositionExamples) {
+    const MeasureTable threeFour({Beat(0, 3, 4)});
+    EXPECT_EQ(threeFour.PositionOfTick(2880), (MeasurePosition{2, 0}));
+    EXPECT_EQ(threeFour.PositionOfTick(3000), (MeasurePosition{2, 120}));
+    // 5/7: measure 2 starts at tick 2742 (2742.86 truncated); the position is 2'0, not 1'1371.
+    const MeasureTable fiveSeven({Beat(0, 5, 7)});
+    EXPECT_EQ(fiveSeven.MeasureStart(2), 2742);
+    EXPECT_EQ(fiveSeven.PositionOfTick(2742), (MeasurePosition{2, 0}));
+    EXPECT_EQ(fiveSeven.PositionOfTick(2741), (MeasurePosition{1, 1370}));
+    // A change of signature at measure 2 after 4/4: its first tick is offset 0 of measure 2.
+    const MeasureTable change({Beat(0, 4, 4), Beat(2, 3, 4)});
+    EXPECT_EQ(change.PositionOfTick(3840), (MeasurePosition{2, 0}));
+    EXPECT_EQ(change.PositionOfTick(5279), (MeasurePosition{2, 1439}));
+    // Ticks before the chart start stay in measure 0 whatever their distance.
+    EXPECT_EQ(change.PositionOfTick(-5000), (MeasurePosition{0, -5000}));
+}
+
+TEST(TextReaderPostProcessing, MeasureZeroGetsASignature) {
+    auto chart = ChuniChart::Create();
+    chart->beatEvents = {Beat(3, 3, 4), Beat(1, 2, 4)};
+    EnsureBeatChangeAtMeasureZero(*chart);
+    ASSERT_EQ(chart->beatEvents.size(), 3u);
+    EXPECT_EQ(chart->beatEvents[0]->measure, 0);
+    EXPECT_EQ(chart->beatEvents[0]->numerator, 4);
+    EXPECT_EQ(chart->beatEvents[1]->measure, 1);
+    EXPECT_EQ(chart->beatEvents[2]->measure, 3);
+
+    auto own = ChuniChart::Create();
+    own->beatEvents = {Beat(0, 3, 4)};
+    EnsureBeatChangeAtMeasureZero(*own);
+    ASSERT_EQ(own->beatEvents.size(), 1u);
+    EXPECT_EQ(own->beatEvents[0]->numerator, 3);
+}
+
+TEST(TextReaderPostProcessing, RawNotesSortByTickThenEndsThenAirs) {
+    std::vector<SusRawNotePtr> notes;
+    const int32_t ticks[] = {480, 0, 480, 480, 0};
+    const int32_t priorities[] = {0, 5, 10, 5, 0};
+    for (int i = 0; i < 5; ++i) {
+        auto n = ChuniChartObject::create<SusRawNote>();
+        n->tick = ticks[i];
+        n->priority = priorities[i];
+        n->chainId = i;
+        notes.push_back(n);
+    }
+    SortRawNotes(notes);
+    std::vector<int32_t> order;
+    for (const auto& n : notes) {
+        order.push_back(n->chainId);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 4, 2, 3, 0}));
+}
+
+} // namespace
