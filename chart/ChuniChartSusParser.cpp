@@ -246,14 +246,16 @@ void ChuniChartSusParser::ReadTimelineDefinitions(std::u16string_view key, std::
 }
 
 void ChuniChartSusParser::ReadDataCommand(std::u16string_view key, std::u16string_view value) {
+    // HISPEED and MEASUREHS name a timeline definition, whose number is written in base 36 as in the
+    // keys of the definitions ("#TIL1a", "#HISPEED 1a").
     if (key == u"HISPEED") {
-        currentTimeline = DecimalValue(value);
+        currentTimeline = Base36ToInt(value);
     } else if (key == u"NOSPEED") {
         // Accepted; nothing to do.
     } else if (key == u"MEASUREBS") {
         measureBase = DecimalValue(value);
     } else if (key == u"MEASUREHS") {
-        chart->header.mainTimeline = DecimalValue(value);
+        chart->header.mainTimeline = Base36ToInt(value);
     } else if (key.size() >= 3 && key[0] >= u'0' && key[0] <= u'9' && key[1] >= u'0' && key[1] <= u'9' &&
                key[2] >= u'0' && key[2] <= u'9') {
         ReadChannelLine(key, value);
