@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <random>
+
+// Positions as bar'offset in failure messages.
+static void PrintTo(const MeasurePosition& p, std::ostream* out) {
+    *out << p.measure << '\'' << p.offset;
+}
 
 namespace {
 
