@@ -46,8 +46,8 @@ const char* FindNoteTreeViolation(const ChuniChart& chart) {
             return "ground note below another note";
         }
         const bool begin = n.longAttribute == LongAttribute::BG;
-        if ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE || n.kind == NoteKind::AIRCRUSH) && begin &&
-            (hasParent || n.children.empty())) {
+        if ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE || n.kind == NoteKind::AIRCRUSH) &&
+            begin && (hasParent || n.children.empty())) {
             return "long note begin below another note or without pieces";
         }
         if ((n.kind == NoteKind::AIRHOLD || n.kind == NoteKind::AIRSLIDE) && begin && n.children.empty()) {

@@ -4,6 +4,7 @@
 #include "TextReaderPostProcessing.h"
 
 #include <charconv>
+#include <iterator>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -120,9 +121,12 @@ bool IsStraightAirSlide(const ChuniNote& note) {
 }
 
 void AppendAscii(std::u16string& out, const char* begin, const char* end) {
-    for (const char* p = begin; p != end; ++p) {
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    char16_t wide[400];
+    size_t n = 0;
+    for (const char* p = begin; p != end && n < std::size(wide); ++p) {
+        wide[n++] = static_cast<char16_t>(static_cast<unsigned char>(*p));
     }
+    out.append(wide, n);
 }
 
 } // namespace
@@ -141,6 +145,10 @@ bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool conver
     crushPieceTimelines = crushPieceTimelinesFlag;
     stream = &out;
     measures = std::make_unique<MeasureTable>(chart_->beatEvents);
+    // About a line of some 16 characters per note (pieces and air notes included) and per event.
+    size_t lines = chart_->bpmEvents.size() + chart_->timelineEvents.size() + chart_->noteSpeedEvents.size();
+    ForEachNoteRecursive(chart_->notes, [&lines](const ChuniNotePtr&) { ++lines; });
+    out.reserve(2048 + lines * 16);
     // Creator line, one line, whatever the caller gives.
     for (char16_t c : creatorLine) {
         out.push_back(c == u'\r' || c == u'\n' ? u' ' : c);

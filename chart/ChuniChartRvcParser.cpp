@@ -20,14 +20,18 @@ RvcPosition ParseBarTick(std::u16string_view text) {
     if (apostrophe == std::u16string_view::npos) {
         return position;
     }
-    // Everything after the first apostrophe, with a second apostrophe dropped, is the tick.
-    std::u16string_view rest = text.substr(apostrophe + 1);
-    const size_t second = rest.find(u'\'');
-    if (second == std::u16string_view::npos) {
+    // Everything after the first apostrophe, with any further apostrophes dropped, is the tick.
+    const std::u16string_view rest = text.substr(apostrophe + 1);
+    if (rest.find(u'\'') == std::u16string_view::npos) {
         ParseInt32Prefix(rest, position.tick);
     } else {
-        std::u16string joined(rest.substr(0, second));
-        joined.append(rest.substr(second + 1));
+        std::u16string joined;
+        joined.reserve(rest.size());
+        for (char16_t c : rest) {
+            if (c != u'\'') {
+                joined.push_back(c);
+            }
+        }
         ParseInt32Prefix(joined, position.tick);
     }
     return position;
@@ -154,6 +158,9 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
         return false;
     }
     rawNotes.clear();
+    openLong.reset();
+    spareRawNote.reset();
+    arena.release();
     bpmRecords.clear();
     speedRecords.clear();
     timelineRecords.clear();
@@ -171,6 +178,8 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     chart->header.clickSound = true;
     chart->header.ticksPerMeasure = 768;
 
+    // Note records are rarely shorter than a dozen characters.
+    rawNotes.reserve(std::min<size_t>(text.size() / 12, size_t{1} << 20));
     Fields fields;
     ForEachLine(text, [&](std::u16string_view line) {
         const char16_t first = line[0];
@@ -207,13 +216,15 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     const MeasureTable measures(chart->beatEvents);
     CreateBpmEvents(measures);
     CreateTimelineAndSpeedEvents(measures);
+    size_t begins = 0;
     for (const auto& note : rawNotes) {
         note->tick = PositionToTick(measures, note->position);
+        begins += note->longAttribute == LongAttribute::BG;
     }
     if (version >= 0 && version <= 3) {
         SortRawNotes(rawNotes);
     }
-    LinkLongNotes();
+    LinkLongNotes(begins);
     AttachAirNotes();
     BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
@@ -221,6 +232,8 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
 
     rawNotes.clear();
     openLong.reset();
+    spareRawNote.reset();
+    arena.release();
     chart.reset();
     return true;
 }
@@ -362,8 +375,17 @@ void ChuniChartRvcParser::ReadHeaderLine(const Fields& fields) {
     }
 }
 
-RvcRawNotePtr ChuniChartRvcParser::MakeChainEndMarker() const {
-    auto marker = ChuniChartObject::create<RvcRawNote>();
+RvcRawNotePtr ChuniChartRvcParser::TakeRawNote() {
+    if (!spareRawNote) {
+        return RvcRawNote::Create(&arena);
+    }
+    RvcRawNotePtr note = std::move(spareRawNote);
+    note->ResetRaw();
+    return note;
+}
+
+RvcRawNotePtr ChuniChartRvcParser::MakeChainEndMarker() {
+    auto marker = RvcRawNote::Create(&arena);
     marker->kind = openLong->kind;
     marker->longAttribute = RvcRawCode::kChainEnd;
     marker->chainId = openLong->chainId;
@@ -407,7 +429,8 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
         return;
     }
 
-    auto r = ChuniChartObject::create<RvcRawNote>();
+    RvcRawNotePtr r = TakeRawNote();
+    const SpareKeeper keeper{r, spareRawNote};
     int32_t offset = 0;
     if (piece) {
         ParseInt32Prefix(positionText, offset);
@@ -513,7 +536,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
                     return;
                 }
                 const size_t inIndex = noteVersion < 8 ? 3 : (letter == u'S' ? 2 + heightDigits : 2);
-                auto air = ChuniChartObject::create<RvcRawNote>();
+                auto air = RvcRawNote::Create(&arena);
                 air->kind = NoteKind::AIR;
                 air->position = r->position;
                 air->x = digit(0);
@@ -646,8 +669,8 @@ int32_t ChuniChartRvcParser::PositionToTick(const MeasureTable& measures, const 
     return ClampToInt32(measures.MeasureStart(position.bar) + inside);
 }
 
-void ChuniChartRvcParser::LinkLongNotes() {
-    LinkRawLongNotes(rawNotes, {true, version, 10.0 / heightScale});
+void ChuniChartRvcParser::LinkLongNotes(size_t begins) {
+    LinkRawLongNotes(rawNotes, {true, version, 10.0 / heightScale, begins});
 }
 
 void ChuniChartRvcParser::AttachAirNotes() {

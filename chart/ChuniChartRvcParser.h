@@ -4,6 +4,7 @@
 #include "RvcRawNote.h"
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,20 +44,35 @@ private:
     // Versions 2 and 3 share their table except for a few codes.
     void ReadNoteLineV2V3(const Fields& fields, int32_t lineVersion);
     // Priority, timeline and last kind of an accepted record of versions 1 to 3; appends it.
-    void AcceptOldRecord(const RvcRawNotePtr& note);
+    void AcceptOldRecord(RvcRawNotePtr& note);
     void CloseOpenLongNote();
-    RvcRawNotePtr MakeChainEndMarker() const;
+    RvcRawNotePtr MakeChainEndMarker();
+    // A raw note for the record being read. One that is dropped is kept for the next record, so that
+    // records that make no note take no memory.
+    RvcRawNotePtr TakeRawNote();
+    struct SpareKeeper {
+        RvcRawNotePtr& note;
+        RvcRawNotePtr& spare;
+        ~SpareKeeper() {
+            if (note) {
+                spare = std::move(note);
+            }
+        }
+    };
 
     // Post-processing after the last line.
     void CreateBpmEvents(const MeasureTable& measures);
     void CreateTimelineAndSpeedEvents(const MeasureTable& measures);
     int32_t PositionToTick(const MeasureTable& measures, const RvcPosition& position) const;
-    void LinkLongNotes();
+    // `begins`: number of long-note begins among the raw notes.
+    void LinkLongNotes(size_t begins);
     void AttachAirNotes();
     void BuildChartNotes();
 
     std::u16string text;
     ChuniChartPtr chart;
+    // Memory of the raw notes; declared before everything that holds raw notes, so it goes last.
+    std::pmr::monotonic_buffer_resource arena;
     std::vector<RvcRawNotePtr> rawNotes;
     std::vector<PositionValue> bpmRecords;
     std::vector<PositionValue> speedRecords;
@@ -67,13 +83,14 @@ private:
     bool highPrecision = false;
     double heightScale = 1.0;
     RvcRawNotePtr openLong;
+    RvcRawNotePtr spareRawNote;
     char16_t openLetter = 0; // letter of the open long note's begin record
     RvcPosition openLongEnd;
     bool longOpen = false;
 };
 
 // Bar and tick of a position text: digits before the first apostrophe are the bar, those after it the
-// tick (0 without an apostrophe); a second apostrophe is dropped and the rest joined to the tick.
+// tick (0 without an apostrophe); further apostrophes are dropped and the rest joined to the tick.
 RvcPosition ParseBarTick(std::u16string_view text);
 // Value of every base-36 digit of the text (0-9, a-z and A-Z), most significant first; other characters
 // are skipped. Wraps around in 32 bits on long texts.

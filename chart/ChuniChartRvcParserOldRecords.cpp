@@ -75,11 +75,11 @@ struct CodeMeaning {
 
 } // namespace
 
-void ChuniChartRvcParser::AcceptOldRecord(const RvcRawNotePtr& note) {
+void ChuniChartRvcParser::AcceptOldRecord(RvcRawNotePtr& note) {
     note->priority = IsEndPiece(*note) ? 10 : (note->kind == NoteKind::AIR ? 5 : 0);
     note->timeline = currentTimeline;
     lastKind = note->kind;
-    rawNotes.push_back(note);
+    rawNotes.push_back(std::move(note));
 }
 
 void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
@@ -88,7 +88,8 @@ void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
         return;
     }
     const std::u16string_view code = fields[1];
-    auto r = ChuniChartObject::create<RvcRawNote>();
+    RvcRawNotePtr r = TakeRawNote();
+    const SpareKeeper keeper{r, spareRawNote};
     r->position = ParseBarTick(fields[0]);
     auto number = [&](size_t i) { return DecimalValue(fields[i]); };
     auto laneAndWidth = [&] {
@@ -217,7 +218,8 @@ void ChuniChartRvcParser::ReadNoteLineV2V3(const Fields& fields, int32_t lineVer
     const std::u16string_view code = word.substr(0, 2);
     const size_t length = word.size();
     const bool hasChain = fields.size() >= 3;
-    auto r = ChuniChartObject::create<RvcRawNote>();
+    RvcRawNotePtr r = TakeRawNote();
+    const SpareKeeper keeper{r, spareRawNote};
     r->position = ParseBarTick(fields[0]);
     auto digit = [&](size_t i) { return Base36ToInt(word[i]); };
     auto laneAndWidth = [&] {

@@ -110,6 +110,7 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
         return false;
     }
     rawNotes.clear();
+    arena.release();
     bpmDefinitions.clear();
     bpmReferences.clear();
     timelineDefinitions.clear();
@@ -120,6 +121,8 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     chart->header.clickSound = true;
     chart->header.ticksPerMeasure = 768;
 
+    // A note takes two characters of a data line.
+    rawNotes.reserve(std::min<size_t>(text.size() / 4, size_t{1} << 20));
     ForEachLine(text, [&](std::u16string_view line) {
         std::u16string_view key;
         std::u16string_view value;
@@ -144,6 +147,7 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     chart->FinishAfterRead();
 
     rawNotes.clear();
+    arena.release();
     chart.reset();
     return true;
 }
@@ -299,7 +303,7 @@ void ChuniChartSusParser::ReadChannelLine(std::u16string_view key, std::u16strin
         if (code.kind == 0) {
             continue;
         }
-        auto note = ChuniChartObject::create<SusRawNote>();
+        auto note = SusRawNote::Create(&arena);
         note->kind = code.kind;
         note->longAttribute = code.longAttribute;
         note->direction = code.direction;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ private:
 
     std::u16string text;
     ChuniChartPtr chart;
+    // Memory of the raw notes; declared before everything that holds raw notes, so it goes last.
+    std::pmr::monotonic_buffer_resource arena;
     std::vector<SusRawNotePtr> rawNotes;
     std::map<int32_t, double> bpmDefinitions;
     std::vector<BpmReference> bpmReferences;

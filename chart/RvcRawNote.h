@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 // A position of the simulator's chart text: bar (measure index) and tick from the bar's start, in the
@@ -31,13 +32,34 @@ constexpr int32_t kChainEnd = 7;
 class RvcRawNote : public ChuniNote {
 public:
     using ChuniNote::ChuniNote;
+    // The pieces list takes its memory from `arena` too.
+    RvcRawNote(CreateKey key, std::pmr::memory_resource* arena) : ChuniNote(key), pieces(arena) {}
+
+    // A raw note with the note defaults and reader fields 0, like the chart object factory makes, its
+    // memory taken from `arena`: the reader drops all raw notes together, and the arena with them.
+    static RvcRawNotePtr Create(std::pmr::memory_resource* arena) {
+        return std::allocate_shared<RvcRawNote>(std::pmr::polymorphic_allocator<RvcRawNote>(arena),
+                                                CreateKey{}, arena);
+    }
 
     RvcPosition position;
-    int32_t previousKind = 0;          // AIR: kind of the note record it follows
-    int32_t priority = 0;              // order at one tick: 10 end pieces, 5 AIR, 0 others
-    int32_t chainId = 0;               // long note the record belongs to
-    std::vector<RvcRawNotePtr> pieces; // filled by the post-processing
-    bool heightRead = false;           // `height` came from the record and is in the file's units
+    int32_t previousKind = 0;               // AIR: kind of the note record it follows
+    int32_t priority = 0;                   // order at one tick: 10 end pieces, 5 AIR, 0 others
+    int32_t chainId = 0;                    // long note the record belongs to
+    std::pmr::vector<RvcRawNotePtr> pieces; // filled by the post-processing
+    bool heightRead = false;                // `height` came from the record and is in the file's units
+
+    // Back to the values Create gives, for a note that was never linked to anything.
+    void ResetRaw() {
+        kind = longAttribute = direction = extraFlag = crushColour = x = 0;
+        width = 1;
+        height = 80;
+        crushInterval = tick = timeline = 0;
+        position = {};
+        previousKind = priority = chainId = 0;
+        pieces.clear();
+        heightRead = false;
+    }
 
     // The note values, the reader values and the pieces of `other` (the same piece objects).
     void CopyRawFrom(const RvcRawNote& other) {

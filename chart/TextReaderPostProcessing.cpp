@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <limits>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------------------
@@ -124,14 +123,117 @@ void EnsureBeatChangeAtMeasureZero(ChuniChart& chart) {
 
 namespace {
 
+uint64_t MixBits(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// Open addressing with linear probing, sized once for the number of insertions it will see: every key
+// ever inserted keeps its slot (an erased one is marked and reused), so at most half the slots are in
+// use and every probe ends at an empty slot. One allocation, no rehashing.
+template <class Key, class Value, class Hash>
+class FixedHashMap {
+public:
+    explicit FixedHashMap(size_t insertions) {
+        size_t capacity = 16;
+        while (capacity < insertions * 2 + 2) {
+            capacity *= 2;
+        }
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+
+    Value* Find(const Key& key) {
+        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.state == State::Empty) {
+                return nullptr;
+            }
+            if (slot.state == State::Full && slot.key == key) {
+                return &slot.value;
+            }
+        }
+    }
+
+    // The value of the key, made with `value` when the key is not in the map.
+    Value& Insert(const Key& key, const Value& value) {
+        Slot* reuse = nullptr;
+        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.state == State::Full && slot.key == key) {
+                return slot.value;
+            }
+            if (slot.state == State::Erased && !reuse) {
+                reuse = &slot;
+            }
+            if (slot.state == State::Empty) {
+                Slot& target = reuse ? *reuse : slot;
+                target = {key, value, State::Full};
+                return target.value;
+            }
+        }
+    }
+
+    void Erase(const Key& key) {
+        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
+            Slot& slot = slots_[i];
+            if (slot.state == State::Empty) {
+                return;
+            }
+            if (slot.state == State::Full && slot.key == key) {
+                slot.state = State::Erased;
+                return;
+            }
+        }
+    }
+
+private:
+    enum class State : uint8_t { Empty, Full, Erased };
+    struct Slot {
+        Key key{};
+        Value value{};
+        State state = State::Empty;
+    };
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
+struct U64Hash {
+    size_t operator()(uint64_t key) const { return static_cast<size_t>(MixBits(key)); }
+};
+
 template <class Raw>
 void SortRawNotesOf(std::vector<std::shared_ptr<Raw>>& notes) {
-    std::stable_sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) {
-        if (a->tick != b->tick) {
-            return a->tick < b->tick;
+    // Sorted as keys (tick, then priority descending, then reading order), then moved into place.
+    struct Entry {
+        int64_t tick;
+        int64_t priority;
+        size_t index;
+    };
+    std::vector<Entry> order;
+    order.reserve(notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+        order.push_back({notes[i]->tick, notes[i]->priority, i});
+    }
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.tick != b.tick) {
+            return a.tick < b.tick;
         }
-        return a->priority > b->priority;
+        if (a.priority != b.priority) {
+            return a.priority > b.priority;
+        }
+        return a.index < b.index;
     });
+    std::vector<std::shared_ptr<Raw>> sorted;
+    sorted.reserve(notes.size());
+    for (const Entry& e : order) {
+        sorted.push_back(std::move(notes[e.index]));
+    }
+    notes = std::move(sorted);
 }
 
 bool HasLongNoteTable(int32_t kind, bool simulatorText) {
@@ -184,7 +286,15 @@ void FinishLastPiece(Raw& head, int32_t version) {
 
 template <class Raw>
 void LinkOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rules) {
-    std::unordered_map<uint64_t, Raw*> open;
+    size_t begins = rules.longNoteBegins;
+    if (begins == TextReaderRules::kUncounted) {
+        begins = 0;
+        for (const auto& n : notes) {
+            begins += n->longAttribute == LongAttribute::BG;
+        }
+    }
+    // Begin note of the open long note per kind and chain id.
+    FixedHashMap<uint64_t, Raw*, U64Hash> open(begins);
     for (const auto& ptr : notes) {
         Raw& note = *ptr;
         const int32_t kind = note.kind;
@@ -197,14 +307,14 @@ void LinkOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rul
             if (kind == RvcRawCode::kCrushWithoutAt) {
                 note.kind = NoteKind::AIRCRUSH;
             }
-            open[key] = &note;
+            open.Insert(key, nullptr) = &note;
             continue;
         }
-        auto it = open.find(key);
-        if (it == open.end()) {
+        Raw** entry = open.Find(key);
+        if (entry == nullptr) {
             continue;
         }
-        Raw& head = *it->second;
+        Raw& head = **entry;
         if (rules.simulatorText && note.longAttribute == RvcRawCode::kChainEnd) {
             if (!head.pieces.empty()) {
                 FinishLastPiece(head, rules.version);
@@ -224,7 +334,7 @@ void LinkOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rul
             note.width = head.width;
         }
         if (IsEnd(note.longAttribute)) {
-            open.erase(it);
+            open.Erase(key);
         }
     }
 }
@@ -239,23 +349,54 @@ struct PlaceKey {
 
 struct PlaceKeyHash {
     size_t operator()(const PlaceKey& k) const {
-        uint64_t h = static_cast<uint32_t>(k.tick);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.x);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.width);
-        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<uint32_t>(k.kind);
-        return static_cast<size_t>(h ^ (h >> 29));
+        const uint64_t a =
+            (static_cast<uint64_t>(static_cast<uint32_t>(k.tick)) << 32) | static_cast<uint32_t>(k.x);
+        const uint64_t b =
+            (static_cast<uint64_t>(static_cast<uint32_t>(k.width)) << 32) | static_cast<uint32_t>(k.kind);
+        return static_cast<size_t>(MixBits(a ^ MixBits(b)));
     }
 };
 
-// Notes at one place in reading order; those before `next` already carry what is being set.
-template <class Raw>
-struct PlaceBucket {
-    std::vector<Raw*> notes;
-    size_t next = 0;
-};
+// Items by place, each place a queue in the order pushed. All items are pushed before the first is taken.
+template <class Item>
+class PlaceQueues {
+public:
+    explicit PlaceQueues(size_t items) : places_(items) {
+        items_.reserve(items);
+        next_.reserve(items);
+    }
 
-template <class Raw>
-using PlaceIndex = std::unordered_map<PlaceKey, PlaceBucket<Raw>, PlaceKeyHash>;
+    void Push(const PlaceKey& key, Item item) {
+        const int32_t index = static_cast<int32_t>(items_.size());
+        items_.push_back(item);
+        next_.push_back(-1);
+        Queue& queue = places_.Insert(key, Queue{index, index});
+        if (queue.tail != index) {
+            next_[static_cast<size_t>(queue.tail)] = index;
+            queue.tail = index;
+        }
+    }
+
+    // The first item at the place not taken yet, taken out; false when there is none.
+    bool Take(const PlaceKey& key, Item& item) {
+        Queue* queue = places_.Find(key);
+        if (queue == nullptr || queue->head < 0) {
+            return false;
+        }
+        item = items_[static_cast<size_t>(queue->head)];
+        queue->head = next_[static_cast<size_t>(queue->head)];
+        return true;
+    }
+
+private:
+    struct Queue {
+        int32_t head = -1;
+        int32_t tail = -1;
+    };
+    FixedHashMap<PlaceKey, Queue, PlaceKeyHash> places_;
+    std::vector<Item> items_;
+    std::vector<int32_t> next_;
+};
 
 bool CarriesAir(const ChuniNote& note) {
     switch (note.kind) {
@@ -272,62 +413,119 @@ bool CarriesAir(const ChuniNote& note) {
     }
 }
 
-// Appends `note` to the pieces of the first note at `key` that is still free.
+// A note that takes part in setting notes onto others: a base (role -1) that can carry one rider, or a
+// rider of round `role`.
+struct Candidate {
+    PlaceKey place;
+    int32_t role;
+    uint32_t index; // in the raw note list
+};
+
+// Sets every rider onto the first free base at its place (reading order), all riders of round 0 first,
+// then those of round 1. A base takes at most one rider; a rider without a free base is left alone.
+// Base and rider share their tick, so each run of candidates at one tick is done on its own: a few
+// candidates directly, a crowd through a table of places.
 template <class Raw>
-void SetOnto(PlaceIndex<Raw>& index, const PlaceKey& key, const std::shared_ptr<Raw>& note) {
-    auto it = index.find(key);
-    if (it == index.end() || it->second.next >= it->second.notes.size()) {
-        return;
+void SetOntoFirstFree(std::vector<Candidate>& candidates, const std::vector<std::shared_ptr<Raw>>& notes,
+                      int rounds) {
+    // Made in reading order; ordered by tick, reading order kept at one tick.
+    const bool sorted =
+        std::is_sorted(candidates.begin(), candidates.end(),
+                       [](const auto& a, const auto& b) { return a.place.tick < b.place.tick; });
+    if (!sorted) {
+        std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+            return a.place.tick != b.place.tick ? a.place.tick < b.place.tick : a.index < b.index;
+        });
     }
-    it->second.notes[it->second.next++]->pieces.push_back(note);
+    std::vector<const Candidate*> bases;
+    std::vector<char> taken;
+    std::vector<const Candidate*> riders;
+    for (size_t begin = 0; begin < candidates.size();) {
+        size_t end = begin + 1;
+        while (end < candidates.size() && candidates[end].place.tick == candidates[begin].place.tick) {
+            ++end;
+        }
+        bases.clear();
+        for (size_t i = begin; i < end; ++i) {
+            if (candidates[i].role < 0) {
+                bases.push_back(&candidates[i]);
+            }
+        }
+        taken.assign(bases.size(), 0);
+        for (int round = 0; round < rounds && !bases.empty(); ++round) {
+            riders.clear();
+            for (size_t i = begin; i < end; ++i) {
+                if (candidates[i].role == round) {
+                    riders.push_back(&candidates[i]);
+                }
+            }
+            auto set = [&](size_t base, const Candidate* rider) {
+                taken[base] = 1;
+                notes[bases[base]->index]->pieces.push_back(notes[rider->index]);
+            };
+            if (bases.size() * riders.size() <= 4096) {
+                for (const Candidate* rider : riders) {
+                    for (size_t j = 0; j < bases.size(); ++j) {
+                        if (!taken[j] && bases[j]->place == rider->place) {
+                            set(j, rider);
+                            break;
+                        }
+                    }
+                }
+                continue;
+            }
+            PlaceQueues<size_t> free(bases.size());
+            for (size_t j = 0; j < bases.size(); ++j) {
+                if (!taken[j]) {
+                    free.Push(bases[j]->place, j);
+                }
+            }
+            for (const Candidate* rider : riders) {
+                size_t j = 0;
+                if (free.Take(rider->place, j)) {
+                    set(j, rider);
+                }
+            }
+        }
+        begin = end;
+    }
 }
 
 template <class Raw>
 void AttachOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rules) {
-    // Every note that can carry an AIR gets at most one, and every AIR at most one AIR-HOLD or AIR-SLIDE
-    // begin, so the first free note at a place is the first one the search from the front would find.
-    const bool anyAir =
-        std::any_of(notes.begin(), notes.end(), [](const auto& n) { return n->kind == NoteKind::AIR; });
-    if (anyAir) {
-        PlaceIndex<Raw> beneath;
-        for (const auto& n : notes) {
-            if (CarriesAir(*n)) {
-                beneath[{n->tick, n->x, n->width, rules.simulatorText ? n->kind : 0}].notes.push_back(
-                    n.get());
-            }
-        }
-        for (const auto& n : notes) {
-            if (n->kind != NoteKind::AIR) {
-                continue;
-            }
+    // AIR notes onto the notes beneath them (in the simulator's text, only onto the kind recorded), then
+    // AIR-HOLD begins onto upward AIR notes, then AIR-SLIDE begins (simulator's text only).
+    std::vector<Candidate> airs;
+    std::vector<Candidate> airLongs;
+    bool anyAir = false;
+    bool anyAirLong = false;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Raw& n = *notes[i];
+        const auto index = static_cast<uint32_t>(i);
+        if (CarriesAir(n)) {
+            airs.push_back({{n.tick, n.x, n.width, rules.simulatorText ? n.kind : 0}, -1, index});
+        } else if (n.kind == NoteKind::AIR) {
             int32_t kindBeneath = 0;
             if constexpr (std::is_same_v<Raw, RvcRawNote>) {
-                kindBeneath = rules.simulatorText ? n->previousKind : 0;
+                kindBeneath = rules.simulatorText ? n.previousKind : 0;
             }
-            SetOnto(beneath, {n->tick, n->x, n->width, kindBeneath}, n);
+            airs.push_back({{n.tick, n.x, n.width, kindBeneath}, 0, index});
+            anyAir = true;
+            if (n.direction == NoteDirection::U) {
+                airLongs.push_back({{n.tick, n.x, n.width, 0}, -1, index});
+            }
+        } else if (n.longAttribute == LongAttribute::BG &&
+                   (n.kind == NoteKind::AIRHOLD || (rules.simulatorText && n.kind == NoteKind::AIRSLIDE))) {
+            airLongs.push_back({{n.tick, n.x, n.width, 0}, n.kind == NoteKind::AIRHOLD ? 0 : 1, index});
+            anyAirLong = true;
         }
     }
-
-    auto isAirLongBegin = [&](const Raw& n) {
-        return n.longAttribute == LongAttribute::BG &&
-               (n.kind == NoteKind::AIRHOLD || (rules.simulatorText && n.kind == NoteKind::AIRSLIDE));
-    };
-    if (!anyAir ||
-        std::none_of(notes.begin(), notes.end(), [&](const auto& n) { return isAirLongBegin(*n); })) {
+    if (!anyAir) {
         return;
     }
-    PlaceIndex<Raw> airs;
-    for (const auto& n : notes) {
-        if (n->kind == NoteKind::AIR && n->direction == NoteDirection::U) {
-            airs[{n->tick, n->x, n->width, 0}].notes.push_back(n.get());
-        }
-    }
-    for (const int32_t kind : {NoteKind::AIRHOLD, NoteKind::AIRSLIDE}) {
-        for (const auto& n : notes) {
-            if (n->kind == kind && isAirLongBegin(*n)) {
-                SetOnto(airs, {n->tick, n->x, n->width, 0}, n);
-            }
-        }
+    SetOntoFirstFree(airs, notes, 1);
+    if (anyAirLong) {
+        SetOntoFirstFree(airLongs, notes, 2);
     }
 }
 
@@ -348,23 +546,22 @@ ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules) {
     ChuniNotePtr top = PlainNote(root, rules);
     struct Pending {
         const Raw* raw;
-        ChuniNote* note;
+        ChuniNotePtr note;
         int depth;
     };
-    std::vector<Pending> stack{{&root, top.get(), 1}};
+    std::vector<Pending> stack{{&root, top, 1}};
     while (!stack.empty()) {
-        const Pending p = stack.back();
+        Pending p = std::move(stack.back());
         stack.pop_back();
-        if (p.depth >= kMaxNoteDepth) {
+        if (p.raw->pieces.empty() || p.depth >= kMaxNoteDepth) {
             continue;
         }
-        ChuniNotePtr self = p.note->SharedSelf();
         p.note->children.reserve(p.raw->pieces.size());
         for (const auto& piece : p.raw->pieces) {
             ChuniNotePtr child = PlainNote(*piece, rules);
-            child->parent = self;
+            child->parent = p.note;
             p.note->children.push_back(child);
-            stack.push_back({piece.get(), child.get(), p.depth + 1});
+            stack.push_back({piece.get(), std::move(child), p.depth + 1});
         }
     }
     return top;
@@ -373,6 +570,7 @@ ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules) {
 template <class Raw>
 void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
              const TextReaderRules& rules) {
+    chart.notes.reserve(chart.notes.size() + notes.size());
     for (const auto& n : notes) {
         bool root = false;
         bool needsEnd = false;

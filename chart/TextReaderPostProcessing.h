@@ -49,6 +49,10 @@ struct TextReaderRules {
     int32_t version = 0;
     // Factor of raw heights read from records (simulator chart text only).
     double heightFactor = 1.0;
+    // Number of long-note begin notes among the raw notes when the reader has counted them; the
+    // linking counts them itself otherwise.
+    size_t longNoteBegins = kUncounted;
+    static constexpr size_t kUncounted = ~size_t{0};
 };
 
 // Appends a 4/4 beat change at measure 0 when the chart has no beat change there, then sorts the beat

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The flags vary with the input so that every writer path is taken.
         ChuniChartRvcExporter exporter(chart);
         std::u16string written;
-        Check(exporter.Export(written, size % 2 == 1, size % 3 == 0, ChuniChartRvcExporter::kEditorCreatorLine,
-                              size % 5 != 0),
+        Check(exporter.Export(written, size % 2 == 1, size % 3 == 0,
+                              ChuniChartRvcExporter::kEditorCreatorLine, size % 5 != 0),
               "export failed");
         auto back = ChuniChart::Create();
         ChuniChartRvcParser again(written);

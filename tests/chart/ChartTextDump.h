@@ -3,11 +3,11 @@
 // Compact text of a chart's notes and events for the text reader and writer tests: one root note per
 // line, children in braces, only the values that differ from a new note's.
 
+#include "ChartTreeRules.h"
 #include "ChuniChart.h"
 #include "ChuniChartRvcExporter.h"
 #include "ChuniChartRvcParser.h"
 #include "ChuniChartSusParser.h"
-#include "ChartTreeRules.h"
 #include "TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 namespace chart_text_test {
 
 inline const char* KindName(int32_t kind) {
-    static const char* const kNames[] = {"?",     "TAP",   "ExTAP",  "FLICK", "DAMAGE", "HOLD",
-                                         "SLIDE", "AIR",   "AHOLD",  "ASLIDE", "CRUSH", "CLICK"};
+    static const char* const kNames[] = {"?",     "TAP", "ExTAP", "FLICK",  "DAMAGE", "HOLD",
+                                         "SLIDE", "AIR", "AHOLD", "ASLIDE", "CRUSH",  "CLICK"};
     return kind >= 0 && kind <= 11 ? kNames[kind] : "?";
 }
 
@@ -30,7 +30,7 @@ inline const char* AttributeName(int32_t attribute) {
 }
 
 inline const char* DirectionName(int32_t direction) {
-    static const char* const kNames[] = {"N", "A",  "U",  "D",  "C",  "L",  "R", "UL",
+    static const char* const kNames[] = {"N",  "A",  "U",  "D",  "C",  "L",  "R", "UL",
                                          "UR", "DL", "DR", "RL", "RR", "IO", "OI"};
     return direction >= 0 && direction <= 14 ? kNames[direction] : "?";
 }
@@ -113,12 +113,12 @@ inline ChuniChartPtr ReadSus(std::string_view utf8, bool headerOnly = false) {
 }
 
 // The converter's form of the text (LF, no pieces' timelines inside AIR-CRUSHes), as UTF-8.
-inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty = false, bool convertStraightAirSlide = false,
-                            bool crushPieceTimelines = true) {
+inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty = false,
+                            bool convertStraightAirSlide = false, bool crushPieceTimelines = true) {
     ChuniChartRvcExporter exporter(chart);
     std::u16string text;
-    EXPECT_TRUE(exporter.Export(text, pretty, convertStraightAirSlide, ChuniChartRvcExporter::kEditorCreatorLine,
-                                crushPieceTimelines));
+    EXPECT_TRUE(exporter.Export(text, pretty, convertStraightAirSlide,
+                                ChuniChartRvcExporter::kEditorCreatorLine, crushPieceTimelines));
     return WideToUtf8(text);
 }
 

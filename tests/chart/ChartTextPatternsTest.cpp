@@ -36,10 +36,20 @@ std::string RandomText(std::mt19937& random, const std::string& alphabet, size_t
 
 // A timeline part built slot by slot, each slot right, empty or wrong, so that about a quarter match.
 std::string RandomTimelinePart(std::mt19937& random) {
-    static const std::vector<std::vector<std::string>> kSlots = {
-        {"", "x", "\"", "1'"}, {"", " ", "\t"}, {"", "1", "42"}, {"", " "},     {"'", "", "x"},
-        {"", " "},              {"", "0", "960"}, {"", " "},       {":", "", ";"}, {"", " "},
-        {"", "-"},              {"1", "", "25"},  {"", ".", ".5", ".05"}, {"", " ", "\"", ",3'4:5"}};
+    static const std::vector<std::vector<std::string>> kSlots = {{"", "x", "\"", "1'"},
+                                                                 {"", " ", "\t"},
+                                                                 {"", "1", "42"},
+                                                                 {"", " "},
+                                                                 {"'", "", "x"},
+                                                                 {"", " "},
+                                                                 {"", "0", "960"},
+                                                                 {"", " "},
+                                                                 {":", "", ";"},
+                                                                 {"", " "},
+                                                                 {"", "-"},
+                                                                 {"1", "", "25"},
+                                                                 {"", ".", ".5", ".05"},
+                                                                 {"", " ", "\"", ",3'4:5"}};
     std::string out;
     for (const auto& slot : kSlots) {
         std::uniform_int_distribution<size_t> pick(0, slot.size() - 1);

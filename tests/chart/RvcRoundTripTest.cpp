@@ -44,8 +44,8 @@ private:
     }
 
     std::u16string Text() {
-        static const char16_t* const kPieces[] = {u"a", u"Z", u"9", u" ", u"曲", u"♪", u"'", u"#", u"@", u":", u"\"",
-                                                  u"é"};
+        static const char16_t* const kPieces[] = {u"a", u"Z", u"9", u" ", u"曲", u"♪",
+                                                  u"'", u"#", u"@", u":", u"\"", u"é"};
         std::u16string out;
         for (int i = Int(0, 8); i > 0; --i) {
             out += kPieces[Int(0, 11)];
@@ -106,7 +106,8 @@ private:
         for (int i = Int(1, 4); i > 0; --i) {
             auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
             beat->measure = measure;
-            const auto signature = Pick<std::pair<int, int>>({{4, 4}, {3, 4}, {5, 7}, {7, 8}, {1, 3}, {13, 16}});
+            const auto signature =
+                Pick<std::pair<int, int>>({{4, 4}, {3, 4}, {5, 7}, {7, 8}, {1, 3}, {13, 16}});
             beat->numerator = signature.first;
             beat->denominator = signature.second;
             chart_->beatEvents.push_back(beat);
@@ -210,8 +211,8 @@ private:
         } else if (kind == CLICK) {
             carrier = nullptr;
         }
-        if (carrier && Claim(*carrier) && airPlaces_.insert({carrier->tick, carrier->x, carrier->width}).second &&
-            Chance(60)) {
+        if (carrier && Claim(*carrier) &&
+            airPlaces_.insert({carrier->tick, carrier->x, carrier->width}).second && Chance(60)) {
             MakeAir(carrier);
         }
         chart_->notes.push_back(root);
@@ -247,7 +248,9 @@ private:
         for (int i = 0; i < pieces; ++i) {
             t += Int(1, 900);
             const bool last = i + 1 == pieces;
-            auto piece = Note(kind, last ? Pick({LA::EN, LA::EX}) : (kind == AIRSLIDE ? Pick({LA::ST, LA::LC}) : LA::ST), t);
+            auto piece =
+                Note(kind,
+                     last ? Pick({LA::EN, LA::EX}) : (kind == AIRSLIDE ? Pick({LA::ST, LA::LC}) : LA::ST), t);
             if (kind == AIRHOLD) {
                 piece->x = begin->x;
                 piece->width = begin->width;

@@ -425,7 +425,7 @@ TEST(RvcWriter, StraightAirSlideAsAirHoldOnlyWhenAsked) {
         Add(slide, Note(NoteKind::AIRSLIDE, LongAttribute::EN, tick + 480, endX, 4));
         chart->notes.push_back(tap);
     };
-    makeAirSlide(0, 2);   // straight, standard height
+    makeAirSlide(0, 2);    // straight, standard height
     makeAirSlide(1920, 3); // moves sideways
     EXPECT_EQ(WriteRvc(chart, false, true).substr(WriteRvc(chart).find("#0'0")),
               "#0'0:t24\n#0'0:H24I\n#480>s2428\n#1'0:t24\n#1'0:S2428I\n#480>s3428\n");
@@ -447,8 +447,8 @@ TEST(RvcWriter, LettersDigitsAndColours) {
         chart->notes.back()->direction = d;
     }
     auto tap = Note(NoteKind::TAP, 0, 0, -1, 36); // digits out of range are written Z
-    for (int32_t d : {NoteDirection::U, NoteDirection::D, NoteDirection::UL, NoteDirection::UR, NoteDirection::DL,
-                      NoteDirection::DR, NoteDirection::A}) {
+    for (int32_t d : {NoteDirection::U, NoteDirection::D, NoteDirection::UL, NoteDirection::UR,
+                      NoteDirection::DL, NoteDirection::DR, NoteDirection::A}) {
         Add(tap, Note(NoteKind::AIR, 0, 0, 35, 10))->direction = d;
     }
     chart->notes.push_back(tap);
@@ -477,7 +477,8 @@ TEST(RvcWriter, LettersDigitsAndColours) {
             EXPECT_EQ(line, "#0'0:tZZ");
         }
     }
-    EXPECT_EQ(letters, "UUDCLRAWIOU" "LRAA");
+    EXPECT_EQ(letters, "UUDCLRAWIOU"
+                       "LRAA");
     EXPECT_EQ(airs, "ZAUCN ZADCN ZAULN ZAURN ZADLN ZADRN ZAUCN ");
     // Colours 0..36: 9 and 16..34 have no character of their own.
     EXPECT_EQ(colours, "0123569AB0CD478Y0000000000000000000Z0");

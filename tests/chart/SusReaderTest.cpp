@@ -111,8 +111,7 @@ std::vector<SusCase> SusCases() {
          "#00010 14\n"
          "#00011\t14\n"
          "#BASEBPM 130\n",
-         "TAP@0:0,4\nTAP@0:0,4",
-         "B0 4/4\nT0 120\n"},
+         "TAP@0:0,4\nTAP@0:0,4", "B0 4/4\nT0 120\n"},
     };
 }
 
@@ -142,10 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Channels, SusReaderCases, ::testing::ValuesIn(SusCases(
                          });
 
 TEST(SusReader, HeaderCommands) {
-    auto chart = ReadSus("#TITLE \"My Song\"\n#ARTIST:Art\n#DESIGNER \"Des\" \n#PLAYLEVEL 13+\n#SONGID \"\"\"\n"
-                         "#WAVE \"a.ogg\"\n#WAVEOFFSET -0.5\n#JACKET \"j.png\"\n#BACKGROUND \"bg.png\"\n"
-                         "#FIELDBACKGROUND \"f.png\"\n#DIVLINECOLOR \"#ff0000\"\n#MEASUREHS 1a\n"
-                         "#REQUEST \"ticks_per_beat 480\"\n#REQUEST \"preview_range 1.5,30\"\n");
+    auto chart =
+        ReadSus("#TITLE \"My Song\"\n#ARTIST:Art\n#DESIGNER \"Des\" \n#PLAYLEVEL 13+\n#SONGID \"\"\"\n"
+                "#WAVE \"a.ogg\"\n#WAVEOFFSET -0.5\n#JACKET \"j.png\"\n#BACKGROUND \"bg.png\"\n"
+                "#FIELDBACKGROUND \"f.png\"\n#DIVLINECOLOR \"#ff0000\"\n#MEASUREHS 1a\n"
+                "#REQUEST \"ticks_per_beat 480\"\n#REQUEST \"preview_range 1.5,30\"\n");
     const ChuniChartHeader& h = chart->header;
     EXPECT_EQ(h.title, u"My Song");
     EXPECT_EQ(h.artist, u"Art");
@@ -226,7 +226,8 @@ TEST(SusReader, LinkingAtOneTick) {
     // The second begin replaces the first, which has no end and is dropped.
     EXPECT_EQ(DumpNotes(*ReadSus("#000301:1414\n#001301:24\n")), "SLIDE.BG@960:0,4 {SLIDE.EN@1920:0,4}");
     // The end (priority 10) is linked before the relay on its tick, which then finds no open slide.
-    EXPECT_EQ(DumpNotes(*ReadSus("#000301:1400\n#001301:34\n#001321:24\n")), "SLIDE.BG@0:0,4 {SLIDE.EN@1920:2,4}");
+    EXPECT_EQ(DumpNotes(*ReadSus("#000301:1400\n#001301:34\n#001321:24\n")),
+              "SLIDE.BG@0:0,4 {SLIDE.EN@1920:2,4}");
     // An AIR-HOLD on an AIR that does not point up vanishes with its pieces.
     EXPECT_EQ(DumpNotes(*ReadSus("#00010:14\n#00050:24\n#000400:1424\n")), "TAP@0:0,4 {AIR@0:0,4<D}");
 }
@@ -250,6 +251,20 @@ TEST(SusReader, HostileInput) {
     // A bar length at a measure below 0 has no place: only the 4/4 at measure 0 stays.
     EXPECT_EQ(DumpEvents(*ReadSus(texts[1])).substr(0, 7), "B0 4/4\n");
     EXPECT_EQ(ReadSus(texts[1])->beatEvents.size(), 1u);
+}
+
+// Lines of a megabyte are read in one pass.
+TEST(SusReader, MegabyteLines) {
+    std::string text = "#00010:" + std::string(size_t{1} << 20, '0') + "14\n#TIL00: \"";
+    for (int i = 0; i < 100000; ++i) {
+        text += "1 ' 2 ' ";
+    }
+    text += "0'0:2\"\n";
+    auto chart = ReadSus(text);
+    // Pair 524288 of 524289: 1920 * 524288 / 524289 ticks into measure 0.
+    EXPECT_EQ(DumpNotes(*chart), "TAP@1919:0,4");
+    ASSERT_EQ(chart->timelineEvents.size(), 1u);
+    EXPECT_EQ(chart->timelineEvents[0]->speed, 2.0);
 }
 
 TEST(SusReader, EmptyChartPointerFails) {
@@ -304,8 +319,9 @@ std::vector<RealWorldFile> RealWorldFiles() {
          [](const ChuniChart& c) {
              EXPECT_EQ(c.header.musicOffset, 0.9665449857711792);
              EXPECT_EQ(DumpEvents(c), "B0 4/4\nT0 220\n");
-             EXPECT_EQ(DumpNotes(c), "DAMAGE@32640:0,1\nDAMAGE@71040:0,1\nDAMAGE@163200:0,1\nDAMAGE@193920:0,1\n"
-                                     "TAP@209280:15,1\nExTAP@243840:15,1<U\nDAMAGE@243840:1,1\nDAMAGE@305280:0,1");
+             EXPECT_EQ(DumpNotes(c),
+                       "DAMAGE@32640:0,1\nDAMAGE@71040:0,1\nDAMAGE@163200:0,1\nDAMAGE@193920:0,1\n"
+                       "TAP@209280:15,1\nExTAP@243840:15,1<U\nDAMAGE@243840:1,1\nDAMAGE@305280:0,1");
              EXPECT_EQ(c.lastTick, 305280);
          }},
         {"mmw221_negative_til_tiny.sus",
@@ -343,8 +359,9 @@ std::vector<RealWorldFile> RealWorldFiles() {
              EXPECT_EQ(DumpRootsAt(c, 0), "TAP@0:0,4");
              EXPECT_EQ(DumpRootsAt(c, 5760), "TAP@5760:4,8\nHOLD.BG@5760:0,4 {HOLD.EN@6720:0,4}\n"
                                              "SLIDE.BG@5760:12,4 {SLIDE.EN@6720:12,4}");
-             EXPECT_EQ(DumpRootsAt(c, 26400), "TAP@26400:12,4 {AIR@26400:12,4<U {AHOLD.BG@26400:12,4 "
-                                              "{AHOLD.ST@26880:12,4; AHOLD.ST@27360:12,4; AHOLD.EN@27840:12,4}}}");
+             EXPECT_EQ(DumpRootsAt(c, 26400),
+                       "TAP@26400:12,4 {AIR@26400:12,4<U {AHOLD.BG@26400:12,4 "
+                       "{AHOLD.ST@26880:12,4; AHOLD.ST@27360:12,4; AHOLD.EN@27840:12,4}}}");
              EXPECT_EQ(DumpRootsAt(c, 30240), "HOLD.BG@30240:0,4 {HOLD.EN@31200:0,4 tl1}");
              size_t grounds = 0;
              for (const auto& n : c.notes) {
@@ -409,7 +426,8 @@ std::vector<RealWorldFile> RealWorldFiles() {
              EXPECT_EQ(DumpRootsAt(c, 71520 + 160), "TAP@71680:6,4");
              EXPECT_EQ(DumpRootsAt(c, 71520 + 960), "ExTAP@72480:11,3<U");
              EXPECT_EQ(DumpRootsAt(c, 83040),
-                       "TAP@83040:7,2 {AIR@83040:7,2<DL}\nFLICK@83040:10,4\nSLIDE.BG@83040:7,2 {SLIDE.EN@83760:2,2}");
+                       "TAP@83040:7,2 {AIR@83040:7,2<DL}\nFLICK@83040:10,4\nSLIDE.BG@83040:7,2 "
+                       "{SLIDE.EN@83760:2,2}");
              EXPECT_EQ(DumpRootsAt(c, 83760), "TAP@83760:7,2 {AIR@83760:7,2<DL}\n"
                                               "SLIDE.BG@83760:7,2 {SLIDE.EN@84480:12,2}");
          }},
@@ -459,7 +477,8 @@ std::vector<RealWorldFile> RealWorldFiles() {
          [](const ChuniChart& c) {
              EXPECT_EQ(c.bpmEvents[0]->bpm, 198.22);
              // The last line has no line end.
-             EXPECT_EQ(DumpRootsAt(c, 236160), "SLIDE.BG@236160:2,6 {SLIDE.ST@243600:2,8; SLIDE.EN@247680:2,4}");
+             EXPECT_EQ(DumpRootsAt(c, 236160),
+                       "SLIDE.BG@236160:2,6 {SLIDE.ST@243600:2,8; SLIDE.EN@247680:2,4}");
              EXPECT_EQ(c.lastTick, 247680);
          }},
     };

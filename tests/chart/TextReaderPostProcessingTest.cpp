@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -24,8 +26,8 @@ ChuniChartEventBeatChangePtr Beat(int32_t measure, int32_t numerator, int32_t de
 // Random signature lists sorted by measure: common, odd (5/7), tiny and huge signatures, repeated
 // measures, and unusable ones (a zero or negative part) that the timing passes over.
 std::vector<ChuniChartEventBeatChangePtr> RandomBeats(std::mt19937& random) {
-    static const int32_t kSignatures[][2] = {{4, 4}, {3, 4}, {5, 7}, {7, 8},       {1, 4096},
-                                             {13, 3}, {0, 4}, {4, 0}, {-3, 4},     {2147483647, 1},
+    static const int32_t kSignatures[][2] = {{4, 4},  {3, 4},  {5, 7}, {7, 8},         {1, 4096},
+                                             {13, 3}, {0, 4},  {4, 0}, {-3, 4},        {2147483647, 1},
                                              {1, 3},  {9, 16}, {6, 4}, {1, 2147483647}};
     std::uniform_int_distribution<int> count(0, 6);
     std::uniform_int_distribution<int> step(0, 5);
@@ -79,7 +81,8 @@ TEST(MeasureTable, PositionsReadBackExactly) {
             if (tick > 0) {
                 ASSERT_GE(p.offset, 0);
                 if (p.measure < std::numeric_limits<int32_t>::max()) {
-                    ASSERT_GT(table.MeasureStart(p.measure + 1), tick) << "round " << round << " tick " << tick;
+                    ASSERT_GT(table.MeasureStart(p.measure + 1), tick)
+                        << "round " << round << " tick " << tick;
                 }
             }
         }
@@ -137,6 +140,95 @@ TEST(TextReaderPostProcessing, RawNotesSortByTickThenEndsThenAirs) {
         order.push_back(n->chainId);
     }
     EXPECT_EQ(order, (std::vector<int32_t>{1, 4, 2, 3, 0}));
+}
+
+// The literal rule: each AIR, in order, goes onto the first note from the front at its place that can
+// carry it and has no AIR yet; then each AIR-HOLD begin onto the first upward AIR at its place without
+// one, then each AIR-SLIDE begin the same way.
+void ReferenceAttach(std::vector<RvcRawNotePtr>& notes) {
+    auto carries = [](const RvcRawNote& n) {
+        return (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE) ||
+               ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE) &&
+                (n.longAttribute == LongAttribute::EN || n.longAttribute == LongAttribute::EX));
+    };
+    auto has = [](const RvcRawNote& n, auto test) {
+        return std::any_of(n.pieces.begin(), n.pieces.end(), [&](const auto& p) { return test(*p); });
+    };
+    for (const auto& air : notes) {
+        if (air->kind != NoteKind::AIR) {
+            continue;
+        }
+        for (const auto& n : notes) {
+            if (n->tick == air->tick && n->x == air->x && n->width == air->width && carries(*n) &&
+                n->kind == air->previousKind &&
+                !has(*n, [](const auto& p) { return p.kind == NoteKind::AIR; })) {
+                n->pieces.push_back(air);
+                break;
+            }
+        }
+    }
+    for (const int32_t kind : {NoteKind::AIRHOLD, NoteKind::AIRSLIDE}) {
+        for (const auto& begin : notes) {
+            if (begin->kind != kind || begin->longAttribute != LongAttribute::BG) {
+                continue;
+            }
+            for (const auto& n : notes) {
+                if (n->kind == NoteKind::AIR && n->direction == NoteDirection::U && n->tick == begin->tick &&
+                    n->x == begin->x && n->width == begin->width && !has(*n, [](const auto& p) {
+                        return (p.kind == NoteKind::AIRHOLD || p.kind == NoteKind::AIRSLIDE) &&
+                               p.longAttribute == LongAttribute::BG;
+                    })) {
+                    n->pieces.push_back(begin);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+// Setting AIR notes gives what the literal search from the front gives, also for crowds of notes at
+// one tick (which take the path through a table of places) and for lists not in tick order.
+TEST(TextReaderPostProcessing, AirNotesGoWhereTheSearchFromTheFrontPutsThem) {
+    std::mt19937 random(99);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int round = 0; round < 300; ++round) {
+        // Every tenth round crowds a thousand notes, mostly AIR notes and air long-note begins, onto two
+        // ticks.
+        const bool crowd = round % 10 == 0;
+        const int count = crowd ? pick(800, 1200) : pick(0, 40);
+        std::vector<RvcRawNotePtr> a;
+        std::vector<RvcRawNotePtr> b;
+        for (int i = 0; i < count; ++i) {
+            auto n = ChuniChartObject::create<RvcRawNote>();
+            n->kind = crowd ? std::array{NoteKind::TAP, NoteKind::AIR, NoteKind::AIR, NoteKind::AIRHOLD,
+                                         NoteKind::AIRSLIDE}[static_cast<size_t>(pick(0, 4))]
+                            : pick(1, 9);
+            n->longAttribute = pick(0, 1) ? 0 : (crowd ? LongAttribute::BG : pick(1, 6));
+            n->tick = pick(0, crowd ? 1 : 2) * 480;
+            n->x = pick(0, 2);
+            n->width = pick(1, 2);
+            n->direction = pick(0, 3) ? NoteDirection::U : NoteDirection::D;
+            n->previousKind = pick(1, 6);
+            n->chainId = i;
+            auto copy = ChuniChartObject::create<RvcRawNote>();
+            copy->CopyRawFrom(*n);
+            a.push_back(n);
+            b.push_back(copy);
+        }
+        AttachRawAirNotes(a, {true, 8, 1.0});
+        ReferenceAttach(b);
+        for (int i = 0; i < count; ++i) {
+            std::vector<int32_t> got;
+            std::vector<int32_t> expected;
+            for (const auto& p : a[i]->pieces) {
+                got.push_back(p->chainId);
+            }
+            for (const auto& p : b[i]->pieces) {
+                expected.push_back(p->chainId);
+            }
+            ASSERT_EQ(got, expected) << "round " << round << ", note " << i;
+        }
+    }
 }
 
 } // namespace

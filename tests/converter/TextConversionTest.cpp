@@ -42,14 +42,16 @@ int Convert(const std::vector<std::string>& arguments, std::string* err = nullpt
 // creator line and without timeline records between the pieces of an AIR-CRUSH.
 TEST(RvcconvText, RvcToRvc) {
     TempDir dir;
-    const auto input = dir.Write("in.rvc", "@VER\t8\r\n@TITLE\tT\r\n@FLAG\tHIPRECISION\tTRUE\r\n@TICKS\t480\r\n"
-                                           "@BPM\t0'0\t120\r\n#0'0:t44\r\n#0'0:C4428C,0\r\n@USETIL\t1\r\n"
-                                           "#480>c4428\r\n@USETIL\t0\r\n#1'0:h04\r\n#960>s\r\n");
+    const auto input =
+        dir.Write("in.rvc", "@VER\t8\r\n@TITLE\tT\r\n@FLAG\tHIPRECISION\tTRUE\r\n@TICKS\t480\r\n"
+                            "@BPM\t0'0\t120\r\n#0'0:t44\r\n#0'0:C4428C,0\r\n@USETIL\t1\r\n"
+                            "#480>c4428\r\n@USETIL\t0\r\n#1'0:h04\r\n#960>s\r\n");
     const auto output = dir / "out.rvc";
     std::string err;
     ASSERT_EQ(Convert({"-q", "-i", input.string(), output.string()}, &err), 0) << err;
-    const std::string expected = DefaultHeader("T") + "@BEAT\t0\t4\t4\n@BPM\t0'0\t120.00000\n@MAINTIL\t0\n@ENDHEAD\n\n"
-                                                      "#0'0:t44\n#0'0:C4428C,0\n#480>c4428\n#1'0:h04\n#960>s\n";
+    const std::string expected = DefaultHeader("T") +
+                                 "@BEAT\t0\t4\t4\n@BPM\t0'0\t120.00000\n@MAINTIL\t0\n@ENDHEAD\n\n"
+                                 "#0'0:t44\n#0'0:C4428C,0\n#480>c4428\n#1'0:h04\n#960>s\n";
     EXPECT_EQ(TempDir::Read(output), expected);
 
     // Its own output converts to the same bytes.
@@ -70,14 +72,16 @@ TEST(RvcconvText, RvcToRvc) {
 // converter writes it (derived by hand: measure 1 starts at 1440, the hold ends at pair 1 of 2 of it).
 TEST(RvcconvText, SusToRvc) {
     TempDir dir;
-    const auto input = dir.Write("in.sus", "\xEF\xBB\xBFThis line is not a command\r\r\n"
-                                           "#TITLE \"\xE6\x9B\xB2\"\r\r\n#REQUEST \"ticks_per_beat 480\"\r\r\n"
-                                           "#BPM01: 150\r\r\n#00008: 01\r\r\n#00002: 3\r\r\n"
-                                           "#TIL00: \"0'720:2\"\r\r\n#00010:14\r\r\n#00115:32\r\r\n"
-                                           "#000221:1400\r\r\n#001221:0024");
+    const auto input =
+        dir.Write("in.sus", "\xEF\xBB\xBFThis line is not a command\r\r\n"
+                            "#TITLE \"\xE6\x9B\xB2\"\r\r\n#REQUEST \"ticks_per_beat 480\"\r\r\n"
+                            "#BPM01: 150\r\r\n#00008: 01\r\r\n#00002: 3\r\r\n"
+                            "#TIL00: \"0'720:2\"\r\r\n#00010:14\r\r\n#00115:32\r\r\n"
+                            "#000221:1400\r\r\n#001221:0024");
     const auto output = dir / "out.rvc";
     std::ostringstream out, err;
-    ASSERT_EQ(ConverterMain({u"-i", Utf8ToWide(input.string()), Utf8ToWide(output.string())}, out, err, "/"), 0)
+    ASSERT_EQ(ConverterMain({u"-i", Utf8ToWide(input.string()), Utf8ToWide(output.string())}, out, err, "/"),
+              0)
         << err.str();
     EXPECT_EQ(TempDir::Read(output), DefaultHeader("\xE6\x9B\xB2") +
                                          "@BEAT\t0\t3\t4\n@BPM\t0'0\t150.00000\n@TIL\t0\t0'720\t2.00000\n"
@@ -90,13 +94,16 @@ TEST(RvcconvText, SusToRvc) {
 // The program itself: UTF-8 in, UTF-8 out, bytes that are not UTF-8 read as replacement characters.
 TEST(RvcconvText, ProgramWritesUtf8WithLineFeeds) {
     TempDir dir;
-    const auto input = dir.Write("in.sus", "#TITLE \"a\xFF" "b\"\n#00010:14\n");
+    const auto input = dir.Write("in.sus", "#TITLE \"a\xFF"
+                                           "b\"\n#00010:14\n");
     const auto output = dir / "out.rvc";
     auto run = RunProgram(RVCCONV_PATH, {"-q", "-i", input.string(), output.string()}, dir.path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string text = TempDir::Read(output);
     EXPECT_EQ(text.rfind("' Created with Tovalund v1.7.8-6320c9f\n@VER\t8\n", 0), 0u);
-    EXPECT_NE(text.find("@TITLE\ta\xEF\xBF\xBD" "b\n"), std::string::npos);
+    EXPECT_NE(text.find("@TITLE\ta\xEF\xBF\xBD"
+                        "b\n"),
+              std::string::npos);
     EXPECT_EQ(text.find('\r'), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 9), "#0'0:t04\n");
 }
