@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,7 @@ inline void DumpNote(std::ostringstream& out, const ChuniNote& note, int depth =
 
 inline std::string DumpNotes(const ChuniChart& chart) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     for (size_t i = 0; i < chart.notes.size(); ++i) {
         out << (i ? "\n" : "");
         DumpNote(out, *chart.notes[i]);
@@ -83,6 +85,7 @@ inline std::string DumpNotes(const ChuniChart& chart) {
 // Events in list order: "B m n/d", "T tick bpm", "L timeline tick speed", "S tick speed".
 inline std::string DumpEvents(const ChuniChart& chart) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     for (const auto& e : chart.beatEvents) {
         out << "B" << e->measure << ' ' << e->numerator << '/' << e->denominator << '\n';
     }

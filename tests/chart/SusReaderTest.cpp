@@ -291,6 +291,7 @@ std::vector<ChuniNotePtr> RootsAt(const ChuniChart& chart, int32_t tick) {
 
 std::string DumpRootsAt(const ChuniChart& chart, int32_t tick) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     bool first = true;
     for (const auto& n : RootsAt(chart, tick)) {
         out << (first ? "" : "\n");
