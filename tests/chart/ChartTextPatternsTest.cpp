@@ -1,3 +1,9 @@
+// The library's regular expressions, used here as the reference, trip g++'s maybe-uninitialized warning
+// inside <regex> in the sanitizer build (-O1); the warning is about library code, not about this test.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "ChartTextPatterns.h"
 
 #include "TextHelpers.h"
