@@ -665,7 +665,8 @@ void ChuniChartRvcParser::CreateTimelineAndSpeedEvents(const MeasureTable& measu
 }
 
 int32_t ChuniChartRvcParser::PositionToTick(const MeasureTable& measures, const RvcPosition& position) const {
-    const int64_t inside = int64_t{position.tick} * 1920 / chart->header.ticksPerMeasure;
+    const int32_t resolution = chart->header.ticksPerMeasure;
+    const int64_t inside = resolution == 1920 ? position.tick : int64_t{position.tick} * 1920 / resolution;
     return ClampToInt32(measures.MeasureStart(position.bar) + inside);
 }
 
