@@ -115,7 +115,7 @@ inline ChuniChartPtr ReadSus(std::string_view utf8, bool headerOnly = false) {
     return chart;
 }
 
-// The converter's form of the text (LF, no pieces' timelines inside AIR-CRUSHes), as UTF-8.
+// The writer's text with the editor's creator line, as UTF-8.
 inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty = false,
                             bool convertStraightAirSlide = false, bool crushPieceTimelines = true) {
     ChuniChartRvcExporter exporter(chart);
