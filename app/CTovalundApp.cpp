@@ -25,6 +25,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <climits>
+
 namespace {
 // String ids used here.
 constexpr uint32_t kAppTitle = 57344;
@@ -597,19 +599,20 @@ void CTovalundApp::OnNewWindow() {
     if (frame_ == nullptr) {
         return;
     }
-    QRect rect = frame_->frameGeometry().translated(15, 15);
+    const QRect frame = frame_->frameGeometry();
+    ScreenRect area{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
     if (QScreen* screen = frame_->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (rect.right() > area.right()) {
-            rect.translate(area.right() - rect.right(), 0);
-        }
-        if (rect.bottom() > area.bottom()) {
-            rect.translate(0, area.bottom() - rect.bottom());
-        }
+        const QRect available = screen->availableGeometry();
+        area = {available.left(), available.top(), available.left() + available.width(),
+                available.top() + available.height()};
     }
-    QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                            {QStringLiteral("/windowPosLeft=%1").arg(rect.left()),
-                             QStringLiteral("/windowPosTop=%1").arg(rect.top())});
+    const ScreenRect place = PlaceNewWindow(
+        {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()}, area);
+    QStringList parameters;
+    for (const std::u16string& parameter : NewWindowParameters(place.left, place.top)) {
+        parameters.push_back(ToQString(parameter));
+    }
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), parameters);
 }
 
 // ---- Commands ----

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <limits>
+#include <string>
 
 namespace {
 constexpr std::u16string_view kLeftFlag = u"windowPosLeft=";
@@ -77,4 +78,29 @@ CTovalundCommandLineInfo ParseCommandLine(const std::vector<std::u16string>& par
         info.ParseParam(parameter);
     }
     return info;
+}
+
+ScreenRect PlaceNewWindow(ScreenRect frame, ScreenRect workArea) {
+    auto shift = [](ScreenRect& r, int64_t dx, int64_t dy) {
+        r.left = static_cast<int32_t>(r.left + dx);
+        r.right = static_cast<int32_t>(r.right + dx);
+        r.top = static_cast<int32_t>(r.top + dy);
+        r.bottom = static_cast<int32_t>(r.bottom + dy);
+    };
+    shift(frame, 15, 15);
+    if (frame.right > workArea.right) {
+        shift(frame, int64_t{workArea.right} - frame.right, 0);
+    }
+    if (frame.bottom > workArea.bottom) {
+        shift(frame, 0, int64_t{workArea.bottom} - frame.bottom);
+    }
+    return frame;
+}
+
+std::vector<std::u16string> NewWindowParameters(int32_t left, int32_t top) {
+    auto number = [](int32_t value) {
+        const std::string text = std::to_string(value);
+        return std::u16string(text.begin(), text.end());
+    };
+    return {u"/windowPosLeft=" + number(left), u"/windowPosTop=" + number(top)};
 }

@@ -34,3 +34,20 @@ CTovalundCommandLineInfo ParseCommandLine(const std::vector<std::u16string>& par
 
 // The decimal number at the start of a text, as the flags read it.
 int32_t ParseLeadingInt(std::u16string_view text);
+
+// A window's rectangle in screen pixels; right and bottom are exclusive.
+struct ScreenRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// Where the new-window command puts the new window: 15 pixels right of and below the frame, then moved
+// left or up by what passes the right or bottom edge of the work area (the left and top edges are not
+// tested).
+ScreenRect PlaceNewWindow(ScreenRect frame, ScreenRect workArea);
+
+// The parameters that hand that place to the new process.
+std::vector<std::u16string> NewWindowParameters(int32_t left, int32_t top);

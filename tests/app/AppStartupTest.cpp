@@ -389,6 +389,21 @@ TEST_F(AppFixture, CancellingTheSaveQuestionOfAnImportShowsNothingElse) {
     Quit();
 }
 
+TEST_F(AppFixture, CursorsComeFromTheSystemOrTheProgramAndUnknownIdsGiveNone) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app->GetCachedCursor(32512)->shape(), Qt::ArrowCursor);
+    EXPECT_EQ(app->GetCachedCursor(32645)->shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(app->GetCachedCursor(32648)->shape(), Qt::ForbiddenCursor);
+    EXPECT_EQ(app->GetCachedCursor(533)->shape(), Qt::CrossCursor);
+    const auto eraser = app->GetCachedCursor(532);
+    ASSERT_TRUE(eraser.has_value());
+    EXPECT_EQ(eraser->shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(eraser->pixmap().isNull());
+    EXPECT_FALSE(app->GetCachedCursor(12345).has_value());
+    EXPECT_FALSE(app->GetCachedCursor(12345).has_value());
+    Quit();
+}
+
 // ---- The message loop and its queue ----
 
 TEST_F(AppFixture, TheLoopTakesOneQueuedRecordPerPassInOrder) {

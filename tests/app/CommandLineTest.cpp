@@ -80,3 +80,27 @@ TEST(CommandLineTest, ParsesFilesAndWindowPositions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CommandLineTest, TheNewWindowIsOffsetAndKeptInsideTheWorkAreasRightAndBottom) {
+    const ScreenRect area{0, 0, 1920, 1040};
+    // Room enough: 15 pixels right and down.
+    EXPECT_EQ(PlaceNewWindow({100, 100, 900, 900}, area), (ScreenRect{115, 115, 915, 915}));
+    // The right edge 5 pixels inside the area's: the new one ends exactly at it.
+    EXPECT_EQ(PlaceNewWindow({1115, 100, 1915, 900}, area), (ScreenRect{1120, 115, 1920, 915}));
+    // Bottom likewise.
+    EXPECT_EQ(PlaceNewWindow({100, 200, 900, 1040}, area), (ScreenRect{115, 200, 915, 1040}));
+    // A monitor left of the main one: the left and top edges are not tested.
+    EXPECT_EQ(PlaceNewWindow({-300, 100, 500, 900}, area), (ScreenRect{-285, 115, 515, 915}));
+
+    // The places travel as the two flags, and read back.
+    const auto parameters = NewWindowParameters(-285, 115);
+    EXPECT_EQ(parameters, (std::vector<std::u16string>{u"/windowPosLeft=-285", u"/windowPosTop=115"}));
+    const CTovalundCommandLineInfo info = ParseCommandLine(parameters);
+    EXPECT_TRUE(info.HasWindowPosition());
+    EXPECT_EQ(info.left, -285);
+    EXPECT_EQ(info.top, 115);
+}
+
+} // namespace

@@ -762,4 +762,36 @@ TEST_F(ViewControllerTest, TheGhostNoteFollowsThePenOnly) {
     EXPECT_FALSE(S().penPreviewVisible);
 }
 
+TEST_F(ViewControllerTest, ShiftRightClickDeletesANoteAsOneUndoStep) {
+    // A TAP carrying an AIR carrying an AIR-HOLD with only its end: the end takes the whole AIR-HOLD.
+    auto tap = Note(NoteKind::TAP, LongAttribute::N, 960, 4, 4);
+    auto air = Note(NoteKind::AIR, LongAttribute::N, 960, 4, 4);
+    auto holdBegin = Note(NoteKind::AIRHOLD, LongAttribute::BG, 960, 4, 4);
+    auto holdEnd = Note(NoteKind::AIRHOLD, LongAttribute::EN, 1920, 4, 4);
+    doc.chart->AddNote(tap);
+    tap->AddChild(air);
+    air->AddChild(holdBegin);
+    holdBegin->AddChild(holdEnd);
+    S().scrollTick = 0;
+    view->GetRenderer().InvalidateNoteIndex();
+    ChartViewLayout layout;
+    ASSERT_TRUE(view->ComputeLayout(layout));
+    const ChartRect end = view->GetRenderer().GetObjectRect(holdEnd, &layout, false);
+    ASSERT_FALSE(end.IsEmpty());
+    host.pointerX = (end.left + end.right) / 2;
+    host.pointerY = (end.top + end.bottom) / 2;
+    ASSERT_EQ(view->GetHitAtCursor(0, false).object, holdEnd);
+
+    view->OnRButtonDown(0, {host.pointerX, host.pointerY}); // without Shift: nothing
+    EXPECT_EQ(holdBegin->parent.lock(), air);
+
+    view->OnRButtonDown(MouseKeyFlags::Shift, {host.pointerX, host.pointerY});
+    EXPECT_TRUE(air->children.empty());
+    EXPECT_EQ(doc.undoBuffer->depth, 0);
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    ASSERT_EQ(air->children.size(), 1u);
+    EXPECT_EQ(air->children.front(), holdBegin);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+}
+
 } // namespace
