@@ -2,6 +2,15 @@
 
 #include "TextHelpers.h"
 
+#if TOV_WITH_RENDER
+#include "ChuniChartBitmapExporter.h"
+
+#include <QGuiApplication>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
 // Readers and writers are wired in here as each chart format lands.
 
 ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
@@ -33,8 +42,54 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
 
 int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options, std::ostream& err,
                     const std::string& programFolder) {
+#if TOV_WITH_RENDER
+    // The sprite sheet is looked up beside the program; without the program's folder there is none.
+    if (programFolder.empty()) {
+        return 1;
+    }
+    // Text needs a GUI application; the converter never shows a window, so it runs on the offscreen
+    // platform whatever the environment says.
+    std::unique_ptr<QGuiApplication> app;
+    if (QGuiApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "rvcconv";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    chart->UpdateLastTick();
+    ChuniChart::UpdateCurveCache(chart->notes);
+
+    ChuniChartBitmapExporter exporter;
+    exporter.pixelsPerMeasure = 256;
+    exporter.measuresPerColumn = 4;
+    exporter.laneAreaWidth = 96;
+    exporter.columnGap = 32;
+    exporter.margin = 12;
+    exporter.lineWidth = 2;
+    exporter.lineInset = 1;
+    exporter.chart = chart;
+    exporter.resourceDir = Utf8ToWide(programFolder);
+    if (!exporter.Render() || !exporter.AddInfoHeader(options.header)) {
+        if (exporter.LastStatus() == ChuniChartBitmapExporter::Status::TooLarge) {
+            err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
+                << " pixels or more; at most " << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
+                << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToUtf8(options.output)
+                << '\n';
+        } else {
+            err << "image export failed: " << WideToUtf8(options.output) << '\n';
+        }
+        return 1;
+    }
+    if (!exporter.SaveAsPng(options.output)) {
+        err << "image export failed: " << WideToUtf8(options.output) << '\n';
+        return 1;
+    }
+    return 0;
+#else
     (void)chart;
     (void)programFolder;
     err << "file type not supported by this build: " << WideToUtf8(options.output) << '\n';
     return 1;
+#endif
 }
