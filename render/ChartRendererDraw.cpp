@@ -256,6 +256,8 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
     const bool hover = ToolShowsHover() && hoverHit.hit;
     const int64_t first = layout.firstTick;
     const int64_t last = layout.lastTick;
+    const double pixelsPerTick =
+        static_cast<double>(layout.laneBottom - layout.laneTop) / static_cast<double>(layout.visibleTicks);
     const QPen measurePen = r.measure.Pen(1.0);
     const QPen beatPen = r.strongGrid.Pen(1.0);
     p.setFont(r.labelFont);
@@ -297,7 +299,9 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                 g.FillRect(layout.sideLeft, y, layout.sideRight, measure0Y, r.measure.Brush());
                 r.measure.SetOpacity(previous);
             }
-            if (g.Meets(left - 68, y - 16, left - 4, y - 4)) {
+            // Numbers of measures shorter than a pixel would only pile up on one another.
+            if (static_cast<double>(length) * pixelsPerTick >= 1.0 &&
+                g.Meets(left - 68, y - 16, left - 4, y - 4)) {
                 p.setPen(r.text.Colour());
                 p.drawText(QRectF(left - 68, y - 16, 64, 12),
                            Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(measure + 1));
@@ -316,9 +320,9 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                                QString::number(numerator) + QLatin1Char('/') + QString::number(denominator));
                 }
             }
-            // Beat lines inside the measure, only those in view.
+            // Beat lines inside the measure, only those in view and at least a pixel apart.
             const int64_t step = 1920 / denominator;
-            if (step >= 1) {
+            if (step >= 1 && static_cast<double>(step) * pixelsPerTick >= 1.0) {
                 int64_t k = std::max<int64_t>(1, (first - start) / step);
                 for (; k * step < length; ++k) {
                     const int64_t tick = start + k * step;
