@@ -5,7 +5,10 @@
 #if TOV_WITH_RENDER
 #include "ChuniChartBitmapExporter.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QStringList>
 
 #include <cstdlib>
 #include <memory>
@@ -40,6 +43,43 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
     }
 }
 
+#if TOV_WITH_RENDER
+namespace {
+// Qt's own notes (such as a missing runtime folder) are not the converter's messages: a successful run
+// prints nothing, a failed one its one line.
+void QuietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class QuietQt {
+public:
+    QuietQt() : previous_(qInstallMessageHandler(QuietQtMessages)) {}
+    ~QuietQt() { qInstallMessageHandler(previous_); }
+    QuietQt(const QuietQt&) = delete;
+    QuietQt& operator=(const QuietQt&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
+// Whether Qt can start its offscreen platform here; without the plugin it would end the process.
+bool OffscreenPlatformAvailable() {
+    QStringList folders;
+    const QString fromEnvironment = qEnvironmentVariable("QT_PLUGIN_PATH");
+    if (!fromEnvironment.isEmpty()) {
+        folders = fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders) {
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qoffscreen*")})
+                 .isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+#endif
+
 int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options, std::ostream& err,
                     const std::string& programFolder) {
 #if TOV_WITH_RENDER
@@ -49,8 +89,13 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
     }
     // Text needs a GUI application; the converter never shows a window, so it runs on the offscreen
     // platform whatever the environment says.
+    const QuietQt quiet;
     std::unique_ptr<QGuiApplication> app;
     if (QGuiApplication::instance() == nullptr) {
+        if (!OffscreenPlatformAvailable()) {
+            err << "gdiplus init error!\n";
+            return 1;
+        }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "rvcconv";
