@@ -113,6 +113,7 @@ private:
     int32_t AttachedZoomLevel() const;
     void EnsureNoteIndex();
     void QueryRoots(const ChartViewLayout& layout, std::vector<const NoteSpanIndex::Entry*>& out);
+    void OrderFrameRootsByWidth();
     ChartRect GetSelectionFrame(bool applyDragTransform) const;
 
     // Hit-test parts.
@@ -170,6 +171,8 @@ private:
     std::weak_ptr<ChuniChart> indexedChart_;
     size_t indexedRootCount_ = 0;
     bool noteIndexValid_ = false;
-    // Roots that meet the current frame, in list order (reused between frames).
+    // Roots that meet the current frame, in list order, and those of widths 1..16 widest first (list
+    // order within a width), as the width-ordered passes draw them. Reused between frames.
     std::vector<const NoteSpanIndex::Entry*> frameRoots_;
+    std::vector<const NoteSpanIndex::Entry*> frameRootsByWidth_;
 };

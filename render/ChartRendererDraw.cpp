@@ -72,12 +72,11 @@ CChartRenderer::~CChartRenderer() {
 }
 
 void CChartRenderer::CreateDeviceResources() {
-    if (!resources_) {
-        resources_ = std::make_unique<ChartRendererResources>();
+    if (resources_) {
+        return;
     }
-    if (!sprites_) {
-        sprites_ = std::make_unique<SpriteCache>();
-    }
+    resources_ = std::make_unique<ChartRendererResources>();
+    sprites_ = std::make_unique<SpriteCache>();
     antialias_ = GetAppState().appliedSettings.EnableAntialias;
 }
 
@@ -90,7 +89,9 @@ void CChartRenderer::Draw(const NoteKindFilter& filter) {
         return;
     }
     if (!resources_) {
-        CreateDeviceResources();
+        // A host that did not create the resources gets them now; the antialias choice stays its own.
+        resources_ = std::make_unique<ChartRendererResources>();
+        sprites_ = std::make_unique<SpriteCache>();
     }
     ChartViewLayout layout;
     if (!ComputeLayout(*viewState_, layout)) {
@@ -105,6 +106,7 @@ void CChartRenderer::Draw(const NoteKindFilter& filter) {
     p.fillRect(QRectF(0, 0, std::max(viewState_->width, 0), std::max(viewState_->height, 0)), Qt::black);
 
     QueryRoots(layout, frameRoots_);
+    OrderFrameRootsByWidth();
     UpdateReferenceImageCache();
     DrawGrid(layout);
     DrawBookmarks(layout);

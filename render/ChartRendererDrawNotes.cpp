@@ -85,21 +85,6 @@ void ForEachTarget(const std::vector<const Entry*>& roots, IsTarget isTarget, Vi
     }
 }
 
-// Roots ordered for the width passes: widest first, list order within one width. Notes of widths outside
-// 1..16 are left out.
-std::vector<const Entry*> ByWidthDescending(const std::vector<const Entry*>& roots) {
-    std::vector<const Entry*> out;
-    out.reserve(roots.size());
-    for (const Entry* e : roots) {
-        if (e->note->width >= 1 && e->note->width <= 16) {
-            out.push_back(e);
-        }
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Entry* a, const Entry* b) { return a->note->width > b->note->width; });
-    return out;
-}
-
 const char* DirectionText(int32_t direction) {
     switch (direction) {
     case NoteDirection::D:
@@ -124,6 +109,19 @@ const char* DirectionText(int32_t direction) {
 }
 
 } // namespace
+
+void CChartRenderer::OrderFrameRootsByWidth() {
+    // Widest first, list order within a width: a stable bucket pass over the widths 16..1. Notes of
+    // other widths are left out of the width-ordered passes.
+    frameRootsByWidth_.clear();
+    for (int32_t width = 16; width >= 1; --width) {
+        for (const Entry* e : frameRoots_) {
+            if (e->note->width == width) {
+                frameRootsByWidth_.push_back(e);
+            }
+        }
+    }
+}
 
 bool CChartRenderer::ControlPointsHidden() const {
     const bool shown = viewState_->showControlPoints == nullptr || *viewState_->showControlPoints;
@@ -553,7 +551,7 @@ void CChartRenderer::DrawNoteHead(const ChartViewLayout& layout, const ChuniNote
 }
 
 void CChartRenderer::DrawLongNoteHeads(const ChartViewLayout& layout, const NoteKindFilter& filter) {
-    for (const Entry* e : ByWidthDescending(frameRoots_)) {
+    for (const Entry* e : frameRootsByWidth_) {
         const ChuniNote& n = *e->note;
         if ((n.kind != NoteKind::HOLD && n.kind != NoteKind::SLIDE) || !OverlapsView(layout, n)) {
             continue;
@@ -570,7 +568,7 @@ void CChartRenderer::DrawLongNoteHeads(const ChartViewLayout& layout, const Note
 }
 
 void CChartRenderer::DrawShortNotes(const ChartViewLayout& layout, const NoteKindFilter& filter) {
-    for (const Entry* e : ByWidthDescending(frameRoots_)) {
+    for (const Entry* e : frameRootsByWidth_) {
         const ChuniNote& n = *e->note;
         if (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE && layout.TickVisible(n.tick) &&
             InLayer(n, n.kind, filter)) {

@@ -283,77 +283,88 @@ QPolygonF GuardedPainter::Clip(const QPolygonF& polygon) const {
 }
 
 QPolygonF GuardedPainter::ClipRows(const QPolygonF& polygon, double top, double bottom) {
-    QPolygonF current = polygon;
-    for (int edge = 0; edge < 2 && !current.isEmpty(); ++edge) {
-        const double limit = edge == 0 ? top : bottom;
-        auto keep = [&](const QPointF& p) { return edge == 0 ? p.y() >= top : p.y() <= bottom; };
-        QPolygonF next;
-        const qsizetype n = current.size();
+    QPolygonF out;
+    QPolygonF scratch;
+    ClipRowsInto(polygon, top, bottom, scratch, out);
+    return out;
+}
+
+void GuardedPainter::ClipRowsInto(const QPolygonF& polygon, double top, double bottom, QPolygonF& scratch,
+                                  QPolygonF& out) {
+    // Against the top row, into `scratch`; then against the bottom row, into `out`.
+    auto cut = [](const QPolygonF& in, double limit, bool keepBelow, QPolygonF& result) {
+        result.clear();
+        const qsizetype n = in.size();
         for (qsizetype i = 0; i < n; ++i) {
-            const QPointF& a = current[i];
-            const QPointF& b = current[(i + 1) % n];
-            const bool aIn = keep(a);
-            const bool bIn = keep(b);
+            const QPointF& a = in[i];
+            const QPointF& b = in[i + 1 == n ? 0 : i + 1];
+            const bool aIn = keepBelow ? a.y() >= limit : a.y() <= limit;
+            const bool bIn = keepBelow ? b.y() >= limit : b.y() <= limit;
             if (aIn) {
-                next.append(a);
+                result.append(a);
             }
             if (aIn != bIn) {
                 const double t = (limit - a.y()) / (b.y() - a.y());
-                next.append(QPointF(a.x() + t * (b.x() - a.x()), limit));
+                result.append(QPointF(a.x() + t * (b.x() - a.x()), limit));
             }
         }
-        current = std::move(next);
-    }
-    return current;
+    };
+    cut(polygon, top, true, scratch);
+    cut(scratch, bottom, false, out);
 }
 
 void GuardedPainter::FillPolygon(const QPolygonF& polygon, const QBrush& brush) {
-    FillPolygons({polygon}, brush);
+    FillPolygons(&polygon, 1, brush);
 }
 
 void GuardedPainter::FillPolygons(const std::vector<QPolygonF>& polygons, const QBrush& brush) {
-    std::vector<QPolygonF> clipped;
+    FillPolygons(polygons.data(), polygons.size(), brush);
+}
+
+void GuardedPainter::FillPolygons(const QPolygonF* polygons, size_t count, const QBrush& brush) {
+    clipped_.resize(std::max(clipped_.size(), count));
+    size_t used = 0;
     double top = 0.0;
     double bottom = 0.0;
     double slope = 0.0;
-    for (const QPolygonF& polygon : polygons) {
-        QPolygonF c = Clip(polygon);
+    for (size_t i = 0; i < count; ++i) {
+        QPolygonF& c = clipped_[used];
+        c = Clip(polygons[i]);
         if (c.size() < 3) {
             continue;
         }
         slope = std::max(slope, SteepestSlope(c));
         const QRectF bounds = c.boundingRect();
-        top = clipped.empty() ? bounds.top() : std::min(top, bounds.top());
-        bottom = clipped.empty() ? bounds.bottom() : std::max(bottom, bounds.bottom());
-        clipped.push_back(std::move(c));
+        top = used == 0 ? bounds.top() : std::min(top, bounds.top());
+        bottom = used == 0 ? bounds.bottom() : std::max(bottom, bounds.bottom());
+        ++used;
     }
-    if (clipped.empty()) {
+    if (used == 0) {
         return;
     }
     painter_.setPen(Qt::NoPen);
     painter_.setBrush(brush);
     const bool antialiased = painter_.testRenderHint(QPainter::Antialiasing);
-    const int rows =
-        antialiased ? AntialiasedStripRows(slope * polygons.size(), threadedFills_) : kAliasedStripRows;
-    if (clipped.size() == 1 && (bottom - top) * deviceScaleY_ <= rows && top >= -1.0 &&
-        bottom <= height_ + 1.0) {
-        painter_.drawPolygon(clipped.front(), Qt::WindingFill);
+    const int rows = antialiased ? AntialiasedStripRows(slope * static_cast<double>(used), threadedFills_)
+                                 : kAliasedStripRows;
+    if (used == 1 && (bottom - top) * deviceScaleY_ <= rows && top >= -1.0 && bottom <= height_ + 1.0) {
+        painter_.drawPolygon(clipped_.front(), Qt::WindingFill);
         return;
     }
     ForEachStrip(top, bottom, rows, [&](double t, double b) {
-        if (clipped.size() == 1) {
-            const QPolygonF strip = ClipRows(clipped.front(), t, b);
-            if (strip.size() >= 3) {
-                painter_.drawPolygon(strip, Qt::WindingFill);
+        if (used == 1) {
+            ClipRowsInto(clipped_.front(), t, b, scratch_, strip_);
+            if (strip_.size() >= 3) {
+                painter_.drawPolygon(strip_, Qt::WindingFill);
             }
             return;
         }
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
-        for (const QPolygonF& polygon : clipped) {
-            const QPolygonF strip = ClipRows(polygon, t, b);
-            if (strip.size() >= 3) {
-                path.addPolygon(strip);
+        for (size_t i = 0; i < used; ++i) {
+            ClipRowsInto(clipped_[i], t, b, scratch_, strip_);
+            if (strip_.size() >= 3) {
+                path.addPolygon(strip_);
                 path.closeSubpath();
             }
         }

@@ -44,6 +44,9 @@ public:
     static QPolygonF ClipRows(const QPolygonF& polygon, double top, double bottom);
 
 private:
+    void FillPolygons(const QPolygonF* polygons, size_t count, const QBrush& brush);
+    static void ClipRowsInto(const QPolygonF& polygon, double top, double bottom, QPolygonF& scratch,
+                             QPolygonF& out);
     bool CutRect(double& left, double& top, double& right, double& bottom) const;
     // Calls `paint(top, bottom)` for each strip of whole device rows that meets top..bottom and the view.
     template <class Paint>
@@ -59,6 +62,9 @@ private:
     double deviceScaleY_ = 1.0;
     double deviceOffsetY_ = 0.0;
     bool stripable_ = true; // the device transform is a plain scale and translation
-    bool threadedFills_ =
-        true; // large fills would go to the thread pool (not painting on one of its threads)
+    bool threadedFills_ = true;
+    // Buffers reused from one fill to the next.
+    std::vector<QPolygonF> clipped_;
+    QPolygonF scratch_;
+    QPolygonF strip_; // large fills would go to the thread pool (not painting on one of its threads)
 };
