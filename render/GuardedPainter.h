@@ -61,10 +61,12 @@ private:
     double height_;
     double deviceScaleY_ = 1.0;
     double deviceOffsetY_ = 0.0;
-    bool stripable_ = true; // the device transform is a plain scale and translation
+    // The device transform is a plain scale and translation.
+    bool stripable_ = true;
+    // Large fills would go to the thread pool: the painting does not run on one of its threads.
     bool threadedFills_ = true;
     // Buffers reused from one fill to the next.
     std::vector<QPolygonF> clipped_;
     QPolygonF scratch_;
-    QPolygonF strip_; // large fills would go to the thread pool (not painting on one of its threads)
+    QPolygonF strip_;
 };
