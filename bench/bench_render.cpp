@@ -11,6 +11,8 @@
 #include "CTovalundViewState.h"
 #include "ChuniChart.h"
 #include "ChuniChartBitmapExporter.h"
+#include "ConverterFormats.h"
+#include "TextHelpers.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,8 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -214,6 +218,27 @@ BENCHMARK(BM_Frame)
     ->Args({9, 10, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Hit tests at points spread over the view, in the dense part of the 100,000-note chart (zoom 0).
+void BM_HitTest(benchmark::State& s) {
+    const GeneratedChart& g = ChartOf(100000);
+    CTovalundDoc doc;
+    doc.chart = g.chart;
+    auto state = std::make_shared<CTovalundViewState>();
+    state->width = 1920;
+    state->height = 1080;
+    state->scrollTick = g.densestStart + 1920;
+    CChartRenderer renderer;
+    renderer.Attach(state, nullptr, &doc);
+    int i = 0;
+    for (auto _ : s) {
+        const int32_t x = 900 + (i * 37) % 300;
+        const int32_t y = (i * 53) % 1080;
+        ++i;
+        benchmark::DoNotOptimize(renderer.HitTest(x, y, GetAppState().noteKindFilter, 0, false));
+    }
+}
+BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
+
 // A 5-minute chart at 150 BPM (188 measures of 4/4) with 3,000 notes.
 ChuniChartPtr FiveMinuteChart() {
     static ChuniChartPtr chart;
@@ -280,6 +305,24 @@ void BM_ImageTotal(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_ImageTotal)->Unit(benchmark::kMillisecond);
+
+// The converter's PNG writer as rvcconv runs it (the GUI application already exists here): curve
+// caches, drawing, band, encoding and the atomic file write.
+void BM_ImageConverter(benchmark::State& s) {
+    EnsureApp();
+    const auto path = std::filesystem::temp_directory_path() / "bench_render_chart.png";
+    ConverterOptions options;
+    options.output = Utf8ToWide(path.string());
+    options.header = true;
+    for (auto _ : s) {
+        std::ostringstream err;
+        if (WriteChartImage(FiveMinuteChart(), options, err, TOV_SOURCE_DIR) != 0) {
+            s.SkipWithError(err.str().c_str());
+        }
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
