@@ -149,6 +149,10 @@ private:
     void DrawAirCrushHead(const ChartViewLayout& layout, const ChuniNote& a, const ChuniNote* b, float v);
     void DrawDirectionLabels(const ChartViewLayout& layout);
 
+    // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
+    // right-aligned against x + boxWidth.
+    void DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth, bool alignRight,
+                   const std::u16string& text);
     bool InLayer(const ChuniNote& note, int32_t familyKind, const NoteKindFilter& filter) const;
     bool ControlPointsHidden() const;
     bool HoverOn(const std::shared_ptr<ChuniChartObject>& object) const;

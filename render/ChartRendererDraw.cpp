@@ -11,11 +11,13 @@
 #include "ReferenceImageEntry.h"
 #include "SafeMath.h"
 #include "SpriteCache.h"
+#include "TextHelpers.h"
 #include "TovalundViewMouseAction.h"
 
 #include <QImageReader>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStaticText>
 #include <QString>
 
 #include <algorithm>
@@ -25,12 +27,12 @@
 namespace {
 
 // Event values as labels: fixed decimals, or the shortest exact form when that would not fit a label.
-QString LabelNumber(double value, int decimals) {
+std::string LabelNumber(double value, int decimals) {
     std::string text = FormatFixed(value, decimals);
     if (text.size() > 15) {
         text = FormatShortest(value);
     }
-    return QString::fromStdString(text);
+    return text;
 }
 
 bool ToolShowsHover() {
@@ -78,6 +80,29 @@ void CChartRenderer::CreateDeviceResources() {
     resources_ = std::make_unique<ChartRendererResources>();
     sprites_ = std::make_unique<SpriteCache>();
     antialias_ = GetAppState().appliedSettings.EnableAntialias;
+}
+
+void CChartRenderer::DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth,
+                               bool alignRight, const std::u16string& text) {
+    ChartRendererResources& r = *resources_;
+    QHash<QString, QStaticText>& cache = bold ? r.boldLabelTexts : r.labelTexts;
+    const QString key = QString::fromStdU16String(text);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= ChartRendererResources::kMaxCachedTexts) {
+            cache.clear();
+        }
+        QStaticText laidOut(key);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), bold ? r.labelBoldFont : r.labelFont);
+        it = cache.insert(key, laidOut);
+    }
+    QPainter& p = *painter_;
+    p.setFont(bold ? r.labelBoldFont : r.labelFont);
+    p.setPen(QColor::fromRgba(colour));
+    const double left = alignRight ? x + boxWidth - it->size().width() : x;
+    p.drawStaticText(QPointF(left, y), *it);
 }
 
 bool CChartRenderer::HoverOn(const std::shared_ptr<ChuniChartObject>& object) const {
@@ -304,9 +329,8 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
             // Numbers of measures shorter than a pixel would only pile up on one another.
             if (static_cast<double>(length) * pixelsPerTick >= 1.0 &&
                 g.Meets(left - 68, y - 16, left - 4, y - 4)) {
-                p.setPen(r.text.Colour());
-                p.drawText(QRectF(left - 68, y - 16, 64, 12),
-                           Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, QString::number(measure + 1));
+                DrawLabel(false, r.text.Colour().rgba(), left - 68, y - 16, 64, true,
+                          Utf8ToWide(FormatInt(measure + 1)));
             }
             if (breakerDue) {
                 g.FillRect(left - 64, y - 4, left, y, r.text.Brush());
@@ -316,10 +340,8 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                     g.FillRect(left - 82, y - 20, left - 32, y, r.hover.Brush());
                 }
                 if (g.Meets(left - 100, y - 16, left - 36, y - 4)) {
-                    p.setPen(r.accent.Colour());
-                    p.drawText(QRectF(left - 100, y - 16, 64, 12),
-                               Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip,
-                               QString::number(numerator) + QLatin1Char('/') + QString::number(denominator));
+                    DrawLabel(false, r.accent.Colour().rgba(), left - 100, y - 16, 64, true,
+                              Utf8ToWide(FormatInt(numerator) + "/" + FormatInt(denominator)));
                 }
             }
             // Beat lines inside the measure, only those in view and at least a pixel apart.
@@ -409,9 +431,8 @@ void CChartRenderer::DrawEventColumns(const ChartViewLayout& layout) {
     const ChuniChart& chart = *Chart();
     const double right = layout.laneRight;
     p.setFont(r.labelFont);
-    auto label = [&](double x, double y, const RendererBrush& brush, const QString& text) {
-        p.setPen(brush.Colour());
-        p.drawText(QRectF(x, y - 16, 46, 12), Qt::AlignRight | Qt::AlignTop | Qt::TextDontClip, text);
+    auto label = [&](double x, double y, const RendererBrush& brush, const std::string& text) {
+        DrawLabel(false, brush.Colour().rgba(), x, y - 16, 46, true, Utf8ToWide(text));
     };
     for (const auto& e : chart.noteSpeedEvents) {
         if (!e || !layout.TickVisible(e->tick)) {
@@ -421,7 +442,7 @@ void CChartRenderer::DrawEventColumns(const ChartViewLayout& layout) {
         if (HoverOn(e)) {
             g.FillRect(right + 100, y - 20, right + 150, y, r.hover.Brush());
         }
-        label(right + 100, y, r.text, QLatin1Char('x') + LabelNumber(e->speed, 3));
+        label(right + 100, y, r.text, "x" + LabelNumber(e->speed, 3));
         g.Line(right, y, right + 150, y, r.text.Pen(1.0));
     }
     const int32_t timeline = CurrentTimeline();

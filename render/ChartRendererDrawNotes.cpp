@@ -9,6 +9,7 @@
 #include "GuardedPainter.h"
 #include "SafeMath.h"
 #include "SpriteCache.h"
+#include "TextHelpers.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -754,35 +755,33 @@ void CChartRenderer::DrawDirectionLabels(const ChartViewLayout& layout) {
     QPainter& p = *painter_;
     GuardedPainter g(p, viewState_->width, viewState_->height);
     const double width = static_cast<double>(layout.laneRight) - layout.laneLeft;
-    p.setFont(r.labelBoldFont);
-    p.setPen(r.accent.Colour());
     for (const Entry* e : frameRoots_) {
         const ChuniNote& n = *e->note;
         if (!layout.TickVisible(n.tick)) {
             continue;
         }
-        QString text;
+        std::u16string text;
         const bool longBegin = (n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE) &&
                                n.longAttribute == LongAttribute::BG && n.extraFlag == NoteExtraFlag::EJ;
         if (n.kind == NoteKind::ExTAP || longBegin) {
-            text = QString::fromLatin1(DirectionText(n.direction));
+            text = Utf8ToWide(DirectionText(n.direction));
             if (longBegin) {
-                text.prepend(QLatin1Char('X'));
+                text.insert(text.begin(), u'X');
             }
         } else if (n.kind == NoteKind::FLICK) {
             if (n.direction == NoteDirection::L) {
-                text = QStringLiteral("L");
+                text = u"L";
             } else if (n.direction == NoteDirection::R) {
-                text = QStringLiteral("R");
+                text = u"R";
             }
         }
-        if (text.isEmpty()) {
+        if (text.empty()) {
             continue;
         }
         const double x = layout.LaneToXf(n.x) + 6.0;
         const double y = layout.TickToY(n.tick) - 16.0;
         if (g.Meets(x, y, x + width, y + 12)) {
-            p.drawText(QRectF(x, y, width, 12), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+            DrawLabel(true, r.accent.Colour().rgba(), x, y, width, false, text);
         }
     }
 }

@@ -4,7 +4,10 @@
 #include <QColor>
 #include <QFont>
 #include <QGradientStops>
+#include <QHash>
 #include <QPen>
+#include <QStaticText>
+#include <QString>
 
 #include <array>
 
@@ -103,6 +106,11 @@ struct ChartRendererResources {
 
     // The range-selection outline: the range brush, width 1, dashes of 4 on and 4 off.
     QPen rangeDashPen;
+
+    // Laid-out label texts of the label font and of its bold face, kept from frame to frame.
+    QHash<QString, QStaticText> labelTexts;
+    QHash<QString, QStaticText> boldLabelTexts;
+    static constexpr qsizetype kMaxCachedTexts = 1024;
 
     ChartRendererResources();
 };

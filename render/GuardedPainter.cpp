@@ -22,7 +22,7 @@ int AntialiasedStripRows(double slope, bool threadedFills) {
     if (!threadedFills) {
         return kAliasedStripRows;
     }
-    const double spansPerRow = 2.0 * (std::min(slope, 64.0) + 2.0) + 1.0;
+    const double spansPerRow = 2.0 * (std::min(slope, 64.0) + 1.0) + 1.0;
     return std::clamp(static_cast<int>(kSpanBudget / spansPerRow), 2, 16);
 }
 

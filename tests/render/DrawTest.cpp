@@ -432,6 +432,39 @@ TEST_F(Draw, BookmarkCaptionsContrastWithTheirFlag) {
     EXPECT_EQ(PixelAt(f, L - 10, Y(300)), kText); // the line to the lanes
 }
 
+TEST_F(Draw, DirectionLabels) {
+    state->zoomLevel = 5;
+    auto exTap = Add(MakeNote(NoteKind::ExTAP, 0, 100, 0, 4)); // direction 0 reads "U"
+    auto slide = Add(MakeLong(NoteKind::SLIDE, 200, 0, 4, {{LongAttribute::EN, 260, 0, 4}}));
+    slide->extraFlag = NoteExtraFlag::EJ;
+    slide->direction = NoteDirection::L; // "XL"
+    auto flickUp = Add(MakeNote(NoteKind::FLICK, 0, 300, 0, 4));
+    flickUp->direction = NoteDirection::U; // no label
+    auto flickLeft = Add(MakeNote(NoteKind::FLICK, 0, 400, 0, 4));
+    flickLeft->direction = NoteDirection::L;
+    const QImage f = Frame();
+    // Labels stand 6 DIPs right of the note's left edge, from 16 DIPs above its line.
+    auto inkWidth = [&](int32_t tick) {
+        int leftmost = 10000;
+        int rightmost = -1;
+        for (int y = Y(tick) - 16; y < Y(tick) - 4; ++y) {
+            for (int x = X(0) + 6; x < X(0) + 60; ++x) {
+                if (Near(PixelAt(f, x, y), kAccent, 60)) {
+                    leftmost = std::min(leftmost, x);
+                    rightmost = std::max(rightmost, x);
+                }
+            }
+        }
+        return rightmost < 0 ? 0 : rightmost - leftmost + 1;
+    };
+    const QFontMetrics bold(MakeChartFont(ChartFontRole::Gothic, 12, 700));
+    EXPECT_GT(inkWidth(100), 0);
+    EXPECT_LE(inkWidth(100), bold.horizontalAdvance(QStringLiteral("U")));
+    EXPECT_GT(inkWidth(200), bold.horizontalAdvance(QStringLiteral("X"))); // two letters
+    EXPECT_EQ(inkWidth(300), 0);
+    EXPECT_GT(inkWidth(400), 0);
+}
+
 TEST_F(Draw, PenPreviewHiddenWhilePlaying) {
     state->zoomLevel = 5;
     state->penPreviewVisible = true;
