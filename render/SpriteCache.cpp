@@ -12,7 +12,7 @@ void SpriteCache::Draw(QPainter& painter, const std::string& key, int anchorX, i
                              scale == std::floor(scale) && t.dx() == std::floor(t.dx()) &&
                              t.dy() == std::floor(t.dy());
     const bool fits = bounds.width() > 0 && bounds.height() > 0 && bounds.width() <= kMaxSide &&
-                      bounds.height() <= kMaxSide;
+                      bounds.height() <= kMaxSide && scale <= 8.0;
     if (!wholePixels || !fits) {
         painter.save();
         painter.translate(anchorX, anchorY);
@@ -26,10 +26,13 @@ void SpriteCache::Draw(QPainter& painter, const std::string& key, int anchorX, i
     fullKey.append(reinterpret_cast<const char*>(&scale), sizeof scale);
     auto it = sprites_.find(fullKey);
     if (it == sprites_.end()) {
-        if (sprites_.size() >= kMaxSprites) {
-            sprites_.clear();
-        }
         const int s = static_cast<int>(scale);
+        const size_t bytes = static_cast<size_t>(bounds.width()) * static_cast<size_t>(bounds.height()) * 4 *
+                             static_cast<size_t>(s) * static_cast<size_t>(s);
+        if (bytes_ + bytes > kMaxBytes) {
+            Clear();
+        }
+        bytes_ += bytes;
         QImage image(bounds.width() * s, bounds.height() * s, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {

@@ -17,12 +17,17 @@ public:
     // `paint` draws the shape with the anchor at (0, 0) inside `bounds` (relative to the anchor).
     void Draw(QPainter& painter, const std::string& key, int anchorX, int anchorY, const QRect& bounds,
               const std::function<void(QPainter&)>& paint);
-    void Clear() { sprites_.clear(); }
+    void Clear() {
+        sprites_.clear();
+        bytes_ = 0;
+    }
     size_t Size() const { return sprites_.size(); }
 
-    static constexpr size_t kMaxSprites = 2048;
+    // The cache starts afresh when it would hold more than this; larger shapes are painted in place.
+    static constexpr size_t kMaxBytes = size_t{16} << 20;
     static constexpr int kMaxSide = 1024;
 
 private:
     std::unordered_map<std::string, QImage> sprites_;
+    size_t bytes_ = 0;
 };
