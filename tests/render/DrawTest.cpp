@@ -432,6 +432,35 @@ TEST_F(Draw, BookmarkCaptionsContrastWithTheirFlag) {
     EXPECT_EQ(PixelAt(f, L - 10, Y(300)), kText); // the line to the lanes
 }
 
+// On high-density displays the painter scales DIPs to device pixels: whole-number scales copy cached
+// shapes drawn at that scale, other scales paint in place; both put the heads where the layout says.
+TEST_F(Draw, DevicePixelRatios) {
+    state->zoomLevel = 5;
+    Add(MakeNote(NoteKind::TAP, 0, 100, 4, 4));
+    auto air = MakeNote(NoteKind::AIR, 0, 100, 4, 4);
+    air->direction = NoteDirection::U;
+    Chart().notes.front()->AddChild(air);
+    Changed();
+    renderer.CreateDeviceResources();
+    renderer.SetAntialias(false);
+    for (double ratio : {2.0, 1.5}) {
+        QImage image(static_cast<int>(800 * ratio), static_cast<int>(600 * ratio), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        renderer.SetRenderTarget(&painter);
+        renderer.Draw(NoteKindFilter());
+        renderer.SetRenderTarget(nullptr);
+        painter.end();
+        auto at = [&](double x, double y) {
+            return PixelAt(image, static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+        };
+        EXPECT_EQ(at(X(4) + 4, Y(100) + 2), kTap) << ratio;
+        EXPECT_EQ(at(X(6), Y(100) - 0.5), kBar) << ratio;
+        EXPECT_EQ(at(Layout().LaneToXf(6.0), Y(100) - 25), kAirUp) << ratio;
+        EXPECT_EQ(at(X(0), Y(300)), kStrongGrid) << ratio;
+    }
+}
+
 TEST_F(Draw, DirectionLabels) {
     state->zoomLevel = 5;
     auto exTap = Add(MakeNote(NoteKind::ExTAP, 0, 100, 0, 4)); // direction 0 reads "U"
