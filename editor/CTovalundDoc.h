@@ -118,6 +118,29 @@ public:
     bool SetBookmark(ChuniChartBookmark bookmark);
     void RemoveBookmark(ChuniChartBookmark bookmark);
 
+    // Transforms of groups of notes (the lists hold root notes, as the view collects them). Joins and
+    // conversions tell the views to drop their selections; none opens or closes a group.
+    // Flips the notes front to back between the two ticks; false (and nothing changes) when they are
+    // equal. Notes with a parent and notes bound by an AIR that carries something are left in place.
+    bool FlipNotesInTime(const ChuniNoteList& notes, int32_t low, int32_t high);
+    // One note and all its descendants (the recursive step of the flip).
+    void FlipNoteInTime(const ChuniNotePtr& note, int32_t low, int32_t high);
+    // Joins SLIDEs whose end lies where another begins; the joint becomes a relay point, or a control
+    // point with `controlPoint`.
+    bool JoinSlides(const ChuniNoteList& notes, bool controlPoint);
+    // Splits every SLIDE of the chart at its first piece on the tick (not its end).
+    bool SplitSlides(int32_t tick);
+    // Hangs a SLIDE that begins on a note's AIR below that AIR as an AIR-SLIDE.
+    bool ConvertSlidesToAirSlides(const ChuniNoteList& notes);
+    // Turns every AIR-SLIDE that begins exactly on the tick back into a SLIDE.
+    void ConvertAirSlidesToSlides(int32_t tick);
+    bool JoinAirCrushes(const ChuniNoteList& notes);
+    bool SplitAirCrushes(int32_t tick);
+    // Scales the ticks of the notes and all their descendants about `pivot` and moves the pivot to
+    // `target` (`NOTE_VALUE_UNCHANGED`: the pivot), in single precision; then puts the pieces of every
+    // long note touched back in order. False, changing nothing, for a factor that is no finite number.
+    bool ScaleNotesInTime(const ChuniNoteList& notes, float factor, int32_t pivot, int32_t target);
+
     // The property record of a note in the open group (one per note and group).
     std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
 
@@ -145,8 +168,25 @@ private:
     void AfterSave();
     template <class Setter>
     void SetNoteField(const ChuniNotePtr& note, Setter set);
+    void SplitLines(int32_t kind, int32_t tick);
 
     EditorServices services_;
+};
+
+// The working record of one scaling pass of `CTovalundDoc::ScaleNotesInTime`.
+class NoteTimeScaler {
+public:
+    NoteTimeScaler(CTovalundDoc& doc, float factor, int32_t pivot, int32_t target);
+    // Scales the notes and, pass by pass, their descendants; each pass ends by normalising the long
+    // notes it touched and rebuilding the curve caches of its notes.
+    void ScaleNotes(const ChuniNoteList& notes);
+    int32_t Scale(int32_t tick) const;
+
+private:
+    CTovalundDoc& doc_;
+    float factor_;
+    int32_t pivot_;
+    int32_t target_;
 };
 
 // Forces the ticks of the descendants of each note into order: the points of a long note strictly
