@@ -141,6 +141,16 @@ public:
     // long note touched back in order. False, changing nothing, for a factor that is no finite number.
     bool ScaleNotesInTime(const ChuniNoteList& notes, float factor, int32_t pivot, int32_t target);
 
+    // Clipboard. Copy puts the root notes (whole trees) and the BPM, timeline-speed and note-speed
+    // events among the objects on the clipboard as TVCF text, ticks counted from `baseTick`; false when
+    // the text could not be put there. Cut is copy, then, only when the copy succeeded, the deletion of
+    // the objects (recorded in the open group); false, deleting nothing, when the copy failed. Paste
+    // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
+    // recording them in the open group; false, with the chart untouched, when there is no usable text.
+    bool CopyToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
+    bool CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
+    bool PasteFromClipboard(int32_t baseTick, bool mirror);
+
     // The property record of a note in the open group (one per note and group).
     std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clipboard.h"
 #include "WaveformData.h"
 
 #include <cstdint>
@@ -135,4 +136,5 @@ struct EditorServices {
     IAppShell* app = nullptr;
     IPlaybackEngine* playback = nullptr;
     IAudioDecoder* audio = nullptr;
+    IClipboard* clipboard = nullptr;
 };

@@ -168,10 +168,48 @@ public:
     CTovalundViewState state;
 };
 
+// The system clipboard in memory: one set of data at a time, as the system's clipboard holds it.
+class FakeClipboard : public IClipboard {
+public:
+    bool HasData(std::string_view mimeType) override { return data.count(std::string(mimeType)) != 0; }
+    bool SetData(std::string_view mimeType, const std::string& bytes) override {
+        ++writes;
+        if (failWrites) {
+            return false;
+        }
+        data.clear();
+        data[std::string(mimeType)] = bytes;
+        return true;
+    }
+    bool GetData(std::string_view mimeType, std::string& bytes) override {
+        auto it = data.find(std::string(mimeType));
+        if (failReads || it == data.end()) {
+            return false;
+        }
+        bytes = it->second;
+        return true;
+    }
+    // The text under the chart format, decoded.
+    std::u16string ChartText() const {
+        auto it = data.find(std::string(kChartClipboardMimeType));
+        return it != data.end() ? DecodeClipboardText(it->second) : std::u16string{};
+    }
+    void SetChartText(std::u16string_view text) {
+        data.clear();
+        data[std::string(kChartClipboardMimeType)] = EncodeClipboardText(text);
+    }
+
+    std::map<std::string, std::string> data;
+    bool failWrites = false;
+    bool failReads = false;
+    int writes = 0;
+};
+
 // Every fake wired into a document's services.
 struct FakeServices {
     FakeAppShell app;
     FakePlaybackEngine playback;
     FakeAudioDecoder audio;
-    EditorServices Services() { return EditorServices{&app, &playback, &audio}; }
+    FakeClipboard clipboard;
+    EditorServices Services() { return EditorServices{&app, &playback, &audio, &clipboard}; }
 };
