@@ -355,3 +355,15 @@ void ChuniChart::CollectJudgePoints(const ChuniNoteList& notes, std::vector<Judg
 void ChuniChart::CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
     JudgeCollector(*this, true, out).Run(notes);
 }
+
+std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment) {
+    std::vector<JudgePoint> points;
+    if (forceFixedJudgment || chart.header.exVersion > 0) {
+        chart.CollectJudgePointsNew(chart.notes, points);
+    } else {
+        chart.CollectJudgePoints(chart.notes, points);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const JudgePoint& a, const JudgePoint& b) { return a.tick < b.tick; });
+    return points;
+}

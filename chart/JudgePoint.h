@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+class ChuniChart;
 
 // One combo point of a chart: a note that is judged, or a repeat point along the body of a long note.
 // `ChuniChart::CollectJudgePoints` (older rules) and `ChuniChart::CollectJudgePointsNew` make them, in
@@ -22,3 +25,7 @@ struct JudgePoint {
 // tick range at a slow tempo would otherwise ask for tens of millions of repeat points, and a chart of
 // many such notes for more memory than there is. Collection stops at this count.
 constexpr size_t kMaxJudgePoints = size_t{1} << 22;
+
+// The points of all the chart's notes sorted by tick, as the combo count and playback use them: under the
+// newer rules when the chart's EXVER is above 0 or `forceFixedJudgment` is set, else the older ones.
+std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment);

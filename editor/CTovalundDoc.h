@@ -32,8 +32,22 @@ enum : uint32_t {
     DontShowAgain = 524,
     ConvertCompatibilityQuestion = 565,
     ConvertCompatibilityDetail = 566,
+    ExportFailed = 352,
+    SongIdRequired = 353,
+    ExportRuleViolation = 354,
+    ExportSucceeded = 384,
+    ExportFileUnwritable = 385,
+    LegacyNotesFixed = 577,
 };
 }
+
+// What became of an import.
+enum class ImportResult {
+    Ok,
+    UnknownType, // neither .sus nor .rvc
+    CannotRead,  // the file could not be opened or read
+    NotAChart,   // the reader could not use the text
+};
 
 // Command ids of the tool-bar combo boxes a new chart resets.
 namespace DocCommandId {
@@ -72,6 +86,34 @@ public:
     void OfferCompatibilityConversion(const std::u16string& fileName);
     // The folder of the document's file; empty for a chart never saved.
     std::u16string GetChartFolder() const;
+
+    // Import, export and checks.
+    // Runs the chart-property sheet; on OK the chart counts as modified until the next save and its
+    // music is decoded again. True after OK.
+    bool EditChartProperties();
+    // Imports a .sus or .rvc file (by its extension, in any case) as a new, unnamed chart. The file is
+    // read and parsed first: on any failure the document keeps its chart, history and findings.
+    ImportResult ImportChart(const std::filesystem::path& path);
+    // The export gate: the findings become the gate's (shown when there are any, with the refusal); a
+    // chart without a song id is refused too and the property sheet opens. True when the chart may be
+    // exported.
+    bool CheckBeforeExport();
+    // The chart as the simulator's chart text, UTF-8 with LF line ends, after the gate. False when the
+    // gate refused it or the writer failed (reported).
+    bool ExportRvcText(std::string& out);
+    // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
+    // path becomes the export path, the export stops asking for a path and success is shown; a refusal
+    // or a failed write is reported and gives false, leaving an existing file whole.
+    bool ExportRvcFile(const std::filesystem::path& path);
+    // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
+    // findings are shown (also when there are none). True when there are none or the dialog was
+    // cancelled (nothing changes then).
+    bool RunProofreading();
+    // Playback of this document from the tick at the rate: through the simulator when it is linked
+    // (nothing plays when it cannot start), else, and besides, by the playback engine.
+    void StartPlayback(int32_t startTick, float rate);
+    // Stops the playback engine, and asks a linked simulator to pause.
+    void StopPlayback();
 
     // Undo groups.
     bool CommitUndoGroup();
@@ -179,6 +221,10 @@ private:
     template <class Setter>
     void SetNoteField(const ChuniNotePtr& note, Setter set);
     void SplitLines(int32_t kind, int32_t tick);
+    // A warning or error box of two strings, main instruction and content.
+    void ShowFailure(uint32_t instruction, uint32_t content, uint32_t icon);
+    // The music file named by the header, beside the chart file; empty without either.
+    std::filesystem::path MusicPath() const;
 
     EditorServices services_;
 };

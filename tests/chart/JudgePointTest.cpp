@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -350,6 +351,32 @@ TEST(JudgePointsCount, DeepTree) {
     Points points;
     c->CollectJudgePointsNew(c->notes, points);
     EXPECT_EQ(points.size(), 100001u);
+}
+
+} // namespace
+
+namespace {
+
+// The rule set follows the chart's EXVER and the fixed-judgement setting; the points come sorted.
+TEST(JudgePointsCount, SortedPointsUnderTheChosenRules) {
+    auto c = ChuniChart::Create();
+    // Ends off the step: 6 repeats under the older rules, 7 under the newer.
+    c->AddNote(Long(NoteKind::HOLD, 0, 1900));
+    c->AddNote(Note(NoteKind::TAP, 0, 100));
+    struct Case {
+        int32_t exVersion;
+        bool force;
+        size_t count;
+    };
+    for (const Case& k : {Case{0, false, 9u}, Case{0, true, 10u}, Case{1, false, 10u}}) {
+        c->header.exVersion = k.exVersion;
+        const Points points = CollectSortedJudgePoints(*c, k.force);
+        EXPECT_EQ(points.size(), k.count) << k.exVersion << k.force;
+        EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                                   [](const JudgePoint& a, const JudgePoint& b) { return a.tick < b.tick; }));
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points[1], P(100, NoteKind::TAP));
+    }
 }
 
 } // namespace
