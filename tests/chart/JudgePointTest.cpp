@@ -268,6 +268,10 @@ const JudgeCase kCases[] = {
      {P(0, NoteKind::ExTAP), P(0, NoteKind::HOLD, 1), P(240, NoteKind::HOLD, 5)}},
 };
 
+void PrintTo(const JudgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class JudgePoints : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(JudgePoints, BothRuleSets) {
