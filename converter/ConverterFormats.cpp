@@ -1,12 +1,13 @@
 #include "ConverterFormats.h"
 
 #include "ChuniChartLegacyFixer.h"
+#include "ChuniChartRvcExporter.h"
+#include "ChuniChartRvcParser.h"
+#include "ChuniChartSusParser.h"
 #include "ChuniChartTvxc.h"
 #include "TextHelpers.h"
 
 #include <sstream>
-
-// Readers and writers are wired in here as each chart format lands.
 
 namespace {
 
@@ -16,9 +17,14 @@ ConvertResult ReadWithReaderOfType(ChartFileType type, std::string_view bytes, c
         ChuniChartTvxcParserV2 parser(bytes);
         return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
     }
-    case ChartFileType::Rvc:
-    case ChartFileType::Sus:
-        return ConvertResult::NotAvailable;
+    case ChartFileType::Rvc: {
+        ChuniChartRvcParser parser(Utf8ToWide(bytes));
+        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
+    }
+    case ChartFileType::Sus: {
+        ChuniChartSusParser parser(Utf8ToWide(bytes));
+        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
+    }
     default:
         return ConvertResult::Failed;
     }
@@ -38,9 +44,7 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
     return result;
 }
 
-ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
-                              std::string& bytes) {
-    (void)pretty;
+ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes) {
     bytes.clear();
     switch (type) {
     case ChartFileType::Tvxc: {
@@ -52,8 +56,17 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
         bytes = std::move(out).str();
         return ConvertResult::Ok;
     }
-    case ChartFileType::Rvc:
-        return ConvertResult::NotAvailable;
+    case ChartFileType::Rvc: {
+        // The converter's own creator line, AIR-SLIDEs as they are, no timeline records between the
+        // pieces of an AIR-CRUSH; UTF-8 without a byte-order mark, LF line ends.
+        ChuniChartRvcExporter exporter(chart);
+        std::u16string text;
+        if (!exporter.Export(text, pretty, false, ChuniChartRvcExporter::kConverterCreatorLine, false)) {
+            return ConvertResult::Failed;
+        }
+        bytes = WideToUtf8(text);
+        return ConvertResult::Ok;
+    }
     default:
         return ConvertResult::Failed;
     }

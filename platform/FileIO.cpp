@@ -88,7 +88,10 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
         mode = 0666 & ~mask;
     }
 
-    std::string pattern = (folder / ("." + destination.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name.append(destination.filename().string());
+    name.append(".tmp-XXXXXX");
+    std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         SetError(error, std::strerror(errno));

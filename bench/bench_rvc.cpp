@@ -1,0 +1,186 @@
+// Throughput of the simulator chart text writer and reader on a 100,000-note chart, and of the sus
+// reader on a file of about the same size. Bytes are those of the UTF-8 file.
+
+#include "ChuniChartRvcExporter.h"
+#include "ChuniChartRvcParser.h"
+#include "ChuniChartSusParser.h"
+#include "TextHelpers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+ChuniNotePtr Note(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width) {
+    auto n = ChuniChartObject::create<ChuniNote>();
+    n->kind = kind;
+    n->longAttribute = attribute;
+    n->tick = tick;
+    n->x = x;
+    n->width = width;
+    return n;
+}
+
+// A chart of `noteCount` notes (pieces and air notes counted) in a mix like a dense real chart: mostly
+// taps, with holds, slides, air notes and air-holds, a few tempo and timeline changes.
+ChuniChartPtr MakeChart(int noteCount) {
+    std::mt19937 random(1);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto chart = ChuniChart::Create();
+    chart->header.title = u"Benchmark";
+    auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+    beat->numerator = 4;
+    beat->denominator = 4;
+    chart->beatEvents.push_back(beat);
+    for (int i = 0; i < 50; ++i) {
+        auto bpm = ChuniChartObject::create<ChuniChartEventBPMChange>();
+        bpm->tick = i * 38400;
+        bpm->bpm = 120 + i;
+        chart->bpmEvents.push_back(bpm);
+    }
+    int notes = 0;
+    int32_t tick = 0;
+    while (notes < noteCount) {
+        tick += 120;
+        const int x = pick(0, 12);
+        const int width = pick(1, 4);
+        const int shape = pick(0, 9);
+        if (shape < 5) {
+            chart->notes.push_back(Note(pick(1, 4), 0, tick, x, width));
+            notes += 1;
+        } else if (shape == 5) {
+            auto hold = Note(NoteKind::HOLD, LongAttribute::BG, tick, x, width);
+            hold->AddChild(Note(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, width));
+            chart->notes.push_back(hold);
+            notes += 2;
+        } else if (shape <= 7) {
+            auto slide = Note(NoteKind::SLIDE, LongAttribute::BG, tick, x, width);
+            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::ST, tick + 240, pick(0, 12), width));
+            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::CC, tick + 360, pick(0, 12), width));
+            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::EN, tick + 480, pick(0, 12), width));
+            chart->notes.push_back(slide);
+            notes += 4;
+        } else if (shape == 8) {
+            auto tap = Note(NoteKind::TAP, 0, tick, x, width);
+            auto air = Note(NoteKind::AIR, 0, tick, x, width);
+            air->direction = NoteDirection::U;
+            tap->AddChild(air);
+            chart->notes.push_back(tap);
+            notes += 2;
+        } else {
+            auto tap = Note(NoteKind::TAP, 0, tick, x, width);
+            auto air = Note(NoteKind::AIR, 0, tick, x, width);
+            air->direction = NoteDirection::U;
+            auto airHold = Note(NoteKind::AIRHOLD, LongAttribute::BG, tick, x, width);
+            airHold->AddChild(Note(NoteKind::AIRHOLD, LongAttribute::EN, tick + 960, x, width));
+            air->AddChild(airHold);
+            tap->AddChild(air);
+            chart->notes.push_back(tap);
+            notes += 4;
+        }
+    }
+    chart->RenumberIds();
+    return chart;
+}
+
+std::string WriteFile(const ChuniChartPtr& chart) {
+    ChuniChartRvcExporter exporter(chart);
+    std::u16string text;
+    exporter.Export(text, false, false, ChuniChartRvcExporter::kConverterCreatorLine, false);
+    return WideToUtf8(text);
+}
+
+const std::string& RvcFile() {
+    static const std::string file = WriteFile(MakeChart(100000));
+    return file;
+}
+
+// A sus file about as large as the .rvc file, laid out like the files sus editors write (data lines
+// with empty pairs between the notes, about ten bytes per note): taps, ExTAPs, slides and air notes.
+const std::string& SusFile() {
+    static const std::string file = [] {
+        std::string out = "#TITLE \"Benchmark\"\n#REQUEST \"ticks_per_beat 480\"\n#BPM01: 150\n#00008: 01\n";
+        char line[160];
+        for (int measure = 0; out.size() < RvcFile().size(); ++measure) {
+            const int m = measure % 1000;
+            if (measure % 1000 == 0) {
+                std::snprintf(line, sizeof line, "#MEASUREBS %d\n", measure);
+                out += line;
+            }
+            const char chain = static_cast<char>('a' + measure % 8);
+            std::snprintf(line, sizeof line,
+                          "#%03d12:1400140014001400\n#%03d16:0024000000240000\n#%03d3a%c:14003400\n"
+                          "#%03d3e%c:00000024\n#%03d52:1400000014000000\n",
+                          m, m, m, chain, m, chain, m);
+            out += line;
+        }
+        return out;
+    }();
+    return file;
+}
+
+void BM_RvcWrite(benchmark::State& state) {
+    const auto chart = MakeChart(100000);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ChuniChartRvcExporter exporter(chart);
+        std::u16string text;
+        exporter.Export(text, false, false, ChuniChartRvcExporter::kConverterCreatorLine, false);
+        const std::string file = WideToUtf8(text);
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_RvcWrite)->Unit(benchmark::kMillisecond);
+
+void BM_RvcRead(benchmark::State& state) {
+    const std::string& file = RvcFile();
+    size_t notes = 0;
+    for (auto _ : state) {
+        auto chart = ChuniChart::Create();
+        {
+            ChuniChartRvcParser parser(Utf8ToWide(file));
+            parser.Parse(chart, false);
+        }
+        // Counting the notes and freeing the chart are not part of reading.
+        state.PauseTiming();
+        notes = 0;
+        ForEachNoteRecursive(chart->notes, [&](const ChuniNotePtr&) { ++notes; });
+        chart.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["notes"] = static_cast<double>(notes);
+}
+BENCHMARK(BM_RvcRead)->Unit(benchmark::kMillisecond);
+
+void BM_SusRead(benchmark::State& state) {
+    const std::string& file = SusFile();
+    size_t notes = 0;
+    for (auto _ : state) {
+        auto chart = ChuniChart::Create();
+        {
+            ChuniChartSusParser parser(Utf8ToWide(file));
+            parser.Parse(chart, false);
+        }
+        // Counting the notes and freeing the chart are not part of reading.
+        state.PauseTiming();
+        notes = 0;
+        ForEachNoteRecursive(chart->notes, [&](const ChuniNotePtr&) { ++notes; });
+        chart.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["notes"] = static_cast<double>(notes);
+    state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_SusRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,607 @@
+#include "ChuniChartRvcExporter.h"
+
+#include "NoteCodes.h"
+#include "TextReaderPostProcessing.h"
+
+#include <charconv>
+#include <iterator>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace {
+
+char16_t DigitChar(int32_t value) {
+    if (value >= 0 && value <= 9) {
+        return static_cast<char16_t>(u'0' + value);
+    }
+    if (value >= 10 && value <= 35) {
+        return static_cast<char16_t>(u'A' + value - 10);
+    }
+    return u'Z';
+}
+
+char16_t CrushColourChar(int32_t colour) {
+    switch (colour) {
+    case 1:
+        return u'1';
+    case 2:
+        return u'2';
+    case 3:
+        return u'3';
+    case 4:
+        return u'5';
+    case 5:
+        return u'6';
+    case 6:
+        return u'9';
+    case 7:
+        return u'A';
+    case 8:
+        return u'B';
+    case 10:
+        return u'C';
+    case 11:
+        return u'D';
+    case 12:
+        return u'4';
+    case 13:
+        return u'7';
+    case 14:
+        return u'8';
+    case 15:
+        return u'Y';
+    case 35:
+        return u'Z';
+    default:
+        return u'0';
+    }
+}
+
+char16_t ExTapLetter(int32_t direction) {
+    switch (direction) {
+    case NoteDirection::D:
+        return u'D';
+    case NoteDirection::C:
+        return u'C';
+    case NoteDirection::L:
+        return u'L';
+    case NoteDirection::R:
+        return u'R';
+    case NoteDirection::RL:
+        return u'A';
+    case NoteDirection::RR:
+        return u'W';
+    case NoteDirection::IO:
+        return u'I';
+    case NoteDirection::OI:
+        return u'O';
+    default:
+        return u'U';
+    }
+}
+
+std::u16string_view AirLetters(int32_t direction) {
+    switch (direction) {
+    case NoteDirection::D:
+        return u"DC";
+    case NoteDirection::UL:
+        return u"UL";
+    case NoteDirection::UR:
+        return u"UR";
+    case NoteDirection::DL:
+        return u"DL";
+    case NoteDirection::DR:
+        return u"DR";
+    default:
+        return u"UC";
+    }
+}
+
+char16_t InvertedLetter(int32_t extraFlag) {
+    return extraFlag == NoteExtraFlag::IV ? u'I' : u'N';
+}
+
+bool IsAirLongBegin(const ChuniNote& note) {
+    return (note.kind == NoteKind::AIRHOLD || note.kind == NoteKind::AIRSLIDE) &&
+           note.longAttribute == LongAttribute::BG;
+}
+
+// An AIR-SLIDE that runs straight at the standard height, as an AIR-HOLD does.
+bool IsStraightAirSlide(const ChuniNote& note) {
+    if (note.height != 80) {
+        return false;
+    }
+    for (const auto& child : note.children) {
+        if (child->height != 80 || child->x != note.x || child->width != note.width) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AppendAscii(std::u16string& out, const char* begin, const char* end) {
+    char16_t wide[400];
+    size_t n = 0;
+    for (const char* p = begin; p != end && n < std::size(wide); ++p) {
+        wide[n++] = static_cast<char16_t>(static_cast<unsigned char>(*p));
+    }
+    out.append(wide, n);
+}
+
+} // namespace
+
+ChuniChartRvcExporter::ChuniChartRvcExporter(ChuniChartPtr chart) : ChuniChartExporter(std::move(chart)) {}
+
+ChuniChartRvcExporter::~ChuniChartRvcExporter() = default;
+
+bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool convertStraightAirSlideFlag,
+                                   std::u16string_view creatorLine, bool crushPieceTimelinesFlag) {
+    out.clear();
+    if (!chart_) {
+        return false;
+    }
+    convertStraightAirSlide = convertStraightAirSlideFlag;
+    crushPieceTimelines = crushPieceTimelinesFlag;
+    stream = &out;
+    measures = std::make_unique<MeasureTable>(chart_->beatEvents);
+    // About a line of some 16 characters per note (pieces and air notes included) and per event.
+    size_t lines = chart_->bpmEvents.size() + chart_->timelineEvents.size() + chart_->noteSpeedEvents.size();
+    ForEachNoteRecursive(chart_->notes, [&lines](const ChuniNotePtr&) { ++lines; });
+    out.reserve(2048 + lines * 16);
+    // Creator line, one line, whatever the caller gives.
+    for (char16_t c : creatorLine) {
+        out.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
+    }
+    out.push_back(u'\n');
+    WriteHeader(pretty);
+    if (pretty) {
+        out.append(u"\n\n' Notes Section\n");
+    }
+    currentTimeline = 0;
+    WriteNotes(pretty, nullptr);
+    stream = nullptr;
+    measures.reset();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pieces of lines
+
+void ChuniChartRvcExporter::Int(int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AppendAscii(*stream, buffer, result.ptr);
+}
+
+void ChuniChartRvcExporter::Real(double value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+    if (result.ec != std::errc()) {
+        stream->push_back(u'0');
+        return;
+    }
+    AppendAscii(*stream, buffer, result.ptr);
+}
+
+void ChuniChartRvcExporter::Text(std::u16string_view text) {
+    // A line end inside a text would end the record and let the rest of the text read as records of
+    // its own; it is written as a space. (A TAB stays: it only cuts the text when read back.)
+    for (char16_t c : text) {
+        stream->push_back(c == u'\r' || c == u'\n' ? u' ' : c);
+    }
+}
+
+void ChuniChartRvcExporter::Digit(int32_t value) {
+    stream->push_back(DigitChar(value));
+}
+
+void ChuniChartRvcExporter::Height(int32_t height) {
+    Digit(height / 36);
+    Digit(height % 36);
+}
+
+void ChuniChartRvcExporter::Position(int32_t tick) {
+    const MeasurePosition position = measures->PositionOfTick(tick);
+    Int(position.measure);
+    stream->push_back(u'\'');
+    Int(position.offset);
+}
+
+void ChuniChartRvcExporter::Blank(bool pretty) {
+    if (pretty) {
+        stream->push_back(u'\n');
+    }
+}
+
+void ChuniChartRvcExporter::Key(std::u16string_view key) {
+    stream->push_back(u'@');
+    stream->append(key);
+}
+
+void ChuniChartRvcExporter::TextRecord(std::u16string_view key, std::u16string_view text) {
+    Key(key);
+    stream->push_back(u'\t');
+    Text(text);
+    stream->push_back(u'\n');
+}
+
+void ChuniChartRvcExporter::IntRecord(std::u16string_view key, int64_t value) {
+    Key(key);
+    stream->push_back(u'\t');
+    Int(value);
+    stream->push_back(u'\n');
+}
+
+void ChuniChartRvcExporter::RealRecord(std::u16string_view key, double value) {
+    Key(key);
+    stream->push_back(u'\t');
+    Real(value);
+    stream->push_back(u'\n');
+}
+
+void ChuniChartRvcExporter::FlagRecord(std::u16string_view name, bool value) {
+    Key(u"FLAG\t");
+    stream->append(name);
+    stream->append(value ? u"\tTRUE\n" : u"\tFALSE\n");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Header
+
+void ChuniChartRvcExporter::WriteHeader(bool pretty) {
+    if (!stream || !chart_) {
+        return;
+    }
+    if (!measures) {
+        measures = std::make_unique<MeasureTable>(chart_->beatEvents);
+    }
+    const ChuniChartHeader& h = chart_->header;
+    std::u16string& s = *stream;
+    if (pretty) {
+        s.append(u"\n\n' Header Section\n");
+    }
+    IntRecord(u"VER", 8);
+    IntRecord(u"EXVER", h.exVersion);
+    TextRecord(u"TITLE", h.title);
+    TextRecord(u"SORT", h.sortName);
+    TextRecord(u"ARTIST", h.artist);
+    if (!h.genre.empty()) {
+        TextRecord(u"GENRE", h.genre);
+    }
+    TextRecord(u"DESIGN", h.designer);
+    IntRecord(u"DIFF", h.difficulty);
+    TextRecord(u"LEVEL", h.playLevel);
+    if (h.difficulty == Difficulty::WORLDSEND) {
+        TextRecord(u"WEATTR", h.weAttribute);
+    }
+    RealRecord(u"CONST", h.chartConstant);
+    TextRecord(u"SONGID", h.songId);
+    Blank(pretty);
+
+    TextRecord(u"BGM", h.musicFile);
+    RealRecord(u"BGMOFS", h.musicOffset);
+    Key(u"BGMPRV\t");
+    Real(h.previewStart);
+    s.push_back(u'\t');
+    Real(h.previewEnd);
+    s.push_back(u'\n');
+    Blank(pretty);
+
+    TextRecord(u"JACKET", h.jacketFile);
+    if (!h.backgroundScene.empty()) {
+        TextRecord(u"BGSCENE", h.backgroundScene);
+    } else {
+        TextRecord(u"BGIMG", h.backgroundFile);
+    }
+    s.append(h.backgroundSync ? u"@BGMODE\tPASSIVE\tFALSE\n" : u"@BGMODE\tPASSIVE\tTRUE\n");
+    IntRecord(u"FLDCOL", h.fieldColourIndex);
+    if (!h.fieldScene.empty()) {
+        TextRecord(u"FLDSCENE", h.fieldScene);
+    } else {
+        TextRecord(u"FLDIMG", h.fieldBackgroundFile);
+    }
+    Blank(pretty);
+
+    FlagRecord(u"DIFFTTL", h.tutorial);
+    FlagRecord(u"SOFFSET", h.leadInMeasure);
+    FlagRecord(u"CLICK", h.clickSound);
+    FlagRecord(u"EXLONG", h.exLong);
+    FlagRecord(u"BGMWCMP", h.waitMusicEnd);
+    FlagRecord(u"HIPRECISION", true);
+    Blank(pretty);
+
+    TextRecord(u"ATINFO\tAUTHORS", h.authors);
+    TextRecord(u"ATINFO\tSITES", h.authorSites);
+    TextRecord(u"DLURL", h.downloadUrl);
+    TextRecord(u"COPYRIGHT", h.copyright);
+    Key(u"LICENSE\t");
+    Text(h.licenseName);
+    s.push_back(u'\t');
+    Text(h.licenseUrl);
+    s.push_back(u'\n');
+
+    // One record per comment line; a final line feed adds no line.
+    const std::u16string_view comment = h.comment;
+    size_t pos = 0;
+    while (pos < comment.size()) {
+        size_t end = comment.find(u'\n', pos);
+        if (end == std::u16string_view::npos) {
+            end = comment.size();
+        }
+        std::u16string_view line = comment.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && (line.front() == u'\r' || line.front() == u'\n')) {
+            line.remove_prefix(1);
+        }
+        if (!line.empty() && (line.back() == u'\r' || line.back() == u'\n')) {
+            line.remove_suffix(1);
+        }
+        TextRecord(u"CMT", line);
+    }
+
+    IntRecord(u"TICKS", 480);
+    Blank(pretty);
+
+    for (const auto& beat : chart_->beatEvents) {
+        if (beat->measure < 0) {
+            continue;
+        }
+        Key(u"BEAT\t");
+        Int(beat->measure);
+        s.push_back(u'\t');
+        Int(beat->numerator);
+        s.push_back(u'\t');
+        Int(beat->denominator);
+        s.push_back(u'\n');
+    }
+    Blank(pretty);
+    for (const auto& bpm : chart_->bpmEvents) {
+        Key(u"BPM\t");
+        Position(bpm->tick);
+        s.push_back(u'\t');
+        Real(bpm->bpm);
+        s.push_back(u'\n');
+    }
+    Blank(pretty);
+    for (const auto& til : chart_->timelineEvents) {
+        Key(u"TIL\t");
+        Int(til->timeline);
+        s.push_back(u'\t');
+        Position(til->tick);
+        s.push_back(u'\t');
+        Real(til->speed);
+        s.push_back(u'\n');
+    }
+    Blank(pretty);
+    for (const auto& speed : chart_->noteSpeedEvents) {
+        Key(u"SPDMOD\t");
+        Position(speed->tick);
+        s.push_back(u'\t');
+        Real(speed->speed);
+        s.push_back(u'\n');
+    }
+    IntRecord(u"MAINTIL", h.mainTimeline);
+    if (h.mainBpm > 0) {
+        RealRecord(u"MAINBPM", h.mainBpm);
+    }
+    s.append(u"@ENDHEAD\n\n");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Notes
+
+void ChuniChartRvcExporter::BeginAbsolute(int32_t tick, char16_t letter) {
+    stream->push_back(u'#');
+    Position(tick);
+    stream->push_back(u':');
+    stream->push_back(letter);
+}
+
+void ChuniChartRvcExporter::BeginPiece(const ChuniNote& note, const ChuniNote& parent, char16_t letter) {
+    stream->push_back(u'#');
+    Int(int64_t{note.tick} - parent.tick);
+    stream->push_back(u'>');
+    stream->push_back(letter);
+}
+
+void ChuniChartRvcExporter::WriteNotes(bool pretty, const ChuniNoteList* list) {
+    if (!stream || !chart_) {
+        return;
+    }
+    if (!measures) {
+        measures = std::make_unique<MeasureTable>(chart_->beatEvents);
+    }
+    const bool rootCall = list == nullptr;
+    const ChuniNoteList& top = rootCall ? chart_->notes : *list;
+    // Pre-order walk with an explicit stack: children follow their note, in their order.
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        const ChuniNote* parent; // null: each note's own parent link (the top list)
+        bool blankAfter;
+    };
+    std::vector<Frame> frames{{&top, 0, nullptr, false}};
+    while (!frames.empty()) {
+        Frame& frame = frames.back();
+        if (frame.index >= frame.list->size()) {
+            const bool blank = frame.blankAfter;
+            frames.pop_back();
+            if (blank) {
+                stream->push_back(u'\n');
+            }
+            continue;
+        }
+        const ChuniNote& note = *(*frame.list)[frame.index++];
+        const bool atRoot = rootCall && frames.size() == 1;
+        ChuniNotePtr linkedParent;
+        const ChuniNote* parent = frame.parent;
+        if (parent == nullptr && !atRoot) {
+            linkedParent = note.parent.lock();
+            parent = linkedParent.get();
+        }
+
+        if (note.timeline != currentTimeline) {
+            IntRecord(u"USETIL", note.timeline);
+            currentTimeline = note.timeline;
+        }
+        WriteNoteRecord(note, parent);
+        if (note.children.empty()) {
+            continue;
+        }
+        const bool blank = pretty && atRoot;
+        if (note.kind == NoteKind::AIRCRUSH) {
+            if (blank) {
+                stream->push_back(u'\n');
+            }
+            continue;
+        }
+        if (static_cast<int>(frames.size()) >= kMaxNoteDepth) {
+            continue;
+        }
+        frames.push_back({&note.children, 0, &note, blank});
+    }
+}
+
+void ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent) {
+    std::u16string& s = *stream;
+    auto laneWidth = [&] {
+        Digit(note.x);
+        Digit(note.width);
+    };
+    auto end = [&] { s.push_back(u'\n'); };
+    const int32_t attribute = note.longAttribute;
+    switch (note.kind) {
+    case NoteKind::TAP:
+    case NoteKind::DAMAGE:
+        BeginAbsolute(note.tick, note.kind == NoteKind::TAP ? u't' : u'd');
+        laneWidth();
+        end();
+        break;
+    case NoteKind::ExTAP:
+        BeginAbsolute(note.tick, u'x');
+        laneWidth();
+        s.push_back(ExTapLetter(note.direction));
+        end();
+        break;
+    case NoteKind::FLICK:
+        BeginAbsolute(note.tick, u'f');
+        laneWidth();
+        s.push_back(note.direction == NoteDirection::L ? u'L'
+                                                       : (note.direction == NoteDirection::R ? u'R' : u'A'));
+        end();
+        break;
+    case NoteKind::HOLD:
+        if (attribute == LongAttribute::BG) {
+            BeginAbsolute(note.tick, u'h');
+            laneWidth();
+            end();
+        } else if (attribute == LongAttribute::EN && parent) {
+            BeginPiece(note, *parent, u's');
+            end();
+        }
+        break;
+    case NoteKind::SLIDE:
+        if (attribute == LongAttribute::BG) {
+            BeginAbsolute(note.tick, u's');
+            laneWidth();
+            end();
+        } else if (parent && (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
+                              attribute == LongAttribute::LC || attribute == LongAttribute::CC)) {
+            const char16_t letter =
+                attribute == LongAttribute::LC ? u'c' : (attribute == LongAttribute::CC ? u'v' : u's');
+            BeginPiece(note, *parent, letter);
+            laneWidth();
+            end();
+        }
+        break;
+    case NoteKind::AIR: {
+        for (const auto& child : note.children) {
+            if (IsAirLongBegin(*child)) {
+                return; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
+            }
+        }
+        BeginAbsolute(note.tick, u'a');
+        laneWidth();
+        s.append(AirLetters(note.direction));
+        s.push_back(InvertedLetter(note.extraFlag));
+        end();
+        break;
+    }
+    case NoteKind::AIRHOLD:
+        if (!parent) {
+            break;
+        }
+        if (attribute == LongAttribute::BG) {
+            BeginAbsolute(note.tick, u'H');
+            laneWidth();
+            s.push_back(InvertedLetter(parent->extraFlag));
+            end();
+        } else if (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
+                   attribute == LongAttribute::EX) {
+            BeginPiece(note, *parent, attribute == LongAttribute::EX ? u'c' : u's');
+            end();
+        }
+        break;
+    case NoteKind::AIRSLIDE:
+        if (!parent) {
+            break;
+        }
+        if (attribute == LongAttribute::BG) {
+            if (convertStraightAirSlide && IsStraightAirSlide(note)) {
+                BeginAbsolute(note.tick, u'H');
+                laneWidth();
+            } else {
+                BeginAbsolute(note.tick, u'S');
+                laneWidth();
+                Height(note.height);
+            }
+            s.push_back(InvertedLetter(parent->extraFlag));
+            end();
+        } else if (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
+                   attribute == LongAttribute::LC || attribute == LongAttribute::EX) {
+            const bool withNote = attribute == LongAttribute::ST || attribute == LongAttribute::EN;
+            BeginPiece(note, *parent, withNote ? u's' : u'c');
+            laneWidth();
+            Height(note.height);
+            end();
+        }
+        break;
+    case NoteKind::AIRCRUSH:
+        if (attribute == LongAttribute::BG) {
+            BeginAbsolute(note.tick, u'C');
+            laneWidth();
+            Height(note.height);
+            s.push_back(CrushColourChar(note.crushColour));
+            s.push_back(u',');
+            if (note.crushInterval == kCrushIntervalHeadOnly) {
+                s.push_back(u'$');
+            } else {
+                Int(note.crushInterval);
+            }
+            end();
+            WriteCrushPieces(note);
+        }
+        break;
+    case NoteKind::CLICK:
+        BeginAbsolute(note.tick, u'c');
+        end();
+        break;
+    default:
+        break;
+    }
+}
+
+void ChuniChartRvcExporter::WriteCrushPieces(const ChuniNote& crush) {
+    for (const auto& child : crush.children) {
+        if (crushPieceTimelines && crush.crushInterval == 0 && child->timeline != currentTimeline) {
+            IntRecord(u"USETIL", child->timeline);
+            currentTimeline = child->timeline;
+        }
+        BeginPiece(*child, crush, u'c');
+        Digit(child->x);
+        Digit(child->width);
+        Height(child->height);
+        stream->push_back(u'\n');
+    }
+}

@@ -1,0 +1,111 @@
+#include "Converter.h"
+#include "RunProgram.h"
+#include "TempDir.h"
+#include "TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The header the converter writes for a chart whose header holds only the title and the defaults the
+// text readers set.
+std::string DefaultHeader(const std::string& title) {
+    return "' Created with Tovalund v1.7.8-6320c9f\n"
+           "@VER\t8\n@EXVER\t0\n@TITLE\t" +
+           title +
+           "\n@SORT\t\n@ARTIST\t\n@DESIGN\t\n@DIFF\t0\n@LEVEL\t\n@CONST\t0.00000\n@SONGID\t\n"
+           "@BGM\t\n@BGMOFS\t0.00000\n@BGMPRV\t0.00000\t0.00000\n"
+           "@JACKET\t\n@BGIMG\t\n@BGMODE\tPASSIVE\tFALSE\n@FLDCOL\t-1\n@FLDIMG\t\n"
+           "@FLAG\tDIFFTTL\tFALSE\n@FLAG\tSOFFSET\tTRUE\n@FLAG\tCLICK\tTRUE\n@FLAG\tEXLONG\tFALSE\n"
+           "@FLAG\tBGMWCMP\tFALSE\n@FLAG\tHIPRECISION\tTRUE\n"
+           "@ATINFO\tAUTHORS\t\n@ATINFO\tSITES\t\n@DLURL\t\n@COPYRIGHT\t\n@LICENSE\t\t\n@TICKS\t480\n";
+}
+
+int Convert(const std::vector<std::string>& arguments, std::string* err = nullptr) {
+    std::vector<std::u16string> args;
+    for (const auto& a : arguments) {
+        args.push_back(Utf8ToWide(a));
+    }
+    std::ostringstream out, errors;
+    const int code = ConverterMain(args, out, errors, "/");
+    if (err) {
+        *err = errors.str();
+    }
+    return code;
+}
+
+// An .rvc with CR LF line ends comes out with LF line ends, without byte-order mark, with the converter's
+// creator line and without timeline records between the pieces of an AIR-CRUSH.
+TEST(RvcconvText, RvcToRvc) {
+    TempDir dir;
+    const auto input =
+        dir.Write("in.rvc", "@VER\t8\r\n@TITLE\tT\r\n@FLAG\tHIPRECISION\tTRUE\r\n@TICKS\t480\r\n"
+                            "@BPM\t0'0\t120\r\n#0'0:t44\r\n#0'0:C4428C,0\r\n@USETIL\t1\r\n"
+                            "#480>c4428\r\n@USETIL\t0\r\n#1'0:h04\r\n#960>s\r\n");
+    const auto output = dir / "out.rvc";
+    std::string err;
+    ASSERT_EQ(Convert({"-q", "-i", input.string(), output.string()}, &err), 0) << err;
+    const std::string expected = DefaultHeader("T") +
+                                 "@BEAT\t0\t4\t4\n@BPM\t0'0\t120.00000\n@MAINTIL\t0\n@ENDHEAD\n\n"
+                                 "#0'0:t44\n#0'0:C4428C,0\n#480>c4428\n#1'0:h04\n#960>s\n";
+    EXPECT_EQ(TempDir::Read(output), expected);
+
+    // Its own output converts to the same bytes.
+    const auto again = dir / "again.rvc";
+    ASSERT_EQ(Convert({"-q", "-i", output.string(), again.string()}), 0);
+    EXPECT_EQ(TempDir::Read(again), expected);
+
+    // Pretty output: section comments and blank lines, still LF only.
+    const auto pretty = dir / "pretty.rvc";
+    ASSERT_EQ(Convert({"-qpi", input.string(), pretty.string()}), 0);
+    const std::string text = TempDir::Read(pretty);
+    EXPECT_EQ(text.rfind("' Created with Tovalund v1.7.8-6320c9f\n\n\n' Header Section\n@VER\t8\n", 0), 0u);
+    EXPECT_NE(text.find("@ENDHEAD\n\n\n\n' Notes Section\n#0'0:t44\n"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// A sus chart with 3/4 measures, a tempo, a timeline definition and a HOLD across the bar line, as the
+// converter writes it (derived by hand: measure 1 starts at 1440, the hold ends at pair 1 of 2 of it).
+TEST(RvcconvText, SusToRvc) {
+    TempDir dir;
+    const auto input =
+        dir.Write("in.sus", "\xEF\xBB\xBFThis line is not a command\r\r\n"
+                            "#TITLE \"\xE6\x9B\xB2\"\r\r\n#REQUEST \"ticks_per_beat 480\"\r\r\n"
+                            "#BPM01: 150\r\r\n#00008: 01\r\r\n#00002: 3\r\r\n"
+                            "#TIL00: \"0'720:2\"\r\r\n#00010:14\r\r\n#00115:32\r\r\n"
+                            "#000221:1400\r\r\n#001221:0024");
+    const auto output = dir / "out.rvc";
+    std::ostringstream out, err;
+    ASSERT_EQ(ConverterMain({u"-i", Utf8ToWide(input.string()), Utf8ToWide(output.string())}, out, err, "/"),
+              0)
+        << err.str();
+    EXPECT_EQ(TempDir::Read(output), DefaultHeader("\xE6\x9B\xB2") +
+                                         "@BEAT\t0\t3\t4\n@BPM\t0'0\t150.00000\n@TIL\t0\t0'720\t2.00000\n"
+                                         "@MAINTIL\t0\n@ENDHEAD\n\n"
+                                         "#0'0:t04\n#0'0:h24\n#2160>s\n#1'0:f52A\n");
+    EXPECT_EQ(out.str(), "input file path: " + input.string() + "\noutput file path: " + output.string() +
+                             "\nsong name: \xE6\x9B\xB2\nsong artist: \nchart diff: 0\n");
+}
+
+// The program itself: UTF-8 in, UTF-8 out, bytes that are not UTF-8 read as replacement characters.
+TEST(RvcconvText, ProgramWritesUtf8WithLineFeeds) {
+    TempDir dir;
+    const auto input = dir.Write("in.sus", "#TITLE \"a\xFF"
+                                           "b\"\n#00010:14\n");
+    const auto output = dir / "out.rvc";
+    auto run = RunProgram(RVCCONV_PATH, {"-q", "-i", input.string(), output.string()}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string text = TempDir::Read(output);
+    EXPECT_EQ(text.rfind("' Created with Tovalund v1.7.8-6320c9f\n@VER\t8\n", 0), 0u);
+    EXPECT_NE(text.find("@TITLE\ta\xEF\xBF\xBD"
+                        "b\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 9), "#0'0:t04\n");
+}
+
+} // namespace
