@@ -2,6 +2,7 @@
 #include "EditorFixture.h"
 #include "FileIO.h"
 #include "FileSizeLimit.h"
+#include "JudgePoint.h"
 #include "TempDir.h"
 #include "TextHelpers.h"
 
@@ -170,6 +171,72 @@ TEST_F(ImportExport, AFailedWriteIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(fakes.app.boxes.size(), 2u);
     EXPECT_TRUE(doc.exportPath.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The values of every note in tree order, without ids.
+std::string NoteValues(const ChuniChart& chart) {
+    std::string out;
+    ForEachNoteRecursive(chart.notes, [&out](const ChuniNotePtr& n) {
+        for (int32_t v :
+             {n->kind, n->longAttribute, n->direction, n->extraFlag, n->crushColour, n->x, n->width,
+              n->height, n->tick, n->timeline, n->crushInterval, static_cast<int32_t>(n->children.size())}) {
+            out += std::to_string(v) + ' ';
+        }
+        out += '\n';
+    });
+    return out;
+}
+
+// Real-world sus charts: imported, copied whole and pasted into another chart, they come out the same,
+// with the same combo points under both rule sets.
+TEST(ImportRealWorld, SusChartsSurviveImportCopyAndPaste) {
+    const fs::path folder = fs::path(TOV_TESTDATA_DIR) / "sus-realworld";
+    if (!fs::is_directory(folder)) {
+        GTEST_SKIP() << "no real-world charts";
+    }
+    size_t charts = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".sus") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().filename().string());
+        FakeServices fakes;
+        CTovalundDoc source(fakes.Services());
+        ASSERT_EQ(source.ImportChart(entry.path()), ImportResult::Ok);
+        if (source.chart->notes.empty()) {
+            continue; // a file of notes about the format, with no chart in it
+        }
+        std::vector<std::shared_ptr<ChuniChartObject>> all(source.chart->notes.begin(),
+                                                           source.chart->notes.end());
+        all.insert(all.end(), source.chart->bpmEvents.begin(), source.chart->bpmEvents.end());
+        ASSERT_TRUE(source.CopyToClipboard(all, 0));
+
+        CTovalundDoc target(fakes.Services());
+        target.undoBuffer->BeginGroup();
+        ASSERT_TRUE(target.PasteFromClipboard(0, false));
+        target.CommitUndoGroup();
+        EXPECT_EQ(NoteValues(*target.chart), NoteValues(*source.chart));
+        ASSERT_EQ(target.chart->bpmEvents.size(), source.chart->bpmEvents.size());
+        for (bool newer : {false, true}) {
+            std::vector<JudgePoint> a;
+            std::vector<JudgePoint> b;
+            if (newer) {
+                source.chart->CollectJudgePointsNew(source.chart->notes, a);
+                target.chart->CollectJudgePointsNew(target.chart->notes, b);
+            } else {
+                source.chart->CollectJudgePoints(source.chart->notes, a);
+                target.chart->CollectJudgePoints(target.chart->notes, b);
+            }
+            EXPECT_FALSE(a.empty());
+            EXPECT_EQ(a, b);
+        }
+        ++charts;
+    }
+    EXPECT_GT(charts, 0u);
 }
 
 } // namespace
