@@ -44,7 +44,8 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
     return result;
 }
 
-ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes) {
+ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
+                              std::string& bytes) {
     bytes.clear();
     switch (type) {
     case ChartFileType::Tvxc: {
