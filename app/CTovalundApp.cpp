@@ -4,7 +4,6 @@
 #include "CMainFrame.h"
 #include "CTovalundMessageBox.h"
 #include "CTovalundView.h"
-#include "ChartImport.h"
 #include "ChartViewWidget.h"
 #include "DarkPalette.h"
 #include "IniFile.h"
@@ -33,7 +32,6 @@ constexpr uint32_t kAppTitle = 57344;
 constexpr uint32_t kUntitled = 351;
 constexpr uint32_t kDontShowAgain = 524;
 constexpr uint32_t kReadFailed = 349;
-constexpr uint32_t kCreateFailed = 350;
 constexpr uint32_t kImportSucceeded = 409;
 constexpr uint32_t kImportTitle = 347;
 constexpr uint32_t kImportFilter = 348;
@@ -540,31 +538,32 @@ bool CTovalundApp::ImportChartFile(const std::filesystem::path& path) {
         DoMessageBox(GetResString(kReadFailed), MessageBoxType::IconError);
         return false;
     }
-    // Cancelling the question whether to save the current chart ends the import without a message.
+    // The import replaces the chart: a changed one may be saved first. Cancelling that question ends the
+    // import without a message.
     if (!SaveModified()) {
         return false;
     }
-    if (!document_->NewDocument()) {
-        DoMessageBox(GetResString(kCreateFailed), MessageBoxType::IconError);
+    // The document reads and parses the file before it gives up its chart, so a file that cannot be
+    // imported leaves the open chart as it was.
+    switch (document_->ImportChart(path)) {
+    case ImportResult::Ok:
+        break;
+    case ImportResult::CannotRead:
+        DoMessageBox(GetResString(kReadFailed), MessageBoxType::IconError);
         return false;
-    }
-    try {
-        ImportChartIntoDocument(*document_, path);
-    } catch (const TovalundArchiveException&) {
+    case ImportResult::UnknownType:
+    case ImportResult::NotAChart:
         DoMessageBox(GetResString(kUnexpectedFormat), MessageBoxType::IconWarning);
         return false;
-    } catch (const TovalundFileException&) {
-        DoMessageBox(GetResString(kReadFailed), MessageBoxType::IconError);
-        return false;
-    } catch (const std::exception&) {
-        DoMessageBox(GetResString(kReadFailed), MessageBoxType::IconError);
-        return false;
     }
+    // A new chart for every view: fresh view state, the chart's end as the scroll extent.
     for (IDocumentView* view : document_->GetViews()) {
+        view->OnInitialUpdate();
         if (CTovalundViewState* state = view->GetViewState()) {
             state->scrollExtent = std::max(document_->chart->lastTick, 0);
         }
     }
+    UpdateFrameTitle();
     document_->OfferCompatibilityConversion(Utf8ToWide(path.filename().string()));
     return true;
 }

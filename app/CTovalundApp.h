@@ -87,6 +87,15 @@ public:
                            int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
                            const std::u16string& key) override;
     void RunMessageBox(CustomMessageBox& box) override;
+    // The chart-property sheet and the proofreading dialog come with their own subsystems; until then
+    // both answer as if the user had cancelled.
+    bool RunChartPropertySheet(ChuniChart& /*chart*/, const std::u16string& /*chartFolder*/) override {
+        return false;
+    }
+    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& /*rules*/,
+                            std::vector<uint8_t>& /*checked*/) override {
+        return false;
+    }
     // The cursor of an id (system cursors 32512..32672, the program's own otherwise), made once and kept;
     // empty (and not kept) for an id without a cursor.
     std::optional<QCursor> GetCachedCursor(int32_t id);
@@ -105,7 +114,8 @@ public:
     bool OnFileOpen();
     // Opens a native chart into the document (after asking to save a changed one).
     bool OpenDocumentFile(const std::filesystem::path& path);
-    // Imports a .sus or .rvc file into a new untitled document.
+    // Imports a .sus or .rvc file as a new untitled chart (after asking to save a changed one); a file that
+    // cannot be imported is reported and leaves the open chart as it was.
     bool ImportChartFile(const std::filesystem::path& path);
     // A file dropped on the window: a .sus or .rvc file is imported, anything else opened.
     bool OpenDroppedFile(const std::filesystem::path& path);

@@ -9,6 +9,18 @@
 
 #include <sstream>
 
+#if TOV_WITH_RENDER
+#include "ChuniChartBitmapExporter.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QStringList>
+
+#include <cstdlib>
+#include <memory>
+#endif
+
 namespace {
 
 ConvertResult ReadWithReaderOfType(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
@@ -44,7 +56,8 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
     return result;
 }
 
-ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes) {
+ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
+                              std::string& bytes) {
     bytes.clear();
     switch (type) {
     case ChartFileType::Tvxc: {
@@ -72,10 +85,98 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
     }
 }
 
+#if TOV_WITH_RENDER
+namespace {
+// Qt's own notes (such as a missing runtime folder) are not the converter's messages: a successful run
+// prints nothing, a failed one its one line.
+void QuietQtMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+class QuietQt {
+public:
+    QuietQt() : previous_(qInstallMessageHandler(QuietQtMessages)) {}
+    ~QuietQt() { qInstallMessageHandler(previous_); }
+    QuietQt(const QuietQt&) = delete;
+    QuietQt& operator=(const QuietQt&) = delete;
+
+private:
+    QtMessageHandler previous_;
+};
+
+// Whether Qt can start its offscreen platform here; without the plugin it would end the process.
+bool OffscreenPlatformAvailable() {
+    QStringList folders;
+    const QString fromEnvironment = qEnvironmentVariable("QT_PLUGIN_PATH");
+    if (!fromEnvironment.isEmpty()) {
+        folders = fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders) {
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("*qoffscreen*")})
+                 .isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+#endif
+
 int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options, std::ostream& err,
                     const std::string& programFolder) {
+#if TOV_WITH_RENDER
+    // The sprite sheet is looked up beside the program; without the program's folder there is none.
+    if (programFolder.empty()) {
+        return 1;
+    }
+    // Text needs a GUI application; the converter never shows a window, so it runs on the offscreen
+    // platform whatever the environment says.
+    const QuietQt quiet;
+    std::unique_ptr<QGuiApplication> app;
+    if (QGuiApplication::instance() == nullptr) {
+        if (!OffscreenPlatformAvailable()) {
+            err << "gdiplus init error!\n";
+            return 1;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "rvcconv";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    chart->UpdateLastTick();
+    ChuniChart::UpdateCurveCache(chart->notes);
+
+    ChuniChartBitmapExporter exporter;
+    exporter.pixelsPerMeasure = 256;
+    exporter.measuresPerColumn = 4;
+    exporter.laneAreaWidth = 96;
+    exporter.columnGap = 32;
+    exporter.margin = 12;
+    exporter.lineWidth = 2;
+    exporter.lineInset = 1;
+    exporter.chart = chart;
+    exporter.resourceDir = Utf8ToWide(programFolder);
+    if (!exporter.Render() || !exporter.AddInfoHeader(options.header)) {
+        if (exporter.LastStatus() == ChuniChartBitmapExporter::Status::TooLarge) {
+            err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
+                << " pixels or more; at most " << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
+                << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToUtf8(options.output)
+                << '\n';
+        } else {
+            err << "image export failed: " << WideToUtf8(options.output) << '\n';
+        }
+        return 1;
+    }
+    if (!exporter.SaveAsPng(options.output)) {
+        err << "image export failed: " << WideToUtf8(options.output) << '\n';
+        return 1;
+    }
+    return 0;
+#else
     (void)chart;
     (void)programFolder;
     err << "file type not supported by this build: " << WideToUtf8(options.output) << '\n';
     return 1;
+#endif
 }

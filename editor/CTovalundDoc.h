@@ -32,8 +32,22 @@ enum : uint32_t {
     DontShowAgain = 524,
     ConvertCompatibilityQuestion = 565,
     ConvertCompatibilityDetail = 566,
+    ExportFailed = 352,
+    SongIdRequired = 353,
+    ExportRuleViolation = 354,
+    ExportSucceeded = 384,
+    ExportFileUnwritable = 385,
+    LegacyNotesFixed = 577,
 };
 }
+
+// What became of an import.
+enum class ImportResult {
+    Ok,
+    UnknownType, // neither .sus nor .rvc
+    CannotRead,  // the file could not be opened or read
+    NotAChart,   // the reader could not use the text
+};
 
 // Command ids of the tool-bar combo boxes a new chart resets.
 namespace DocCommandId {
@@ -72,6 +86,34 @@ public:
     void OfferCompatibilityConversion(const std::u16string& fileName);
     // The folder of the document's file; empty for a chart never saved.
     std::u16string GetChartFolder() const;
+
+    // Import, export and checks.
+    // Runs the chart-property sheet; on OK the chart counts as modified until the next save and its
+    // music is decoded again. True after OK.
+    bool EditChartProperties();
+    // Imports a .sus or .rvc file (by its extension, in any case) as a new, unnamed chart. The file is
+    // read and parsed first: on any failure the document keeps its chart, history and findings.
+    ImportResult ImportChart(const std::filesystem::path& path);
+    // The export gate: the findings become the gate's (shown when there are any, with the refusal); a
+    // chart without a song id is refused too and the property sheet opens. True when the chart may be
+    // exported.
+    bool CheckBeforeExport();
+    // The chart as the simulator's chart text, UTF-8 with LF line ends, after the gate. False when the
+    // gate refused it or the writer failed (reported).
+    bool ExportRvcText(std::string& out);
+    // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
+    // path becomes the export path, the export stops asking for a path and success is shown; a refusal
+    // or a failed write is reported and gives false, leaving an existing file whole.
+    bool ExportRvcFile(const std::filesystem::path& path);
+    // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
+    // findings are shown (also when there are none). True when there are none or the dialog was
+    // cancelled (nothing changes then).
+    bool RunProofreading();
+    // Playback of this document from the tick at the rate: through the simulator when it is linked
+    // (nothing plays when it cannot start), else, and besides, by the playback engine.
+    void StartPlayback(int32_t startTick, float rate);
+    // Stops the playback engine, and asks a linked simulator to pause.
+    void StopPlayback();
 
     // Undo groups.
     bool CommitUndoGroup();
@@ -118,6 +160,39 @@ public:
     bool SetBookmark(ChuniChartBookmark bookmark);
     void RemoveBookmark(ChuniChartBookmark bookmark);
 
+    // Transforms of groups of notes (the lists hold root notes, as the view collects them). Joins and
+    // conversions tell the views to drop their selections; none opens or closes a group.
+    // Flips the notes front to back between the two ticks; false (and nothing changes) when they are
+    // equal. Notes with a parent and notes bound by an AIR that carries something are left in place.
+    bool FlipNotesInTime(const ChuniNoteList& notes, int32_t low, int32_t high);
+    // One note and all its descendants (the recursive step of the flip).
+    void FlipNoteInTime(const ChuniNotePtr& note, int32_t low, int32_t high);
+    // Joins SLIDEs whose end lies where another begins; the joint becomes a relay point, or a control
+    // point with `controlPoint`.
+    bool JoinSlides(const ChuniNoteList& notes, bool controlPoint);
+    // Splits every SLIDE of the chart at its first piece on the tick (not its end).
+    bool SplitSlides(int32_t tick);
+    // Hangs a SLIDE that begins on a note's AIR below that AIR as an AIR-SLIDE.
+    bool ConvertSlidesToAirSlides(const ChuniNoteList& notes);
+    // Turns every AIR-SLIDE that begins exactly on the tick back into a SLIDE.
+    void ConvertAirSlidesToSlides(int32_t tick);
+    bool JoinAirCrushes(const ChuniNoteList& notes);
+    bool SplitAirCrushes(int32_t tick);
+    // Scales the ticks of the notes and all their descendants about `pivot` and moves the pivot to
+    // `target` (`NOTE_VALUE_UNCHANGED`: the pivot), in single precision; then puts the pieces of every
+    // long note touched back in order. False, changing nothing, for a factor that is no finite number.
+    bool ScaleNotesInTime(const ChuniNoteList& notes, float factor, int32_t pivot, int32_t target);
+
+    // Clipboard. Copy puts the root notes (whole trees) and the BPM, timeline-speed and note-speed
+    // events among the objects on the clipboard as TVCF text, ticks counted from `baseTick`; false when
+    // the text could not be put there. Cut is copy, then, only when the copy succeeded, the deletion of
+    // the objects (recorded in the open group); false, deleting nothing, when the copy failed. Paste
+    // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
+    // recording them in the open group; false, with the chart untouched, when there is no usable text.
+    bool CopyToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
+    bool CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
+    bool PasteFromClipboard(int32_t baseTick, bool mirror);
+
     // The property record of a note in the open group (one per note and group).
     std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
 
@@ -145,8 +220,29 @@ private:
     void AfterSave();
     template <class Setter>
     void SetNoteField(const ChuniNotePtr& note, Setter set);
+    void SplitLines(int32_t kind, int32_t tick);
+    // A warning or error box of two strings, main instruction and content.
+    void ShowFailure(uint32_t instruction, uint32_t content, uint32_t icon);
+    // The music file named by the header, beside the chart file; empty without either.
+    std::filesystem::path MusicPath() const;
 
     EditorServices services_;
+};
+
+// The working record of one scaling pass of `CTovalundDoc::ScaleNotesInTime`.
+class NoteTimeScaler {
+public:
+    NoteTimeScaler(CTovalundDoc& doc, float factor, int32_t pivot, int32_t target);
+    // Scales the notes and, pass by pass, their descendants; each pass ends by normalising the long
+    // notes it touched and rebuilding the curve caches of its notes.
+    void ScaleNotes(const ChuniNoteList& notes);
+    int32_t Scale(int32_t tick) const;
+
+private:
+    CTovalundDoc& doc_;
+    float factor_;
+    int32_t pivot_;
+    int32_t target_;
 };
 
 // Forces the ticks of the descendants of each note into order: the points of a long note strictly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clipboard.h"
 #include "WaveformData.h"
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 
 class CTovalundDoc;
 class CTovalundView;
+class ChuniChart;
+class ChuniChartProofreadFilter;
 
 // What the document needs of the subsystems built above it (application shell, proofreading pane,
 // waveform pane, simulator link, playback engine, audio decoding). Each is a small interface that the
@@ -81,11 +84,17 @@ public:
     virtual ~ISyncDialog() = default;
     // Sends the served document's chart for a full load, with the folder of the chart file.
     virtual void SendLoadChart(const std::u16string& chartFolder) = 0;
+    // Whether the link has completed its handshake with the simulator.
+    virtual bool IsHandshakeDone() const = 0;
+    // Asks the simulator to play from the time; false when not connected or while the Play is held back
+    // until the simulator has loaded the chart (nothing then plays locally either).
+    virtual bool SendPlay(double startSeconds, double rate) = 0;
+    // Cancels a held-back Play and asks a connected simulator to pause.
+    virtual void SendPause() = 0;
     // Sends the chart again after edits.
     virtual void SendReloadChart() {}
     // Moves the simulator's cursor to a time in seconds.
     virtual void SendSetCursor(double /*seconds*/) {}
-    virtual void SendPause() {}
     // Whether the dialog's window exists and its automatic-update check box is checked.
     virtual bool AutoUpdateChecked() const { return false; }
     // The document and the view the link serves.
@@ -108,6 +117,13 @@ public:
                                    int32_t answerWhenSkipped, const std::u16string& key) = 0;
     // Runs a box with custom buttons modally; fills its `pressed` and `checked` members.
     virtual void RunMessageBox(CustomMessageBox& box) = 0;
+    // Runs the chart-property sheet on the chart's header (relative files under `chartFolder`, which is
+    // empty for a chart never saved); true when the user accepted. False at once without a main window.
+    virtual bool RunChartPropertySheet(ChuniChart& chart, const std::u16string& chartFolder) = 0;
+    // Runs the proofreading dialog on the rules; on OK sets `checked[i]` for every rule left checked and
+    // returns true. `checked` has one entry per rule, all clear.
+    virtual bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
+                                    std::vector<uint8_t>& checked) = 0;
 
     // Whether the main window exists; the panes, the tool bar and the sync dialog are reached only then.
     virtual bool HasMainWindow() const = 0;
@@ -135,6 +151,15 @@ public:
     // When the engine refers to `doc`: stops playing it (posting the stopped notification only when
     // `notify`), forgets the loaded music and refers to no document any more. Otherwise nothing.
     virtual void ReleaseDocument(const CTovalundDoc* doc, bool notify) = 0;
+    // Makes `doc` the document the engine plays: when it played another document, that document's music
+    // is freed and forgotten, so that this one's is prepared; the position state (tick, measure, beat,
+    // BPM, play time, end time, combo count) is zeroed and the event list emptied.
+    virtual void BindDocument(CTovalundDoc* doc) = 0;
+    // Builds the event list, prepares and seeks the music, starts the clock and posts "started".
+    virtual void Play(int32_t startTick, float rate) = 0;
+    // When playing: stops the music, posts "stopped" for its document, stops the clock and clears the
+    // playing flag. Otherwise nothing.
+    virtual void Stop() = 0;
 
     // Where playback stands, as the views show it.
     struct Position {
@@ -160,4 +185,5 @@ struct EditorServices {
     IAppShell* app = nullptr;
     IPlaybackEngine* playback = nullptr;
     IAudioDecoder* audio = nullptr;
+    IClipboard* clipboard = nullptr;
 };

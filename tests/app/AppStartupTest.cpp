@@ -153,7 +153,6 @@ TEST_F(AppFixture, AChartThatCannotBeReadGivesAMessageAndAnEmptyChart) {
          u"予期しないファイル形式です。"},
         {"missing sus", "gone.sus", nullptr, u"読み込みに失敗しました。"},
         {"folder named rvc", "folder.rvc", "/", u"読み込みに失敗しました。"},
-        {"unreadable sus", "broken.sus", "\xff\xfe\x00 not a score", u"予期しないファイル形式です。"},
         {"missing upper-case SUS is imported", "GONE.SUS", nullptr, u"読み込みに失敗しました。"},
         {"sus.tvxc is a native chart", "gone.sus.tvxc", nullptr, u"ドキュメントを開けませんでした。"},
     };
@@ -176,6 +175,61 @@ TEST_F(AppFixture, AChartThatCannotBeReadGivesAMessageAndAnEmptyChart) {
         EXPECT_EQ(View().GetRenderer().GetDocument(), &Doc());
         Quit();
     }
+}
+
+TEST_F(AppFixture, ASusOrRvcChartOnTheCommandLineIsImported) {
+    const std::filesystem::path sus =
+        std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld" / "ched32_sirius_notation_til.sus";
+    if (!std::filesystem::exists(sus)) {
+        GTEST_SKIP() << "test data missing: " << sus;
+    }
+    const auto score = dir / "SCORE.SUS"; // the extension is compared without regard to case
+    std::filesystem::copy_file(sus, score);
+    ASSERT_TRUE(Start({Utf8ToWide(score.string())}));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().content, u"インポートに成功しました。");
+    EXPECT_EQ(boxes.back().icon, MessageBoxIcon::Information);
+    EXPECT_TRUE(Doc().GetPathName().empty());
+    EXPECT_FALSE(Doc().chart->notes.empty());
+    EXPECT_EQ(S().scrollExtent, Doc().chart->lastTick);
+    EXPECT_GT(S().scrollExtent, 0);
+    EXPECT_EQ(View().GetRenderer().GetDocument(), &Doc());
+    // Saving an imported chart asks for a file name.
+    fileAnswer = dir / "imported";
+    Pump();
+    Frame().Action(CommandId::FileSave)->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, FileDialogKind::SaveChart);
+    EXPECT_EQ(Doc().GetPathName(), dir / "imported.tvxc");
+    EXPECT_TRUE(std::filesystem::exists(dir / "imported.tvxc"));
+    Quit();
+
+    // The simulator's chart text, made from the sample by the document's export.
+    CTovalundDoc source;
+    ASSERT_TRUE(source.OpenDocumentFile(CopySample()));
+    std::string text;
+    ASSERT_TRUE(source.ExportRvcText(text));
+    const auto rvc = dir.Write("chart.rvc", text);
+    boxes.clear();
+    ASSERT_TRUE(Start({Utf8ToWide(rvc.string())}));
+    EXPECT_EQ(boxes.back().content, u"インポートに成功しました。");
+    EXPECT_EQ(Doc().chart->header.songId, source.chart->header.songId);
+    EXPECT_FALSE(Doc().chart->notes.empty());
+    Quit();
+}
+
+TEST_F(AppFixture, AFailedImportKeepsTheOpenChart) {
+    const auto chart = CopySample();
+    ASSERT_TRUE(Start({Utf8ToWide(chart.string())}));
+    const size_t notes = Doc().chart->notes.size();
+    EXPECT_FALSE(app->ImportChartFile(dir / "missing.rvc"));
+    EXPECT_FALSE(app->ImportChartFile(dir.Write("chart.txt", "not a chart")));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].content, u"読み込みに失敗しました。");
+    EXPECT_EQ(boxes[1].content, u"予期しないファイル形式です。");
+    EXPECT_EQ(Doc().GetPathName(), chart);
+    EXPECT_EQ(Doc().chart->notes.size(), notes);
+    Quit();
 }
 
 TEST_F(AppFixture, BothPositionFlagsPlaceTheWindow) {

@@ -9,6 +9,7 @@
 #include "TextHelpers.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +51,23 @@ public:
 
 class FakeSyncDialog : public ISyncDialog {
 public:
+    struct Play {
+        double seconds = 0.0;
+        double rate = 0.0;
+    };
     void SendLoadChart(const std::u16string& folder) override { loads.push_back(folder); }
+    bool IsHandshakeDone() const override { return handshakeDone; }
+    bool SendPlay(double startSeconds, double rate) override {
+        plays.push_back({startSeconds, rate});
+        return playAnswer;
+    }
+    void SendPause() override { ++pauses; }
+
     std::vector<std::u16string> loads;
+    bool handshakeDone = false;
+    bool playAnswer = true;
+    std::vector<Play> plays;
+    int pauses = 0;
 };
 
 // The string table of the shell, as far as the document uses it.
@@ -60,9 +76,16 @@ inline const std::map<uint32_t, std::u16string>& FakeStringTable() {
         {6, u"はい"},
         {7, u"いいえ"},
         {351, u"無題"},
+        {352, u"出力に失敗しました。"},
+        {353, u"楽曲 ID を設定する必要があります。"},
+        {354, u"Rivelka Chart 規格に違反したノーツが見つかりました。\n詳しくは[校閲] "
+              u"ウィンドウを確認してください。"},
+        {384, u"出力に成功しました。"},
+        {385, u"ファイルが現在他のアプリで使用中です。"},
         {524, u"今後このダイアログ ボックスを表示しない"},
         {565, u"互換モードを解除し、Rivelka NEXT 規格の譜面に変換しますか?"},
         {566, u"ノーツ幅制限から解放されたり、総ノーツ数が変化します。"},
+        {577, u"廃止されたノーツ形式が譜面に含まれていたため、修正しました。"},
         {61697, u"ドキュメントを開けませんでした。"},
         {61698, u"ドキュメントの保存に失敗しました。"},
         {61728, u"予期しないファイル形式です。"},
@@ -95,6 +118,27 @@ public:
         box.pressed = answer;
         box.checked = answerChecked;
     }
+    bool RunChartPropertySheet(ChuniChart& chart, const std::u16string& folder) override {
+        sheetFolders.push_back(folder);
+        if (!mainWindow) {
+            return false;
+        }
+        if (editInSheet) {
+            editInSheet(chart);
+        }
+        return sheetAnswer;
+    }
+    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
+                            std::vector<uint8_t>& checked) override {
+        offeredRules = rules.size();
+        if (!mainWindow || !proofreadAnswer) {
+            return false;
+        }
+        for (size_t i = 0; i < checked.size() && i < proofreadChecks.size(); ++i) {
+            checked[i] = proofreadChecks[i];
+        }
+        return true;
+    }
     bool HasMainWindow() const override { return mainWindow; }
     void UpdateFrameTitle() override { ++titleUpdates; }
     void SelectComboBoxItem(int32_t commandId, int32_t itemData) override { combos[commandId] = itemData; }
@@ -115,6 +159,12 @@ public:
     std::map<int32_t, int32_t> combos;
     std::filesystem::path savePathAnswer;
     std::vector<std::filesystem::path> suggestedPaths;
+    std::vector<std::u16string> sheetFolders;
+    std::function<void(ChuniChart&)> editInSheet;
+    bool sheetAnswer = true;
+    size_t offeredRules = 0;
+    bool proofreadAnswer = true;
+    std::vector<uint8_t> proofreadChecks;
     FakeProofreadPane proofread;
     FakeWaveformPane waveform;
     FakeSyncDialog sync;
@@ -136,10 +186,44 @@ public:
         musicPath.clear();
         document = nullptr;
     }
+    void BindDocument(CTovalundDoc* doc) override {
+        if (document != doc) {
+            musicPath.clear();
+            ++musicFreed;
+        }
+        document = doc;
+        tick = 0;
+        combo = 0;
+        ++binds;
+    }
+    void Play(int32_t startTick, float rate) override {
+        playing = true;
+        tick = startTick;
+        plays.push_back({startTick, rate});
+    }
+    void Stop() override {
+        if (!playing) {
+            return;
+        }
+        if (document != nullptr) {
+            notifications.push_back(2);
+        }
+        playing = false;
+    }
+
+    struct PlayCall {
+        int32_t tick = 0;
+        float rate = 0.0f;
+    };
     const CTovalundDoc* document = nullptr;
     bool playing = false;
     std::u16string musicPath;
     std::vector<int32_t> notifications;
+    int32_t tick = 0;
+    int32_t combo = 0;
+    int binds = 0;
+    int musicFreed = 0;
+    std::vector<PlayCall> plays;
 };
 
 class FakeAudioDecoder : public IAudioDecoder {
@@ -168,10 +252,48 @@ public:
     CTovalundViewState state;
 };
 
+// The system clipboard in memory: one set of data at a time, as the system's clipboard holds it.
+class FakeClipboard : public IClipboard {
+public:
+    bool HasData(std::string_view mimeType) override { return data.count(std::string(mimeType)) != 0; }
+    bool SetData(std::string_view mimeType, const std::string& bytes) override {
+        ++writes;
+        if (failWrites) {
+            return false;
+        }
+        data.clear();
+        data[std::string(mimeType)] = bytes;
+        return true;
+    }
+    bool GetData(std::string_view mimeType, std::string& bytes) override {
+        auto it = data.find(std::string(mimeType));
+        if (failReads || it == data.end()) {
+            return false;
+        }
+        bytes = it->second;
+        return true;
+    }
+    // The text under the chart format, decoded.
+    std::u16string ChartText() const {
+        auto it = data.find(std::string(kChartClipboardMimeType));
+        return it != data.end() ? DecodeClipboardText(it->second) : std::u16string{};
+    }
+    void SetChartText(std::u16string_view text) {
+        data.clear();
+        data[std::string(kChartClipboardMimeType)] = EncodeClipboardText(text);
+    }
+
+    std::map<std::string, std::string> data;
+    bool failWrites = false;
+    bool failReads = false;
+    int writes = 0;
+};
+
 // Every fake wired into a document's services.
 struct FakeServices {
     FakeAppShell app;
     FakePlaybackEngine playback;
     FakeAudioDecoder audio;
-    EditorServices Services() { return EditorServices{&app, &playback, &audio}; }
+    FakeClipboard clipboard;
+    EditorServices Services() { return EditorServices{&app, &playback, &audio, &clipboard}; }
 };

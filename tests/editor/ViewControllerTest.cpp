@@ -59,6 +59,8 @@ public:
 class RecordingSync : public ISyncDialog {
 public:
     void SendLoadChart(const std::u16string&) override { calls.push_back("load"); }
+    bool IsHandshakeDone() const override { return false; }
+    bool SendPlay(double, double) override { return false; }
     void SendReloadChart() override { calls.push_back("reload"); }
     void SendSetCursor(double seconds) override {
         calls.push_back("cursor");

@@ -1,12 +1,8 @@
 #include "AppState.h"
 #include "CTovalundViewState.h"
+#include "TovalundViewMouseAction.h"
 
 #include <gtest/gtest.h>
-
-class TovalundViewMouseAction {
-public:
-    virtual ~TovalundViewMouseAction() = default;
-};
 
 namespace {
 

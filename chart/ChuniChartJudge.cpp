@@ -1,0 +1,369 @@
+// Judgement points: the combo count of a chart under the older and the newer rules.
+
+#include "ChuniChart.h"
+#include "JudgePoint.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr double kDefaultBpm = 120.0;
+
+// Step between repeat points for a tempo: a slower tempo gets a shorter step, so that repeats keep a
+// roughly even spacing in time. A tempo that is no number gets the longest step.
+int64_t StepFor(double bpm) {
+    if (bpm < 60.0) {
+        return 60;
+    }
+    if (bpm < 120.0) {
+        return 120;
+    }
+    if (bpm < 240.0) {
+        return 240;
+    }
+    if (bpm < 480.0) {
+        return 480;
+    }
+    if (bpm < 960.0) {
+        return 960;
+    }
+    return 1920;
+}
+
+// A value in force at a tick: walking a list from its start, the value of the event before the first
+// event beyond the tick. The running maximum of the ticks finds that first event by binary search, so
+// that a list in any order gives the answer of the walk.
+class StepTable {
+public:
+    void Add(int32_t tick, double value) {
+        runningMax_.push_back(runningMax_.empty() ? tick : std::max(runningMax_.back(), tick));
+        values_.push_back(value);
+    }
+    double At(int64_t tick, double fallback) const {
+        const auto firstBeyond = std::upper_bound(runningMax_.begin(), runningMax_.end(), tick,
+                                                  [](int64_t t, int32_t m) { return t < m; });
+        if (firstBeyond == runningMax_.begin()) {
+            return fallback;
+        }
+        return values_[static_cast<size_t>(firstBeyond - runningMax_.begin()) - 1];
+    }
+
+private:
+    std::vector<int32_t> runningMax_;
+    std::vector<double> values_;
+};
+
+bool IsLongBegin(const ChuniNote& note, int32_t kind) {
+    return note.kind == kind && note.longAttribute == LongAttribute::BG && !note.children.empty();
+}
+
+bool CarriesAir(const ChuniNote& note) {
+    return std::any_of(note.children.begin(), note.children.end(),
+                       [](const ChuniNotePtr& c) { return c->kind == NoteKind::AIR; });
+}
+
+bool IsControlPoint(const ChuniNote& note) {
+    return note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC;
+}
+
+class JudgeCollector {
+public:
+    JudgeCollector(const ChuniChart& chart, bool newer, std::vector<JudgePoint>& out)
+        : chart_(chart), newer_(newer), out_(out), start_(out.size()) {
+        for (const auto& e : chart.bpmEvents) {
+            tempo_.Add(e->tick, e->bpm);
+        }
+    }
+
+    void Run(const ChuniNoteList& notes) {
+        // Pre-order over the trees with an explicit stack: each note's points, then its children's.
+        struct Frame {
+            const ChuniNoteList* list;
+            size_t index = 0;
+            ExTapJoins joins;
+        };
+        std::vector<Frame> stack;
+        stack.push_back(Frame{&notes, 0, {}});
+        while (!stack.empty() && !Full()) {
+            Frame& frame = stack.back();
+            if (frame.index >= frame.list->size()) {
+                stack.pop_back();
+                continue;
+            }
+            const ChuniNote& note = *(*frame.list)[frame.index++];
+            NotePoints(note, *frame.list, frame.joins);
+            if (!note.children.empty()) {
+                stack.push_back(Frame{&note.children, 0, {}});
+            }
+        }
+    }
+
+private:
+    // The HOLD and SLIDE begin notes of one list by place, and those an ExTAP has already taken.
+    struct ExTapJoins {
+        bool indexed = false;
+        std::map<std::tuple<int32_t, int32_t, int32_t>, std::vector<const ChuniNote*>> begins;
+        std::unordered_set<const ChuniNote*> joined;
+    };
+
+    bool Full() const { return out_.size() - start_ >= kMaxJudgePoints; }
+    // Room left for points, counting those collected but not yet appended.
+    size_t Room(size_t held) const {
+        const size_t used = out_.size() - start_ + held;
+        return used >= kMaxJudgePoints ? 0 : kMaxJudgePoints - used;
+    }
+
+    void Add(int64_t tick, int32_t kind, int32_t attribute, int32_t repeat) {
+        if (!Full()) {
+            out_.push_back(JudgePoint{static_cast<int32_t>(tick), kind, attribute, repeat});
+        }
+    }
+
+    double TempoAt(int64_t tick) const { return tempo_.At(tick, kDefaultBpm); }
+    int64_t StepAt(int64_t tick) const { return StepFor(TempoAt(tick)); }
+
+    double TimelineSpeedAt(int32_t timeline, int64_t tick) {
+        auto it = timelineSpeeds_.find(timeline);
+        if (it == timelineSpeeds_.end()) {
+            StepTable table;
+            for (const auto& e : chart_.timelineEvents) {
+                if (e->timeline == timeline) {
+                    table.Add(e->tick, e->speed);
+                }
+            }
+            it = timelineSpeeds_.emplace(timeline, std::move(table)).first;
+        }
+        return it->second.At(tick, 1.0);
+    }
+
+    void NotePoints(const ChuniNote& note, const ChuniNoteList& list, ExTapJoins& joins) {
+        switch (note.kind) {
+        case NoteKind::TAP:
+        case NoteKind::FLICK:
+        case NoteKind::DAMAGE:
+        case NoteKind::AIR:
+            Add(note.tick, note.kind, note.longAttribute, 0);
+            break;
+        case NoteKind::ExTAP:
+            if (!JoinsLongNotes(note, list, joins)) {
+                Add(note.tick, note.kind, note.longAttribute, 0);
+            }
+            break;
+        case NoteKind::HOLD:
+        case NoteKind::SLIDE:
+            if (IsLongBegin(note, note.kind)) {
+                GroundLong(note);
+            }
+            break;
+        case NoteKind::AIRHOLD:
+        case NoteKind::AIRSLIDE:
+            if (IsLongBegin(note, note.kind)) {
+                AirLong(note);
+            }
+            break;
+        case NoteKind::AIRCRUSH:
+            if (IsLongBegin(note, note.kind)) {
+                AirCrush(note);
+            }
+            break;
+        default:
+            // CLICK notes and unknown kinds give no point; pieces of long notes are counted by their begin.
+            break;
+        }
+    }
+
+    // With the chart's ExTAP-join rules an ExTAP lying exactly on HOLD or SLIDE begin notes of its list
+    // takes every one of them not yet taken, and then has no point of its own.
+    bool JoinsLongNotes(const ChuniNote& extap, const ChuniNoteList& list, ExTapJoins& joins) {
+        const ChuniChartHeader& header = chart_.header;
+        if (!header.exLong && header.exVersion <= 0) {
+            return false;
+        }
+        if (newer_ && CarriesAir(extap)) {
+            return false;
+        }
+        if (!joins.indexed) {
+            joins.indexed = true;
+            for (const auto& n : list) {
+                if ((n->kind == NoteKind::HOLD || n->kind == NoteKind::SLIDE) &&
+                    n->longAttribute == LongAttribute::BG) {
+                    joins.begins[{n->tick, n->x, n->width}].push_back(n.get());
+                }
+            }
+        }
+        auto it = joins.begins.find({extap.tick, extap.x, extap.width});
+        if (it == joins.begins.end()) {
+            return false;
+        }
+        bool joined = false;
+        for (const ChuniNote* begin : it->second) {
+            if (joins.joined.insert(begin).second) {
+                joined = true;
+            }
+        }
+        return joined;
+    }
+
+    // HOLD and SLIDE: the begin, every step and end with a note, repeat points along the body.
+    void GroundLong(const ChuniNote& begin) {
+        Add(begin.tick, begin.kind, begin.longAttribute, 0);
+        const ChuniNote& end = *begin.children.back();
+        // An AIR on the end cuts the body: the end's own point gives way to the AIR's.
+        const bool hasCut = CarriesAir(end);
+        int64_t cut = end.tick;
+        if (hasCut) {
+            if (newer_) {
+                cut = int64_t{end.tick} - StepAt(int64_t{end.tick} - 480);
+            } else {
+                const size_t n = begin.children.size();
+                const ChuniNote& beforeEnd = n >= 2 ? *begin.children[n - 2] : begin;
+                cut = int64_t{end.tick} - StepAt(beforeEnd.tick);
+            }
+        }
+        std::vector<int64_t> repeats;
+        int64_t segmentStart = begin.tick;
+        for (const auto& childPtr : begin.children) {
+            const ChuniNote& child = *childPtr;
+            if (IsControlPoint(child)) {
+                continue;
+            }
+            if (!hasCut || child.tick <= cut) {
+                Add(child.tick, child.kind, child.longAttribute, 0);
+            }
+            if (newer_) {
+                // Stepping by the tempo at each repeat, so that a tempo change inside the segment
+                // changes the step. Nothing beyond the cut is collected, so stepping stops there.
+                int64_t r = segmentStart;
+                while (r < child.tick && Room(repeats.size()) > 0) {
+                    r += StepAt(r);
+                    if (r > cut) {
+                        break;
+                    }
+                    if (r < child.tick) {
+                        repeats.push_back(r);
+                    }
+                }
+            } else {
+                const int64_t step = StepAt(segmentStart);
+                const int64_t count = (int64_t{child.tick} - segmentStart) / step;
+                for (int64_t k = 1; k < count && Room(repeats.size()) > 0; ++k) {
+                    repeats.push_back(segmentStart + k * step);
+                }
+            }
+            segmentStart = child.tick;
+        }
+        if (chart_.header.tutorial && hasCut) {
+            return;
+        }
+        for (int64_t tick : repeats) {
+            Add(tick, begin.kind, 0, 1);
+        }
+    }
+
+    // AIR-HOLD and AIR-SLIDE: no point for the begin (it stands on a note that has one), a point for
+    // every step and end with a note, repeat points along the body from the second step on.
+    void AirLong(const ChuniNote& begin) {
+        const ChuniNote& last = *begin.children.back();
+        int64_t cut = last.tick;
+        if (newer_ && last.longAttribute == LongAttribute::EX) {
+            cut = int64_t{last.tick} - StepAt(int64_t{last.tick} - 480);
+        }
+        std::vector<int64_t> repeats;
+        int64_t segmentStart = begin.tick;
+        for (const auto& childPtr : begin.children) {
+            const ChuniNote& child = *childPtr;
+            if (IsControlPoint(child)) {
+                continue;
+            }
+            if (newer_) {
+                int64_t w = segmentStart + StepAt(segmentStart);
+                while (w < child.tick && Room(repeats.size()) > 0) {
+                    w += StepAt(w);
+                    if (w > cut) {
+                        break;
+                    }
+                    if (w < child.tick) {
+                        repeats.push_back(w);
+                    }
+                }
+            } else {
+                const int64_t step = StepAt(segmentStart);
+                const int64_t lastK = (int64_t{child.tick} - segmentStart) / step - 1;
+                for (int64_t k = 2; k <= lastK && Room(repeats.size()) > 0; ++k) {
+                    repeats.push_back(segmentStart + k * step);
+                }
+            }
+            if (child.longAttribute == LongAttribute::ST || child.longAttribute == LongAttribute::EN) {
+                Add(child.tick, child.kind, child.longAttribute, 0);
+            }
+            segmentStart = child.tick;
+        }
+        const bool tutorial = chart_.header.tutorial;
+        for (int64_t tick : repeats) {
+            // In tutorial charts no repeat falls where the note's timeline stands still.
+            if (tutorial && TimelineSpeedAt(begin.timeline, tick) == 0.0) {
+                continue;
+            }
+            Add(tick, begin.kind, 0, 1);
+        }
+    }
+
+    // AIR-CRUSH: points at the head only, none, or every interval from the head up to the last piece.
+    void AirCrush(const ChuniNote& begin) {
+        const int32_t interval = begin.crushInterval;
+        if (interval == kCrushIntervalHeadOnly) {
+            Add(begin.tick, NoteKind::AIRCRUSH, LongAttribute::ST, 0);
+            return;
+        }
+        if (interval == 0) {
+            return;
+        }
+        const int64_t lastTick = begin.children.back()->tick;
+        if (interval < 0) {
+            // A negative interval never steps towards the last piece: the head is its one point.
+            if (begin.tick <= lastTick) {
+                Add(begin.tick, NoteKind::AIRCRUSH, LongAttribute::ST, 0);
+            }
+            return;
+        }
+        for (int64_t t = begin.tick; t <= lastTick && !Full(); t += interval) {
+            Add(t, NoteKind::AIRCRUSH, LongAttribute::ST, 0);
+        }
+    }
+
+    const ChuniChart& chart_;
+    const bool newer_;
+    std::vector<JudgePoint>& out_;
+    const size_t start_;
+    StepTable tempo_;
+    std::unordered_map<int32_t, StepTable> timelineSpeeds_;
+};
+
+} // namespace
+
+void ChuniChart::CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
+    JudgeCollector(*this, false, out).Run(notes);
+}
+
+void ChuniChart::CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
+    JudgeCollector(*this, true, out).Run(notes);
+}
+
+std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment) {
+    std::vector<JudgePoint> points;
+    if (forceFixedJudgment || chart.header.exVersion > 0) {
+        chart.CollectJudgePointsNew(chart.notes, points);
+    } else {
+        chart.CollectJudgePoints(chart.notes, points);
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const JudgePoint& a, const JudgePoint& b) { return a.tick < b.tick; });
+    return points;
+}

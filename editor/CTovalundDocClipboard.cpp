@@ -1,0 +1,173 @@
+// Copy, cut and paste of notes and speed events as TVCF text through the clipboard.
+
+#include "CTovalundDoc.h"
+
+#include "AppState.h"
+#include "ChuniChartLegacyFixer.h"
+#include "ChuniChartTvcf.h"
+#include "SafeMath.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+std::string EncodeClipboardText(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::u16string DecodeClipboardText(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto low = static_cast<unsigned char>(bytes[i]);
+        const auto high = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(static_cast<char16_t>(low | (high << 8)));
+    }
+    return text;
+}
+
+namespace {
+
+// A tick moved by the base tick, when the result is a place in a chart (not before its start and not
+// beyond the tick range).
+std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
+    const int64_t placed = int64_t{tick} + baseTick;
+    if (placed < 0 || placed > std::numeric_limits<int32_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(placed);
+}
+
+// Moves a pasted tree to the base tick and brings its lanes into the field. Pasted text comes from any
+// program: a tree with a tick that cannot be placed is refused whole (false, nothing changed), widths
+// are clamped to 1..16 and lanes so that the note stays inside the 16 lanes.
+bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
+    bool placeable = true;
+    auto check = [&](const ChuniNote& n) { placeable = placeable && Placed(n.tick, baseTick).has_value(); };
+    check(root);
+    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { check(*n); });
+    if (!placeable) {
+        return false;
+    }
+    auto place = [baseTick](ChuniNote& n) {
+        n.tick = *Placed(n.tick, baseTick);
+        n.width = std::clamp(n.width, 1, kLaneCount);
+        n.x = std::clamp(n.x, 0, kLaneCount - n.width);
+    };
+    place(root);
+    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { place(*n); });
+    return true;
+}
+
+} // namespace
+
+bool CTovalundDoc::CopyToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects,
+                                   int32_t baseTick) {
+    auto copy = ChuniChart::Create();
+    std::unordered_set<const ChuniChartObject*> seen;
+    for (const auto& object : objects) {
+        if (!object || !seen.insert(object.get()).second) {
+            continue;
+        }
+        if (auto* note = dynamic_cast<const ChuniNote*>(object.get())) {
+            // A piece of a tree is copied with its root, when the root is selected.
+            if (note->parent.expired()) {
+                copy->AddNote(note->Clone());
+            }
+        } else if (auto* bpm = dynamic_cast<const ChuniChartEventBPMChange*>(object.get())) {
+            auto e = ChuniChartObject::create<ChuniChartEventBPMChange>();
+            e->objectId = bpm->objectId;
+            e->AssignValues(*bpm);
+            copy->bpmEvents.push_back(std::move(e));
+        } else if (auto* line = dynamic_cast<const ChuniChartEventTimeline*>(object.get())) {
+            auto e = ChuniChartObject::create<ChuniChartEventTimeline>();
+            e->objectId = line->objectId;
+            e->AssignValues(*line);
+            copy->timelineEvents.push_back(std::move(e));
+        } else if (auto* speed = dynamic_cast<const ChuniChartEventNoteSpeedModifier*>(object.get())) {
+            auto e = ChuniChartObject::create<ChuniChartEventNoteSpeedModifier>();
+            e->objectId = speed->objectId;
+            e->AssignValues(*speed);
+            copy->noteSpeedEvents.push_back(std::move(e));
+        }
+        // Beat changes, measure breakers and reference images are not copied.
+    }
+    copy->ShiftAllTicks(WrapSub(0, baseTick));
+
+    std::u16string text;
+    if (!ChuniChartTvxcExporter(copy).Export(text)) {
+        return false;
+    }
+    IClipboard* clipboard = services_.clipboard;
+    return clipboard != nullptr && clipboard->SetData(kChartClipboardMimeType, EncodeClipboardText(text));
+}
+
+bool CTovalundDoc::CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects,
+                                  int32_t baseTick) {
+    // What could not be put on the clipboard stays in the chart.
+    if (!CopyToClipboard(objects, baseTick)) {
+        return false;
+    }
+    return DeleteObjects(objects);
+}
+
+bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
+    IClipboard* clipboard = services_.clipboard;
+    if (clipboard == nullptr || !clipboard->HasData(kChartClipboardMimeType)) {
+        return false;
+    }
+    std::string bytes;
+    if (!clipboard->GetData(kChartClipboardMimeType, bytes) || bytes.size() > kMaxChartClipboardBytes) {
+        return false;
+    }
+    auto pasted = ChuniChart::Create();
+    if (!ChuniChartTvxcParser(DecodeClipboardText(bytes)).Parse(pasted, false)) {
+        return false;
+    }
+    // Text of an older version gets the same conversions as an older file; a paste shows no notices.
+    ProofreadFindingList notices;
+    ChuniChartLegacyFixer::FixIfNeeded(pasted, notices);
+
+    for (const auto& root : pasted->notes) {
+        if (!PlacePastedTree(*root, baseTick)) {
+            continue;
+        }
+        if (mirror) {
+            root->Mirror(true);
+        }
+        ChuniChart::UpdateCurveCache(ChuniNoteList{root});
+        chart->AddNote(root);
+        root->noteId = chart->DrawId();
+        chart->RenumberChildIds(root);
+        auto record = std::make_shared<UndoActionNoteInsert>();
+        record->SetNote(root);
+        undoBuffer->Register(record);
+    }
+    // The event edits refuse tempos and speeds that are no number and raise a tempo below 1 BPM.
+    for (const auto& e : pasted->bpmEvents) {
+        if (auto tick = Placed(e->tick, baseTick)) {
+            SetBpmChange(*tick, e->bpm);
+        }
+    }
+    for (const auto& e : pasted->noteSpeedEvents) {
+        if (auto tick = Placed(e->tick, baseTick)) {
+            SetNoteSpeedModifier(*tick, e->speed);
+        }
+    }
+    // Timeline speeds land on the timeline being edited, whatever timeline they were copied from.
+    const int32_t timeline = GetAppState().TimelineIndex;
+    for (const auto& e : pasted->timelineEvents) {
+        if (auto tick = Placed(e->tick, baseTick)) {
+            SetTimelineSpeed(*tick, e->speed, timeline);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,507 @@
+// Transforms of whole groups of notes: flip in time, join and split SLIDEs and AIR-CRUSH lines, turn
+// SLIDEs into AIR-SLIDEs and back, scale in time. Each works inside the caller's open undo group and
+// records every change; none fails on data: notes that do not meet a rule are passed over.
+
+#include "CTovalundDoc.h"
+
+#include "SafeMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr int32_t kLegacyLongKind = 12;
+
+bool IsLongKind(int32_t kind) {
+    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
+           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH || kind == kLegacyLongKind;
+}
+
+bool IsGroundKind(int32_t kind) {
+    return kind >= NoteKind::TAP && kind <= NoteKind::DAMAGE;
+}
+
+// The note's AIR: its first child of kind AIR.
+ChuniNotePtr AirOf(const ChuniNote& note) {
+    for (const auto& child : note.children) {
+        if (child->kind == NoteKind::AIR) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool HasChildBegin(const ChuniNote& note, int32_t kind) {
+    return std::any_of(note.children.begin(), note.children.end(), [kind](const ChuniNotePtr& c) {
+        return c->kind == kind && c->longAttribute == LongAttribute::BG;
+    });
+}
+
+// An AIR-HOLD or AIR-SLIDE starts on the AIR.
+bool StartsAirLine(const ChuniNote& air) {
+    return HasChildBegin(air, NoteKind::AIRHOLD) || HasChildBegin(air, NoteKind::AIRSLIDE);
+}
+
+bool HasLiveParent(const ChuniNote& note) {
+    return !note.parent.expired();
+}
+
+bool IsLongBeginOf(const ChuniNote& note, int32_t kind) {
+    return note.kind == kind && note.longAttribute == LongAttribute::BG && !note.children.empty();
+}
+
+bool IsAncestorOf(const ChuniNote& maybeAncestor, const ChuniNote& note) {
+    for (auto up = note.parent.lock(); up; up = up->parent.lock()) {
+        if (up.get() == &maybeAncestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where a line ends or begins: tick, lane, width, timeline and, for AIR-CRUSH lines, height.
+using JointKey = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t>;
+
+struct JointKeyHash {
+    size_t operator()(const JointKey& k) const {
+        size_t h = 0;
+        auto mix = [&h](int32_t v) { h = h * 1000003u ^ std::hash<int32_t>{}(v); };
+        std::apply([&](auto... v) { (mix(v), ...); }, k);
+        return h;
+    }
+};
+
+JointKey KeyOf(const ChuniNote& n, bool withHeight) {
+    return {n.tick, n.x, n.width, n.timeline, withHeight ? n.height : 0};
+}
+
+// The listed notes that are begin notes of `kind` with pieces, standing in the chart's roots, each once,
+// in list order.
+ChuniNoteList LongNoteCandidates(const ChuniChart& chart, const ChuniNoteList& notes, int32_t kind) {
+    std::unordered_set<const ChuniNote*> roots;
+    roots.reserve(chart.notes.size());
+    for (const auto& n : chart.notes) {
+        roots.insert(n.get());
+    }
+    std::unordered_set<const ChuniNote*> seen;
+    ChuniNoteList out;
+    for (const auto& n : notes) {
+        if (n && !HasLiveParent(*n) && IsLongBeginOf(*n, kind) && roots.count(n.get()) != 0 &&
+            seen.insert(n.get()).second) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Flip in time.
+
+bool CTovalundDoc::FlipNotesInTime(const ChuniNoteList& notes, int32_t low, int32_t high) {
+    if (low == high) {
+        return false;
+    }
+    // A note is bound when its AIR starts an air line, or when it is a long note carrying an AIR: the
+    // air line or the long note would have to turn round its carrier.
+    auto bound = [](const ChuniNote& note) {
+        const ChuniNotePtr air = AirOf(note);
+        return air && (StartsAirLine(*air) || IsLongKind(note.kind));
+    };
+    for (const auto& note : notes) {
+        if (!note || HasLiveParent(*note) || bound(*note)) {
+            continue;
+        }
+        if (IsLongKind(note->kind) && !note->children.empty() && bound(*note->children.back())) {
+            continue;
+        }
+        FlipNoteInTime(note, low, high);
+    }
+    ChuniChart::UpdateCurveCache(notes);
+    return true;
+}
+
+void CTovalundDoc::FlipNoteInTime(const ChuniNotePtr& note, int32_t low, int32_t high) {
+    if (!note) {
+        return;
+    }
+    const int64_t mirrorSum = int64_t{low} + high;
+    // Post-order without recursion: each note's tick is flipped on the way down, and its end swapped with
+    // it and its children re-sorted on the way up, once every descendant is flipped.
+    struct Frame {
+        ChuniNotePtr note;
+        size_t next;
+    };
+    auto enter = [&](const ChuniNotePtr& n) {
+        auto record = NotePropertyRecord(n);
+        record->CaptureBefore(n);
+        n->tick = ClampToInt32(mirrorSum - n->tick);
+    };
+    enter(note);
+    std::vector<Frame> stack{{note, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next < frame.note->children.size()) {
+            ChuniNotePtr child = frame.note->children[frame.next++];
+            enter(child);
+            stack.push_back({std::move(child), 0});
+            continue;
+        }
+        const ChuniNotePtr n = frame.note;
+        stack.pop_back();
+        if (IsLongKind(n->kind) && n->longAttribute == LongAttribute::BG && !n->children.empty()) {
+            // The begin stays the begin, at the earliest tick: it trades its place with the end.
+            const ChuniNotePtr end = n->children.back();
+            auto endRecord = NotePropertyRecord(end);
+            endRecord->CaptureBefore(end);
+            std::swap(n->tick, end->tick);
+            std::swap(n->x, end->x);
+            std::swap(n->width, end->width);
+            std::swap(n->height, end->height);
+            std::swap(n->timeline, end->timeline);
+            endRecord->CaptureAfter(*end);
+            undoBuffer->Register(endRecord);
+        }
+        auto record = NotePropertyRecord(n);
+        record->CaptureAfter(*n);
+        undoBuffer->Register(record);
+        n->SortChildren();
+    }
+}
+
+// Joins.
+
+namespace {
+
+// The passes shared by the two joins: a candidate A whose end E lies where another candidate B begins
+// takes B's pieces; E becomes a relay or control point and B's begin note leaves the chart.
+template <class SetAttribute, class Record>
+void JoinLines(ChuniChart& chart, const ChuniNoteList& candidates, bool airCrush, int32_t jointAttribute,
+               SetAttribute setAttribute, Record record) {
+    std::vector<bool> present(candidates.size(), true);
+    std::unordered_map<JointKey, std::vector<size_t>, JointKeyHash> byBegin;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        byBegin[KeyOf(*candidates[i], airCrush)].push_back(i);
+    }
+    for (;;) {
+        size_t joins = 0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (!present[i]) {
+                continue;
+            }
+            const ChuniNotePtr& a = candidates[i];
+            if (a->children.empty()) {
+                continue;
+            }
+            const ChuniNotePtr end = a->children.back();
+            // Something riding on the end of a SLIDE keeps it from being continued.
+            if (!airCrush && !end->children.empty()) {
+                continue;
+            }
+            auto it = byBegin.find(KeyOf(*end, airCrush));
+            if (it == byBegin.end()) {
+                continue;
+            }
+            size_t match = candidates.size();
+            for (size_t j : it->second) {
+                if (j != i && present[j]) {
+                    match = j;
+                    break;
+                }
+            }
+            if (match == candidates.size()) {
+                continue;
+            }
+            const ChuniNotePtr b = candidates[match];
+            auto removed = std::make_shared<UndoActionNoteDelete>();
+            removed->SetNote(b);
+            record(removed);
+            chart.RemoveNote(b);
+            setAttribute(end, jointAttribute);
+            const ChuniNoteList pieces = b->children;
+            for (const auto& piece : pieces) {
+                auto leaving = std::make_shared<UndoActionNoteDelete>();
+                leaving->SetNote(piece);
+                record(leaving);
+                b->RemoveChild(piece);
+                a->AddChild(piece);
+                auto arriving = std::make_shared<UndoActionNoteInsert>();
+                arriving->SetNote(piece);
+                record(arriving);
+            }
+            present[match] = false;
+            ++joins;
+        }
+        if (joins == 0) {
+            break;
+        }
+    }
+}
+
+ChuniNoteList Remaining(const ChuniChart& chart, const ChuniNoteList& candidates) {
+    ChuniNoteList out;
+    for (const auto& n : candidates) {
+        if (std::find(chart.notes.begin(), chart.notes.end(), n) != chart.notes.end()) {
+            out.push_back(n);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool CTovalundDoc::JoinSlides(const ChuniNoteList& notes, bool controlPoint) {
+    const ChuniNoteList candidates = LongNoteCandidates(*chart, notes, NoteKind::SLIDE);
+    JoinLines(
+        *chart, candidates, false, controlPoint ? LongAttribute::LC : LongAttribute::ST,
+        [this](const ChuniNotePtr& n, int32_t a) { SetNoteLongAttribute(n, a); },
+        [this](const UndoActionPtr& r) { undoBuffer->Register(r); });
+    UpdateAllViews(nullptr, UPDATE_HINT_CLEAR_SELECTION);
+    ChuniChart::UpdateCurveCache(Remaining(*chart, candidates));
+    return true;
+}
+
+bool CTovalundDoc::JoinAirCrushes(const ChuniNoteList& notes) {
+    const ChuniNoteList candidates = LongNoteCandidates(*chart, notes, NoteKind::AIRCRUSH);
+    JoinLines(
+        *chart, candidates, true, LongAttribute::LC,
+        [this](const ChuniNotePtr& n, int32_t a) { SetNoteLongAttribute(n, a); },
+        [this](const UndoActionPtr& r) { undoBuffer->Register(r); });
+    UpdateAllViews(nullptr, UPDATE_HINT_CLEAR_SELECTION);
+    ChuniChart::UpdateCurveCache(Remaining(*chart, candidates));
+    return true;
+}
+
+// Splits.
+
+void CTovalundDoc::SplitLines(int32_t kind, int32_t tick) {
+    ChuniNoteList result;
+    // The roots as they are now: the lines made here are not split again.
+    const ChuniNoteList roots = chart->notes;
+    for (const auto& line : roots) {
+        if (!IsLongBeginOf(*line, kind)) {
+            continue;
+        }
+        auto& pieces = line->children;
+        const ChuniNotePtr end = pieces.back();
+        auto at = std::find_if(pieces.begin(), pieces.end(),
+                               [&](const ChuniNotePtr& c) { return c->tick == tick && c != end; });
+        if (at == pieces.end()) {
+            continue;
+        }
+        const ChuniNotePtr cut = *at;
+        auto begin = ChuniChartObject::create<ChuniNote>();
+        begin->kind = kind;
+        begin->longAttribute = LongAttribute::BG;
+        begin->tick = cut->tick;
+        begin->x = cut->x;
+        begin->width = cut->width;
+        begin->height = cut->height;
+        begin->timeline = cut->timeline;
+        if (kind == NoteKind::AIRCRUSH) {
+            begin->crushInterval = line->crushInterval;
+            begin->crushColour = line->crushColour;
+        }
+        begin->noteId = chart->DrawId();
+        chart->AddNote(begin);
+        auto inserted = std::make_shared<UndoActionNoteInsert>();
+        inserted->SetNote(begin);
+        undoBuffer->Register(inserted);
+
+        SetNoteLongAttribute(cut, LongAttribute::EN);
+
+        const size_t first = static_cast<size_t>(at - pieces.begin()) + 1;
+        const ChuniNoteList moving(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end());
+        for (const auto& piece : moving) {
+            auto leaving = std::make_shared<UndoActionNoteDelete>();
+            leaving->SetNote(piece);
+            undoBuffer->Register(leaving);
+        }
+        begin->AddChildren(moving);
+        for (const auto& piece : moving) {
+            auto arriving = std::make_shared<UndoActionNoteInsert>();
+            arriving->SetNote(piece);
+            undoBuffer->Register(arriving);
+        }
+        pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end());
+        result.push_back(line);
+        result.push_back(begin);
+    }
+    ChuniChart::UpdateCurveCache(result);
+}
+
+bool CTovalundDoc::SplitSlides(int32_t tick) {
+    SplitLines(NoteKind::SLIDE, tick);
+    return true;
+}
+
+bool CTovalundDoc::SplitAirCrushes(int32_t tick) {
+    SplitLines(NoteKind::AIRCRUSH, tick);
+    return true;
+}
+
+// SLIDE and AIR-SLIDE.
+
+bool CTovalundDoc::ConvertSlidesToAirSlides(const ChuniNoteList& notes) {
+    ChuniNoteList candidates = LongNoteCandidates(*chart, notes, NoteKind::SLIDE);
+    ChuniNoteList converted;
+    for (const auto& d : notes) {
+        if (!d || (IsLongKind(d->kind) && d->children.empty())) {
+            continue;
+        }
+        ChuniNotePtr air;
+        if (IsGroundKind(d->kind) || d->kind == NoteKind::AIR) {
+            air = AirOf(*d);
+        } else if (d->kind == NoteKind::HOLD || d->kind == NoteKind::SLIDE) {
+            air = AirOf(*d->children.back());
+        }
+        if (!air || StartsAirLine(*air)) {
+            continue;
+        }
+        auto found = std::find_if(candidates.begin(), candidates.end(), [&](const ChuniNotePtr& s) {
+            return s != d && s->tick == air->tick && s->x == air->x && s->width == air->width &&
+                   s->timeline == air->timeline && !AirOf(*s->children.back()) && !IsAncestorOf(*s, *air);
+        });
+        if (found == candidates.end()) {
+            continue;
+        }
+        const ChuniNotePtr slide = *found;
+        candidates.erase(found);
+
+        auto leaving = std::make_shared<UndoActionNoteDelete>();
+        leaving->SetNote(slide);
+        undoBuffer->Register(leaving);
+        chart->DetachNote(slide);
+        air->AddChild(slide);
+        auto arriving = std::make_shared<UndoActionNoteInsert>();
+        arriving->SetNote(slide);
+        undoBuffer->Register(arriving);
+
+        if (air->direction != NoteDirection::U) {
+            SetNoteDirection(air, NoteDirection::U);
+        }
+        SetNoteKind(slide, NoteKind::AIRSLIDE);
+        for (const auto& piece : slide->children) {
+            auto record = NotePropertyRecord(piece);
+            record->CaptureBefore(piece);
+            piece->kind = NoteKind::AIRSLIDE;
+            if (piece->longAttribute == LongAttribute::CC) {
+                piece->longAttribute = LongAttribute::LC;
+            }
+            record->CaptureAfter(*piece);
+            undoBuffer->Register(record);
+        }
+        converted.push_back(slide);
+    }
+    UpdateAllViews(nullptr, UPDATE_HINT_CLEAR_SELECTION);
+    ChuniChart::UpdateCurveCache(converted);
+    return true;
+}
+
+void CTovalundDoc::ConvertAirSlidesToSlides(int32_t tick) {
+    ChuniNoteList converted;
+    const ChuniNoteList roots = chart->notes;
+    for (const auto& root : roots) {
+        ChuniNotePtr carrier;
+        if ((root->kind == NoteKind::HOLD || root->kind == NoteKind::SLIDE) && !root->children.empty()) {
+            carrier = root->children.back();
+        } else if (IsGroundKind(root->kind)) {
+            carrier = root;
+        } else {
+            continue;
+        }
+        const ChuniNotePtr air = AirOf(*carrier);
+        if (!air) {
+            continue;
+        }
+        auto it = std::find_if(air->children.begin(), air->children.end(), [](const ChuniNotePtr& c) {
+            return c->kind == NoteKind::AIRSLIDE && c->longAttribute == LongAttribute::BG;
+        });
+        if (it == air->children.end() || (*it)->tick != tick) {
+            continue;
+        }
+        const ChuniNotePtr slide = *it;
+        auto leaving = std::make_shared<UndoActionNoteDelete>();
+        leaving->SetNote(slide);
+        undoBuffer->Register(leaving);
+        air->RemoveChild(slide);
+        chart->AddNote(slide);
+        auto arriving = std::make_shared<UndoActionNoteInsert>();
+        arriving->SetNote(slide);
+        undoBuffer->Register(arriving);
+
+        SetNoteKind(slide, NoteKind::SLIDE);
+        for (const auto& piece : slide->children) {
+            auto record = NotePropertyRecord(piece);
+            record->CaptureBefore(piece);
+            piece->kind = NoteKind::SLIDE;
+            piece->extraFlag = NoteExtraFlag::N;
+            record->CaptureAfter(*piece);
+            undoBuffer->Register(record);
+        }
+        converted.push_back(slide);
+    }
+    UpdateAllViews(nullptr, UPDATE_HINT_CLEAR_SELECTION);
+    ChuniChart::UpdateCurveCache(converted);
+}
+
+// Scale in time.
+
+NoteTimeScaler::NoteTimeScaler(CTovalundDoc& doc, float factor, int32_t pivot, int32_t target)
+    : doc_(doc), factor_(factor), pivot_(pivot), target_(target) {}
+
+int32_t NoteTimeScaler::Scale(int32_t tick) const {
+    // Single precision, as the factor is: a factor of 1 keeps every tick.
+    const float distance = static_cast<float>(int64_t{tick} - pivot_);
+    const float scaled = distance * factor_ + static_cast<float>(target_);
+    return TruncateToInt32(static_cast<double>(scaled));
+}
+
+void NoteTimeScaler::ScaleNotes(const ChuniNoteList& notes) {
+    // Each list is one pass: its notes are scaled, each followed by a pass over its children, and the
+    // pass ends by putting the pieces of the long notes it touched back in order. The passes nest as the
+    // trees do; an explicit stack stands for the nesting.
+    struct Pass {
+        const ChuniNoteList* list;
+        size_t next;
+        std::vector<ChuniNotePtr> roots;
+    };
+    std::vector<Pass> stack{{&notes, 0, {}}};
+    while (!stack.empty()) {
+        Pass& pass = stack.back();
+        if (pass.next < pass.list->size()) {
+            const ChuniNotePtr note = (*pass.list)[pass.next++];
+            if (!note) {
+                continue;
+            }
+            auto record = doc_.NotePropertyRecord(note);
+            record->CaptureBefore(note);
+            note->tick = Scale(note->tick);
+            record->CaptureAfter(*note);
+            doc_.undoBuffer->Register(record);
+            const ChuniNotePtr root = note->GetRoot();
+            if (std::find(pass.roots.begin(), pass.roots.end(), root) == pass.roots.end()) {
+                pass.roots.push_back(root);
+            }
+            stack.push_back({&note->children, 0, {}});
+            continue;
+        }
+        NormalizeLongNoteChildTicks(doc_, pass.roots);
+        ChuniChart::UpdateCurveCache(*pass.list);
+        stack.pop_back();
+    }
+}
+
+bool CTovalundDoc::ScaleNotesInTime(const ChuniNoteList& notes, float factor, int32_t pivot, int32_t target) {
+    // A factor that is no number would send every note to one end of the chart.
+    if (!std::isfinite(factor)) {
+        return false;
+    }
+    NoteTimeScaler scaler(*this, factor, pivot, target == NOTE_VALUE_UNCHANGED ? pivot : target);
+    scaler.ScaleNotes(notes);
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ChuniChart.h"
+#include "NoteSpanIndex.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One render of a chart image: the canvas and its painter, the column being drawn, the sprite sheet.
+class ChuniChartBitmapExporterContext {
+public:
+    virtual ~ChuniChartBitmapExporterContext();
+    // The used part of the canvas as an image of its own.
+    virtual std::shared_ptr<QImage> CopyToBitmap();
+    // Makes the canvas at least this large; the used size becomes (width, height).
+    virtual bool EnsureSize(int32_t width, int32_t height);
+
+    QPainter painter;
+    // The column being drawn: pixels and ticks.
+    int32_t columnLeft = 0;
+    int32_t columnRight = 0;
+    int32_t columnBottom = 0;
+    int32_t columnTop = 0;
+    int32_t startTick = 0;
+    int32_t endTick = 0;
+    int32_t lengthTicks = 0;
+    int64_t drawLow = 0;  // start tick - margin ticks
+    int64_t drawHigh = 0; // end tick + margin ticks
+    QImage sprites;       // null when the sheet could not be read
+    QImage canvas;
+    int32_t usedWidth = 0;
+    int32_t usedHeight = 0;
+    // The chart's root notes by tick span; what meets a column's draw range is in `columnRoots`.
+    NoteSpanIndex index;
+    std::vector<const NoteSpanIndex::Entry*> columnRoots;
+
+    // Column coordinates: Yc(t) and the x of a lane position.
+    double TickToY(double tick) const;
+    double LaneToX(double lane) const;
+    bool InRange(int64_t tick) const { return tick >= drawLow && tick <= drawHigh; }
+};
+
+// Renders a whole chart into one image: columns of a few measures side by side, lanes, measure and beat
+// lines, measure numbers and every note drawn from a small sprite sheet; puts a band of song
+// information and a caption on it, and saves it as PNG. The parameters are set by the user before
+// `Render`.
+class ChuniChartBitmapExporter {
+public:
+    virtual ~ChuniChartBitmapExporter();
+
+    enum class Status { Ok, NoChart, TooLarge, OutOfMemory };
+
+    int32_t pixelsPerMeasure = 256;
+    int32_t measuresPerColumn = 4;
+    int32_t laneAreaWidth = 96;
+    int32_t columnGap = 32;
+    int32_t margin = 12;
+    int32_t lineWidth = 2;
+    int32_t lineInset = 1;
+    ChuniChartPtr chart;
+    std::shared_ptr<QImage> result;
+    std::u16string resourceDir; // "data/note_icons.png" is looked up below it
+
+    // Images are refused above these sizes, before anything is allocated.
+    static constexpr int64_t kMaxImageSide = 65535;
+    static constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+
+    // Renders the chart; the image also becomes `result`. Null on failure, with `LastStatus` saying why.
+    std::shared_ptr<QImage> Render();
+    // Puts the song-information band (when asked) and the caption on the result; null without a result.
+    std::shared_ptr<QImage> AddInfoHeader(bool includeSongInfo);
+    // Writes the result as PNG to the path, atomically; false on any failure.
+    bool SaveAsPng(const std::u16string& path);
+    // The result encoded as PNG.
+    bool EncodePng(QByteArray& bytes) const;
+
+    Status LastStatus() const { return status_; }
+    // Size the image of the chart has (without the band), or would have when it is too large.
+    int64_t PlannedWidth() const { return plannedWidth_; }
+    int64_t PlannedHeight() const { return plannedHeight_; }
+
+    // The number of stars a WORLD'S END level text stands for, limited to what a band can show.
+    static int32_t StarCount(const std::u16string& playLevel);
+    static constexpr int32_t kMaxStars = 32;
+
+    // Drawing steps, in slot order.
+    virtual void DrawMeasureNumber(ChuniChartBitmapExporterContext& ctx, int32_t y, int64_t index);
+    virtual void DrawColumn(ChuniChartBitmapExporterContext& ctx);
+    virtual void DrawAirNotes(ChuniChartBitmapExporterContext& ctx, const ChuniNoteList& notes);
+    virtual void DrawAirHoldBodies(ChuniChartBitmapExporterContext& ctx, const ChuniNoteList& notes);
+    virtual void DrawAirSlideBodies(ChuniChartBitmapExporterContext& ctx, const ChuniNoteList& notes);
+    virtual void DrawAirCrushBodies(ChuniChartBitmapExporterContext& ctx);
+    virtual void DrawAirChainSteps(ChuniChartBitmapExporterContext& ctx, const ChuniNoteList& notes);
+    // Draws one head from the sprite sheet; the lanes and tick are used only for AIR-CRUSH heads.
+    virtual void DrawNoteHead(ChuniChartBitmapExporterContext& ctx, const ChuniNote& note, double leftLane,
+                              double rightLane, double tick);
+    virtual void DrawLongNoteBody(ChuniChartBitmapExporterContext& ctx, const ChuniNote& note);
+
+private:
+    struct Column;
+    bool PlanColumns(std::vector<Column>& columns);
+    void DrawColumnFrame(ChuniChartBitmapExporterContext& ctx, const Column& column);
+
+    Status status_ = Status::Ok;
+    int64_t plannedWidth_ = 0;
+    int64_t plannedHeight_ = 0;
+};

@@ -1,0 +1,297 @@
+#include "AppState.h"
+#include "EditorFixture.h"
+#include "TextHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+using Objects = std::vector<std::shared_ptr<ChuniChartObject>>;
+
+class ClipboardTest : public EditorFixture {
+public:
+    ~ClipboardTest() override { GetAppState().TimelineIndex = 0; }
+
+    template <class T>
+    std::shared_ptr<T> AddEvent(int32_t tick, double value, int32_t timeline = 0) {
+        auto e = ChuniChartObject::create<T>();
+        e->tick = tick;
+        if constexpr (std::is_same_v<T, ChuniChartEventBPMChange>) {
+            e->bpm = value;
+            doc.chart->AddBPMChange(e);
+        } else if constexpr (std::is_same_v<T, ChuniChartEventTimeline>) {
+            e->speed = value;
+            e->timeline = timeline;
+            doc.chart->AddTimelineEvent(e);
+        } else {
+            e->speed = value;
+            doc.chart->AddNoteSpeedModifier(e);
+        }
+        e->objectId = doc.chart->DrawId();
+        doc.chart->SortEvents();
+        return e;
+    }
+
+    // Pastes in a group of its own (checking undo and redo) and returns the root notes it added.
+    ChuniNoteList Paste(int32_t baseTick, bool mirror = false, bool expected = true) {
+        const ChuniNoteList before = doc.chart->notes;
+        EditUndoRedo([&] { EXPECT_EQ(doc.PasteFromClipboard(baseTick, mirror), expected); });
+        ChuniNoteList added;
+        for (const auto& n : doc.chart->notes) {
+            if (std::find(before.begin(), before.end(), n) == before.end()) {
+                added.push_back(n);
+            }
+        }
+        return added;
+    }
+
+    static std::u16string Tvcf(const std::string& body, const char* fmtver = "FMTVER\t1\n") {
+        return W(std::string("TVCF0\nVERSION\t3\n") + fmtver + body);
+    }
+};
+
+const ChuniChartEventBPMChangePtr* FindBpm(const ChuniChart& c, int32_t tick) {
+    for (const auto& e : c.bpmEvents) {
+        if (e->tick == tick) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ClipboardTest, CopyThenPasteReproducesNotesAndEventsAtTheNewTick) {
+    auto tap = Root(NoteKind::TAP, 0, 1920, 3, 4);
+    tap->timeline = 3;
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 2400, 6, 2);
+    auto holdEnd = Child(hold, NoteKind::HOLD, LongAttribute::EN, 2880, 6, 2);
+    auto bpm = AddEvent<ChuniChartEventBPMChange>(2400, 150.0);
+    auto speed = AddEvent<ChuniChartEventNoteSpeedModifier>(1920, 2.0);
+    auto line = AddEvent<ChuniChartEventTimeline>(2400, 0.5, 3);
+    const int32_t lastId = doc.chart->nextId;
+
+    // The band selection with the cursor at 960: the end is listed too but travels with its HOLD; the
+    // beat change is not copied.
+    ASSERT_TRUE(doc.CopyToClipboard(
+        Objects{tap, hold, holdEnd, bpm, speed, line, doc.chart->beatEvents.front()}, 960));
+    const std::string text = WideToUtf8(fakes.clipboard.ChartText());
+    EXPECT_NE(text.find("\nt\tN\tN\tN\t960\t3\t4\t8.00000\t3\t0\t0\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BEAT"), std::string::npos) << text;
+
+    GetAppState().TimelineIndex = 2;
+    const ChuniNoteList added = Paste(3840);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0]->kind, NoteKind::TAP);
+    EXPECT_EQ(added[0]->tick, 4800);
+    EXPECT_EQ(added[0]->x, 3);
+    EXPECT_EQ(added[0]->timeline, 3); // notes keep their timeline
+    EXPECT_EQ(added[1]->tick, 5280);
+    ASSERT_EQ(added[1]->children.size(), 1u);
+    EXPECT_EQ(added[1]->children[0]->tick, 5760);
+    EXPECT_EQ(added[1]->children[0]->parent.lock(), added[1]);
+    EXPECT_GT(added[0]->noteId, lastId);
+    // The pasted notes are new objects; the copied ones are untouched.
+    EXPECT_EQ(tap->tick, 1920);
+
+    auto pastedBpm = FindBpm(*doc.chart, 5280);
+    ASSERT_NE(pastedBpm, nullptr);
+    EXPECT_EQ((*pastedBpm)->bpm, 150.0);
+    EXPECT_EQ(doc.chart->noteSpeedEvents.back()->tick, 4800);
+    EXPECT_EQ(doc.chart->noteSpeedEvents.back()->speed, 2.0);
+    // Timeline speeds land on the timeline being edited.
+    auto pastedLine = std::find_if(doc.chart->timelineEvents.begin(), doc.chart->timelineEvents.end(),
+                                   [](const auto& e) { return e->tick == 5280; });
+    ASSERT_NE(pastedLine, doc.chart->timelineEvents.end());
+    EXPECT_EQ((*pastedLine)->timeline, 2);
+    EXPECT_EQ((*pastedLine)->speed, 0.5);
+}
+
+TEST_F(ClipboardTest, APieceWithoutItsRootIsNotCopied) {
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+    auto end = Child(hold, NoteKind::HOLD, LongAttribute::EN, 480);
+    ASSERT_TRUE(doc.CopyToClipboard(Objects{end}, 0));
+    EXPECT_TRUE(Paste(960).empty());
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+}
+
+TEST_F(ClipboardTest, ObjectsThatAreNotCopiedGiveAnEmptyPaste) {
+    doc.ToggleMeasureBreaker(2);
+    auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+    const std::string before = Dump();
+    ASSERT_TRUE(doc.CopyToClipboard(
+        Objects{doc.chart->beatEvents.front(), doc.chart->measBreakers.front(), image}, 0));
+    const std::string text = WideToUtf8(fakes.clipboard.ChartText());
+    EXPECT_EQ(text, "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBEGIN\tNOTES\n");
+    doc.undoBuffer->BeginGroup();
+    EXPECT_TRUE(doc.PasteFromClipboard(480, false));
+    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    doc.CommitUndoGroup();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+}
+
+TEST_F(ClipboardTest, MirroredPaste) {
+    auto full = Root(NoteKind::TAP, 0, 0, 0, 16);
+    auto flick = Root(NoteKind::FLICK, 0, 240, 2, 3);
+    flick->direction = NoteDirection::UL;
+    auto extap = Root(NoteKind::ExTAP, 0, 480, 4, 4);
+    extap->direction = NoteDirection::C;
+    auto air = Child(extap, NoteKind::AIR, 0, 480, 4, 4);
+    air->direction = NoteDirection::DR;
+    ASSERT_TRUE(doc.CopyToClipboard(Objects{full, flick, extap}, 0));
+    const ChuniNoteList added = Paste(1920, true);
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[0]->x, 0);
+    EXPECT_EQ(added[1]->x, 11);
+    EXPECT_EQ(added[1]->direction, NoteDirection::UR);
+    EXPECT_EQ(added[2]->x, 8);
+    EXPECT_EQ(added[2]->direction, NoteDirection::C);
+    EXPECT_EQ(added[2]->children[0]->x, 8);
+    EXPECT_EQ(added[2]->children[0]->direction, NoteDirection::DL);
+}
+
+TEST_F(ClipboardTest, PastingTwiceGivesFreshIds) {
+    auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 0);
+    Child(slide, NoteKind::SLIDE, LongAttribute::ST, 240);
+    Child(slide, NoteKind::SLIDE, LongAttribute::EN, 480);
+    ASSERT_TRUE(doc.CopyToClipboard(Objects{slide}, 0));
+    Paste(960);
+    Paste(1920);
+    std::set<int32_t> ids;
+    size_t count = 0;
+    ForEachNoteRecursive(doc.chart->notes, [&](const ChuniNotePtr& n) {
+        ids.insert(n->noteId);
+        ++count;
+    });
+    EXPECT_EQ(count, 9u);
+    EXPECT_EQ(ids.size(), count);
+    // Pre-order from the chart's counter: the begin, then each piece.
+    const ChuniNotePtr second = doc.chart->notes.back();
+    EXPECT_EQ(second->children[0]->noteId, second->noteId + 1);
+    EXPECT_EQ(second->children[1]->noteId, second->noteId + 2);
+    EXPECT_EQ(doc.chart->nextId, second->noteId + 2);
+}
+
+TEST_F(ClipboardTest, TextOfAnOlderVersionGetsTheLegacyFixUps) {
+    const std::string line = "BEGIN\tNOTES\ne\tN\tOI\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    fakes.clipboard.SetChartText(Tvcf(line, ""));
+    ChuniNoteList added = Paste(0);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->direction, NoteDirection::C);
+    // Findings of a paste are not shown.
+    EXPECT_TRUE(doc.findings.empty());
+    EXPECT_TRUE(fakes.app.boxes.empty());
+
+    fakes.clipboard.SetChartText(Tvcf(line));
+    added = Paste(0);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->direction, NoteDirection::OI);
+}
+
+// Clipboard text comes from any program: lanes and widths are brought into the field, trees whose ticks
+// cannot be placed are left out, tempos that are no tempo are refused or raised to 1 BPM.
+TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
+    AddEvent<ChuniChartEventBPMChange>(3840, 150.0);
+    fakes.clipboard.SetChartText(Tvcf("BEGIN\tHEADER\n"
+                                      "BPM\t0\t0.00000\n"            // existing tempo at 3840: refused
+                                      "BPM\t480\tnan\n"              // no number: refused
+                                      "BPM\t960\t-5.00000\n"         // raised to 1
+                                      "BPM\t2147483000\t100.00000\n" // beyond the tick range
+                                      "BPM\t-4000\t100.00000\n"      // before the chart's start
+                                      "SPDMOD\t0\tinf\n"
+                                      "BEGIN\tNOTES\n"
+                                      "t\tN\tN\tN\t0\t20\t4\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t10\t15\t0\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t20\t-3\t40\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t30\t-3\t2\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t-3841\t0\t4\t8.0\t0\t0\t0\n"
+                                      "h\tBG\tN\tN\t40\t0\t4\t8.0\t0\t0\t0\n"
+                                      ".h\tEN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"));
+    const ChuniNoteList added = Paste(3840);
+    ASSERT_EQ(added.size(), 4u);
+    const std::pair<int32_t, int32_t> expected[] = {{12, 4}, {15, 1}, {0, 16}, {0, 2}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(added[i]->x, expected[i].first) << i;
+        EXPECT_EQ(added[i]->width, expected[i].second) << i;
+        EXPECT_EQ(added[i]->tick, 3840 + static_cast<int32_t>(i) * 10) << i;
+    }
+    ASSERT_NE(FindBpm(*doc.chart, 3840), nullptr);
+    EXPECT_EQ((*FindBpm(*doc.chart, 3840))->bpm, 150.0);
+    EXPECT_EQ(FindBpm(*doc.chart, 4320), nullptr);
+    ASSERT_NE(FindBpm(*doc.chart, 4800), nullptr);
+    EXPECT_EQ((*FindBpm(*doc.chart, 4800))->bpm, 1.0);
+    EXPECT_EQ(doc.chart->bpmEvents.size(), 3u); // the new chart's, the one at 3840, the one at 4800
+    EXPECT_TRUE(doc.chart->noteSpeedEvents.empty());
+}
+
+TEST_F(ClipboardTest, CutDeletesOnlyWhatReachedTheClipboard) {
+    auto tap = Root(NoteKind::TAP, 0, 480);
+    auto bpm = AddEvent<ChuniChartEventBPMChange>(960, 180.0);
+    const std::string before = Dump();
+
+    fakes.clipboard.failWrites = true;
+    EXPECT_FALSE(doc.CopyToClipboard(Objects{tap}, 0));
+    doc.undoBuffer->BeginGroup();
+    EXPECT_FALSE(doc.CutToClipboard(Objects{tap, bpm}, 0));
+    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    doc.CommitUndoGroup();
+    EXPECT_EQ(Dump(), before);
+
+    fakes.clipboard.failWrites = false;
+    EditUndoRedo([&] { EXPECT_TRUE(doc.CutToClipboard(Objects{tap, bpm}, 0)); });
+    EXPECT_TRUE(doc.chart->notes.empty());
+    EXPECT_EQ(FindBpm(*doc.chart, 960), nullptr);
+    const ChuniNoteList added = Paste(0);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->tick, 480);
+    EXPECT_NE(FindBpm(*doc.chart, 960), nullptr);
+}
+
+TEST_F(ClipboardTest, PasteWithoutUsableTextLeavesTheChart) {
+    Root(NoteKind::TAP, 0, 480);
+    const std::string before = Dump();
+    auto attempt = [&] {
+        doc.undoBuffer->BeginGroup();
+        EXPECT_FALSE(doc.PasteFromClipboard(0, false));
+        doc.CommitUndoGroup();
+        EXPECT_EQ(Dump(), before);
+    };
+    attempt(); // nothing on the clipboard
+    fakes.clipboard.data["text/plain"] = "TVCF0\n";
+    attempt(); // other data only
+    fakes.clipboard.SetChartText(u"hello");
+    attempt();
+    fakes.clipboard.SetChartText(Tvcf("BEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"));
+    fakes.clipboard.failReads = true;
+    attempt();
+    fakes.clipboard.failReads = false;
+    // Data beyond the size a paste takes.
+    std::string& bytes = fakes.clipboard.data[std::string(kChartClipboardMimeType)];
+    bytes.resize(kMaxChartClipboardBytes + 2, ' ');
+    attempt();
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+
+    // A document without a clipboard.
+    CTovalundDoc bare;
+    bare.undoBuffer->BeginGroup();
+    EXPECT_FALSE(bare.PasteFromClipboard(0, false));
+    EXPECT_FALSE(bare.CopyToClipboard(Objects{}, 0));
+    bare.CancelUndoGroup();
+}
+
+TEST(ClipboardText, EncodingIsLittleEndianUtf16WithoutTerminator) {
+    const std::u16string text = u"TVCF0\n\u8b5c\U0001F3B5";
+    const std::string bytes = EncodeClipboardText(text);
+    ASSERT_EQ(bytes.size(), text.size() * 2);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("T\0V\0", 4));
+    EXPECT_EQ(static_cast<unsigned char>(bytes[12]), 0x5c);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 0x8b);
+    EXPECT_EQ(DecodeClipboardText(bytes), text);
+    EXPECT_EQ(DecodeClipboardText(bytes + "x"), text); // an odd last byte is dropped
+}
+
+} // namespace

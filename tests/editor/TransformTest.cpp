@@ -1,0 +1,277 @@
+#include "EditorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// Every child refers back to the note that holds it and every root to none: the links that undo and
+// redo must restore along with the values.
+void ExpectLinksConsistent(const ChuniChart& chart) {
+    for (const auto& root : chart.notes) {
+        EXPECT_TRUE(root->parent.expired()) << "root #" << root->noteId;
+    }
+    ForEachNoteRecursive(chart.notes, [](const ChuniNotePtr& note) {
+        for (const auto& child : note->children) {
+            EXPECT_EQ(child->parent.lock(), note) << "child #" << child->noteId;
+        }
+    });
+}
+
+class Transforms : public EditorFixture {
+public:
+    // Runs the transform in a group and checks undo and redo, then the links of the result.
+    std::string Run(const std::function<void()>& edit) {
+        const std::string after = EditUndoRedo(edit);
+        ExpectLinksConsistent(*doc.chart);
+        return after;
+    }
+    size_t ClearSelectionHints() const {
+        return static_cast<size_t>(
+            std::count(view.hints.begin(), view.hints.end(), UPDATE_HINT_CLEAR_SELECTION));
+    }
+};
+
+TEST_F(Transforms, FlipOfOneTickChangesNothingAndRecordsNothing) {
+    auto tap = Root(NoteKind::TAP, 0, 960);
+    const std::string before = Dump();
+    doc.undoBuffer->BeginGroup();
+    EXPECT_FALSE(doc.FlipNotesInTime({tap}, 960, 960));
+    doc.CommitUndoGroup();
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+}
+
+TEST_F(Transforms, FlipTurnsASlideRoundKeepingItsBeginFirst) {
+    auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 2, 4);
+    auto relay = Child(slide, NoteKind::SLIDE, LongAttribute::ST, 120, 0, 3);
+    auto end = Child(slide, NoteKind::SLIDE, LongAttribute::EN, 480, 6, 2);
+    end->timeline = 3;
+    Run([&] { EXPECT_TRUE(doc.FlipNotesInTime({slide}, 0, 960)); });
+    EXPECT_EQ(slide->tick, 480);
+    EXPECT_EQ(slide->x, 6);
+    EXPECT_EQ(slide->width, 2);
+    EXPECT_EQ(slide->timeline, 3);
+    EXPECT_EQ(slide->longAttribute, LongAttribute::BG);
+    ASSERT_EQ(slide->children.size(), 2u);
+    EXPECT_EQ(slide->children[0], relay);
+    EXPECT_EQ(relay->tick, 840);
+    EXPECT_EQ(slide->children[1], end);
+    EXPECT_EQ(end->tick, 960);
+    EXPECT_EQ(end->x, 2);
+    EXPECT_EQ(end->width, 4);
+    EXPECT_EQ(end->timeline, 0);
+    EXPECT_EQ(end->longAttribute, LongAttribute::EN);
+}
+
+TEST_F(Transforms, FlipLeavesNotesBoundByTheirAir) {
+    auto airSlideCarrier = Root(NoteKind::TAP, 0, 0, 0, 4);
+    auto air = Child(airSlideCarrier, NoteKind::AIR, 0, 0, 0, 4);
+    auto airSlide = Child(air, NoteKind::AIRSLIDE, LongAttribute::BG, 0, 0, 4);
+    Child(airSlide, NoteKind::AIRSLIDE, LongAttribute::EN, 480, 4, 4);
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0, 4, 4);
+    auto holdEnd = Child(hold, NoteKind::HOLD, LongAttribute::EN, 240, 4, 4);
+    Child(holdEnd, NoteKind::AIR, 0, 240, 4, 4);
+    auto plain = Root(NoteKind::TAP, 0, 100, 8, 4);
+    auto plainAir = Child(plain, NoteKind::AIR, 0, 100, 8, 4);
+    const ChuniNotePtr loose = plainAir; // a child listed by mistake is not flipped on its own
+
+    Run([&] { EXPECT_TRUE(doc.FlipNotesInTime({airSlideCarrier, hold, plain, loose}, 0, 960)); });
+    EXPECT_EQ(airSlideCarrier->tick, 0);
+    EXPECT_EQ(airSlide->children.back()->tick, 480);
+    EXPECT_EQ(hold->tick, 0);
+    EXPECT_EQ(holdEnd->tick, 240);
+    EXPECT_EQ(plain->tick, 860);
+    EXPECT_EQ(plainAir->tick, 860);
+}
+
+TEST_F(Transforms, JoinThreeSlidesInOneCall) {
+    // C, A, B listed out of order: A's end meets B's begin, B's end meets C's begin.
+    auto a = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto aEnd = Child(a, NoteKind::SLIDE, LongAttribute::EN, 480, 2, 4);
+    auto b = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 2, 4);
+    auto bRelay = Child(b, NoteKind::SLIDE, LongAttribute::CC, 600, 6, 4);
+    auto bEnd = Child(b, NoteKind::SLIDE, LongAttribute::EN, 960, 4, 4);
+    auto c = Root(NoteKind::SLIDE, LongAttribute::BG, 960, 4, 4);
+    auto cEnd = Child(c, NoteKind::SLIDE, LongAttribute::EN, 1440, 8, 4);
+    // A SLIDE elsewhere is untouched.
+    auto other = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 3, 4);
+    Child(other, NoteKind::SLIDE, LongAttribute::EN, 720, 3, 4);
+
+    Run([&] { EXPECT_TRUE(doc.JoinSlides({c, a, b, other}, true)); });
+    EXPECT_EQ(ClearSelectionHints(), 1u);
+    ASSERT_EQ(a->children.size(), 4u);
+    EXPECT_EQ(a->children[0], aEnd);
+    EXPECT_EQ(aEnd->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(a->children[1], bRelay);
+    EXPECT_EQ(a->children[2], bEnd);
+    EXPECT_EQ(bEnd->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(a->children[3], cEnd);
+    EXPECT_EQ(doc.chart->notes.size(), 2u);
+    EXPECT_EQ(std::count(doc.chart->notes.begin(), doc.chart->notes.end(), b), 0);
+    EXPECT_EQ(std::count(doc.chart->notes.begin(), doc.chart->notes.end(), c), 0);
+    EXPECT_TRUE(b->children.empty());
+}
+
+TEST_F(Transforms, JoinSkipsASlideWhoseEndCarriesSomething) {
+    auto a = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto aEnd = Child(a, NoteKind::SLIDE, LongAttribute::EN, 480, 0, 4);
+    Child(aEnd, NoteKind::AIR, 0, 480, 0, 4);
+    auto b = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 0, 4);
+    Child(b, NoteKind::SLIDE, LongAttribute::EN, 960, 0, 4);
+    const std::string after = Run([&] { EXPECT_TRUE(doc.JoinSlides({a, b}, false)); });
+    EXPECT_EQ(doc.chart->notes.size(), 2u);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    // The same lines as AIR-CRUSH: joined, the joint a control point, the end keeping what it carries.
+    a->kind = aEnd->kind = b->kind = b->children[0]->kind = NoteKind::AIRCRUSH;
+    a->crushInterval = 240;
+    b->crushInterval = 120;
+    Run([&] { EXPECT_TRUE(doc.JoinAirCrushes({a, b})); });
+    EXPECT_EQ(doc.chart->notes.size(), 1u);
+    EXPECT_EQ(aEnd->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(aEnd->children.size(), 1u);
+    EXPECT_EQ(a->crushInterval, 240);
+    EXPECT_EQ(a->children.size(), 2u);
+}
+
+TEST_F(Transforms, AirCrushLinesOfDifferentHeightsStayApart) {
+    auto a = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4, 80);
+    Child(a, NoteKind::AIRCRUSH, LongAttribute::EN, 480, 0, 4, 120);
+    auto b = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 480, 0, 4, 100);
+    Child(b, NoteKind::AIRCRUSH, LongAttribute::EN, 960, 0, 4, 80);
+    Run([&] { EXPECT_TRUE(doc.JoinAirCrushes({a, b})); });
+    EXPECT_EQ(doc.chart->notes.size(), 2u);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+}
+
+TEST_F(Transforms, SplitSlidesAtARelay) {
+    auto s = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    Child(s, NoteKind::SLIDE, LongAttribute::ST, 240, 2, 4);
+    auto relay = Child(s, NoteKind::SLIDE, LongAttribute::LC, 480, 4, 2);
+    relay->timeline = 5;
+    relay->height = 100;
+    auto later = Child(s, NoteKind::SLIDE, LongAttribute::ST, 720, 6, 4);
+    auto end = Child(s, NoteKind::SLIDE, LongAttribute::EN, 960, 8, 4);
+    // A SLIDE with only its end at the tick is left as it is.
+    auto endOnly = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 10, 2);
+    Child(endOnly, NoteKind::SLIDE, LongAttribute::EN, 480, 10, 2);
+    const int32_t nextId = doc.chart->nextId;
+
+    Run([&] { EXPECT_TRUE(doc.SplitSlides(480)); });
+    EXPECT_EQ(ClearSelectionHints(), 0u);
+    ASSERT_EQ(s->children.size(), 2u);
+    EXPECT_EQ(s->children.back(), relay);
+    EXPECT_EQ(relay->longAttribute, LongAttribute::EN);
+    ASSERT_EQ(doc.chart->notes.size(), 3u);
+    const ChuniNotePtr n = doc.chart->notes.back();
+    EXPECT_EQ(n->kind, NoteKind::SLIDE);
+    EXPECT_EQ(n->longAttribute, LongAttribute::BG);
+    EXPECT_EQ(n->noteId, nextId + 1);
+    EXPECT_EQ(n->tick, 480);
+    EXPECT_EQ(n->x, 4);
+    EXPECT_EQ(n->width, 2);
+    EXPECT_EQ(n->timeline, 5);
+    EXPECT_EQ(n->height, 100);
+    ASSERT_EQ(n->children.size(), 2u);
+    EXPECT_EQ(n->children[0], later);
+    EXPECT_EQ(n->children[1], end);
+    EXPECT_EQ(endOnly->children.size(), 1u);
+    ASSERT_TRUE(n->curveCache);
+}
+
+TEST_F(Transforms, SplitAirCrushCarriesIntervalAndColour) {
+    auto c = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4, 120);
+    c->crushInterval = 120;
+    c->crushColour = CrushColour::Aqua;
+    Child(c, NoteKind::AIRCRUSH, LongAttribute::LC, 480, 2, 4, 160);
+    Child(c, NoteKind::AIRCRUSH, LongAttribute::EN, 960, 4, 4, 120);
+    Run([&] { EXPECT_TRUE(doc.SplitAirCrushes(480)); });
+    ASSERT_EQ(doc.chart->notes.size(), 2u);
+    const ChuniNotePtr n = doc.chart->notes.back();
+    EXPECT_EQ(n->crushInterval, 120);
+    EXPECT_EQ(n->crushColour, CrushColour::Aqua);
+    EXPECT_EQ(n->height, 160);
+    EXPECT_EQ(c->children.size(), 1u);
+    EXPECT_EQ(n->children.size(), 1u);
+}
+
+TEST_F(Transforms, SlideToAirSlideAndBack) {
+    auto tap = Root(NoteKind::TAP, 0, 480, 4, 4);
+    auto air = Child(tap, NoteKind::AIR, 0, 480, 4, 4);
+    air->direction = NoteDirection::UL;
+    auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 4, 4);
+    auto curve = Child(slide, NoteKind::SLIDE, LongAttribute::CC, 600, 6, 4);
+    auto end = Child(slide, NoteKind::SLIDE, LongAttribute::EN, 960, 8, 4);
+    end->extraFlag = NoteExtraFlag::IV;
+    // Another SLIDE at the same place but with an AIR on its end is never taken.
+    auto carrying = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 4, 4);
+    auto carryingEnd = Child(carrying, NoteKind::SLIDE, LongAttribute::EN, 720, 4, 4);
+    Child(carryingEnd, NoteKind::AIR, 0, 720, 4, 4);
+
+    Run([&] { EXPECT_TRUE(doc.ConvertSlidesToAirSlides({carrying, tap, slide})); });
+    EXPECT_EQ(ClearSelectionHints(), 1u);
+    ASSERT_EQ(air->children.size(), 1u);
+    EXPECT_EQ(air->children[0], slide);
+    EXPECT_EQ(air->direction, NoteDirection::U);
+    EXPECT_EQ(slide->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(curve->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(curve->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(end->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(std::count(doc.chart->notes.begin(), doc.chart->notes.end(), slide), 0);
+    EXPECT_EQ(carrying->parent.lock(), nullptr);
+
+    // Back: only at the tick where it begins; control points stay LC.
+    Run([&] { doc.ConvertAirSlidesToSlides(470); });
+    EXPECT_EQ(slide->kind, NoteKind::AIRSLIDE);
+    Run([&] { doc.ConvertAirSlidesToSlides(480); });
+    EXPECT_EQ(slide->kind, NoteKind::SLIDE);
+    EXPECT_TRUE(air->children.empty());
+    EXPECT_EQ(doc.chart->notes.back(), slide);
+    EXPECT_EQ(curve->kind, NoteKind::SLIDE);
+    EXPECT_EQ(curve->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(end->extraFlag, NoteExtraFlag::N);
+    EXPECT_EQ(air->direction, NoteDirection::U);
+}
+
+TEST_F(Transforms, ScaleAboutAPivot) {
+    auto tap = Root(NoteKind::TAP, 0, 2400);
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 1920);
+    auto holdEnd = Child(hold, NoteKind::HOLD, LongAttribute::EN, 2880);
+    Run([&] { EXPECT_TRUE(doc.ScaleNotesInTime({tap, hold}, 2.0f, 1920, NOTE_VALUE_UNCHANGED)); });
+    EXPECT_EQ(tap->tick, 2880);
+    EXPECT_EQ(hold->tick, 1920);
+    EXPECT_EQ(holdEnd->tick, 3840);
+
+    // A factor of 1 with a target moves without stretching.
+    Run([&] { EXPECT_TRUE(doc.ScaleNotesInTime({tap}, 1.0f, 2880, 100)); });
+    EXPECT_EQ(tap->tick, 100);
+}
+
+TEST_F(Transforms, HalvingForcesPiecesAfterTheirPredecessor) {
+    auto s = Root(NoteKind::SLIDE, LongAttribute::BG, 1000);
+    auto p1 = Child(s, NoteKind::SLIDE, LongAttribute::ST, 1001);
+    auto p2 = Child(s, NoteKind::SLIDE, LongAttribute::ST, 1002);
+    auto end = Child(s, NoteKind::SLIDE, LongAttribute::EN, 1960);
+    Run([&] { EXPECT_TRUE(doc.ScaleNotesInTime({s}, 0.5f, 1000, NOTE_VALUE_UNCHANGED)); });
+    EXPECT_EQ(s->tick, 1000);
+    EXPECT_EQ(p1->tick, 1001); // 1000.5 truncated to 1000, then after the begin
+    EXPECT_EQ(p2->tick, 1002); // 1001 collides with its predecessor
+    EXPECT_EQ(end->tick, 1480);
+}
+
+TEST_F(Transforms, ScaleByNoNumberChangesNothing) {
+    auto tap = Root(NoteKind::TAP, 0, 2400);
+    const std::string before = Dump();
+    doc.undoBuffer->BeginGroup();
+    EXPECT_FALSE(
+        doc.ScaleNotesInTime({tap}, std::numeric_limits<float>::quiet_NaN(), 0, NOTE_VALUE_UNCHANGED));
+    EXPECT_FALSE(
+        doc.ScaleNotesInTime({tap}, std::numeric_limits<float>::infinity(), 0, NOTE_VALUE_UNCHANGED));
+    doc.CommitUndoGroup();
+    EXPECT_EQ(Dump(), before);
+}
+
+} // namespace
