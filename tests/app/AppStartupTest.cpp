@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 namespace {
@@ -23,9 +22,23 @@ std::string ProfileText(const std::filesystem::path& file) {
     return TempDir::Read(file);
 }
 
+// A chart dump without the "#<id> " marks, for charts whose ids a reader drew anew.
 std::string WithoutIds(const std::string& dump) {
-    static const std::regex id("#[0-9]+ ");
-    return std::regex_replace(dump, id, "");
+    std::string out;
+    for (size_t i = 0; i < dump.size(); ++i) {
+        if (dump[i] == '#') {
+            size_t j = i + 1;
+            while (j < dump.size() && dump[j] >= '0' && dump[j] <= '9') {
+                ++j;
+            }
+            if (j > i + 1 && j < dump.size() && dump[j] == ' ') {
+                i = j;
+                continue;
+            }
+        }
+        out += dump[i];
+    }
+    return out;
 }
 
 // ---- A whole session ----

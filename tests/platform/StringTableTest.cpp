@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
 
 using tov::FormatMessageText;
@@ -80,14 +80,18 @@ TEST(StringTableTest, FormatInsertsOnlyTheArgumentsThatWereGiven) {
     }
 }
 
-// The numbered inserts of a text, in order of appearance.
-std::vector<std::string> Inserts(const std::u16string& text) {
-    const std::string utf8 = WideToUtf8(text);
-    std::vector<std::string> out;
-    static const std::regex insert("%[1-9][0-9]?");
-    for (auto it = std::sregex_iterator(utf8.begin(), utf8.end(), insert); it != std::sregex_iterator();
-         ++it) {
-        out.push_back(it->str());
+// The numbered inserts of a text ("%1".."%99"), sorted.
+std::vector<std::u16string> Inserts(const std::u16string& text) {
+    std::vector<std::u16string> out;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'%' || text[i + 1] < u'1' || text[i + 1] > u'9') {
+            continue;
+        }
+        size_t end = i + 2;
+        if (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+            ++end;
+        }
+        out.push_back(text.substr(i, end - i));
     }
     std::sort(out.begin(), out.end());
     return out;
