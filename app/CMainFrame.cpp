@@ -103,7 +103,10 @@ CMainFrame::CMainFrame(CTovalundApp& app, CTovalundDoc& document)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // Before the view and the panes go, so that nothing asks the frame for them any more.
+    app_.OnMainFrameDestroyed(this);
+}
 
 QString CMainFrame::Text(uint32_t id) const {
     return ToQString(app_.GetResString(id));

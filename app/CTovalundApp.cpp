@@ -120,12 +120,9 @@ CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
 }
 
 CTovalundApp::~CTovalundApp() {
-    if (frame_ != nullptr) {
-        QObject::disconnect(frame_, nullptr, this, nullptr);
-        delete frame_;
-        frame_ = nullptr;
-        mainWindowHandle_ = 0;
-    }
+    destroying_ = true;
+    delete frame_; // tells OnMainFrameDestroyed
+    frame_ = nullptr;
     document_.reset();
     queue_.Clear();
 }
@@ -191,11 +188,8 @@ bool CTovalundApp::InitInstance() {
     // 13. The document with its frame and view.
     document_ = std::make_unique<CTovalundDoc>(EditorServices{this, nullptr, nullptr});
     frame_ = new CMainFrame(*this, *document_);
-    connect(frame_, &QObject::destroyed, this, [this] { OnMainFrameDestroyed(); });
     if (!frame_->Create()) {
-        QObject::disconnect(frame_, nullptr, this, nullptr);
         delete frame_;
-        frame_ = nullptr;
         return false;
     }
     mainWindowHandle_ = frame_->Handle();
@@ -292,11 +286,17 @@ bool CTovalundApp::event(QEvent* event) {
     return QObject::event(event);
 }
 
-void CTovalundApp::OnMainFrameDestroyed() {
+void CTovalundApp::OnMainFrameDestroyed(CMainFrame* frame) {
+    if (frame != frame_) {
+        return;
+    }
+    // From here on nothing reaches the frame, also while its windows are being taken down.
     frame_ = nullptr;
     mainWindowHandle_ = 0;
     quit_ = true;
-    PostWake();
+    if (!destroying_) {
+        PostWake();
+    }
 }
 
 int CTovalundApp::ExitInstance() {

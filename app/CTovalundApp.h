@@ -138,6 +138,8 @@ public:
     tov::UiMessageQueue& MessageQueue() { return queue_; }
     uint64_t MainWindowHandle() const { return mainWindowHandle_.load(); }
 
+    // The main frame is being destroyed (called first thing by its destructor): the loop ends.
+    void OnMainFrameDestroyed(CMainFrame* frame);
     // Closing the main frame: stores the state, then asks to save a changed chart. False keeps it open.
     bool OnFrameClosing();
     // Stores the settings, the recent files and the window layout in the profile.
@@ -174,7 +176,6 @@ private:
     bool ProcessShellCommand(const CTovalundCommandLineInfo& info);
     void DrainOneRecord();
     void PostWake();
-    void OnMainFrameDestroyed();
     int32_t RunBox(CTovalundMessageBox& box);
     std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
     bool OnAppCommand(int32_t id);
@@ -197,6 +198,7 @@ private:
     tov::UiMessageQueue queue_;
     std::map<int32_t, QCursor> cursorCache_;
     bool quit_ = false;
+    bool destroying_ = false;
     bool started_ = false;
     int wakeEventType_ = 0;
 };

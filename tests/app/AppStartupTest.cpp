@@ -258,6 +258,15 @@ TEST_F(AppFixture, BothPositionFlagsPlaceTheWindow) {
     Quit();
 }
 
+TEST_F(AppFixture, AConfigurationFolderThatCannotBeMadeEndsStartUp) {
+    std::filesystem::remove_all(configBase);
+    dir.Write("config", "a file where the folder should be");
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    app.reset();
+}
+
 // ---- Language ----
 
 TEST_F(AppFixture, TheLanguageComesFromConfAndAModuleWhenThereIsOne) {
