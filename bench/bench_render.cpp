@@ -28,18 +28,6 @@
 
 namespace {
 
-ChuniNotePtr Note(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width,
-                  int32_t height = 80) {
-    auto n = ChuniChartObject::create<ChuniNote>();
-    n->kind = kind;
-    n->longAttribute = attribute;
-    n->tick = tick;
-    n->x = x;
-    n->width = width;
-    n->height = height;
-    return n;
-}
-
 // One measure's worth of notes at `start` (1920 ticks), `count` notes of a realistic mix.
 void FillMeasure(ChuniChart& chart, std::mt19937& rng, int32_t start, int count) {
     std::uniform_int_distribution<int> kindDie(0, 99);
@@ -53,63 +41,65 @@ void FillMeasure(ChuniChart& chart, std::mt19937& rng, int32_t start, int count)
         const int32_t w = widthDie(rng);
         const int roll = kindDie(rng);
         if (roll < 45) {
-            chart.AddNote(Note(NoteKind::TAP, 0, tick, x, w));
+            chart.AddNote(MakeNote(NoteKind::TAP, 0, tick, x, w));
             placed += 1;
         } else if (roll < 55) {
-            auto n = Note(NoteKind::ExTAP, 0, tick, x, w);
+            auto n = MakeNote(NoteKind::ExTAP, 0, tick, x, w);
             n->direction = NoteDirection::U;
             chart.AddNote(n);
             placed += 1;
         } else if (roll < 62) {
-            auto n = Note(NoteKind::FLICK, 0, tick, x, w);
+            auto n = MakeNote(NoteKind::FLICK, 0, tick, x, w);
             n->direction = NoteDirection::L;
             chart.AddNote(n);
             placed += 1;
         } else if (roll < 65) {
-            chart.AddNote(Note(NoteKind::DAMAGE, 0, tick, x, w));
+            chart.AddNote(MakeNote(NoteKind::DAMAGE, 0, tick, x, w));
             placed += 1;
         } else if (roll < 73) {
-            auto hold = Note(NoteKind::HOLD, LongAttribute::BG, tick, x, w);
-            hold->AddChild(Note(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, w));
+            auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, tick, x, w);
+            hold->AddChild(MakeNote(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, w));
             chart.AddNote(hold);
             placed += 2;
         } else if (roll < 83) {
             // A slide with a relay; one in four bends through a curve control point.
-            auto slide = Note(NoteKind::SLIDE, LongAttribute::BG, tick, x, w);
-            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::ST, tick + 240, (x + 3) % 13, w));
+            auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, tick, x, w);
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::ST, tick + 240, (x + 3) % 13, w));
             if (roll % 4 == 0) {
-                slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::CC, tick + 360, (x + 6) % 13, w));
+                slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::CC, tick + 360, (x + 6) % 13, w));
             }
-            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::EN, tick + 480, (x + 1) % 13, w));
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::EN, tick + 480, (x + 1) % 13, w));
             chart.AddNote(slide);
             placed += 3;
         } else if (roll < 91) {
-            auto tap = Note(NoteKind::TAP, 0, tick, x, w);
-            auto air = Note(NoteKind::AIR, 0, tick, x, w);
+            auto tap = MakeNote(NoteKind::TAP, 0, tick, x, w);
+            auto air = MakeNote(NoteKind::AIR, 0, tick, x, w);
             air->direction = roll % 2 == 0 ? NoteDirection::U : NoteDirection::DR;
             tap->AddChild(air);
             chart.AddNote(tap);
             placed += 2;
         } else if (roll < 95) {
-            auto tap = Note(NoteKind::TAP, 0, tick, x, w);
-            auto airHold = Note(NoteKind::AIRHOLD, LongAttribute::BG, tick, x, w);
-            airHold->AddChild(Note(NoteKind::AIRHOLD, LongAttribute::EN, tick + 360, x, w));
+            auto tap = MakeNote(NoteKind::TAP, 0, tick, x, w);
+            auto airHold = MakeNote(NoteKind::AIRHOLD, LongAttribute::BG, tick, x, w);
+            airHold->AddChild(MakeNote(NoteKind::AIRHOLD, LongAttribute::EN, tick + 360, x, w));
             tap->AddChild(airHold);
             chart.AddNote(tap);
             placed += 2;
         } else if (roll < 98) {
-            auto tap = Note(NoteKind::TAP, 0, tick, x, w);
-            auto airSlide = Note(NoteKind::AIRSLIDE, LongAttribute::BG, tick, x, w);
-            airSlide->AddChild(Note(NoteKind::AIRSLIDE, LongAttribute::ST, tick + 240, (x + 4) % 13, w, 160));
-            airSlide->AddChild(Note(NoteKind::AIRSLIDE, LongAttribute::EN, tick + 480, x, w, 240));
+            auto tap = MakeNote(NoteKind::TAP, 0, tick, x, w);
+            auto airSlide = MakeNote(NoteKind::AIRSLIDE, LongAttribute::BG, tick, x, w);
+            airSlide->AddChild(
+                MakeNote(NoteKind::AIRSLIDE, LongAttribute::ST, tick + 240, (x + 4) % 13, w, 160));
+            airSlide->AddChild(MakeNote(NoteKind::AIRSLIDE, LongAttribute::EN, tick + 480, x, w, 240));
             tap->AddChild(airSlide);
             chart.AddNote(tap);
             placed += 3;
         } else {
-            auto crush = Note(NoteKind::AIRCRUSH, LongAttribute::BG, tick, x, w, 160);
+            auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, tick, x, w, 160);
             crush->crushInterval = 60;
             crush->crushColour = 1 + roll % 15;
-            crush->AddChild(Note(NoteKind::AIRCRUSH, LongAttribute::EN, tick + 960, (x + 2) % 13, w, 240));
+            crush->AddChild(
+                MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, tick + 960, (x + 2) % 13, w, 240));
             chart.AddNote(crush);
             placed += 2;
         }

@@ -14,16 +14,6 @@
 
 namespace {
 
-ChuniNotePtr Note(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width) {
-    auto n = ChuniChartObject::create<ChuniNote>();
-    n->kind = kind;
-    n->longAttribute = attribute;
-    n->tick = tick;
-    n->x = x;
-    n->width = width;
-    return n;
-}
-
 // A chart of `noteCount` notes (pieces and air notes counted) in a mix like a dense real chart: mostly
 // taps, with holds, slides, air notes and air-holds, a few tempo and timeline changes.
 ChuniChartPtr MakeChart(int noteCount) {
@@ -49,33 +39,33 @@ ChuniChartPtr MakeChart(int noteCount) {
         const int width = pick(1, 4);
         const int shape = pick(0, 9);
         if (shape < 5) {
-            chart->notes.push_back(Note(pick(1, 4), 0, tick, x, width));
+            chart->notes.push_back(MakeNote(pick(1, 4), 0, tick, x, width));
             notes += 1;
         } else if (shape == 5) {
-            auto hold = Note(NoteKind::HOLD, LongAttribute::BG, tick, x, width);
-            hold->AddChild(Note(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, width));
+            auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, tick, x, width);
+            hold->AddChild(MakeNote(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, width));
             chart->notes.push_back(hold);
             notes += 2;
         } else if (shape <= 7) {
-            auto slide = Note(NoteKind::SLIDE, LongAttribute::BG, tick, x, width);
-            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::ST, tick + 240, pick(0, 12), width));
-            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::CC, tick + 360, pick(0, 12), width));
-            slide->AddChild(Note(NoteKind::SLIDE, LongAttribute::EN, tick + 480, pick(0, 12), width));
+            auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, tick, x, width);
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::ST, tick + 240, pick(0, 12), width));
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::CC, tick + 360, pick(0, 12), width));
+            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::EN, tick + 480, pick(0, 12), width));
             chart->notes.push_back(slide);
             notes += 4;
         } else if (shape == 8) {
-            auto tap = Note(NoteKind::TAP, 0, tick, x, width);
-            auto air = Note(NoteKind::AIR, 0, tick, x, width);
+            auto tap = MakeNote(NoteKind::TAP, 0, tick, x, width);
+            auto air = MakeNote(NoteKind::AIR, 0, tick, x, width);
             air->direction = NoteDirection::U;
             tap->AddChild(air);
             chart->notes.push_back(tap);
             notes += 2;
         } else {
-            auto tap = Note(NoteKind::TAP, 0, tick, x, width);
-            auto air = Note(NoteKind::AIR, 0, tick, x, width);
+            auto tap = MakeNote(NoteKind::TAP, 0, tick, x, width);
+            auto air = MakeNote(NoteKind::AIR, 0, tick, x, width);
             air->direction = NoteDirection::U;
-            auto airHold = Note(NoteKind::AIRHOLD, LongAttribute::BG, tick, x, width);
-            airHold->AddChild(Note(NoteKind::AIRHOLD, LongAttribute::EN, tick + 960, x, width));
+            auto airHold = MakeNote(NoteKind::AIRHOLD, LongAttribute::BG, tick, x, width);
+            airHold->AddChild(MakeNote(NoteKind::AIRHOLD, LongAttribute::EN, tick + 960, x, width));
             air->AddChild(airHold);
             tap->AddChild(air);
             chart->notes.push_back(tap);

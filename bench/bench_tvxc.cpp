@@ -86,16 +86,6 @@ size_t PeakDuring(F&& operation) {
     return g_peak.load() - baseline;
 }
 
-ChuniNotePtr MakeNote(int32_t kind, int32_t role, int32_t tick, int32_t x, int32_t width) {
-    auto n = ChuniChartObject::create<ChuniNote>();
-    n->kind = kind;
-    n->longAttribute = role;
-    n->tick = tick;
-    n->x = x;
-    n->width = width;
-    return n;
-}
-
 // 100,000 notes in a mix like a dense real chart: TAPs, ExTAPs with AIRs, HOLDs, SLIDEs with relay
 // points, AIR-CRUSH lines; a tempo change every 64 measures.
 ChuniChartPtr BuildChart(size_t noteCount) {

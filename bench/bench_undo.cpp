@@ -12,7 +12,9 @@
 #include <new>
 #include <random>
 
-// Live heap bytes, counted by the replaced global allocation functions below.
+// Live heap bytes, counted by the replaced global allocation functions below. (g++ takes the free() in
+// the replaced delete for a mismatch with new; here both sides are ours.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static std::atomic<long long> gLiveBytes{0};
 
 void* operator new(std::size_t size) {

@@ -15,9 +15,51 @@ bool SortedBy(const List& list, Key key) {
     }
     return true;
 }
+
+bool IsLongKind(int32_t kind) {
+    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
+           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
+}
+
+const char* BrokenRule(const ChuniNote& n, const ChuniNote* parent, int depth) {
+    const bool hasParent = parent != nullptr;
+    const bool begin = n.longAttribute == LongAttribute::BG;
+    if (n.parent.lock().get() != parent) {
+        return "parent link does not match the child list";
+    }
+    if (depth > kMaxNoteDepth) {
+        return "note tree too deep";
+    }
+    if (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE && hasParent) {
+        return "ground note below another note";
+    }
+    if ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE || n.kind == NoteKind::AIRCRUSH) && begin &&
+        (hasParent || n.children.empty())) {
+        return "long note begin below another note or without pieces";
+    }
+    if ((n.kind == NoteKind::AIRHOLD || n.kind == NoteKind::AIRSLIDE) && begin && n.children.empty()) {
+        return "air long note without pieces";
+    }
+    if (IsLongKind(n.kind) && !begin &&
+        (!hasParent || parent->kind != n.kind || parent->longAttribute != LongAttribute::BG)) {
+        return "long-note piece not below a begin note of its kind";
+    }
+    if (n.noteId == 0) {
+        return "note without id";
+    }
+    for (size_t i = 0; i < n.children.size(); ++i) {
+        if (!n.children[i]) {
+            return "empty child pointer";
+        }
+        if (i > 0 && n.children[i]->tick < n.children[i - 1]->tick) {
+            return "children out of tick order";
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
-const char* FindNoteTreeViolation(const ChuniChart& chart) {
+std::string FindNoteTreeViolation(const ChuniChart& chart) {
     struct Item {
         const ChuniNote* note;
         const ChuniNote* parent;
@@ -25,6 +67,9 @@ const char* FindNoteTreeViolation(const ChuniChart& chart) {
     };
     std::vector<Item> stack;
     for (const auto& root : chart.notes) {
+        if (!root) {
+            return "empty root pointer";
+        }
         stack.push_back({root.get(), nullptr, 1});
     }
     std::vector<int32_t> ids;
@@ -32,36 +77,14 @@ const char* FindNoteTreeViolation(const ChuniChart& chart) {
         const Item item = stack.back();
         stack.pop_back();
         const ChuniNote& n = *item.note;
-        const bool hasParent = item.parent != nullptr;
-        if (n.parent.lock().get() != item.parent) {
-            return "parent link does not match the child list";
-        }
-        if (item.depth > kMaxNoteDepth) {
-            return "note tree too deep";
-        }
-        if (!NoteKind::IsValid(n.kind)) {
-            return "unknown note kind";
-        }
-        if (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE && hasParent) {
-            return "ground note below another note";
-        }
-        const bool begin = n.longAttribute == LongAttribute::BG;
-        if ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE || n.kind == NoteKind::AIRCRUSH) &&
-            begin && (hasParent || n.children.empty())) {
-            return "long note begin below another note or without pieces";
-        }
-        if ((n.kind == NoteKind::AIRHOLD || n.kind == NoteKind::AIRSLIDE) && begin && n.children.empty()) {
-            return "air long note without pieces";
-        }
-        if (n.noteId == 0) {
-            return "note without id";
+        if (const char* broken = BrokenRule(n, item.parent, item.depth)) {
+            return std::string(broken) + " (kind " + std::to_string(n.kind) + ", role " +
+                   std::to_string(n.longAttribute) + ", tick " + std::to_string(n.tick) + ", depth " +
+                   std::to_string(item.depth) + ")";
         }
         ids.push_back(n.noteId);
-        for (size_t i = 0; i < n.children.size(); ++i) {
-            if (i > 0 && n.children[i]->tick < n.children[i - 1]->tick) {
-                return "children out of tick order";
-            }
-            stack.push_back({n.children[i].get(), &n, item.depth + 1});
+        for (const auto& child : n.children) {
+            stack.push_back({child.get(), &n, item.depth + 1});
         }
     }
     std::sort(ids.begin(), ids.end());
@@ -74,5 +97,5 @@ const char* FindNoteTreeViolation(const ChuniChart& chart) {
         !SortedBy(chart.beatEvents, [](const auto& e) { return e.measure; })) {
         return "event list not sorted";
     }
-    return nullptr;
+    return {};
 }

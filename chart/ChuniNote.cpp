@@ -30,6 +30,18 @@ ChuniNotePtr ChuniNote::CreateFrom(const ChuniNote& other) {
     return note;
 }
 
+ChuniNotePtr MakeNote(int32_t kind, int32_t longAttribute, int32_t tick, int32_t x, int32_t width,
+                      int32_t height) {
+    auto note = ChuniChartObject::create<ChuniNote>();
+    note->kind = kind;
+    note->longAttribute = longAttribute;
+    note->tick = tick;
+    note->x = x;
+    note->width = width;
+    note->height = height;
+    return note;
+}
+
 ChuniNotePtr ChuniNote::SharedSelf() {
     auto self = weak_from_this().lock();
     return std::static_pointer_cast<ChuniNote>(self);

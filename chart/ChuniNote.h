@@ -62,5 +62,9 @@ public:
     void CopyValuesFrom(const ChuniNote& other);
 };
 
+// A new note with the given kind, role, tick, lanes and height (the other values as the factory sets them).
+ChuniNotePtr MakeNote(int32_t kind, int32_t longAttribute, int32_t tick, int32_t x = 0, int32_t width = 1,
+                      int32_t height = 80);
+
 // Sorts a note list by ascending tick, keeping the order of notes with equal ticks.
 void SortNotesByTick(ChuniNoteList& list);

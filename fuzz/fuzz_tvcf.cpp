@@ -5,7 +5,7 @@
 #include "ChuniChartLegacyFixer.h"
 #include "ChuniChartTvcf.h"
 #include "ChuniChartTvxc.h"
-#include "NoteTreeRules.h"
+#include "FuzzSupport.h"
 #include "TextHelpers.h"
 
 #include <cstdint>
@@ -14,26 +14,10 @@
 #include <sstream>
 #include <string>
 
-namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_tvcf: %s\n", what);
-        std::abort();
-    }
-}
-
-void RequireRules(const ChuniChart& chart, const char* when) {
-    const std::string broken = CheckNoteTreeRules(chart);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "fuzz_tvcf: tree rule broken %s: %s\n", when, broken.c_str());
-        std::abort();
-    }
-}
-
-} // namespace
+namespace {} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    gFuzzTarget = "fuzz_tvcf";
     auto chart = ChuniChart::Create();
     ChuniChartTvxcParser parser(Utf8ToWide(std::string_view(reinterpret_cast<const char*>(data), size)));
     if (!parser.Parse(chart, false)) {

@@ -8,7 +8,7 @@
 #include "ChuniChartProofreadFilterNoteWidthRivelka.h"
 #include "ChuniChartProofreadFilterOverlappedTap.h"
 #include "ChuniChartTvxc.h"
-#include "NoteTreeRules.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -17,21 +17,6 @@
 #include <string>
 
 namespace {
-
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_tvxc: %s\n", what);
-        std::abort();
-    }
-}
-
-void RequireRules(const ChuniChart& chart, const char* when) {
-    const std::string broken = CheckNoteTreeRules(chart);
-    if (!broken.empty()) {
-        std::fprintf(stderr, "fuzz_tvxc: tree rule broken %s: %s\n", when, broken.c_str());
-        std::abort();
-    }
-}
 
 std::string Write(const ChuniChartPtr& chart) {
     std::ostringstream out;
@@ -43,6 +28,7 @@ std::string Write(const ChuniChartPtr& chart) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    gFuzzTarget = "fuzz_tvxc";
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto chart = ChuniChart::Create();
     ChuniChartTvxcParserV2 parser(bytes);

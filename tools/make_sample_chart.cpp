@@ -42,13 +42,7 @@ private:
     }
 
     static ChuniNotePtr Make(int32_t kind, int32_t role, int32_t tick, int32_t x, int32_t width) {
-        auto n = ChuniChartObject::create<ChuniNote>();
-        n->kind = kind;
-        n->longAttribute = role;
-        n->tick = tick;
-        n->x = x;
-        n->width = width;
-        return n;
+        return MakeNote(kind, role, tick, x, width);
     }
 
     ChuniNotePtr Root(int32_t kind, int32_t tick, int32_t x, int32_t width) {

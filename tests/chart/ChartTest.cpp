@@ -6,14 +6,6 @@
 
 namespace {
 
-ChuniNotePtr MakeNote(int32_t kind, int32_t attribute, int32_t tick) {
-    auto note = ChuniChartObject::create<ChuniNote>();
-    note->kind = kind;
-    note->longAttribute = attribute;
-    note->tick = tick;
-    return note;
-}
-
 template <class T>
 std::shared_ptr<T> MakeEvent(int32_t tick) {
     auto e = ChuniChartObject::create<T>();

@@ -13,14 +13,7 @@
 
 inline ChuniNotePtr Note(int32_t kind, int32_t role, int32_t tick, int32_t x = 0, int32_t width = 4,
                          int32_t height = 80) {
-    auto note = ChuniChartObject::create<ChuniNote>();
-    note->kind = kind;
-    note->longAttribute = role;
-    note->tick = tick;
-    note->x = x;
-    note->width = width;
-    note->height = height;
-    return note;
+    return MakeNote(kind, role, tick, x, width, height);
 }
 
 // Adds `child` below `parent` and returns the child.

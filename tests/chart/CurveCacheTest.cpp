@@ -8,18 +8,6 @@
 
 namespace {
 
-ChuniNotePtr Piece(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width,
-                   int32_t height = 80) {
-    auto note = ChuniChartObject::create<ChuniNote>();
-    note->kind = kind;
-    note->longAttribute = attribute;
-    note->tick = tick;
-    note->x = x;
-    note->width = width;
-    note->height = height;
-    return note;
-}
-
 const std::vector<CurveSample>& Samples(const ChuniNotePtr& note) {
     static const std::vector<CurveSample> none;
     return note->curveCache ? note->curveCache->samples : none;
@@ -39,8 +27,8 @@ TEST(BezierCurve, DeCasteljau) {
 }
 
 TEST(CurveCache, StraightSlideAndAnchors) {
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
-    auto end = Piece(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto end = MakeNote(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
     slide->AddChild(end);
     ChuniChart::UpdateCurveCache({slide});
     const auto& s = Samples(slide);
@@ -66,9 +54,9 @@ TEST(CurveCache, StraightSlideAndAnchors) {
 TEST(CurveCache, CurvedSegmentSamplesTheBezier) {
     // One control point halfway, shifted right: the curve's left edge at s = 0.5 is
     // 0.25 * 0 + 0.5 * c + 0.25 * 8 where c is the control point's left edge.
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
-    auto control = Piece(NoteKind::SLIDE, LongAttribute::CC, 240, 10, 4);
-    auto end = Piece(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto control = MakeNote(NoteKind::SLIDE, LongAttribute::CC, 240, 10, 4);
+    auto end = MakeNote(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
     slide->AddChildren({control, end});
     ChuniChart::UpdateCurveCache({slide});
     const auto& s = Samples(slide);
@@ -92,10 +80,10 @@ TEST(CurveCache, CurvedSegmentSamplesTheBezier) {
 
 TEST(CurveCache, ClampsAndHeights) {
     // The curve swings left of lane 0 and narrows below a lane: left is clamped, width raised to 1 lane.
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 1);
-    auto control = Piece(NoteKind::SLIDE, LongAttribute::CC, 100, 0, 1);
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 1);
+    auto control = MakeNote(NoteKind::SLIDE, LongAttribute::CC, 100, 0, 1);
     control->x = -20;
-    auto end = Piece(NoteKind::SLIDE, LongAttribute::EN, 200, 0, 1);
+    auto end = MakeNote(NoteKind::SLIDE, LongAttribute::EN, 200, 0, 1);
     slide->AddChildren({control, end});
     ChuniChart::UpdateCurveCache({slide});
     for (const auto& sample : Samples(slide)) {
@@ -104,9 +92,9 @@ TEST(CurveCache, ClampsAndHeights) {
     }
 
     // AIR-SLIDE heights run from 80 to 160 along the curve parameter: 5.0 to 10.0.
-    auto air = Piece(NoteKind::AIRSLIDE, LongAttribute::BG, 0, 4, 4, 80);
-    auto airControl = Piece(NoteKind::AIRSLIDE, LongAttribute::CC, 240, 4, 4, 80);
-    auto airEnd = Piece(NoteKind::AIRSLIDE, LongAttribute::EX, 480, 4, 4, 160);
+    auto air = MakeNote(NoteKind::AIRSLIDE, LongAttribute::BG, 0, 4, 4, 80);
+    auto airControl = MakeNote(NoteKind::AIRSLIDE, LongAttribute::CC, 240, 4, 4, 80);
+    auto airEnd = MakeNote(NoteKind::AIRSLIDE, LongAttribute::EX, 480, 4, 4, 160);
     air->AddChildren({airControl, airEnd});
     ChuniChart::UpdateCurveCache({air});
     const auto& a = Samples(air);
@@ -119,17 +107,17 @@ TEST(CurveCache, ClampsAndHeights) {
 }
 
 TEST(CurveCache, RelayKindsAndOtherNotes) {
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
-    auto control = Piece(NoteKind::SLIDE, LongAttribute::LC, 240, 2, 4);
-    auto step = Piece(NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4);
-    auto end = Piece(NoteKind::SLIDE, LongAttribute::EN, 960, 6, 4);
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto control = MakeNote(NoteKind::SLIDE, LongAttribute::LC, 240, 2, 4);
+    auto step = MakeNote(NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4);
+    auto end = MakeNote(NoteKind::SLIDE, LongAttribute::EN, 960, 6, 4);
     slide->AddChildren({control, step, end});
-    auto hold = Piece(NoteKind::HOLD, LongAttribute::BG, 0, 0, 4);
-    hold->AddChild(Piece(NoteKind::HOLD, LongAttribute::EN, 480, 0, 4));
-    auto tap = Piece(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
-    auto crush = Piece(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
-    crush->AddChildren({Piece(NoteKind::AIRCRUSH, LongAttribute::CC, 100, 1, 4),
-                        Piece(NoteKind::AIRCRUSH, LongAttribute::EN, 200, 2, 4)});
+    auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, 0, 0, 4);
+    hold->AddChild(MakeNote(NoteKind::HOLD, LongAttribute::EN, 480, 0, 4));
+    auto tap = MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
+    auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
+    crush->AddChildren({MakeNote(NoteKind::AIRCRUSH, LongAttribute::CC, 100, 1, 4),
+                        MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, 200, 2, 4)});
     ChuniChart::UpdateCurveCache({slide, hold, tap, crush});
 
     const auto& s = Samples(slide);
@@ -155,9 +143,9 @@ TEST(CurveCache, RelayKindsAndOtherNotes) {
 TEST(CurveCache, ControlPointsOnTheSegmentStartGiveNoNaN) {
     // A curve segment whose closing piece sits at the same tick as its start: the parameter would be
     // 0/0. Every sample must stay a number and every tick the segment's tick.
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 480, 0, 4);
-    slide->AddChildren({Piece(NoteKind::SLIDE, LongAttribute::CC, 480, 6, 4),
-                        Piece(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4)});
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 480, 0, 4);
+    slide->AddChildren({MakeNote(NoteKind::SLIDE, LongAttribute::CC, 480, 6, 4),
+                        MakeNote(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4)});
     ChuniChart::UpdateCurveCache({slide});
     const auto& s = Samples(slide);
     ASSERT_EQ(s.size(), 130u);
@@ -170,12 +158,12 @@ TEST(CurveCache, ControlPointsOnTheSegmentStartGiveNoNaN) {
 }
 
 TEST(CurveCache, RebuildReplacesSamples) {
-    auto slide = Piece(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
-    auto end = Piece(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
+    auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    auto end = MakeNote(NoteKind::SLIDE, LongAttribute::EN, 480, 8, 4);
     slide->AddChild(end);
     ChuniChart::UpdateCurveCache({slide});
     auto* cache = slide->curveCache.get();
-    slide->AddChild(Piece(NoteKind::SLIDE, LongAttribute::CC, 240, 12, 4));
+    slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::CC, 240, 12, 4));
     ChuniChart::UpdateCurveCache({slide});
     EXPECT_EQ(slide->curveCache.get(), cache);
     EXPECT_EQ(Samples(slide).size(), 130u);

@@ -101,7 +101,7 @@ TEST(LegacyFixer, UnevenMarksBecomeSingleNotes) {
     ASSERT_EQ(f.findings.size(), 1u);
     EXPECT_EQ(f.findings[0].code, 21);
     EXPECT_EQ(f.findings[0].object, line);
-    EXPECT_EQ(CheckNoteTreeRules(*f.chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*f.chart), "");
 }
 
 TEST(LegacyFixer, FlagCombinations) {
@@ -130,7 +130,7 @@ TEST(LegacyFixer, FlagCombinations) {
         EXPECT_EQ(f.chart->notes.size() - 1, c.added) << c.what;
         EXPECT_EQ(f.findings.size(), c.findings) << c.what;
         EXPECT_EQ(line->extraFlag, 0) << c.what;
-        EXPECT_EQ(CheckNoteTreeRules(*f.chart), "") << c.what;
+        EXPECT_EQ(FindNoteTreeViolation(*f.chart), "") << c.what;
     }
 }
 
@@ -200,7 +200,7 @@ TEST(LegacyFixer, SegmentsAndPendingPoints) {
     ASSERT_EQ(relaysOnly->children.size(), 1u);
     EXPECT_EQ(relaysOnly->children[0]->tick, 480);
     EXPECT_EQ(relaysOnly->children[0]->longAttribute, LongAttribute::EN);
-    EXPECT_EQ(CheckNoteTreeRules(*g.chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*g.chart), "");
 }
 
 TEST(LegacyFixer, AddedNotesTakeFreshIdsFromTheChart) {

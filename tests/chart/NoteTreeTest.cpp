@@ -6,16 +6,6 @@
 
 namespace {
 
-ChuniNotePtr MakeNote(int32_t kind, int32_t attribute, int32_t tick, int32_t x = 0, int32_t width = 1) {
-    auto note = ChuniChartObject::create<ChuniNote>();
-    note->kind = kind;
-    note->longAttribute = attribute;
-    note->tick = tick;
-    note->x = x;
-    note->width = width;
-    return note;
-}
-
 TEST(ChuniNote, FactoryDefaults) {
     auto note = ChuniChartObject::create<ChuniNote>();
     EXPECT_EQ(note->width, 1);

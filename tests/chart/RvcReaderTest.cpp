@@ -257,8 +257,8 @@ TEST_P(RvcReaderCases, NoteTrees) {
     for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
         auto chart = ReadRvc(WithLineEnds(c.text, lineEnd));
         EXPECT_EQ(DumpNotes(*chart), c.notes) << c.name;
-        const char* broken = FindNoteTreeViolation(*chart);
-        EXPECT_EQ(broken, nullptr) << c.name << ": " << broken;
+        const std::string broken = FindNoteTreeViolation(*chart);
+        EXPECT_EQ(broken, "") << c.name << ": " << broken;
     }
     // Header only: no notes at all.
     EXPECT_TRUE(ReadRvc(c.text, true)->notes.empty()) << c.name;
@@ -388,7 +388,7 @@ TEST(RvcReader, EventsAreSortedAndNegativeMeasuresDropped) {
                                   "T0 120\nT2880 0\nT4800 90\n"
                                   "L0 0 1\nL1 3840 2\n"
                                   "S480 -2\nS7200 0.5\n");
-    EXPECT_EQ(FindNoteTreeViolation(*chart), nullptr);
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     // Without any tempo record no tempo event is made.
     EXPECT_TRUE(ReadRvc("@VER\t8\n")->bpmEvents.empty());
 }
@@ -422,7 +422,7 @@ TEST(RvcReader, HostileNumbers) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         auto chart = ReadRvc(text);
-        EXPECT_EQ(FindNoteTreeViolation(*chart), nullptr);
+        EXPECT_EQ(FindNoteTreeViolation(*chart), "");
         const std::string written = WriteRvc(chart);
         EXPECT_EQ(DumpNotes(*ReadRvc(written)), DumpNotes(*ReadRvc(WriteRvc(ReadRvc(written)))));
     }

@@ -279,7 +279,7 @@ TEST(RvcRoundTrip, GeneratedChartsSurviveWriteAndRead) {
         for (const bool pretty : {false, true}) {
             const std::string text = WriteRvc(chart, pretty);
             auto back = ReadRvc(text);
-            ASSERT_EQ(FindNoteTreeViolation(*back), nullptr);
+            ASSERT_EQ(FindNoteTreeViolation(*back), "");
             ASSERT_EQ(DumpNotes(*back), DumpNotes(*chart)) << text;
             ASSERT_EQ(DumpEvents(*back), DumpEvents(*chart)) << text;
             ASSERT_TRUE(back->header == chart->header) << text;

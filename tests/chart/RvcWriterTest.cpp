@@ -8,16 +8,6 @@ namespace {
 
 using namespace chart_text_test;
 
-ChuniNotePtr Note(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width) {
-    auto n = ChuniChartObject::create<ChuniNote>();
-    n->kind = kind;
-    n->longAttribute = attribute;
-    n->tick = tick;
-    n->x = x;
-    n->width = width;
-    return n;
-}
-
 ChuniNotePtr Add(const ChuniNotePtr& parent, ChuniNotePtr child) {
     parent->AddChild(child);
     return child;
@@ -97,66 +87,67 @@ ChuniChartPtr FullChart() {
     using namespace NoteKind;
     namespace LA = LongAttribute;
     auto& notes = chart->notes;
-    notes.push_back(Note(TAP, 0, 0, 10, 16));
-    notes.push_back(Note(ExTAP, 0, 480, 0, 4));
+    notes.push_back(MakeNote(TAP, 0, 0, 10, 16));
+    notes.push_back(MakeNote(ExTAP, 0, 480, 0, 4));
     notes.back()->direction = NoteDirection::RL;
-    notes.push_back(Note(FLICK, 0, 960, 2, 3));
-    notes.push_back(Note(DAMAGE, 0, 1440, 15, 1));
+    notes.push_back(MakeNote(FLICK, 0, 960, 2, 3));
+    notes.push_back(MakeNote(DAMAGE, 0, 1440, 15, 1));
 
-    auto hold = Note(HOLD, LA::BG, 1920, 4, 4);
-    Add(hold, Note(HOLD, LA::ST, 2400, 4, 4)); // relay points are not written
-    auto holdEnd = Add(hold, Note(HOLD, LA::EN, 2880, 4, 4));
-    auto airOnHold = Add(holdEnd, Note(AIR, 0, 2880, 4, 4));
+    auto hold = MakeNote(HOLD, LA::BG, 1920, 4, 4);
+    Add(hold, MakeNote(HOLD, LA::ST, 2400, 4, 4)); // relay points are not written
+    auto holdEnd = Add(hold, MakeNote(HOLD, LA::EN, 2880, 4, 4));
+    auto airOnHold = Add(holdEnd, MakeNote(AIR, 0, 2880, 4, 4));
     airOnHold->direction = NoteDirection::DL;
     airOnHold->extraFlag = NoteExtraFlag::IV;
     notes.push_back(hold);
 
-    auto slide = Note(SLIDE, LA::BG, 3840, 0, 2);
-    Add(slide, Note(SLIDE, LA::CC, 4320, 1, 2));
-    Add(slide, Note(SLIDE, LA::LC, 4800, 2, 2));
-    Add(slide, Note(SLIDE, LA::ST, 5040, 3, 2));
-    Add(slide, Note(SLIDE, LA::EN, 5280, 4, 2));
+    auto slide = MakeNote(SLIDE, LA::BG, 3840, 0, 2);
+    Add(slide, MakeNote(SLIDE, LA::CC, 4320, 1, 2));
+    Add(slide, MakeNote(SLIDE, LA::LC, 4800, 2, 2));
+    Add(slide, MakeNote(SLIDE, LA::ST, 5040, 3, 2));
+    Add(slide, MakeNote(SLIDE, LA::EN, 5280, 4, 2));
     notes.push_back(slide);
 
-    auto tap = Note(TAP, 0, 5280, 8, 4);
-    auto air = Add(tap, Note(AIR, 0, 5280, 8, 4));
+    auto tap = MakeNote(TAP, 0, 5280, 8, 4);
+    auto air = Add(tap, MakeNote(AIR, 0, 5280, 8, 4));
     air->direction = NoteDirection::U;
-    auto airHold = Add(air, Note(AIRHOLD, LA::BG, 5280, 8, 4));
-    Add(airHold, Note(AIRHOLD, LA::ST, 5520, 8, 4));
-    Add(airHold, Note(AIRHOLD, LA::LC, 5760, 8, 4)); // not written
-    Add(airHold, Note(AIRHOLD, LA::EX, 6240, 8, 4))->timeline = 2;
+    auto airHold = Add(air, MakeNote(AIRHOLD, LA::BG, 5280, 8, 4));
+    Add(airHold, MakeNote(AIRHOLD, LA::ST, 5520, 8, 4));
+    Add(airHold, MakeNote(AIRHOLD, LA::LC, 5760, 8, 4)); // not written
+    Add(airHold, MakeNote(AIRHOLD, LA::EX, 6240, 8, 4))->timeline = 2;
     notes.push_back(tap);
 
-    auto damage = Note(DAMAGE, 0, 6720, 0, 4);
-    auto airInverted = Add(damage, Note(AIR, 0, 6720, 0, 4));
+    auto damage = MakeNote(DAMAGE, 0, 6720, 0, 4);
+    auto airInverted = Add(damage, MakeNote(AIR, 0, 6720, 0, 4));
     airInverted->extraFlag = NoteExtraFlag::IV;
-    auto airSlide = Add(airInverted, Note(AIRSLIDE, LA::BG, 6720, 0, 4));
+    auto airSlide = Add(airInverted, MakeNote(AIRSLIDE, LA::BG, 6720, 0, 4));
     airSlide->height = 120;
-    Add(airSlide, Note(AIRSLIDE, LA::ST, 7200, 2, 4))->height = 200;
-    Add(airSlide, Note(AIRSLIDE, LA::CC, 7440, 2, 4)); // not written
-    Add(airSlide, Note(AIRSLIDE, LA::LC, 7560, 3, 4));
-    Add(airSlide, Note(AIRSLIDE, LA::EN, 7680, 4, 4))->height = 1300; // 36 * 36 + 4: first digit out of range
+    Add(airSlide, MakeNote(AIRSLIDE, LA::ST, 7200, 2, 4))->height = 200;
+    Add(airSlide, MakeNote(AIRSLIDE, LA::CC, 7440, 2, 4)); // not written
+    Add(airSlide, MakeNote(AIRSLIDE, LA::LC, 7560, 3, 4));
+    Add(airSlide, MakeNote(AIRSLIDE, LA::EN, 7680, 4, 4))->height =
+        1300; // 36 * 36 + 4: first digit out of range
     notes.push_back(damage);
 
-    auto crush = Note(AIRCRUSH, LA::BG, 8160, 0, 16);
+    auto crush = MakeNote(AIRCRUSH, LA::BG, 8160, 0, 16);
     crush->crushColour = CrushColour::BlueViolet;
     crush->crushInterval = 240;
-    auto crushRelay = Add(crush, Note(AIRCRUSH, LA::ST, 8640, 2, 12));
+    auto crushRelay = Add(crush, MakeNote(AIRCRUSH, LA::ST, 8640, 2, 12));
     crushRelay->height = 100;
     crushRelay->timeline = 3; // interval not 0: no timeline record between the pieces
-    Add(crush, Note(AIRCRUSH, LA::EN, 9120, 4, 8))->height = 120;
+    Add(crush, MakeNote(AIRCRUSH, LA::EN, 9120, 4, 8))->height = 120;
     notes.push_back(crush);
 
-    auto crushNoInterval = Note(AIRCRUSH, LA::BG, 9600, 1, 2);
+    auto crushNoInterval = MakeNote(AIRCRUSH, LA::BG, 9600, 1, 2);
     crushNoInterval->crushColour = CrushColour::RedViolet;
-    Add(crushNoInterval, Note(AIRCRUSH, LA::EN, 10080, 1, 2))->timeline = 1;
+    Add(crushNoInterval, MakeNote(AIRCRUSH, LA::EN, 10080, 1, 2))->timeline = 1;
     notes.push_back(crushNoInterval);
 
-    notes.push_back(Note(CLICK, 0, 11040, 0, 1));
+    notes.push_back(MakeNote(CLICK, 0, 11040, 0, 1));
 
-    auto crushHead = Note(AIRCRUSH, LA::BG, 12480, 0, 1);
+    auto crushHead = MakeNote(AIRCRUSH, LA::BG, 12480, 0, 1);
     crushHead->crushInterval = kCrushIntervalHeadOnly;
-    Add(crushHead, Note(AIRCRUSH, LA::EN, 12960, 0, 1));
+    Add(crushHead, MakeNote(AIRCRUSH, LA::EN, 12960, 0, 1));
     notes.push_back(crushHead);
     return chart;
 }
@@ -417,12 +408,12 @@ TEST(RvcWriter, CrushPieceTimelinesOnlyForTheEditor) {
 TEST(RvcWriter, StraightAirSlideAsAirHoldOnlyWhenAsked) {
     auto chart = ChuniChart::Create();
     auto makeAirSlide = [&](int32_t tick, int32_t endX) {
-        auto tap = Note(NoteKind::TAP, 0, tick, 2, 4);
-        auto air = Add(tap, Note(NoteKind::AIR, 0, tick, 2, 4));
+        auto tap = MakeNote(NoteKind::TAP, 0, tick, 2, 4);
+        auto air = Add(tap, MakeNote(NoteKind::AIR, 0, tick, 2, 4));
         air->direction = NoteDirection::U;
         air->extraFlag = NoteExtraFlag::IV;
-        auto slide = Add(air, Note(NoteKind::AIRSLIDE, LongAttribute::BG, tick, 2, 4));
-        Add(slide, Note(NoteKind::AIRSLIDE, LongAttribute::EN, tick + 480, endX, 4));
+        auto slide = Add(air, MakeNote(NoteKind::AIRSLIDE, LongAttribute::BG, tick, 2, 4));
+        Add(slide, MakeNote(NoteKind::AIRSLIDE, LongAttribute::EN, tick + 480, endX, 4));
         chart->notes.push_back(tap);
     };
     makeAirSlide(0, 2);    // straight, standard height
@@ -439,24 +430,24 @@ TEST(RvcWriter, LettersDigitsAndColours) {
                              NoteDirection::L,  NoteDirection::R,  NoteDirection::RL, NoteDirection::RR,
                              NoteDirection::IO, NoteDirection::OI, NoteDirection::UL};
     for (int32_t d : exTap) {
-        chart->notes.push_back(Note(NoteKind::ExTAP, 0, 0, 0, 1));
+        chart->notes.push_back(MakeNote(NoteKind::ExTAP, 0, 0, 0, 1));
         chart->notes.back()->direction = d;
     }
     for (int32_t d : {NoteDirection::L, NoteDirection::R, NoteDirection::A, NoteDirection::U}) {
-        chart->notes.push_back(Note(NoteKind::FLICK, 0, 0, 0, 1));
+        chart->notes.push_back(MakeNote(NoteKind::FLICK, 0, 0, 0, 1));
         chart->notes.back()->direction = d;
     }
-    auto tap = Note(NoteKind::TAP, 0, 0, -1, 36); // digits out of range are written Z
+    auto tap = MakeNote(NoteKind::TAP, 0, 0, -1, 36); // digits out of range are written Z
     for (int32_t d : {NoteDirection::U, NoteDirection::D, NoteDirection::UL, NoteDirection::UR,
                       NoteDirection::DL, NoteDirection::DR, NoteDirection::A}) {
-        Add(tap, Note(NoteKind::AIR, 0, 0, 35, 10))->direction = d;
+        Add(tap, MakeNote(NoteKind::AIR, 0, 0, 35, 10))->direction = d;
     }
     chart->notes.push_back(tap);
     std::string colours;
     for (int32_t colour = 0; colour <= 36; ++colour) {
-        auto crush = Note(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 1);
+        auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 1);
         crush->crushColour = colour;
-        Add(crush, Note(NoteKind::AIRCRUSH, LongAttribute::EN, 1, 0, 1));
+        Add(crush, MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, 1, 0, 1));
         chart->notes.push_back(crush);
     }
     const std::string text = WriteRvc(chart);
@@ -507,10 +498,10 @@ TEST(RvcWriter, LineEndsInsideTextsCannotInjectRecords) {
 // Pieces and air long notes need the note they belong to; alone at the root they write nothing.
 TEST(RvcWriter, PiecesWithoutTheirNoteWriteNothing) {
     auto chart = ChuniChart::Create();
-    chart->notes.push_back(Note(NoteKind::HOLD, LongAttribute::EN, 0, 0, 4));
-    chart->notes.push_back(Note(NoteKind::SLIDE, LongAttribute::ST, 0, 0, 4));
-    chart->notes.push_back(Note(NoteKind::AIRHOLD, LongAttribute::BG, 0, 0, 4));
-    chart->notes.push_back(Note(NoteKind::TAP, 0, 480, 1, 2));
+    chart->notes.push_back(MakeNote(NoteKind::HOLD, LongAttribute::EN, 0, 0, 4));
+    chart->notes.push_back(MakeNote(NoteKind::SLIDE, LongAttribute::ST, 0, 0, 4));
+    chart->notes.push_back(MakeNote(NoteKind::AIRHOLD, LongAttribute::BG, 0, 0, 4));
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 480, 1, 2));
     const std::string text = WriteRvc(chart);
     EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'480:t12\n");
 }

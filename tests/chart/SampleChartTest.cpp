@@ -37,7 +37,7 @@ TEST(SampleChart, TheProgramRemakesTheBundledFile) {
 TEST(SampleChart, HoldsEveryKindAndShapeAndPassesTheChecks) {
     std::string bytes;
     const auto chart = ReadSample(bytes);
-    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
 
     // Every kind, and every role of each long-note kind that the editor makes.
     std::set<std::pair<int32_t, int32_t>> shapes;

@@ -123,8 +123,8 @@ TEST_P(SusReaderCases, TreesAndEvents) {
         auto chart = ReadSus(WithLineEnds(c.text, lineEnd));
         EXPECT_EQ(DumpNotes(*chart), c.notes) << c.name;
         EXPECT_EQ(DumpEvents(*chart), c.events) << c.name;
-        const char* broken = FindNoteTreeViolation(*chart);
-        EXPECT_EQ(broken, nullptr) << c.name << ": " << broken;
+        const std::string broken = FindNoteTreeViolation(*chart);
+        EXPECT_EQ(broken, "") << c.name << ": " << broken;
     }
     // Header only: no notes, and the bar lengths and tempo references of the data lines are skipped.
     auto header = ReadSus(c.text, true);
@@ -243,7 +243,7 @@ TEST(SusReader, HostileInput) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         auto chart = ReadSus(text);
-        EXPECT_EQ(FindNoteTreeViolation(*chart), nullptr);
+        EXPECT_EQ(FindNoteTreeViolation(*chart), "");
         EXPECT_FALSE(chart->notes.empty());
         const std::string written = WriteRvc(chart);
         EXPECT_EQ(written, WriteRvc(ReadRvc(written)));
@@ -494,8 +494,8 @@ TEST(SusReader, RealWorldFiles) {
         std::string bytes;
         ASSERT_EQ(tov::ReadWholeFile(RealWorld(file.name), bytes), tov::ReadFileResult::Ok);
         auto chart = ReadSus(bytes);
-        const char* broken = FindNoteTreeViolation(*chart);
-        EXPECT_EQ(broken, nullptr) << broken;
+        const std::string broken = FindNoteTreeViolation(*chart);
+        EXPECT_EQ(broken, "") << broken;
         file.check(*chart);
         // The chart survives the simulator chart text: every note comes back (a FLICK without effect
         // direction as an automatic one), and written again it is the same text.

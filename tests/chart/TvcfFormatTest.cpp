@@ -68,7 +68,7 @@ TEST(TvcfRoundTrip, NotesAndEventsSurvive) {
     for (const auto& chart : {BuildEveryShapeChart(), BuildFixtureChart()}) {
         const std::string text = WriteText(chart);
         const auto read = ReadText(text);
-        EXPECT_EQ(CheckNoteTreeRules(*read), "");
+        EXPECT_EQ(FindNoteTreeViolation(*read), "");
         std::erase_if(chart->beatEvents, [](const auto& b) { return b->measure < 0; });
         chart->SortEvents();
         EXPECT_EQ(DescribeEvents(*chart), DescribeEvents(*read));
@@ -221,7 +221,7 @@ TEST(TvcfReader, NoteLines) {
                                 "....H\tEX\tN\tN\t960\t0\t4\t7.99999\t0\t3\t4\n"
                                 "C\tBG\tQQ\tAT\t0\t0\t4\t8.0\t0\t7\t120\n"
                                 ".C\tEN\tN\tEJ\t10\t0\t4\t8.0\t0\n");
-    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     ASSERT_EQ(chart->notes.size(), 3u);
     EXPECT_TRUE(chart->notes[0]->children.empty());
     const auto& air = chart->notes[1]->children[0]->children[0];
@@ -283,7 +283,7 @@ TEST(TvcfReader, UnusedLinesDoNotLendTheirChildrenToEarlierNotes) {
                                  ".s\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n" +
                                  c.unused + "\n" + c.below + "\n";
         const auto chart = ReadText(text);
-        EXPECT_EQ(CheckNoteTreeRules(*chart), "") << c.what;
+        EXPECT_EQ(FindNoteTreeViolation(*chart), "") << c.what;
         EXPECT_EQ(CountNotes(chart->notes), 2u) << c.what << "\n" << DescribeNotes(chart->notes);
     }
     // A later line at the unused line's own depth is read normally.
@@ -300,7 +300,7 @@ TEST(TvcfReader, HostileNoteTexts) {
         deep += std::string(static_cast<size_t>(d), '.') + "a\tN\tU\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
     }
     const auto chart = ReadText(deep);
-    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
 
     // Many fields, huge numbers, lone carriage returns and a line of tabs only.

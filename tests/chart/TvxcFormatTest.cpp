@@ -246,7 +246,7 @@ TEST(TvxcRoundTrip, ReadOfWriteRebuildsTheChart) {
     for (const auto& chart : {BuildEveryShapeChart(), BuildFixtureChart(), ChuniChart::Create()}) {
         const std::string bytes = Write(chart);
         const auto read = Read(bytes);
-        EXPECT_EQ(CheckNoteTreeRules(*read), "");
+        EXPECT_EQ(FindNoteTreeViolation(*read), "");
         // What the file does not keep: the beat change at a negative measure; ids are drawn anew; the
         // version read is the current one.
         std::erase_if(chart->beatEvents, [](const auto& b) { return b->measure < 0; });
@@ -530,7 +530,7 @@ TEST(TvxcReader, PlacementKeepsTheTreeRules) {
             }
         }
         const auto chart = Read(File(Chunk("dat2", content)));
-        EXPECT_EQ(CheckNoteTreeRules(*chart), "") << c.what;
+        EXPECT_EQ(FindNoteTreeViolation(*chart), "") << c.what;
         std::string outline;
         std::vector<std::pair<const ChuniNote*, int>> stack;
         for (auto it = chart->notes.rbegin(); it != chart->notes.rend(); ++it) {
@@ -555,7 +555,7 @@ TEST(TvxcReader, DeepAirChainsAreCutAtTheDepthLimit) {
         content += Record(NoteKind::AIR, 0, 0);
     }
     const auto chart = Read(File(Chunk("dat2", content)));
-    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
     // Writing and reading it again works and gives the same bytes.
     const std::string again = Write(chart);
@@ -573,7 +573,7 @@ TEST(TvxcReader, ManyPiecesOnOneNoteAreSortedOnce) {
     ASSERT_EQ(chart->notes.size(), 1u);
     ASSERT_EQ(chart->notes[0]->children.size(), static_cast<size_t>(count));
     EXPECT_EQ(chart->notes[0]->children.front()->tick, 1);
-    EXPECT_EQ(CheckNoteTreeRules(*chart), "");
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
 }
 
 TEST(TvxcReader, HugeLengthsAllocateNothing) {

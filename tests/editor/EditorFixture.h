@@ -22,13 +22,7 @@ public:
 
     ChuniNotePtr Make(int32_t kind, int32_t attribute, int32_t tick, int32_t x = 0, int32_t width = 4,
                       int32_t height = 80) {
-        auto note = ChuniChartObject::create<ChuniNote>();
-        note->kind = kind;
-        note->longAttribute = attribute;
-        note->tick = tick;
-        note->x = x;
-        note->width = width;
-        note->height = height;
+        auto note = MakeNote(kind, attribute, tick, x, width, height);
         note->noteId = doc.chart->DrawId();
         return note;
     }

@@ -32,18 +32,6 @@ inline void EnsureGuiApplication() {
     (void)app;
 }
 
-inline ChuniNotePtr MakeNote(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width,
-                             int32_t height = 80) {
-    auto note = ChuniChartObject::create<ChuniNote>();
-    note->kind = kind;
-    note->longAttribute = attribute;
-    note->tick = tick;
-    note->x = x;
-    note->width = width;
-    note->height = height;
-    return note;
-}
-
 // A long note: begin at `tick`, then the given pieces (attribute, tick, x, width) as its children.
 struct Piece {
     int32_t attribute;
