@@ -19,24 +19,6 @@ int32_t ChuniChart::DrawId() {
     return nextId;
 }
 
-void ForEachNoteRecursive(const ChuniNoteList& notes,
-                          const std::function<void(const ChuniNotePtr&)>& visitor) {
-    // Explicit stack of (list, next index) so that deep trees cannot exhaust the call stack.
-    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
-    while (!stack.empty()) {
-        auto& [list, index] = stack.back();
-        if (index >= list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        ChuniNotePtr note = (*list)[index++];
-        visitor(note);
-        if (!note->children.empty()) {
-            stack.emplace_back(&note->children, 0);
-        }
-    }
-}
-
 bool ChuniChart::AddNote(const ChuniNotePtr& note) {
     note->parent.reset();
     notes.push_back(note);

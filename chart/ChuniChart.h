@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct JudgePoint;
@@ -22,9 +23,25 @@ struct MeasurePosition {
     bool operator==(const MeasurePosition&) const = default;
 };
 
-// Visits each note of the list and, right after it, its descendants (pre-order).
-void ForEachNoteRecursive(const ChuniNoteList& notes,
-                          const std::function<void(const ChuniNotePtr&)>& visitor);
+// Visits each note of the list and, right after it, its descendants (pre-order). Iterative, so trees of
+// any depth are safe. The visitor may change notes and their children but must not add or remove
+// notes of a list that is being walked above the visited note.
+template <class Visitor>
+void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
+    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
+    while (!stack.empty()) {
+        auto& [list, index] = stack.back();
+        if (index >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*list)[index++];
+        visitor(note);
+        if (!note->children.empty()) {
+            stack.emplace_back(&note->children, 0);
+        }
+    }
+}
 
 // One whole chart in memory. Always held by shared pointer: make it with `ChuniChart::Create`.
 class ChuniChart {

@@ -36,15 +36,17 @@ int HexDigit(char16_t c) {
 } // namespace
 
 std::u16string Utf8ToWide(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
+    // Every UTF-8 sequence gives at most as many UTF-16 units as it has bytes, so the output is sized
+    // once and cut to length at the end.
+    std::u16string out(bytes.size(), u'\0');
+    char16_t* w = out.data();
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            out.push_back(b);
+            *w++ = b;
             ++i;
             continue;
         }
@@ -72,7 +74,7 @@ std::u16string Utf8ToWide(std::string_view bytes) {
                 hi = 0x8F;
             }
         } else {
-            out.push_back(kReplacement);
+            *w++ = kReplacement;
             ++i;
             continue;
         }
@@ -94,19 +96,20 @@ std::u16string Utf8ToWide(std::string_view bytes) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            out.push_back(kReplacement);
+            *w++ = kReplacement;
             i += taken;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *w++ = static_cast<char16_t>(cp);
         }
         i += len;
     }
+    out.resize(static_cast<size_t>(w - out.data()));
     return out;
 }
 
