@@ -7,6 +7,7 @@
 #include "ChartRendererResources.h"
 #include "FloatingObjectBase.h"
 #include "GuardedPainter.h"
+#include "MeasureWalker.h"
 #include "NumberText.h"
 #include "ReferenceImageEntry.h"
 #include "SafeMath.h"
@@ -269,13 +270,7 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
     // 4. Measures from tick 0. Signatures that describe no measure (a numerator or denominator that is
     // not positive) are passed over; a measure shorter than one tick counts as one tick. Runs of
     // measures below the view are skipped in one step, so a frame costs what is visible.
-    const auto& beats = chart.beatEvents;
-    const auto& breakers = chart.measBreakers;
-    size_t beatIndex = 0;
-    size_t breakerIndex = 0;
-    int64_t numerator = 4;
-    int64_t denominator = 4;
-    int64_t length = 1920;
+    MeasureWalker walk(chart);
     int64_t start = 0;
     int64_t measure = 0;
     bool measure0Drawn = false;
@@ -289,28 +284,9 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
     const QPen beatPen = r.strongGrid.Pen(1.0);
     p.setFont(r.labelFont);
     for (;;) {
-        std::shared_ptr<ChuniChartEventBeatChange> labelEvent;
-        while (beatIndex < beats.size() && (!beats[beatIndex] || beats[beatIndex]->measure < measure)) {
-            ++beatIndex;
-        }
-        if (beatIndex < beats.size() && beats[beatIndex]->measure == measure) {
-            const auto& e = beats[beatIndex++];
-            if (e->numerator > 0 && e->denominator > 0) {
-                numerator = e->numerator;
-                denominator = e->denominator;
-                length = std::max<int64_t>(numerator * 1920 / denominator, 1);
-                labelEvent = e;
-            }
-        }
-        bool breakerDue = false;
-        while (breakerIndex < breakers.size() &&
-               (!breakers[breakerIndex] || breakers[breakerIndex]->measure < measure)) {
-            ++breakerIndex;
-        }
-        if (breakerIndex < breakers.size() && breakers[breakerIndex]->measure == measure) {
-            ++breakerIndex;
-            breakerDue = true;
-        }
+        const bool breakerDue = walk.TakeEvents(measure);
+        const std::shared_ptr<ChuniChartEventBeatChange>& labelEvent = walk.changed;
+        const int64_t length = walk.length;
 
         if (start + length >= first) {
             const double y = layout.TickToY(static_cast<double>(start));
@@ -341,11 +317,11 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                 }
                 if (g.Meets(left - 100, y - 16, left - 36, y - 4)) {
                     DrawLabel(false, r.accent.Colour().rgba(), left - 100, y - 16, 64, true,
-                              Utf8ToWide(FormatInt(numerator) + "/" + FormatInt(denominator)));
+                              Utf8ToWide(FormatInt(walk.numerator) + "/" + FormatInt(walk.denominator)));
                 }
             }
             // Beat lines inside the measure, only those in view and at least a pixel apart.
-            const int64_t step = 1920 / denominator;
+            const int64_t step = 1920 / walk.denominator;
             if (step >= 1 && static_cast<double>(step) * pixelsPerTick >= 1.0) {
                 int64_t k = std::max<int64_t>(1, (first - start) / step);
                 for (; k * step < length; ++k) {
@@ -366,14 +342,7 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
         ++measure;
         // Skip whole measures that end below the view, up to the next event.
         if (start + length < first) {
-            int64_t skip = (first - start - 1) / length;
-            if (beatIndex < beats.size() && beats[beatIndex]) {
-                skip = std::min<int64_t>(skip, std::max<int64_t>(beats[beatIndex]->measure - measure, 0));
-            }
-            if (breakerIndex < breakers.size() && breakers[breakerIndex]) {
-                skip =
-                    std::min<int64_t>(skip, std::max<int64_t>(breakers[breakerIndex]->measure - measure, 0));
-            }
+            const int64_t skip = walk.SkippableMeasures(measure, (first - start - 1) / length);
             if (skip > 0) {
                 start += skip * length;
                 measure += skip;

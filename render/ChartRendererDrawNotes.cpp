@@ -7,6 +7,7 @@
 #include "ChartRendererResources.h"
 #include "ChuniNoteCurveCache.h"
 #include "GuardedPainter.h"
+#include "NoteTreeWalk.h"
 #include "SafeMath.h"
 #include "SpriteCache.h"
 #include "TextHelpers.h"
@@ -63,27 +64,10 @@ double TruncF(float value) {
     return static_cast<double>(ChartViewLayout::Trunc(static_cast<double>(value)));
 }
 
-// Visits whole note trees in list order, each note before its children, descending only into notes that
-// are not targets; calls `visit` for every target.
 template <class IsTarget, class Visit>
 void ForEachTarget(const std::vector<const Entry*>& roots, IsTarget isTarget, Visit visit) {
-    std::vector<const ChuniNote*> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        stack.push_back((*it)->note.get());
-    }
-    while (!stack.empty()) {
-        const ChuniNote* note = stack.back();
-        stack.pop_back();
-        if (isTarget(*note)) {
-            visit(*note);
-            continue;
-        }
-        for (auto it = note->children.rbegin(); it != note->children.rend(); ++it) {
-            if (*it) {
-                stack.push_back(it->get());
-            }
-        }
-    }
+    ForEachTargetNote(
+        roots, [](const Entry* e) { return e->note.get(); }, isTarget, visit);
 }
 
 const char* DirectionText(int32_t direction) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartHitInfo.h"
+#include "SafeMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -24,32 +25,9 @@ struct ChartViewLayout {
     bool operator==(const ChartViewLayout&) const = default;
 
     // Rounds to the nearest integer, halves away from zero, saturating at the int32 range.
-    static int32_t Round(double value) {
-        if (std::isnan(value)) {
-            return 0;
-        }
-        const double r = std::round(value);
-        if (r >= 2147483647.0) {
-            return std::numeric_limits<int32_t>::max();
-        }
-        if (r <= -2147483648.0) {
-            return std::numeric_limits<int32_t>::min();
-        }
-        return static_cast<int32_t>(r);
-    }
+    static int32_t Round(double value) { return TruncateToInt32(std::round(value)); }
     // Truncates toward zero, saturating at the int32 range.
-    static int32_t Trunc(double value) {
-        if (std::isnan(value)) {
-            return 0;
-        }
-        if (value >= 2147483647.0) {
-            return std::numeric_limits<int32_t>::max();
-        }
-        if (value <= -2147483648.0) {
-            return std::numeric_limits<int32_t>::min();
-        }
-        return static_cast<int32_t>(value);
-    }
+    static int32_t Trunc(double value) { return TruncateToInt32(value); }
 
     // Unrounded mappings in double precision.
     double TickToYd(double tick) const {

@@ -5,7 +5,9 @@
 #include "ChuniNoteCurveCache.h"
 #include "FileIO.h"
 #include "GuardedPainter.h"
+#include "MeasureWalker.h"
 #include "NoteIconSheet.h"
+#include "NoteTreeWalk.h"
 #include "NumberText.h"
 #include "SafeMath.h"
 #include "TextHelpers.h"
@@ -47,29 +49,10 @@ QBrush GradientBrush(const std::array<PaletteGradientStop, 4>& stops, double y0,
     return QBrush(gradient);
 }
 
-// Visits whole note trees, each note before its children, descending only into notes that are not
-// targets.
 template <class IsTarget, class Visit>
 void ForEachTarget(const ChuniNoteList& roots, IsTarget isTarget, Visit visit) {
-    std::vector<const ChuniNote*> stack;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-        if (*it) {
-            stack.push_back(it->get());
-        }
-    }
-    while (!stack.empty()) {
-        const ChuniNote* note = stack.back();
-        stack.pop_back();
-        if (isTarget(*note)) {
-            visit(*note);
-            continue;
-        }
-        for (auto it = note->children.rbegin(); it != note->children.rend(); ++it) {
-            if (*it) {
-                stack.push_back(it->get());
-            }
-        }
-    }
+    ForEachTargetNote(
+        roots, [](const ChuniNotePtr& n) { return n.get(); }, isTarget, visit);
 }
 
 // Band texts per difficulty.
@@ -177,45 +160,6 @@ struct ChuniChartBitmapExporter::Column {
 
 ChuniChartBitmapExporter::~ChuniChartBitmapExporter() = default;
 
-namespace {
-// Takes the events of measure `measure` from the chart's lists, as the measure walk goes; events for
-// measures already passed (an unsorted list) are passed over, and signatures that describe no measure
-// keep the previous one.
-struct MeasureWalker {
-    const ChuniChart& chart;
-    size_t beatIndex = 0;
-    size_t breakerIndex = 0;
-    int64_t numerator = 4;
-    int64_t denominator = 4;
-    int64_t length = 1920;
-
-    bool TakeEvents(int64_t measure) {
-        const auto& beats = chart.beatEvents;
-        while (beatIndex < beats.size() && (!beats[beatIndex] || beats[beatIndex]->measure < measure)) {
-            ++beatIndex;
-        }
-        if (beatIndex < beats.size() && beats[beatIndex]->measure == measure) {
-            const auto& e = beats[beatIndex++];
-            if (e->numerator > 0 && e->denominator > 0) {
-                numerator = e->numerator;
-                denominator = e->denominator;
-                length = std::max<int64_t>(numerator * 1920 / denominator, 1);
-            }
-        }
-        const auto& breakers = chart.measBreakers;
-        while (breakerIndex < breakers.size() &&
-               (!breakers[breakerIndex] || breakers[breakerIndex]->measure < measure)) {
-            ++breakerIndex;
-        }
-        if (breakerIndex < breakers.size() && breakers[breakerIndex]->measure == measure) {
-            ++breakerIndex;
-            return true;
-        }
-        return false;
-    }
-};
-} // namespace
-
 bool ChuniChartBitmapExporter::PlanColumns(std::vector<Column>& columns) {
     const int64_t T = static_cast<int64_t>(std::max(measuresPerColumn, 0)) * 1920;
     const int64_t columnStep = static_cast<int64_t>(columnGap) + laneAreaWidth;
@@ -223,7 +167,7 @@ bool ChuniChartBitmapExporter::PlanColumns(std::vector<Column>& columns) {
         static_cast<int64_t>(std::max(pixelsPerMeasure, 0)) * std::max(measuresPerColumn, 0) +
         2 * static_cast<int64_t>(std::max(margin, 0));
     plannedHeight_ = height;
-    MeasureWalker walk{*chart};
+    MeasureWalker walk(*chart);
     int64_t measure = 0;
     int64_t start = 0;
     Column current;
@@ -331,8 +275,12 @@ void ChuniChartBitmapExporter::DrawColumnFrame(ChuniChartBitmapExporterContext& 
         p.setPen(measurePen);
         p.drawLine(QPointF(ctx.columnLeft, ctx.columnBottom), QPointF(ctx.columnRight, ctx.columnBottom));
         DrawMeasureNumber(ctx, ctx.columnBottom, column.firstMeasure);
-        MeasureWalker walk{*chart,           column.beatIndex,   column.breakerIndex,
-                           column.numerator, column.denominator, column.length};
+        MeasureWalker walk(*chart);
+        walk.beatIndex = column.beatIndex;
+        walk.breakerIndex = column.breakerIndex;
+        walk.numerator = column.numerator;
+        walk.denominator = column.denominator;
+        walk.length = column.length;
         int64_t start = column.start;
         const double pixelsPerTick = static_cast<double>(ctx.columnBottom - ctx.columnTop) /
                                      static_cast<double>(column.end - column.start);
