@@ -313,19 +313,21 @@ bool CTovalundDoc::CancelUndoGroup() {
     ClearPropertyMaps();
     // The same clean-up as after an undo step: restored ticks put the pieces of long notes back in order,
     // and a restored event may have been appended behind later ones.
+    RestoreChartOrder();
+    return true;
+}
+
+void CTovalundDoc::RestoreChartOrder() {
     SortChildrenIfFlagged(chart->notes);
     chart->SortEvents();
     ChuniChart::UpdateCurveCache(chart->notes);
-    return true;
 }
 
 bool CTovalundDoc::UndoAndRefresh() {
     if (undoBuffer->depth > 0 || !undoBuffer->UndoStep()) {
         return false;
     }
-    SortChildrenIfFlagged(chart->notes);
-    ChuniChart::UpdateCurveCache(chart->notes);
-    chart->SortEvents();
+    RestoreChartOrder();
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }
@@ -334,9 +336,7 @@ bool CTovalundDoc::RedoAndRefresh() {
     if (undoBuffer->depth > 0 || !undoBuffer->RedoStep()) {
         return false;
     }
-    SortChildrenIfFlagged(chart->notes);
-    ChuniChart::UpdateCurveCache(chart->notes);
-    chart->SortEvents();
+    RestoreChartOrder();
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }

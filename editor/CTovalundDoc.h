@@ -121,6 +121,9 @@ public:
     // The undo and redo commands: one step, then the long notes' pieces are re-sorted, curve caches and
     // event lists refreshed and the views told. False when there was nothing to do.
     bool UndoAndRefresh();
+    // After undo, redo or a cancelled group: long-note pieces and events back in tick order, curves
+    // rebuilt.
+    void RestoreChartOrder();
     bool RedoAndRefresh();
 
     // Note edits.
