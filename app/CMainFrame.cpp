@@ -394,33 +394,33 @@ void CMainFrame::CreateStatusBar() {
 }
 
 bool CMainFrame::CreatePanes() {
-    struct PaneSpec {
+    struct PaneLayout {
         int32_t id;
         Qt::DockWidgetArea area;
         QSize size;
         bool floating;
     };
-    const PaneSpec specs[] = {
+    const PaneLayout layouts[] = {
         {ProofreadPane, Qt::BottomDockWidgetArea, QSize(600, 200), false},
         {FrontViewPane, Qt::BottomDockWidgetArea, QSize(500, 200), false},
         {WaveformPane, Qt::RightDockWidgetArea, QSize(200, 500), false},
         {NoteFilterPane, Qt::RightDockWidgetArea, QSize(150, 300), true},
     };
-    for (const PaneSpec& spec : specs) {
-        auto* pane = new QDockWidget(Text(static_cast<uint32_t>(spec.id)), this);
-        pane->setObjectName(QStringLiteral("pane%1").arg(spec.id));
+    for (const PaneLayout& place : layouts) {
+        auto* pane = new QDockWidget(Text(static_cast<uint32_t>(place.id)), this);
+        pane->setObjectName(QStringLiteral("pane%1").arg(place.id));
         pane->setAllowedAreas(Qt::AllDockWidgetAreas);
         pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
         // The panes' contents come with their own subsystems; until then they stand empty.
         auto* body = new QWidget(pane);
-        body->setMinimumSize(spec.size / 4);
+        body->setMinimumSize(place.size / 4);
         pane->setWidget(body);
-        addDockWidget(spec.area, pane);
-        pane->setFloating(spec.floating);
-        pane->resize(spec.size);
+        addDockWidget(place.area, pane);
+        pane->setFloating(place.floating);
+        pane->resize(place.size);
         pane->hide();
-        panes_[spec.id] = pane;
+        panes_[place.id] = pane;
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include "ChartViewWidget.h"
 #include "DarkPalette.h"
 #include "IniFile.h"
-#include "MessageBoxSpec.h"
+#include "MessageBoxStyle.h"
 #include "QtSettingsStore.h"
 #include "QtText.h"
 #include "TextHelpers.h"
@@ -356,15 +356,15 @@ int32_t CTovalundApp::ShowMessageBox(const std::u16string& content, const std::u
             return answerWhenSkipped;
         }
     }
-    const MessageBoxSpec spec = BuildMessageBoxSpec(type, static_cast<uint32_t>(promptId));
-    CTovalundMessageBox box(content, instruction, GetResString(kAppTitle), spec.commonButtons,
-                            spec.canCancel ? CTovalundMessageBox::CanCancel : 0u);
+    const MessageBoxStyle style = BuildMessageBoxStyle(type, static_cast<uint32_t>(promptId));
+    CTovalundMessageBox box(content, instruction, GetResString(kAppTitle), style.commonButtons,
+                            style.canCancel ? CTovalundMessageBox::CanCancel : 0u);
     box.captionLookup = [this](uint32_t id) { return GetResString(id); };
-    for (const MessageBoxButtonSpec& button : spec.customButtons) {
+    for (const MessageBoxCustomButton& button : style.customButtons) {
         box.AddButton(button.id, GetResString(button.captionId));
     }
-    box.icon = spec.icon;
-    box.defaultButton = spec.defaultButton;
+    box.icon = style.icon;
+    box.defaultButton = style.defaultButton;
     if (offerDontShowAgain) {
         box.checkBoxText = GetResString(kDontShowAgain);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoxSpec.h"
+#include "MessageBoxStyle.h"
 
 #include <QDialog>
 

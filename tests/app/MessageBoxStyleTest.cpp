@@ -1,10 +1,10 @@
-#include "MessageBoxSpec.h"
+#include "MessageBoxStyle.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(MessageBoxSpecTest, SplitsThePromptAsAsked) {
+TEST(MessageBoxStyleTest, SplitsThePromptAsAsked) {
     struct Case {
         std::u16string prompt;
         uint32_t type;
@@ -28,7 +28,7 @@ TEST(MessageBoxSpecTest, SplitsThePromptAsAsked) {
     }
 }
 
-TEST(MessageBoxSpecTest, TypesChooseButtonsDefaultsIconsAndCancelling) {
+TEST(MessageBoxStyleTest, TypesChooseButtonsDefaultsIconsAndCancelling) {
     using namespace DialogResult;
     struct Case {
         uint32_t type;
@@ -57,35 +57,35 @@ TEST(MessageBoxSpecTest, TypesChooseButtonsDefaultsIconsAndCancelling) {
         {0x300, {Ok}, 0, MessageBoxIcon::Warning, true}, // a fourth default slot names no button
     };
     for (const Case& c : cases) {
-        const MessageBoxSpec spec = BuildMessageBoxSpec(c.type, 0);
-        std::vector<int32_t> buttons = CommonButtonIds(spec.commonButtons);
-        for (const MessageBoxButtonSpec& b : spec.customButtons) {
+        const MessageBoxStyle style = BuildMessageBoxStyle(c.type, 0);
+        std::vector<int32_t> buttons = CommonButtonIds(style.commonButtons);
+        for (const MessageBoxCustomButton& b : style.customButtons) {
             buttons.push_back(b.id);
         }
         SCOPED_TRACE(testing::Message() << "type 0x" << std::hex << c.type);
         EXPECT_EQ(buttons, c.buttons);
-        EXPECT_EQ(spec.defaultButton, c.defaultButton);
-        EXPECT_EQ(spec.icon, c.icon);
-        EXPECT_EQ(spec.canCancel, c.canCancel);
+        EXPECT_EQ(style.defaultButton, c.defaultButton);
+        EXPECT_EQ(style.icon, c.icon);
+        EXPECT_EQ(style.canCancel, c.canCancel);
     }
 }
 
-TEST(MessageBoxSpecTest, TheSaveQuestionHasItsOwnButtons) {
-    const MessageBoxSpec spec = BuildMessageBoxSpec(0x33, kSaveChangesPromptId);
-    EXPECT_EQ(spec.commonButtons, 0u);
-    ASSERT_EQ(spec.customButtons.size(), 3u);
-    EXPECT_EQ(spec.customButtons[0].id, DialogResult::Yes);
-    EXPECT_EQ(spec.customButtons[0].captionId, 343u);
-    EXPECT_EQ(spec.customButtons[1].id, DialogResult::No);
-    EXPECT_EQ(spec.customButtons[1].captionId, 342u);
-    EXPECT_EQ(spec.customButtons[2].id, DialogResult::Cancel);
-    EXPECT_EQ(spec.customButtons[2].captionId, 2u);
-    EXPECT_EQ(spec.icon, MessageBoxIcon::None);
-    EXPECT_EQ(spec.defaultButton, 0);
-    EXPECT_TRUE(spec.canCancel);
+TEST(MessageBoxStyleTest, TheSaveQuestionHasItsOwnButtons) {
+    const MessageBoxStyle style = BuildMessageBoxStyle(0x33, kSaveChangesPromptId);
+    EXPECT_EQ(style.commonButtons, 0u);
+    ASSERT_EQ(style.customButtons.size(), 3u);
+    EXPECT_EQ(style.customButtons[0].id, DialogResult::Yes);
+    EXPECT_EQ(style.customButtons[0].captionId, 343u);
+    EXPECT_EQ(style.customButtons[1].id, DialogResult::No);
+    EXPECT_EQ(style.customButtons[1].captionId, 342u);
+    EXPECT_EQ(style.customButtons[2].id, DialogResult::Cancel);
+    EXPECT_EQ(style.customButtons[2].captionId, 2u);
+    EXPECT_EQ(style.icon, MessageBoxIcon::None);
+    EXPECT_EQ(style.defaultButton, 0);
+    EXPECT_TRUE(style.canCancel);
 }
 
-TEST(MessageBoxSpecTest, CommonButtonsKeepTheirOrderAndCaptionIds) {
+TEST(MessageBoxStyleTest, CommonButtonsKeepTheirOrderAndCaptionIds) {
     EXPECT_EQ(CommonButtonIds(0x3F), (std::vector<int32_t>{1, 6, 7, 2, 4, 8}));
     EXPECT_EQ(CommonButtonCaptionId(DialogResult::Ok), 800u);
     EXPECT_EQ(CommonButtonCaptionId(DialogResult::Cancel), 801u);

@@ -33,21 +33,21 @@ struct MessageBoxTexts {
 // anything else all content.
 MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type, uint32_t promptId);
 
-struct MessageBoxButtonSpec {
+struct MessageBoxCustomButton {
     int32_t id = 0;
     uint32_t captionId = 0; // string-table id of the caption
 };
 
 // Buttons, icon, default button and cancellability of a box, from its classic type and prompt id.
-struct MessageBoxSpec {
+struct MessageBoxStyle {
     uint32_t commonButtons = CommonButton::Ok;
-    std::vector<MessageBoxButtonSpec> customButtons;
+    std::vector<MessageBoxCustomButton> customButtons;
     MessageBoxIcon icon = MessageBoxIcon::None;
     int32_t defaultButton = 0; // 0 = none
     bool canCancel = true;
 };
 
-MessageBoxSpec BuildMessageBoxSpec(uint32_t type, uint32_t promptId);
+MessageBoxStyle BuildMessageBoxStyle(uint32_t type, uint32_t promptId);
 
 // The command ids of the common buttons in a set, in the order they are shown: OK, Yes, No, Cancel,
 // Retry, Close.

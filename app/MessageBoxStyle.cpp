@@ -1,4 +1,4 @@
-#include "MessageBoxSpec.h"
+#include "MessageBoxStyle.h"
 
 namespace {
 // String ids of the captions of the framework's extra buttons and of the save question's buttons.
@@ -29,17 +29,17 @@ MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type,
     return texts;
 }
 
-MessageBoxSpec BuildMessageBoxSpec(uint32_t type, uint32_t promptId) {
-    MessageBoxSpec spec;
+MessageBoxStyle BuildMessageBoxStyle(uint32_t type, uint32_t promptId) {
+    MessageBoxStyle style;
     if (promptId == kSaveChangesPromptId) {
-        spec.commonButtons = 0;
-        spec.customButtons = {{DialogResult::Yes, kSaveText},
-                              {DialogResult::No, kDontSaveText},
-                              {DialogResult::Cancel, kCancelText}};
-        spec.icon = MessageBoxIcon::None;
-        spec.defaultButton = 0;
-        spec.canCancel = true;
-        return spec;
+        style.commonButtons = 0;
+        style.customButtons = {{DialogResult::Yes, kSaveText},
+                               {DialogResult::No, kDontSaveText},
+                               {DialogResult::Cancel, kCancelText}};
+        style.icon = MessageBoxIcon::None;
+        style.defaultButton = 0;
+        style.canCancel = true;
+        return style;
     }
 
     const uint32_t buttons = type & 0xF;
@@ -58,63 +58,63 @@ MessageBoxSpec BuildMessageBoxSpec(uint32_t type, uint32_t promptId) {
     };
     switch (buttons) {
     case 0: // OK
-        spec.commonButtons = CommonButton::Ok;
-        spec.canCancel = true;
+        style.commonButtons = CommonButton::Ok;
+        style.canCancel = true;
         break;
     case 1: // OK, Cancel
-        spec.commonButtons = CommonButton::Ok | CommonButton::Cancel;
-        spec.defaultButton = pick(DialogResult::Ok, DialogResult::Cancel, 0);
-        spec.canCancel = true;
+        style.commonButtons = CommonButton::Ok | CommonButton::Cancel;
+        style.defaultButton = pick(DialogResult::Ok, DialogResult::Cancel, 0);
+        style.canCancel = true;
         break;
     case 2: // Abort, Retry, Ignore
-        spec.commonButtons = CommonButton::Retry;
-        spec.customButtons = {{DialogResult::Abort, kAbortText}, {DialogResult::Ignore, kIgnoreText}};
-        spec.defaultButton = pick(DialogResult::Retry, DialogResult::Abort, DialogResult::Ignore);
-        spec.canCancel = false;
+        style.commonButtons = CommonButton::Retry;
+        style.customButtons = {{DialogResult::Abort, kAbortText}, {DialogResult::Ignore, kIgnoreText}};
+        style.defaultButton = pick(DialogResult::Retry, DialogResult::Abort, DialogResult::Ignore);
+        style.canCancel = false;
         break;
     case 3: // Yes, No, Cancel
-        spec.commonButtons = CommonButton::Yes | CommonButton::No | CommonButton::Cancel;
-        spec.defaultButton = pick(DialogResult::Yes, DialogResult::No, DialogResult::Cancel);
-        spec.canCancel = true;
+        style.commonButtons = CommonButton::Yes | CommonButton::No | CommonButton::Cancel;
+        style.defaultButton = pick(DialogResult::Yes, DialogResult::No, DialogResult::Cancel);
+        style.canCancel = true;
         break;
     case 4: // Yes, No
-        spec.commonButtons = CommonButton::Yes | CommonButton::No;
-        spec.defaultButton = pick(DialogResult::Yes, DialogResult::No, 0);
-        spec.canCancel = false;
+        style.commonButtons = CommonButton::Yes | CommonButton::No;
+        style.defaultButton = pick(DialogResult::Yes, DialogResult::No, 0);
+        style.canCancel = false;
         break;
     case 5: // Retry, Cancel
-        spec.commonButtons = CommonButton::Cancel | CommonButton::Retry;
-        spec.defaultButton = pick(DialogResult::Retry, DialogResult::Cancel, 0);
-        spec.canCancel = true;
+        style.commonButtons = CommonButton::Cancel | CommonButton::Retry;
+        style.defaultButton = pick(DialogResult::Retry, DialogResult::Cancel, 0);
+        style.canCancel = true;
         break;
     default:
-        spec.commonButtons = CommonButton::Ok;
-        spec.canCancel = true;
+        style.commonButtons = CommonButton::Ok;
+        style.canCancel = true;
         break;
     }
 
     switch (type & 0xF0) {
     case 0x10:
-        spec.icon = MessageBoxIcon::Error;
+        style.icon = MessageBoxIcon::Error;
         break;
     case 0x20:
-        spec.icon = MessageBoxIcon::None;
+        style.icon = MessageBoxIcon::None;
         break;
     case 0x30:
-        spec.icon = MessageBoxIcon::Warning;
+        style.icon = MessageBoxIcon::Warning;
         break;
     case 0x40:
-        spec.icon = MessageBoxIcon::Information;
+        style.icon = MessageBoxIcon::Information;
         break;
     default:
         // The buttons shown decide: OK alone or OK and Cancel get the warning sign.
-        spec.icon = (spec.commonButtons == CommonButton::Ok ||
-                     spec.commonButtons == (CommonButton::Ok | CommonButton::Cancel))
-                        ? MessageBoxIcon::Warning
-                        : MessageBoxIcon::None;
+        style.icon = (style.commonButtons == CommonButton::Ok ||
+                      style.commonButtons == (CommonButton::Ok | CommonButton::Cancel))
+                         ? MessageBoxIcon::Warning
+                         : MessageBoxIcon::None;
         break;
     }
-    return spec;
+    return style;
 }
 
 std::vector<int32_t> CommonButtonIds(uint32_t commonButtons) {
