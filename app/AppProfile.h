@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppState.h"
-#include "SettingsStore.h"
+#include "editor/AppState.h"
+#include "platform/SettingsStore.h"
 
 #include <cstdint>
 #include <string>

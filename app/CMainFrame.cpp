@@ -1,12 +1,12 @@
-#include "CMainFrame.h"
+#include "app/CMainFrame.h"
 
-#include "AppProfile.h"
-#include "CTovalundApp.h"
-#include "ChartViewWidget.h"
-#include "DarkPalette.h"
-#include "NumberText.h"
-#include "QtText.h"
-#include "ToolbarIcons.h"
+#include "app/AppProfile.h"
+#include "app/CTovalundApp.h"
+#include "app/ChartViewWidget.h"
+#include "app/DarkPalette.h"
+#include "app/QtText.h"
+#include "app/ToolbarIcons.h"
+#include "base/NumberText.h"
 
 #include <QAction>
 #include <QActionGroup>

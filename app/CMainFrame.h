@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandIds.h"
+#include "editor/CommandIds.h"
 
 #include <QMainWindow>
 

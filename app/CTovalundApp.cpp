@@ -1,16 +1,16 @@
-#include "CTovalundApp.h"
+#include "app/CTovalundApp.h"
 
-#include "AppProfile.h"
-#include "CMainFrame.h"
-#include "CTovalundMessageBox.h"
-#include "CTovalundView.h"
-#include "ChartViewWidget.h"
-#include "DarkPalette.h"
-#include "IniFile.h"
-#include "MessageBoxStyle.h"
-#include "QtSettingsStore.h"
-#include "QtText.h"
-#include "TextHelpers.h"
+#include "app/AppProfile.h"
+#include "app/CMainFrame.h"
+#include "app/CTovalundMessageBox.h"
+#include "app/ChartViewWidget.h"
+#include "app/DarkPalette.h"
+#include "app/MessageBoxStyle.h"
+#include "app/QtText.h"
+#include "base/TextHelpers.h"
+#include "platform/IniFile.h"
+#include "platform/QtSettingsStore.h"
+#include "view/CTovalundView.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "AppState.h"
-#include "CTovalundDoc.h"
-#include "CommandIds.h"
-#include "CommandLine.h"
-#include "EditorServices.h"
-#include "RecentFileList.h"
-#include "SettingsStore.h"
-#include "StringTable.h"
-#include "UiMessageQueue.h"
+#include "app/CommandLine.h"
+#include "app/RecentFileList.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/CommandIds.h"
+#include "editor/EditorServices.h"
+#include "platform/SettingsStore.h"
+#include "platform/StringTable.h"
+#include "platform/UiMessageQueue.h"
 
 #include <QCursor>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "CTovalundMessageBox.h"
+#include "app/CTovalundMessageBox.h"
 
-#include "QtText.h"
+#include "app/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>

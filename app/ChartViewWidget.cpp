@@ -1,6 +1,6 @@
-#include "ChartViewWidget.h"
+#include "app/ChartViewWidget.h"
 
-#include "CTovalundApp.h"
+#include "app/CTovalundApp.h"
 
 #include <QCursor>
 #include <QKeyEvent>

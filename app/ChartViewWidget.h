@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CTovalundView.h"
-#include "IViewHost.h"
+#include "view/CTovalundView.h"
+#include "view/IViewHost.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "MessageBoxStyle.h"
+#include "app/MessageBoxStyle.h"
 
 namespace {
 // String ids of the captions of the framework's extra buttons and of the save question's buttons.

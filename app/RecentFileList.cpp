@@ -1,7 +1,7 @@
-#include "RecentFileList.h"
+#include "app/RecentFileList.h"
 
-#include "AppProfile.h"
-#include "TextHelpers.h"
+#include "app/AppProfile.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ToolbarIcons.h"
+#include "app/ToolbarIcons.h"
 
-#include "CommandIds.h"
+#include "editor/CommandIds.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 // Tovalund, the chart editor.
 
-#include "CTovalundApp.h"
-#include "QtText.h"
+#include "app/CTovalundApp.h"
+#include "app/QtText.h"
 
 #include <QApplication>
 

@@ -5,14 +5,14 @@
 //                                             comparison, of a 10,000-note chart with the same densest part)
 //   bench_render --benchmark_filter=Image     a 5-minute, 3,000-note chart to PNG: drawing, encoding, both
 
-#include "AppState.h"
-#include "CChartRenderer.h"
-#include "CTovalundDoc.h"
-#include "CTovalundViewState.h"
-#include "ChuniChart.h"
-#include "ChuniChartBitmapExporter.h"
-#include "ConverterFormats.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
+#include "converter/ConverterFormats.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/CTovalundViewState.h"
+#include "render/CChartRenderer.h"
+#include "render/ChuniChartBitmapExporter.h"
 
 #include <QGuiApplication>
 #include <QImage>

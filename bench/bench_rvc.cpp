@@ -1,10 +1,10 @@
 // Throughput of the simulator chart text writer and reader on a 100,000-note chart, and of the sus
 // reader on a file of about the same size. Bytes are those of the UTF-8 file.
 
-#include "ChuniChartRvcExporter.h"
-#include "ChuniChartRvcParser.h"
-#include "ChuniChartSusParser.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // (bytes of the file) and notes/s, and the peak heap use of one operation relative to the heap size of
 // the chart model itself. Heap use is counted by replacing the global allocation functions.
 
-#include "ChuniChart.h"
-#include "ChuniChartTvcf.h"
-#include "ChuniChartTvxc.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniChartTvcf.h"
+#include "chart/ChuniChartTvxc.h"
 
 #include <benchmark/benchmark.h>
 

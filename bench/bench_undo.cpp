@@ -2,7 +2,7 @@
 // the document's edit operations and its undo and redo commands. Also reports how much memory one such
 // step adds to the undo history, for charts of different sizes.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "BezierCurve.h"
+#include "chart/BezierCurve.h"
 
 BezierCurve::Point BezierCurve::Evaluate(double t) {
     work_ = points_;

@@ -1,4 +1,4 @@
-#include "ChartTextPatterns.h"
+#include "chart/ChartTextPatterns.h"
 
 #include <cstddef>
 

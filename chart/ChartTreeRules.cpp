@@ -1,6 +1,6 @@
-#include "ChartTreeRules.h"
+#include "chart/ChartTreeRules.h"
 
-#include "NoteCodes.h"
+#include "chart/NoteCodes.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChuniChartBookmark.h"
-#include "ChuniChartEvent.h"
-#include "ChuniChartHeader.h"
-#include "ChuniNote.h"
+#include "chart/ChuniChartBookmark.h"
+#include "chart/ChuniChartEvent.h"
+#include "chart/ChuniChartHeader.h"
+#include "chart/ChuniNote.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ChuniChartBookmark.h"
+#include "chart/ChuniChartBookmark.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "BezierCurve.h"
-#include "ChuniChart.h"
-#include "ChuniNoteCurveCache.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "chart/BezierCurve.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniNoteCurveCache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChartObject.h"
+#include "chart/ChuniChartObject.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // Judgement points: the combo count of a chart under the older and the newer rules.
 
-#include "ChuniChart.h"
-#include "JudgePoint.h"
+#include "chart/ChuniChart.h"
+#include "chart/JudgePoint.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartLegacyFixer.h"
 
-#include "SafeMath.h"
+#include "base/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

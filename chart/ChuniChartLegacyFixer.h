@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "ProofreadFinding.h"
+#include "chart/ChuniChart.h"
+#include "chart/ProofreadFinding.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
 
 // Base of the chart readers: each is made for one input and fills a fresh chart.
 class ChuniChartParser {

@@ -1,7 +1,7 @@
-#include "ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcExporter.h"
 
-#include "NoteCodes.h"
-#include "TextReaderPostProcessing.h"
+#include "chart/NoteCodes.h"
+#include "chart/TextReaderPostProcessing.h"
 
 #include <charconv>
 #include <iterator>

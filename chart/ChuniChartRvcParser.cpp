@@ -1,11 +1,11 @@
-#include "ChuniChartRvcParser.h"
+#include "chart/ChuniChartRvcParser.h"
 
-#include "ChartTextPatterns.h"
-#include "ChuniChartRvcRecordCodes.h"
-#include "NumberText.h"
-#include "SafeMath.h"
-#include "TextHelpers.h"
-#include "TextReaderPostProcessing.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChartTextPatterns.h"
+#include "chart/ChuniChartRvcRecordCodes.h"
+#include "chart/TextReaderPostProcessing.h"
 
 #include <algorithm>
 #include <utility>

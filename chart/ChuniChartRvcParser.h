@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChartParser.h"
-#include "RvcRawNote.h"
+#include "chart/ChuniChartParser.h"
+#include "chart/RvcRawNote.h"
 
 #include <cstdint>
 #include <memory_resource>

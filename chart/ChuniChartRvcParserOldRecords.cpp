@@ -1,7 +1,7 @@
-#include "ChuniChartRvcParser.h"
+#include "chart/ChuniChartRvcParser.h"
 
-#include "ChuniChartRvcRecordCodes.h"
-#include "NoteCodes.h"
+#include "chart/ChuniChartRvcRecordCodes.h"
+#include "chart/NoteCodes.h"
 
 // Note records of versions 1 to 3: every record names the long note it belongs to by a chain number, so
 // no long note is held open; the post-processing sorts the raw notes before linking them.

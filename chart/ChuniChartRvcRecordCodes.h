@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChuniNote.h"
-#include "NoteCodes.h"
-#include "NumberText.h"
+#include "base/NumberText.h"
+#include "chart/ChuniNote.h"
+#include "chart/NoteCodes.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "ChuniChartSusParser.h"
+#include "chart/ChuniChartSusParser.h"
 
-#include "ChartTextPatterns.h"
-#include "ChuniChartRvcParser.h"
-#include "NumberText.h"
-#include "SafeMath.h"
-#include "TextHelpers.h"
-#include "TextReaderPostProcessing.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChartTextPatterns.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/TextReaderPostProcessing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChartParser.h"
-#include "SusRawNote.h"
+#include "chart/ChuniChartParser.h"
+#include "chart/SusRawNote.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
 
-#include "SafeMath.h"
+#include "base/SafeMath.h"
 
 #include <cmath>
 #include <cstdint>

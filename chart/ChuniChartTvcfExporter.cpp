@@ -1,5 +1,5 @@
-#include "ChuniChartTvcf.h"
-#include "ChuniChartTvcfNames.h"
+#include "chart/ChuniChartTvcf.h"
+#include "chart/ChuniChartTvcfNames.h"
 
 #include <charconv>
 #include <string_view>

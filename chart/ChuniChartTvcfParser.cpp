@@ -1,9 +1,9 @@
-#include "ChuniChartTvcf.h"
-#include "ChuniChartTvcfNames.h"
-#include "ChuniChartTvxcReadSupport.h"
-#include "NumberText.h"
-#include "SafeMath.h"
-#include "TextHelpers.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartTvcf.h"
+#include "chart/ChuniChartTvcfNames.h"
+#include "chart/ChuniChartTvxcReadSupport.h"
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChartParser.h"
+#include "chart/ChuniChartParser.h"
 
 #include <cstddef>
 #include <cstdint>

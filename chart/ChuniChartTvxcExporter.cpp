@@ -1,6 +1,6 @@
-#include "ChuniChartTvxc.h"
-#include "ChuniChartTvxcFormat.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartTvxc.h"
+#include "chart/ChuniChartTvxcFormat.h"
 
 #include <cstring>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "ChuniChartTvcf.h"
-#include "ChuniChartTvxc.h"
-#include "ChuniChartTvxcFormat.h"
-#include "ChuniChartTvxcReadSupport.h"
-#include "SafeMath.h"
-#include "TextHelpers.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartTvcf.h"
+#include "chart/ChuniChartTvxc.h"
+#include "chart/ChuniChartTvxcFormat.h"
+#include "chart/ChuniChartTvxcReadSupport.h"
 
 #include <cstring>
 #include <vector>

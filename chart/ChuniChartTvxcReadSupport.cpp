@@ -1,4 +1,4 @@
-#include "ChuniChartTvxcReadSupport.h"
+#include "chart/ChuniChartTvxcReadSupport.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniNote.h"
-#include "NoteCodes.h"
+#include "chart/ChuniNote.h"
+#include "chart/NoteCodes.h"
 
 #include <cstdint>
 

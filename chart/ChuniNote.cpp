@@ -1,7 +1,7 @@
-#include "ChuniNote.h"
+#include "chart/ChuniNote.h"
 
-#include "ChuniNoteCurveCache.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "chart/ChuniNoteCurveCache.h"
 
 #include <algorithm>
 #include <utility>

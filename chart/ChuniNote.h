@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChartObject.h"
-#include "NoteCodes.h"
+#include "chart/ChuniChartObject.h"
+#include "chart/NoteCodes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "TextReaderPostProcessing.h"
+#include "chart/TextReaderPostProcessing.h"
 
-#include "NoteCodes.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "chart/NoteCodes.h"
 
 #include <algorithm>
 #include <cmath>

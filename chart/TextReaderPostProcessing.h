@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "RvcRawNote.h"
-#include "SusRawNote.h"
+#include "chart/ChuniChart.h"
+#include "chart/RvcRawNote.h"
+#include "chart/SusRawNote.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
-#include "Converter.h"
+#include "converter/Converter.h"
 
-#include "ChuniChart.h"
-#include "ConverterFormats.h"
-#include "FileIO.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
+#include "converter/ConverterFormats.h"
 
 #include <filesystem>
 

@@ -1,16 +1,16 @@
-#include "ConverterFormats.h"
+#include "converter/ConverterFormats.h"
 
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartRvcExporter.h"
-#include "ChuniChartRvcParser.h"
-#include "ChuniChartSusParser.h"
-#include "ChuniChartTvxc.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
+#include "chart/ChuniChartTvxc.h"
 
 #include <sstream>
 
 #if TOV_WITH_RENDER
-#include "ChuniChartBitmapExporter.h"
+#include "render/ChuniChartBitmapExporter.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "Converter.h"
+#include "chart/ChuniChart.h"
+#include "converter/Converter.h"
 
 #include <ostream>
 #include <string>

@@ -1,5 +1,5 @@
-#include "Converter.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "converter/Converter.h"
 
 #include <filesystem>
 #include <iostream>

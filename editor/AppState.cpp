@@ -1,4 +1,4 @@
-#include "AppState.h"
+#include "editor/AppState.h"
 
 AppState& GetAppState() {
     static AppState state;

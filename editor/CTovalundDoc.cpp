@@ -1,10 +1,10 @@
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "AppState.h"
-#include "CTovalundViewState.h"
-#include "ChartFileCodec.h"
-#include "Guid.h"
-#include "TextHelpers.h"
+#include "base/Guid.h"
+#include "base/TextHelpers.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundViewState.h"
+#include "editor/ChartFileCodec.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "EditorServices.h"
-#include "FloatingObjectBase.h"
-#include "ProofreadFinding.h"
-#include "SlideElement.h"
-#include "TovalundDocumentBase.h"
-#include "UndoActions.h"
-#include "UndoBuffer.h"
-#include "WaveformData.h"
+#include "chart/ChuniChart.h"
+#include "chart/ProofreadFinding.h"
+#include "editor/EditorServices.h"
+#include "editor/FloatingObjectBase.h"
+#include "editor/SlideElement.h"
+#include "editor/TovalundDocumentBase.h"
+#include "editor/UndoActions.h"
+#include "editor/UndoBuffer.h"
+#include "editor/WaveformData.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
 // The chart properties, the checks before an export, the proofreading command, and the start and stop
 // of playback (the local engine and a linked simulator).
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "AppState.h"
-#include "ProofreadGate.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "editor/AppState.h"
+#include "editor/ProofreadGate.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 // Copy, cut and paste of notes and speed events as TVCF text through the clipboard.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "AppState.h"
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartTvcf.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartTvcf.h"
+#include "editor/AppState.h"
 
 #include <algorithm>
 #include <limits>

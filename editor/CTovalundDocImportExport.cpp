@@ -1,14 +1,14 @@
 // Import of .sus and .rvc files and export to the simulator's chart text.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "AppState.h"
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartRvcExporter.h"
-#include "ChuniChartRvcParser.h"
-#include "ChuniChartSusParser.h"
-#include "FileIO.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
+#include "editor/AppState.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // Note edits of the document: insert, insert a slide, move, delete, and the repair of long-note tick
 // order. Every change is recorded in the open undo group; none opens or closes a group or sends a hint.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "SafeMath.h"
+#include "base/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

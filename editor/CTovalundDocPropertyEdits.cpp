@@ -1,9 +1,9 @@
 // Property, event and bookmark edits of the document. Notes and events are recorded in the open undo
 // group; bookmarks are not undoable and keep the document modified until the next save.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "SafeMath.h"
+#include "base/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // SLIDEs into AIR-SLIDEs and back, scale in time. Each works inside the caller's open undo group and
 // records every change; none fails on data: notes that do not meet a rule are passed over.
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
-#include "SafeMath.h"
+#include "base/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

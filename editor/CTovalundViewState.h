@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ChuniChartObject.h"
-#include "ChuniNote.h"
+#include "chart/ChuniChartObject.h"
+#include "chart/ChuniNote.h"
+#include "editor/MouseActionType.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,12 @@ public:
 
     // Releases the gesture and clears its flags and counters (a running timer is not stopped).
     void ResetMouseAction();
+    // Makes `action` (of `type`, one of `MouseActionType`) the gesture in progress; null ends it.
+    void SetMouseAction(std::shared_ptr<TovalundViewMouseAction> action, int32_t type);
 
+    // The gesture in progress. Only the view knows the gestures; drawing reads `currentActionType`.
     std::shared_ptr<TovalundViewMouseAction> currentAction;
+    int32_t currentActionType = MouseActionType::None;
     bool actionPressed = false;
     bool actionDragging = false;
     uint32_t repeatCount = 0;

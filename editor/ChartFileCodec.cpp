@@ -1,7 +1,7 @@
-#include "ChartFileCodec.h"
+#include "editor/ChartFileCodec.h"
 
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartTvxc.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartTvxc.h"
 
 bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart) {
     ChuniChartTvxcParserV2 parser(bytes);

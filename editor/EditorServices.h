@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clipboard.h"
-#include "WaveformData.h"
+#include "editor/Clipboard.h"
+#include "editor/WaveformData.h"
 
 #include <cstdint>
 #include <filesystem>

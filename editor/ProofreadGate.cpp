@@ -1,8 +1,8 @@
-#include "ProofreadGate.h"
+#include "editor/ProofreadGate.h"
 
-#include "ChuniChartProofreadFilterInvalidLong.h"
-#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
-#include "ChuniChartProofreadFilterOverlappedTap.h"
+#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
+#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
 void CheckLongNoteOrder(const ChuniChart& chart, ProofreadFindingList& findings) {
     for (const auto& root : chart.notes) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "ChuniChartProofreadFilter.h"
-#include "ProofreadFinding.h"
+#include "chart/ChuniChart.h"
+#include "chart/ProofreadFinding.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 #include <memory>
 #include <vector>

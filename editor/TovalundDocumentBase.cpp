@@ -1,7 +1,7 @@
-#include "TovalundDocumentBase.h"
+#include "editor/TovalundDocumentBase.h"
 
-#include "FileIO.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "UndoActions.h"
+#include "editor/UndoActions.h"
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
 ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();

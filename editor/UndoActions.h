@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "UndoBuffer.h"
+#include "chart/ChuniChart.h"
+#include "editor/UndoBuffer.h"
 
 #include <cstdint>
 #include <memory>

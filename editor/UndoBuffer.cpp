@@ -1,6 +1,6 @@
-#include "UndoBuffer.h"
+#include "editor/UndoBuffer.h"
 
-#include "CTovalundDoc.h"
+#include "editor/CTovalundDoc.h"
 
 bool UndoActionBase::Undo(CTovalundDoc&) {
     return true;

@@ -3,10 +3,10 @@
 // Checks shared by the fuzz targets: a failed check prints what broke and aborts, which libFuzzer
 // reports as a finding with the input that caused it.
 
-#include "ChartTreeRules.h"
-#include "ChuniChart.h"
-#include "ChuniChartRvcExporter.h"
-#include "ChuniChartRvcParser.h"
+#include "chart/ChartTreeRules.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcParser.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Fuzz target of the simulator chart text reader: any bytes read into a chart that keeps the tree rules
 // of the model, and the chart is written and read back without trouble.
 
-#include "ChuniChartRvcParser.h"
-#include "FuzzSupport.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Fuzz target of the sus reader: any bytes read into a chart that keeps the tree rules of the model, and
 // the chart is written as simulator chart text and read back without trouble.
 
-#include "ChuniChartRvcParser.h"
-#include "ChuniChartSusParser.h"
-#include "FuzzSupport.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>

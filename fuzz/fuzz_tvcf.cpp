@@ -2,11 +2,11 @@
 // read the note trees must keep their rules, and the chart must survive being written as TVCF and as a
 // .tvxc file and read back from both.
 
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartTvcf.h"
-#include "ChuniChartTvxc.h"
-#include "FuzzSupport.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartTvcf.h"
+#include "chart/ChuniChartTvxc.h"
+#include "fuzz/FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdio>

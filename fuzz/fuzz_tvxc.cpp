@@ -3,12 +3,12 @@
 // that run on every loaded chart, and writing it must give a file that reads back, again keeping the
 // rules.
 
-#include "ChuniChartLegacyFixer.h"
-#include "ChuniChartProofreadFilterInvalidLong.h"
-#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
-#include "ChuniChartProofreadFilterOverlappedTap.h"
-#include "ChuniChartTvxc.h"
-#include "FuzzSupport.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "chart/ChuniChartTvxc.h"
+#include "fuzz/FuzzSupport.h"
+#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
+#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "FileIO.h"
+#include "base/FileIO.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The program's own string table: every text the editor shows, in Japanese. A language module in
 // i18n/ holds the same ids in another language.
 
-#include "StringTable.h"
+#include "platform/StringTable.h"
 
 namespace tov {
 namespace {

@@ -1,7 +1,7 @@
-#include "StringTable.h"
+#include "platform/StringTable.h"
 
-#include "FileIO.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
 
 #include <charconv>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "UiMessageQueue.h"
+#include "platform/UiMessageQueue.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "ChuniChartProofreadFilter.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 #include <utility>
 

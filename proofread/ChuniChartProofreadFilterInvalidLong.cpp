@@ -1,4 +1,4 @@
-#include "ChuniChartProofreadFilterInvalidLong.h"
+#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChartProofreadFilter.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 // Rule 19: every part of a long note must lie strictly after the part before it. Parts are HOLD and
 // SLIDE notes of any role, AIR-HOLD, AIR-SLIDE and AIR-CRUSH notes other than their begin, and the kind

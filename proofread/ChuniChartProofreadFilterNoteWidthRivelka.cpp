@@ -1,4 +1,4 @@
-#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChartProofreadFilter.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 // Rule 6: the heads and ends of notes must have a width the simulator supports (1, 2, 3, 4, 6, 8 or
 // 16 lanes). Tested at every depth: TAP, ExTAP, FLICK and DAMAGE; HOLD begins; SLIDE begins and ends;

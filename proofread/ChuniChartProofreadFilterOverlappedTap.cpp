@@ -1,4 +1,4 @@
-#include "ChuniChartProofreadFilterOverlappedTap.h"
+#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
 #include <algorithm>
 #include <map>

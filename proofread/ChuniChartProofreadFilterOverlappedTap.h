@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChartProofreadFilter.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 // Rule 7: root TAP, ExTAP, FLICK and DAMAGE notes at one tick must not overlap in lanes. Every note of an
 // overlapping group gets one finding, in root order. With the chart's EXLONG flag set or EXVER 1 or

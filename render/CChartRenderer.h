@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AppState.h"
-#include "CTovalundViewState.h"
-#include "ChartHitInfo.h"
-#include "ChartViewLayout.h"
-#include "ChuniChart.h"
-#include "NoteSpanIndex.h"
+#include "chart/ChuniChart.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundViewState.h"
+#include "editor/ChartHitInfo.h"
+#include "render/ChartViewLayout.h"
+#include "render/NoteSpanIndex.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "ChartFonts.h"
+#include "render/ChartFonts.h"
 
 QStringList ChartFontFamilies(ChartFontRole role) {
     switch (role) {

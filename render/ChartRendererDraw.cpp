@@ -1,19 +1,19 @@
 // Painting of one frame of the chart view: frame order, grid, bookmarks, event columns, selections,
 // pen preview and the renderer's own scroll bar. The note passes are in ChartRendererDrawNotes.cpp.
 
-#include "CChartRenderer.h"
+#include "render/CChartRenderer.h"
 
-#include "CTovalundDoc.h"
-#include "ChartRendererResources.h"
-#include "FloatingObjectBase.h"
-#include "GuardedPainter.h"
-#include "MeasureWalker.h"
-#include "NumberText.h"
-#include "ReferenceImageEntry.h"
-#include "SafeMath.h"
-#include "SpriteCache.h"
-#include "TextHelpers.h"
-#include "TovalundViewMouseAction.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/FloatingObjectBase.h"
+#include "editor/MouseActionType.h"
+#include "render/ChartRendererResources.h"
+#include "render/GuardedPainter.h"
+#include "render/MeasureWalker.h"
+#include "render/ReferenceImageEntry.h"
+#include "render/SpriteCache.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -538,8 +538,7 @@ void CChartRenderer::DrawSelection(const ChartViewLayout& layout) {
     }
     g.StrokeRect(left, top, right, bottom, r.darkLabel.Pen(3.0));
     g.StrokeRect(left, top, right, bottom, r.lightLabel.Pen(1.0));
-    const bool moving =
-        s.currentAction && s.currentAction->GetActionType() == MouseActionType::MoveSelection2;
+    const bool moving = s.currentActionType == MouseActionType::MoveSelection2;
     if (!moving) {
         const int64_t cx = (left + right) / 2;
         for (const int64_t y : {top, bottom}) {

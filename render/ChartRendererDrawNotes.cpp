@@ -1,16 +1,16 @@
 // The note passes of a chart view frame: long-note bodies, the two layers of heads and markers, and the
 // direction labels.
 
-#include "CChartRenderer.h"
+#include "render/CChartRenderer.h"
 
-#include "ChartPalette.h"
-#include "ChartRendererResources.h"
-#include "ChuniNoteCurveCache.h"
-#include "GuardedPainter.h"
-#include "NoteTreeWalk.h"
-#include "SafeMath.h"
-#include "SpriteCache.h"
-#include "TextHelpers.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniNoteCurveCache.h"
+#include "render/ChartPalette.h"
+#include "render/ChartRendererResources.h"
+#include "render/GuardedPainter.h"
+#include "render/NoteTreeWalk.h"
+#include "render/SpriteCache.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,13 +1,13 @@
 // Hit testing of the chart view: what lies under a view point, in a fixed order of sub-tests. Nothing
 // here paints.
 
-#include "CChartRenderer.h"
+#include "render/CChartRenderer.h"
 
-#include "CTovalundDoc.h"
-#include "ChartPalette.h"
-#include "ChuniNoteCurveCache.h"
-#include "FloatingObjectBase.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "chart/ChuniNoteCurveCache.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/FloatingObjectBase.h"
+#include "render/ChartPalette.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Geometry of the chart view: layout, coordinate mappings, object rectangles and bounds, scroll bar.
 // Nothing here paints.
 
-#include "CChartRenderer.h"
+#include "render/CChartRenderer.h"
 
-#include "CTovalundDoc.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "editor/CTovalundDoc.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "ChartRendererResources.h"
+#include "render/ChartRendererResources.h"
 
-#include "ChartFonts.h"
-#include "ChartPalette.h"
+#include "render/ChartFonts.h"
+#include "render/ChartPalette.h"
 
 #include <QLinearGradient>
 

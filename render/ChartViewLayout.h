@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartHitInfo.h"
-#include "SafeMath.h"
+#include "base/SafeMath.h"
+#include "editor/ChartHitInfo.h"
 
 #include <cmath>
 #include <cstdint>

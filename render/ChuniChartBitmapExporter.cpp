@@ -1,16 +1,16 @@
-#include "ChuniChartBitmapExporter.h"
+#include "render/ChuniChartBitmapExporter.h"
 
-#include "ChartFonts.h"
-#include "ChartPalette.h"
-#include "ChuniNoteCurveCache.h"
-#include "FileIO.h"
-#include "GuardedPainter.h"
-#include "MeasureWalker.h"
-#include "NoteIconSheet.h"
-#include "NoteTreeWalk.h"
-#include "NumberText.h"
-#include "SafeMath.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniNoteCurveCache.h"
+#include "render/ChartFonts.h"
+#include "render/ChartPalette.h"
+#include "render/GuardedPainter.h"
+#include "render/MeasureWalker.h"
+#include "render/NoteIconSheet.h"
+#include "render/NoteTreeWalk.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>

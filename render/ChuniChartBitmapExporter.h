@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "NoteSpanIndex.h"
+#include "chart/ChuniChart.h"
+#include "render/NoteSpanIndex.h"
 
 #include <QByteArray>
 #include <QImage>

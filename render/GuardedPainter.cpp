@@ -1,4 +1,4 @@
-#include "GuardedPainter.h"
+#include "render/GuardedPainter.h"
 
 #include <QPainterPath>
 #include <QPainterPathStroker>

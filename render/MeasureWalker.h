@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
 
 #include <algorithm>
 #include <cstdint>

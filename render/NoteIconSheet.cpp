@@ -1,4 +1,4 @@
-#include "NoteIconSheet.h"
+#include "render/NoteIconSheet.h"
 
 #include <QColor>
 

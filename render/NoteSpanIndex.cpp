@@ -1,4 +1,4 @@
-#include "NoteSpanIndex.h"
+#include "render/NoteSpanIndex.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChuniNote.h"
+#include "chart/ChuniNote.h"
 
 #include <vector>
 

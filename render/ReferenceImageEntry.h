@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CChartRenderer.h"
+#include "render/CChartRenderer.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "SpriteCache.h"
+#include "render/SpriteCache.h"
 
 #include <QTransform>
 

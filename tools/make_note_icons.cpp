@@ -1,6 +1,6 @@
 // Writes the sprite sheet of chart images to the path given (data/note_icons.png by default).
 
-#include "NoteIconSheet.h"
+#include "render/NoteIconSheet.h"
 
 #include <QImageWriter>
 #include <QString>

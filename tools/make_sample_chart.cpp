@@ -5,10 +5,10 @@
 // 32 measures at 150 BPM, 180 BPM from the chorus at measure 16; 4/4 with two measures of 3/4 at 12;
 // every note kind and every long-note shape the editor makes. Running it again gives the same bytes.
 
-#include "ChuniChart.h"
-#include "ChuniChartTvxc.h"
-#include "FileIO.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniChartTvxc.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,14 +4,14 @@
 // platform. Message boxes and file dialogs are answered by the test and recorded; everything else is
 // the program as it runs.
 
-#include "CMainFrame.h"
-#include "CTovalundApp.h"
-#include "CTovalundMessageBox.h"
-#include "CTovalundView.h"
-#include "ChartViewWidget.h"
-#include "QtText.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "app/CMainFrame.h"
+#include "app/CTovalundApp.h"
+#include "app/CTovalundMessageBox.h"
+#include "app/ChartViewWidget.h"
+#include "app/QtText.h"
+#include "base/TextHelpers.h"
+#include "tests/support/TempDir.h"
+#include "view/CTovalundView.h"
 
 #include <QApplication>
 

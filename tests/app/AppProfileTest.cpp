@@ -1,6 +1,6 @@
-#include "AppProfile.h"
+#include "app/AppProfile.h"
 
-#include "SettingsStore.h"
+#include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

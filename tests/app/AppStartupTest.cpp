@@ -1,9 +1,9 @@
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
-#include "ChartDump.h"
-#include "IniFile.h"
-#include "NoteCodes.h"
-#include "QtSettingsStore.h"
+#include "chart/NoteCodes.h"
+#include "platform/IniFile.h"
+#include "platform/QtSettingsStore.h"
+#include "tests/editor/ChartDump.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "MessageBoxStyle.h"
+#include "app/MessageBoxStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The dark message box laid out and run for real on the offscreen platform.
 
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>

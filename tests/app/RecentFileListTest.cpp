@@ -1,6 +1,6 @@
-#include "RecentFileList.h"
+#include "app/RecentFileList.h"
 
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Qt window of the chart view, driven with the window system's own events, so that the adapter
 // between Qt and the view's controller stays honest.
 
-#include "AppFixture.h"
+#include "tests/app/AppFixture.h"
 
 #include <QComboBox>
 #include <QImage>

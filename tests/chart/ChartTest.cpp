@@ -1,4 +1,4 @@
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChuniChart.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // Compact text of a chart's notes and events for the text reader and writer tests: one root note per
 // line, children in braces, only the values that differ from a new note's.
 
-#include "ChartTreeRules.h"
-#include "ChuniChart.h"
-#include "ChuniChartRvcExporter.h"
-#include "ChuniChartRvcParser.h"
-#include "ChuniChartSusParser.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "chart/ChartTreeRules.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
 
 #include <gtest/gtest.h>
 

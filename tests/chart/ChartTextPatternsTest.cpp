@@ -4,9 +4,9 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-#include "ChartTextPatterns.h"
+#include "chart/ChartTextPatterns.h"
 
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

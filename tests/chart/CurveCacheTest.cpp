@@ -1,6 +1,6 @@
-#include "BezierCurve.h"
-#include "ChuniChart.h"
-#include "ChuniNoteCurveCache.h"
+#include "chart/BezierCurve.h"
+#include "chart/ChuniChart.h"
+#include "chart/ChuniNoteCurveCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartTestSupport.h"
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
+#include "tests/chart/ChartTestSupport.h"
 
 // Charts shared by the format tests.
 

@@ -1,5 +1,5 @@
-#include "JudgePoint.h"
-#include "ChartTestSupport.h"
+#include "chart/JudgePoint.h"
+#include "tests/chart/ChartTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ChartTestSupport.h"
-#include "ChuniChartLegacyFixer.h"
-#include "NoteTreeRules.h"
+#include "chart/ChuniChartLegacyFixer.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/NoteTreeRules.h"
 
 #include <gtest/gtest.h>
 

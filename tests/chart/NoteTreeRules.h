@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChartTreeRules.h"
-#include "ChuniChart.h"
+#include "chart/ChartTreeRules.h"
+#include "chart/ChuniChart.h"
 
 // Number of notes at every depth.
 inline size_t CountNotes(const ChuniNoteList& notes) {

@@ -1,4 +1,4 @@
-#include "ChartTextDump.h"
+#include "tests/chart/ChartTextDump.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ChartTextDump.h"
+#include "tests/chart/ChartTextDump.h"
 
-#include "ChuniChartRvcExporter.h"
+#include "chart/ChuniChartRvcExporter.h"
 
 #include <gtest/gtest.h>
 

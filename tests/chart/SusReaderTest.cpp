@@ -1,6 +1,6 @@
-#include "ChartTextDump.h"
+#include "tests/chart/ChartTextDump.h"
 
-#include "FileIO.h"
+#include "base/FileIO.h"
 
 #include <gtest/gtest.h>
 

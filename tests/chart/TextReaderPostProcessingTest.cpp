@@ -1,4 +1,4 @@
-#include "TextReaderPostProcessing.h"
+#include "chart/TextReaderPostProcessing.h"
 
 #include <gtest/gtest.h>
 

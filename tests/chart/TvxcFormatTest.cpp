@@ -1,7 +1,7 @@
-#include "ChartTestSupport.h"
-#include "ChuniChartTvxc.h"
-#include "FormatFixtures.h"
-#include "NoteTreeRules.h"
+#include "chart/ChuniChartTvxc.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/FormatFixtures.h"
+#include "tests/chart/NoteTreeRules.h"
 
 #include <gtest/gtest.h>
 

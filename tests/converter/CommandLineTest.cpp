@@ -1,9 +1,9 @@
-#include "Converter.h"
-#include "FileIO.h"
-#include "FileSizeLimit.h"
-#include "RunProgram.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+#include "converter/Converter.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Converter.h"
-#include "RunProgram.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "converter/Converter.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

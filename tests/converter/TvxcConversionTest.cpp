@@ -1,10 +1,10 @@
-#include "ChartTestSupport.h"
-#include "ChuniChartTvxc.h"
-#include "Converter.h"
-#include "FileSizeLimit.h"
-#include "FormatFixtures.h"
-#include "RunProgram.h"
-#include "TempDir.h"
+#include "chart/ChuniChartTvxc.h"
+#include "converter/Converter.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/FormatFixtures.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

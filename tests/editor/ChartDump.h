@@ -5,7 +5,7 @@
 // children in their order, which is part of the tree; events in their list order, which the timing
 // relies on.
 
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
 
 #include <algorithm>
 #include <sstream>

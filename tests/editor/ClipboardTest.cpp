@@ -1,6 +1,6 @@
-#include "AppState.h"
-#include "EditorFixture.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "editor/AppState.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "AppState.h"
-#include "EditorFixture.h"
+#include "editor/AppState.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "CTovalundDoc.h"
-#include "ChartDump.h"
-#include "FakeServices.h"
-#include "FileSizeLimit.h"
-#include "TempDir.h"
+#include "editor/CTovalundDoc.h"
+#include "tests/editor/ChartDump.h"
+#include "tests/editor/FakeServices.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

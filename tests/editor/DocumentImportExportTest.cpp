@@ -1,10 +1,10 @@
-#include "AppState.h"
-#include "EditorFixture.h"
-#include "FileIO.h"
-#include "FileSizeLimit.h"
-#include "JudgePoint.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+#include "chart/JudgePoint.h"
+#include "editor/AppState.h"
+#include "tests/editor/EditorFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "AppState.h"
-#include "CTovalundDoc.h"
-#include "ChartDump.h"
-#include "FakeServices.h"
-#include "TempDir.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundDoc.h"
+#include "tests/editor/ChartDump.h"
+#include "tests/editor/FakeServices.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

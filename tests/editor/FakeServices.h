@@ -3,10 +3,10 @@
 // Stand-ins for the subsystems above the document (shell, panes, simulator link, playback, decoding):
 // each records what the document asked of it.
 
-#include "CTovalundDoc.h"
-#include "CTovalundViewState.h"
-#include "EditorServices.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/CTovalundViewState.h"
+#include "editor/EditorServices.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "ChuniNoteCurveCache.h"
-#include "EditorFixture.h"
+#include "chart/ChuniNoteCurveCache.h"
+#include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "CTovalundDoc.h"
-#include "ChartDump.h"
-#include "FakeServices.h"
+#include "editor/CTovalundDoc.h"
+#include "tests/editor/ChartDump.h"
+#include "tests/editor/FakeServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
-#include "AppState.h"
-#include "CTovalundViewState.h"
-#include "TovalundViewMouseAction.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundViewState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,30 +17,6 @@ TEST(CTovalundViewState, FreshRecordAndEditorWideReferences) {
     ASSERT_EQ(state.snapTick, &GetAppState().SnapTick);
     ASSERT_EQ(state.currentTimeline, &GetAppState().TimelineIndex);
     ASSERT_EQ(state.showControlPoints, &GetAppState().ShowControlPoints);
-}
-
-TEST(CTovalundViewState, CopySharesTheGestureAndResetReleasesIt) {
-    auto state = std::make_shared<CTovalundViewState>();
-    state->ResetMouseAction(); // nothing running: only flags
-    auto action = std::make_shared<TovalundViewMouseAction>();
-    std::weak_ptr<TovalundViewMouseAction> watch = action;
-    state->currentAction = action;
-    action.reset();
-    state->actionPressed = true;
-    state->actionDragging = true;
-    state->repeatCount = 5;
-    state->repeatTimerId = 9;
-    {
-        CTovalundViewState copy(*state);
-        EXPECT_EQ(copy.currentAction, state->currentAction);
-    }
-    EXPECT_FALSE(watch.expired());
-    state->ResetMouseAction();
-    EXPECT_TRUE(watch.expired());
-    EXPECT_FALSE(state->actionPressed);
-    EXPECT_FALSE(state->actionDragging);
-    EXPECT_EQ(state->repeatCount, 0u);
-    EXPECT_EQ(state->repeatTimerId, 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "QtSettingsStore.h"
+#include "platform/QtSettingsStore.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

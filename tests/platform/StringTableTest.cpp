@@ -1,7 +1,7 @@
-#include "StringTable.h"
+#include "platform/StringTable.h"
 
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

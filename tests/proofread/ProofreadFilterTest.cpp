@@ -1,7 +1,7 @@
-#include "ChartTestSupport.h"
-#include "ChuniChartProofreadFilterInvalidLong.h"
-#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
-#include "ChuniChartProofreadFilterOverlappedTap.h"
+#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
+#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
+#include "tests/chart/ChartTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // rvcconv's PNG output: the writer wired into the converter, and the program end to end from each
 // input format this build can read.
 
-#include "ChuniChartBitmapExporter.h"
-#include "Converter.h"
-#include "ConverterFormats.h"
-#include "RenderFixture.h"
-#include "RunProgram.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "converter/Converter.h"
+#include "converter/ConverterFormats.h"
+#include "render/ChuniChartBitmapExporter.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <QImage>
 #include <QImageReader>

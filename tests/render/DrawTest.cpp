@@ -1,14 +1,14 @@
 // Frames drawn offscreen (aliased, so every pixel is exact) and checked at places computed from the
 // layout: grid, measures, note heads and bodies, layers, selection, scroll bar, labels and images.
 
-#include "ChartFonts.h"
-#include "ChartRendererResources.h"
-#include "FloatingObjectBase.h"
-#include "ReferenceImageEntry.h"
-#include "RenderFixture.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
-#include "TovalundViewMouseAction.h"
+#include "base/TextHelpers.h"
+#include "editor/FloatingObjectBase.h"
+#include "editor/MouseActionType.h"
+#include "render/ChartFonts.h"
+#include "render/ChartRendererResources.h"
+#include "render/ReferenceImageEntry.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -320,11 +320,6 @@ TEST_F(Draw, AirCrushHeadsAtEachInterval) {
     EXPECT_EQ(PixelAt(f, X(2), Y(1000)), kCrushHead);
 }
 
-class MovingSelection : public TovalundViewMouseAction {
-public:
-    int32_t GetActionType() const override { return MouseActionType::MoveSelection2; }
-};
-
 TEST_F(Draw, SelectionFrameAndItsHandles) {
     state->zoomLevel = 5;
     auto tap = Add(MakeNote(NoteKind::TAP, 0, 100, 4, 4));
@@ -339,7 +334,7 @@ TEST_F(Draw, SelectionFrameAndItsHandles) {
     EXPECT_EQ(PixelAt(f, cx, top - 3), kLight);    // the top handle, 8 x 8 around the frame's top
     EXPECT_EQ(PixelAt(f, cx, Y(100) + 6), kLight); // the bottom handle
     // While the selection is being moved the handles are left out.
-    state->currentAction = std::make_shared<MovingSelection>();
+    state->currentActionType = MouseActionType::MoveSelection2;
     f = Frame();
     EXPECT_NE(PixelAt(f, cx, top - 3), kLight);
     EXPECT_EQ(PixelAt(f, left, Y(100)), kLight);

@@ -1,11 +1,11 @@
 // The chart image: columns, sizes, sprite heads, measure numbers, AIR-CRUSH heads, the band, the size
 // limit, PNG saving, and the sprite sheet file.
 
-#include "ChuniChartBitmapExporter.h"
-#include "NoteIconSheet.h"
-#include "RenderFixture.h"
-#include "TempDir.h"
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
+#include "render/ChuniChartBitmapExporter.h"
+#include "render/NoteIconSheet.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/TempDir.h"
 
 #include <QImageReader>
 

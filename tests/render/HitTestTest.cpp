@@ -1,8 +1,8 @@
 // Hit tests in their fixed order, with their tolerances; the rubber band and the range selection.
 // Points are computed from the layout; nothing is painted.
 
-#include "FloatingObjectBase.h"
-#include "RenderFixture.h"
+#include "editor/FloatingObjectBase.h"
+#include "tests/render/RenderFixture.h"
 
 #include <string>
 #include <vector>

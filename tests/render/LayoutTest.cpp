@@ -1,6 +1,6 @@
 // Layout, coordinate mappings, object rectangles and bounds, and the scroll bar: no painting involved.
 
-#include "RenderFixture.h"
+#include "tests/render/RenderFixture.h"
 
 #include <cmath>
 #include <limits>

@@ -3,11 +3,11 @@
 // Shared helpers of the renderer tests: charts built in code, a document and view state with an
 // attached renderer, and offscreen frames.
 
-#include "AppState.h"
-#include "CChartRenderer.h"
-#include "CTovalundDoc.h"
-#include "CTovalundViewState.h"
-#include "ChuniChart.h"
+#include "chart/ChuniChart.h"
+#include "editor/AppState.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/CTovalundViewState.h"
+#include "render/CChartRenderer.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Charts of arbitrary values, as a damaged or hostile file could give them: every frame, hit test, band
 // collection and chart image completes. The values are drawn from a fixed seed, so a failure repeats.
 
-#include "ChuniChartBitmapExporter.h"
-#include "RenderFixture.h"
+#include "render/ChuniChartBitmapExporter.h"
+#include "tests/render/RenderFixture.h"
 
 #include <cmath>
 #include <limits>

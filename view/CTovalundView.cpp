@@ -1,9 +1,9 @@
-#include "CTovalundView.h"
+#include "view/CTovalundView.h"
 
-#include "AppState.h"
-#include "NoteCodes.h"
-#include "NumberText.h"
-#include "SafeMath.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
+#include "chart/NoteCodes.h"
+#include "editor/AppState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -618,7 +618,7 @@ void CTovalundView::DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool
         }
         host_.SetCapture();
         document_.undoBuffer->BeginGroup();
-        state_->currentAction = action;
+        state_->SetMouseAction(action, action->GetActionType());
         state_->actionPressed =
             useDouble ? action->PressDoubleClick(keyFlags, point) : action->Press(keyFlags, point);
         state_->actionDragging = action->noDrag ? false : action->BeginDrag(keyFlags, point);
@@ -656,7 +656,7 @@ void CTovalundView::OnLButtonUp(uint32_t keyFlags, ClientPoint point) {
         }
         action->noDrag = false;
         action->Reset();
-        state_->currentAction.reset();
+        state_->SetMouseAction(nullptr, MouseActionType::None);
     }
     document_.CommitUndoGroup();
     host_.ReleaseCapture();
@@ -673,7 +673,7 @@ void CTovalundView::CancelMouseAction() {
     }
     action->noDrag = false;
     action->Reset();
-    state_->currentAction.reset();
+    state_->SetMouseAction(nullptr, MouseActionType::None);
     document_.CancelUndoGroup();
     host_.ReleaseCapture();
     host_.Invalidate();

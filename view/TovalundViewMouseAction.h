@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ChartHitInfo.h"
+#include "editor/ChartHitInfo.h"
+#include "editor/MouseActionType.h"
 
 #include <cstdint>
 
@@ -16,34 +17,6 @@ struct ClientPoint {
     int32_t x = 0;
     int32_t y = 0;
 };
-
-// Type ids of the view's gestures, as `GetActionType` answers them.
-namespace MouseActionType {
-enum : int32_t {
-    None = 0,
-    SelectNote2 = 1,
-    MoveNote = 2,
-    InsertNote = 3,
-    InsertLongChild = 4,
-    ResizeNote = 5,
-    MoveNoteSideView = 6,
-    InsertLongChildSideView = 8,
-    MoveAirCrushInterval = 9,
-    Select2 = 13,
-    MoveSelection2 = 14,
-    ResizeSelection2 = 15,
-    EraseNotes2 = 17,
-    MoveEvent = 18,
-    EraseEvent = 19,
-    ReferenceImageResize = 20,
-    ReferenceImageMove = 21,
-    ReferenceImageErase = 22,
-    ScrollVert = 23,
-    NoteDblClk = 24,
-    FloatingCommit = 25,
-    FloatingCurvedSlideHandle = 26,
-};
-}
 
 // Base of every mouse gesture of the editing view. The view offers each button-down, in a fixed order,
 // to one instance of each gesture; the first that accepts owns the mouse until button-up or a cancel.

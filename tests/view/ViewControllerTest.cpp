@@ -1,11 +1,11 @@
 // The chart view's controller driven without a window: a fake host stands for the window system, fakes of
 // the shell, the simulator link and the playback engine record what the view asks of them.
 
-#include "AppState.h"
-#include "CTovalundView.h"
-#include "ChartDump.h"
-#include "FakeServices.h"
-#include "NoteCodes.h"
+#include "chart/NoteCodes.h"
+#include "editor/AppState.h"
+#include "tests/editor/ChartDump.h"
+#include "tests/editor/FakeServices.h"
+#include "view/CTovalundView.h"
 
 #include <gtest/gtest.h>
 
@@ -424,14 +424,14 @@ TEST_F(ViewControllerTest, CtrlWheelDuringANoteMoveChangesTheNotesWidth) {
         doc.chart->AddNote(tap);
         auto gesture = std::make_shared<ScriptedAction>(MouseActionType::MoveNote);
         gesture->hit.object = tap;
-        S().currentAction = gesture;
+        S().SetMouseAction(gesture, gesture->GetActionType());
         doc.undoBuffer->BeginGroup();
         EXPECT_TRUE(view->OnMouseWheel(MouseKeyFlags::Control, c.delta));
         EXPECT_EQ(tap->width, c.width);
         EXPECT_EQ(tap->x, c.lane);
         EXPECT_EQ(S().zoomLevel, 0); // no zoom while a note is being moved
         doc.CommitUndoGroup();
-        S().currentAction.reset();
+        S().ResetMouseAction();
     }
 }
 

@@ -1,11 +1,11 @@
-#include "ChartTestSupport.h"
-#include "ChuniChartProofreadFilterInvalidLong.h"
-#include "ChuniChartProofreadFilterNoteWidthRivelka.h"
-#include "ChuniChartProofreadFilterOverlappedTap.h"
-#include "ChuniChartTvxc.h"
-#include "NoteTreeRules.h"
-#include "RunProgram.h"
-#include "TempDir.h"
+#include "chart/ChuniChartTvxc.h"
+#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
+#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
+#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/NoteTreeRules.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

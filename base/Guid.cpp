@@ -1,4 +1,4 @@
-#include "Guid.h"
+#include "base/Guid.h"
 
 #include <fstream>
 

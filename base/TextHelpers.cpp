@@ -1,4 +1,4 @@
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
 
 namespace {
 constexpr char16_t kReplacement = 0xFFFD;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CChartRenderer.h"
-#include "CTovalundDoc.h"
-#include "CTovalundViewState.h"
-#include "CommandIds.h"
-#include "IViewHost.h"
-#include "TovalundViewMouseAction.h"
+#include "editor/CTovalundDoc.h"
+#include "editor/CTovalundViewState.h"
+#include "editor/CommandIds.h"
+#include "render/CChartRenderer.h"
+#include "view/IViewHost.h"
+#include "view/TovalundViewMouseAction.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "NumberText.h"
+#include "base/NumberText.h"
 
-#include "TextHelpers.h"
+#include "base/TextHelpers.h"
 
 #include <charconv>
 #include <cmath>

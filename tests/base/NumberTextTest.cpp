@@ -1,5 +1,5 @@
-#include "NumberText.h"
-#include "SafeMath.h"
+#include "base/NumberText.h"
+#include "base/SafeMath.h"
 
 #include <gtest/gtest.h>
 
