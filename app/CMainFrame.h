@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/CommandIds.h"
+#include "platform/CommandIds.h"
 
 #include <QMainWindow>
 
@@ -32,16 +32,6 @@ class ISettingsStore;
 // the frame's own commands.
 class CMainFrame : public QMainWindow {
 public:
-    // Control ids of the docking panes (also their caption string ids).
-    enum PaneId : int32_t {
-        ProofreadPane = 130,
-        FrontViewPane = 131,
-        WaveformPane = 527,
-        NoteFilterPane = 549
-    };
-    // Ids of the tool bars (their resource ids).
-    enum ToolbarId : int32_t { StandardBar = 128, EditBar = 127, NotesBar = 312, PlaybackBar = 539 };
-
     CMainFrame(CTovalundApp& app, CTovalundDoc& document);
     ~CMainFrame() override;
 

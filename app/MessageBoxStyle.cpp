@@ -1,13 +1,5 @@
 #include "app/MessageBoxStyle.h"
-
-namespace {
-// String ids of the captions of the framework's extra buttons and of the save question's buttons.
-constexpr uint32_t kAbortText = 3;
-constexpr uint32_t kIgnoreText = 5;
-constexpr uint32_t kSaveText = 343;
-constexpr uint32_t kDontSaveText = 342;
-constexpr uint32_t kCancelText = 2;
-} // namespace
+#include "platform/StringIds.h"
 
 MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type, uint32_t promptId) {
     MessageBoxTexts texts;
@@ -21,7 +13,7 @@ MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type,
         if (lf != std::u16string_view::npos) {
             texts.content = std::u16string(prompt.substr(lf + 1));
         }
-    } else if (promptId == kSaveChangesPromptId) {
+    } else if (promptId == StringId::SaveChangesPrompt) {
         texts.instruction = std::u16string(prompt);
     } else {
         texts.content = std::u16string(prompt);
@@ -31,11 +23,11 @@ MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type,
 
 MessageBoxStyle BuildMessageBoxStyle(uint32_t type, uint32_t promptId) {
     MessageBoxStyle style;
-    if (promptId == kSaveChangesPromptId) {
+    if (promptId == StringId::SaveChangesPrompt) {
         style.commonButtons = 0;
-        style.customButtons = {{DialogResult::Yes, kSaveText},
-                               {DialogResult::No, kDontSaveText},
-                               {DialogResult::Cancel, kCancelText}};
+        style.customButtons = {{DialogResult::Yes, StringId::ButtonSave},
+                               {DialogResult::No, StringId::ButtonDontSave},
+                               {DialogResult::Cancel, StringId::CancelAnswer}};
         style.icon = MessageBoxIcon::None;
         style.defaultButton = 0;
         style.canCancel = true;
@@ -68,7 +60,8 @@ MessageBoxStyle BuildMessageBoxStyle(uint32_t type, uint32_t promptId) {
         break;
     case 2: // Abort, Retry, Ignore
         style.commonButtons = CommonButton::Retry;
-        style.customButtons = {{DialogResult::Abort, kAbortText}, {DialogResult::Ignore, kIgnoreText}};
+        style.customButtons = {{DialogResult::Abort, StringId::AbortAnswer},
+                               {DialogResult::Ignore, StringId::IgnoreAnswer}};
         style.defaultButton = pick(DialogResult::Retry, DialogResult::Abort, DialogResult::Ignore);
         style.canCancel = false;
         break;

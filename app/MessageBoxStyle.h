@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StringIds.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,9 +18,6 @@ enum : uint32_t { Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8, Retry = 0x10, Clo
 }
 
 enum class MessageBoxIcon { None, Information, Error, Warning };
-
-// The prompt id of the framework's question whether to save a changed document.
-constexpr uint32_t kSaveChangesPromptId = 61699;
 
 // The type bit that asks to split the text into main instruction and content.
 constexpr uint32_t kMessageBoxSplitText = 0x80000000u;
@@ -53,7 +52,8 @@ MessageBoxStyle BuildMessageBoxStyle(uint32_t type, uint32_t promptId);
 // Retry, Close.
 std::vector<int32_t> CommonButtonIds(uint32_t commonButtons);
 
-// String-table id of the caption of a common button (the button's id + 799).
+// String-table id of the caption of a common button: the captions follow one another from OK's, in the
+// order of the button ids.
 inline uint32_t CommonButtonCaptionId(int32_t buttonId) {
-    return static_cast<uint32_t>(buttonId) + 799u;
+    return StringId::ButtonOk + static_cast<uint32_t>(buttonId - 1);
 }

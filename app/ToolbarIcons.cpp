@@ -1,6 +1,6 @@
 #include "app/ToolbarIcons.h"
 
-#include "editor/CommandIds.h"
+#include "platform/CommandIds.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/CommandIds.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-// Command ids that name the current tool and note type.
-namespace EditToolId {
-enum : int32_t { Pen = 32790, RangeSelect = 32791, Eraser = 32792, AttributeEdit = 32837 };
-}
 
 // The user's settings (the "Settings" values of the profile). Held twice in `AppState`: the stored copy
 // that the settings pages edit and that is written at exit, and the applied copy taken once at start-up.
@@ -50,7 +47,7 @@ struct NoteKindFilter {
 // The editor-wide state that views, panes, commands and playback read and write directly.
 struct AppState {
     int32_t NoteType = 32793; // TAP
-    int32_t Tool = EditToolId::Pen;
+    int32_t Tool = CommandId::ToolPen;
     int32_t SnapTick = 240;
     int32_t TimelineIndex = 0;
     bool ShowControlPoints = true;
@@ -66,6 +63,9 @@ struct AppState {
     std::vector<uint8_t> LastProofreadItems;
     int32_t LastProofreadTemplateIndex = 0;
 };
+
+// The snaps offered by the snap box and stepped through by Shift+wheel, in ticks, largest first.
+inline constexpr int32_t kSnapChoices[] = {480, 240, 160, 120, 80, 60, 40, 30, 20, 15, 10, 5, 4, 2, 1};
 
 // The application's one editor-wide state.
 AppState& GetAppState();

@@ -5,6 +5,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartFileCodec.h"
+#include "platform/StringIds.h"
 
 #include <algorithm>
 #include <sstream>
@@ -94,7 +95,7 @@ bool CTovalundDoc::OnNewDocument() {
     GuidBytes guid{};
     CreateGuid(guid); // all zero when no GUID can be made
     header.songId = u"TVC" + GuidToHexString(guid);
-    header.title = services_.app != nullptr ? services_.app->GetResString(DocStringId::Untitled) : u"";
+    header.title = services_.app != nullptr ? services_.app->GetResString(StringId::Untitled) : u"";
     header.designer = GetAppState().StoredSettings.DefaultNotesDesigner;
     header.exVersion = 1;
 
@@ -122,8 +123,8 @@ bool CTovalundDoc::OnNewDocument() {
     waveform.Clear();
     floatingObjects.clear();
     if (services_.app != nullptr && services_.app->HasMainWindow()) {
-        services_.app->SelectComboBoxItem(DocCommandId::NotePlacementInterval, GetAppState().SnapTick);
-        services_.app->SelectComboBoxItem(DocCommandId::TimelineSwitch, GetAppState().TimelineIndex);
+        services_.app->SelectComboBoxItem(CommandId::SnapCombo, GetAppState().SnapTick);
+        services_.app->SelectComboBoxItem(CommandId::TimelineCombo, GetAppState().TimelineIndex);
     }
     return true;
 }
@@ -243,11 +244,11 @@ void CTovalundDoc::OfferCompatibilityConversion(const std::u16string& fileName) 
     IAppShell& app = *services_.app;
     CustomMessageBox box;
     box.title = fileName;
-    box.instruction = app.GetResString(DocStringId::ConvertCompatibilityQuestion);
-    box.content = app.GetResString(DocStringId::ConvertCompatibilityDetail);
-    box.buttons = {{MessageBoxButton::Yes, app.GetResString(DocStringId::Yes)},
-                   {MessageBoxButton::No, app.GetResString(DocStringId::No)}};
-    box.checkBoxText = app.GetResString(DocStringId::DontShowAgain);
+    box.instruction = app.GetResString(StringId::ConvertCompatibilityQuestion);
+    box.content = app.GetResString(StringId::ConvertCompatibilityDetail);
+    box.buttons = {{MessageBoxButton::Yes, app.GetResString(StringId::Yes)},
+                   {MessageBoxButton::No, app.GetResString(StringId::No)}};
+    box.checkBoxText = app.GetResString(StringId::DontShowAgain);
     app.RunMessageBox(box);
     if (box.pressed == MessageBoxButton::Yes) {
         header.exVersion = 1;

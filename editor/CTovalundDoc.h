@@ -9,6 +9,8 @@
 #include "editor/UndoActions.h"
 #include "editor/UndoBuffer.h"
 #include "editor/WaveformData.h"
+#include "platform/CommandIds.h"
+#include "platform/StringIds.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,24 +25,6 @@ constexpr int32_t UPDATE_HINT_CLEAR_SELECTION = 0x7005;
 // Passed for a lane, tick, width or height that is to stay as it is.
 constexpr int32_t NOTE_VALUE_UNCHANGED = -16777216;
 
-// String-table ids the document uses.
-namespace DocStringId {
-enum : uint32_t {
-    Untitled = 351,
-    Yes = 6,
-    No = 7,
-    DontShowAgain = 524,
-    ConvertCompatibilityQuestion = 565,
-    ConvertCompatibilityDetail = 566,
-    ExportFailed = 352,
-    SongIdRequired = 353,
-    ExportRuleViolation = 354,
-    ExportSucceeded = 384,
-    ExportFileUnwritable = 385,
-    LegacyNotesFixed = 577,
-};
-}
-
 // What became of an import.
 enum class ImportResult {
     Ok,
@@ -48,11 +32,6 @@ enum class ImportResult {
     CannotRead,  // the file could not be opened or read
     NotAChart,   // the reader could not use the text
 };
-
-// Command ids of the tool-bar combo boxes a new chart resets.
-namespace DocCommandId {
-enum : int32_t { NotePlacementInterval = 32813, TimelineSwitch = 32814 };
-}
 
 // The events `CTovalundDoc::DeleteEvent` removes, by kind.
 struct EventsByKind {

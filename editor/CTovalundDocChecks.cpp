@@ -6,6 +6,7 @@
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
 #include "editor/ProofreadGate.h"
+#include "platform/StringIds.h"
 
 #include <algorithm>
 
@@ -61,11 +62,11 @@ bool CTovalundDoc::CheckBeforeExport() {
     RunExportGate(chart, findings);
     if (!findings.empty()) {
         ShowLoadFindings();
-        ShowFailure(DocStringId::ExportFailed, DocStringId::ExportRuleViolation, MessageBoxType::IconWarning);
+        ShowFailure(StringId::ExportFailed, StringId::ExportRuleViolation, MessageBoxType::IconWarning);
         return false;
     }
     if (chart->header.songId.empty()) {
-        ShowFailure(DocStringId::ExportFailed, DocStringId::SongIdRequired, MessageBoxType::IconWarning);
+        ShowFailure(StringId::ExportFailed, StringId::SongIdRequired, MessageBoxType::IconWarning);
         // The user may enter it now; this export does not go on either way.
         EditChartProperties();
         return false;

@@ -9,6 +9,7 @@
 #include "chart/ChuniChartRvcParser.h"
 #include "chart/ChuniChartSusParser.h"
 #include "editor/AppState.h"
+#include "platform/StringIds.h"
 
 #include <memory>
 
@@ -72,7 +73,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     ChuniChartLegacyFixer::FixIfNeeded(chart, fixes);
     if (!fixes.empty()) {
         if (services_.app != nullptr) {
-            services_.app->DoMessageBox(services_.app->GetResString(DocStringId::LegacyNotesFixed),
+            services_.app->DoMessageBox(services_.app->GetResString(StringId::LegacyNotesFixed),
                                         MessageBoxType::IconInformation);
         }
         findings = std::move(fixes);
@@ -82,8 +83,8 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     if (services_.app != nullptr && services_.app->HasMainWindow()) {
         // As for a new chart, the tool bar shows the snap and the first timeline.
-        services_.app->SelectComboBoxItem(DocCommandId::NotePlacementInterval, GetAppState().SnapTick);
-        services_.app->SelectComboBoxItem(DocCommandId::TimelineSwitch, GetAppState().TimelineIndex);
+        services_.app->SelectComboBoxItem(CommandId::SnapCombo, GetAppState().SnapTick);
+        services_.app->SelectComboBoxItem(CommandId::TimelineCombo, GetAppState().TimelineIndex);
         if (ISyncDialog* sync = services_.app->GetSyncDialog()) {
             sync->SendLoadChart(u"");
         }
@@ -102,7 +103,7 @@ bool CTovalundDoc::ExportRvcText(std::string& out) {
     if (!writer.Export(text, settings.PrettyRvc, settings.ConvertStraightAirSlide,
                        ChuniChartRvcExporter::kEditorCreatorLine)) {
         if (services_.app != nullptr) {
-            services_.app->DoMessageBox(services_.app->GetResString(DocStringId::ExportFailed),
+            services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportFailed),
                                         MessageBoxType::IconError);
         }
         return false;
@@ -117,7 +118,7 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
         return false;
     }
     if (tov::SaveFileAtomically(path, WithCrLf(text)) != tov::SaveFileResult::Ok) {
-        ShowFailure(DocStringId::ExportFailed, DocStringId::ExportFileUnwritable, MessageBoxType::IconError);
+        ShowFailure(StringId::ExportFailed, StringId::ExportFileUnwritable, MessageBoxType::IconError);
         return false;
     }
     exportAskAgain = false;
@@ -125,7 +126,7 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     exportPath = Utf8ToWide((error ? path : full).string());
     if (services_.app != nullptr) {
-        services_.app->DoMessageBox(services_.app->GetResString(DocStringId::ExportSucceeded),
+        services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportSucceeded),
                                     MessageBoxType::IconInformation);
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
+#include "platform/StringIds.h"
 
 #include <algorithm>
 #include <exception>
@@ -32,9 +33,9 @@ uint32_t LoadMessageFor(const TovalundArchiveException& e) {
     case TovalundArchiveException::badClass:
     case TovalundArchiveException::badSchema:
     case TovalundArchiveException::endOfFile:
-        return DocumentMessageId::InvalidFormat;
+        return StringId::InvalidFormat;
     default:
-        return DocumentMessageId::FailedToOpen;
+        return StringId::FailedToOpen;
     }
 }
 } // namespace
@@ -68,7 +69,7 @@ bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
     std::string bytes;
     const auto read = tov::ReadWholeFile(path, bytes);
     if (read != tov::ReadFileResult::Ok) {
-        ReportError(DocumentMessageId::FailedToOpen, ReadFailureDetail(path, read));
+        ReportError(StringId::FailedToOpen, ReadFailureDetail(path, read));
         return false;
     }
 
@@ -82,11 +83,11 @@ bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
     } catch (const TovalundArchiveException& e) {
         failure = LoadMessageFor(e);
     } catch (const TovalundFileException& e) {
-        failure = DocumentMessageId::FailedToOpen;
+        failure = StringId::FailedToOpen;
         detail = PathText(e.path);
     } catch (const std::exception&) {
         // Out of memory and the like while reading: the file counts as unreadable.
-        failure = DocumentMessageId::FailedToOpen;
+        failure = StringId::FailedToOpen;
     }
     if (failure != 0) {
         DeleteContents();
@@ -110,19 +111,19 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
     try {
         Serialize(archive);
     } catch (const TovalundArchiveException&) {
-        ReportError(DocumentMessageId::FailedToSave, {});
+        ReportError(StringId::FailedToSave, {});
         return false;
     } catch (const TovalundFileException& e) {
-        ReportError(DocumentMessageId::FailedToSave, PathText(e.path));
+        ReportError(StringId::FailedToSave, PathText(e.path));
         return false;
     } catch (const std::exception&) {
-        ReportError(DocumentMessageId::FailedToSave, {});
+        ReportError(StringId::FailedToSave, {});
         return false;
     }
     // Only a complete chart reaches the disk, and it replaces the old file in one rename.
     std::string reason;
     if (tov::SaveFileAtomically(path, archive.Written(), &reason) != tov::SaveFileResult::Ok) {
-        ReportError(DocumentMessageId::FailedToSave, PathText(path) + u" (" + Utf8ToWide(reason) + u")");
+        ReportError(StringId::FailedToSave, PathText(path) + u" (" + Utf8ToWide(reason) + u")");
         return false;
     }
     SetModifiedFlag(false);

@@ -85,15 +85,6 @@ struct TovalundFileException {
     std::string reason;
 };
 
-// String-table ids of the messages this layer shows.
-namespace DocumentMessageId {
-enum : uint32_t {
-    FailedToOpen = 61697,  // the file could not be opened or read
-    FailedToSave = 61698,  // the chart could not be written or the file could not be saved
-    InvalidFormat = 61728, // the file's contents are not a chart
-};
-}
-
 enum class DocumentEvent { AfterNewDocument, AfterOpenDocument, AfterSaveDocument };
 
 class TovalundDocumentBase {

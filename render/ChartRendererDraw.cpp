@@ -38,7 +38,7 @@ std::string LabelNumber(double value, int decimals) {
 
 bool ToolShowsHover() {
     const int32_t tool = GetAppState().Tool;
-    return tool == EditToolId::Pen || tool == EditToolId::Eraser;
+    return tool == CommandId::ToolPen || tool == CommandId::ToolEraser;
 }
 
 QImage LoadReferenceImage(const std::u16string& path) {

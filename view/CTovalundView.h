@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/SafeMath.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/CTovalundViewState.h"
-#include "editor/CommandIds.h"
+#include "platform/CommandIds.h"
+#include "platform/ControlIds.h"
 #include "render/CChartRenderer.h"
 #include "view/IViewHost.h"
 #include "view/TovalundViewMouseAction.h"
@@ -37,27 +39,6 @@ enum : int32_t {
     StatusChanged = 5,
     StoppedByUser = 6,
     EndReached = 7,
-};
-}
-
-// Status-bar panes the view writes while playing (their indicator ids).
-namespace StatusPaneId {
-enum : int32_t { Combo = 341, Bpm = 129, MeasureBeat = 330 };
-}
-
-// Cursor ids the view shows.
-namespace CursorId {
-enum : int32_t {
-    Arrow = 32512,
-    SizeWE = 32644,
-    SizeNS = 32645,
-    SizeAll = 32646,
-    No = 32648,
-    ImagePreview = 498,
-    Eraser = 532,
-    RangeSelect = 533,
-    AttributeEdit = 534,
-    Pick = 572,
 };
 }
 
@@ -161,6 +142,10 @@ public:
     bool StatusPaneText(int32_t paneId, std::u16string& text) const;
 
 private:
+    // A length in client pixels, in DIPs.
+    static int32_t ToDips(int32_t pixels, float factor) {
+        return TruncateToInt32(static_cast<double>(pixels) * factor);
+    }
     void RedrawWaveform();
     void RefreshFrontView();
     ISyncDialog* SyncDialog() const;

@@ -350,14 +350,14 @@ TEST_F(AppFixture, SettingsAndLayoutSurviveARestart) {
     EXPECT_EQ(GetAppState().StoredSettings.ConfVersion, 0);
     EXPECT_EQ(Frame().SnapCombo()->currentText(), QStringLiteral("8 分"));
     EXPECT_EQ(Frame().TimelineCombo()->currentText(), QStringLiteral("TIL 0"));
-    EXPECT_TRUE(Frame().Pane(CMainFrame::ProofreadPane)->isHidden()); // panes start hidden
-    EXPECT_TRUE(Frame().Toolbar(CMainFrame::EditBar)->isMovable());
+    EXPECT_TRUE(Frame().Pane(PaneId::Proofread)->isHidden()); // panes start hidden
+    EXPECT_TRUE(Frame().Toolbar(ToolbarId::Edit)->isMovable());
 
     Frame().RateSlider()->setValue(75);
     Pump();
     Frame().Action(CommandId::LockToolbars)->trigger();
-    EXPECT_FALSE(Frame().Toolbar(CMainFrame::EditBar)->isMovable());
-    Frame().Pane(CMainFrame::ProofreadPane)->show();
+    EXPECT_FALSE(Frame().Toolbar(ToolbarId::Edit)->isMovable());
+    Frame().Pane(PaneId::Proofread)->show();
     GetAppState().SnapTick = 120; // not stored
     GetAppState().StoredSettings.GhostNote = true;
     Quit();
@@ -366,10 +366,10 @@ TEST_F(AppFixture, SettingsAndLayoutSurviveARestart) {
     EXPECT_EQ(GetAppState().PlaybackRate, 75);
     EXPECT_EQ(Frame().RateSlider()->value(), 75);
     EXPECT_TRUE(GetAppState().LockToolbars);
-    EXPECT_FALSE(Frame().Toolbar(CMainFrame::EditBar)->isMovable());
+    EXPECT_FALSE(Frame().Toolbar(ToolbarId::Edit)->isMovable());
     EXPECT_EQ(GetAppState().StoredSettings.ConfVersion, 1);
     EXPECT_TRUE(GetAppState().StoredSettings.GhostNote);
-    EXPECT_FALSE(Frame().Pane(CMainFrame::ProofreadPane)->isHidden()); // the saved layout came back
+    EXPECT_FALSE(Frame().Pane(PaneId::Proofread)->isHidden()); // the saved layout came back
     EXPECT_EQ(GetAppState().SnapTick, 240);
     EXPECT_EQ(Frame().SnapCombo()->currentText(), QStringLiteral("8 分"));
     Quit();

@@ -1,4 +1,5 @@
 #include "app/MessageBoxStyle.h"
+#include "platform/StringIds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,9 @@ TEST(MessageBoxStyleTest, SplitsThePromptAsAsked) {
         {u"only instruction", 0x80000010, 0, u"only instruction", u""},
         {u"A\r\r\nB", 0x80000000, 0, u"A\r", u"B"}, // one carriage return is dropped
         {u"\nB", 0x80000000, 0, u"", u"B"},
-        {u"x への変更を保存しますか?", 0x33, kSaveChangesPromptId, u"x への変更を保存しますか?", u""},
+        {u"x への変更を保存しますか?", 0x33, StringId::SaveChangesPrompt, u"x への変更を保存しますか?", u""},
         {u"A\nB", 0x30, 0, u"", u"A\nB"},
-        {u"A\nB", 0x80000030, kSaveChangesPromptId, u"A", u"B"}, // the split wins
+        {u"A\nB", 0x80000030, StringId::SaveChangesPrompt, u"A", u"B"}, // the split wins
     };
     for (const Case& c : cases) {
         const MessageBoxTexts texts = SplitMessageBoxPrompt(c.prompt, c.type, c.promptId);
@@ -71,7 +72,7 @@ TEST(MessageBoxStyleTest, TypesChooseButtonsDefaultsIconsAndCancelling) {
 }
 
 TEST(MessageBoxStyleTest, TheSaveQuestionHasItsOwnButtons) {
-    const MessageBoxStyle style = BuildMessageBoxStyle(0x33, kSaveChangesPromptId);
+    const MessageBoxStyle style = BuildMessageBoxStyle(0x33, StringId::SaveChangesPrompt);
     EXPECT_EQ(style.commonButtons, 0u);
     ASSERT_EQ(style.customButtons.size(), 3u);
     EXPECT_EQ(style.customButtons[0].id, DialogResult::Yes);

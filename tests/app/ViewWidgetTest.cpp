@@ -114,12 +114,12 @@ TEST_F(ViewWidgetTest, TheViewPaintsTheChart) {
 }
 
 TEST_F(ViewWidgetTest, MouseInputReachesTheViewAndSetsTheToolsCursor) {
-    GetAppState().Tool = EditToolId::Eraser;
+    GetAppState().Tool = CommandId::ToolEraser;
     QMouseEvent move(QEvent::MouseMove, QPointF(150, 150), widget->mapToGlobal(QPointF(150, 150)),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
     EXPECT_NE(widget->cursor().shape(), Qt::ArrowCursor); // the eraser's own cursor
-    GetAppState().Tool = EditToolId::Pen;
+    GetAppState().Tool = CommandId::ToolPen;
     QApplication::sendEvent(widget, &move);
     EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
 

@@ -1,5 +1,6 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
+#include "platform/StringIds.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/support/TempDir.h"
@@ -67,8 +68,8 @@ TEST_F(DocumentTest, NewChartDefaults) {
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_TRUE(doc.waveform.samples.empty());
     EXPECT_EQ(GetAppState().TimelineIndex, 0);
-    EXPECT_EQ(fakes.app.combos[DocCommandId::NotePlacementInterval], GetAppState().SnapTick);
-    EXPECT_EQ(fakes.app.combos[DocCommandId::TimelineSwitch], 0);
+    EXPECT_EQ(fakes.app.combos[CommandId::SnapCombo], GetAppState().SnapTick);
+    EXPECT_EQ(fakes.app.combos[CommandId::TimelineCombo], 0);
     EXPECT_EQ(view.initialUpdates, 1);
     EXPECT_TRUE(fakes.app.sync.loads.empty()); // a new chart is not sent to the simulator
 
@@ -188,7 +189,7 @@ TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheChartAsItWas) {
     EXPECT_EQ(DumpChart(*doc.chart), before);
     EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(fakes.app.boxes.size(), 1u);
-    EXPECT_EQ(fakes.app.boxes[0].text.rfind(FakeStringTable().at(DocumentMessageId::FailedToOpen), 0), 0u);
+    EXPECT_EQ(fakes.app.boxes[0].text.rfind(FakeStringTable().at(StringId::FailedToOpen), 0), 0u);
     // A folder is no chart file either.
     EXPECT_FALSE(doc.OpenDocumentFile(dir.path()));
     EXPECT_EQ(DumpChart(*doc.chart), before);

@@ -400,7 +400,7 @@ TEST_F(Draw, EventColumnsAndLabels) {
     renderer.hoverHit.hit = true;
     renderer.hoverHit.object = bpm;
     EXPECT_EQ(PixelAt(Frame(), R + 2, Y(100) - 19), (Rgb{64, 64, 64}));
-    GetAppState().Tool = EditToolId::RangeSelect;
+    GetAppState().Tool = CommandId::ToolRangeSelect;
     EXPECT_EQ(PixelAt(Frame(), R + 2, Y(100) - 19), kBlack);
 }
 

@@ -734,11 +734,11 @@ TEST_F(ViewControllerTest, HoverShowsTheGesturesCursorOrTheTools) {
         bool playing;
         int32_t cursor;
     };
-    for (const Case& c : {Case{EditToolId::Pen, false, CursorId::Arrow},
-                          Case{EditToolId::RangeSelect, false, CursorId::RangeSelect},
-                          Case{EditToolId::Eraser, false, CursorId::Eraser},
-                          Case{EditToolId::AttributeEdit, false, CursorId::AttributeEdit},
-                          Case{EditToolId::Pen, true, CursorId::No}}) {
+    for (const Case& c : {Case{CommandId::ToolPen, false, CursorId::Arrow},
+                          Case{CommandId::ToolRangeSelect, false, CursorId::RangeSelect},
+                          Case{CommandId::ToolEraser, false, CursorId::Eraser},
+                          Case{CommandId::ToolAttributeEdit, false, CursorId::AttributeEdit},
+                          Case{CommandId::ToolPen, true, CursorId::No}}) {
         GetAppState().Tool = c.tool;
         S().playing = c.playing;
         view->OnMouseMove(0, {0, 0});
@@ -748,7 +748,7 @@ TEST_F(ViewControllerTest, HoverShowsTheGesturesCursorOrTheTools) {
 
 TEST_F(ViewControllerTest, TheGhostNoteFollowsThePenOnly) {
     GetAppState().StoredSettings.GhostNote = true;
-    GetAppState().Tool = EditToolId::Pen;
+    GetAppState().Tool = CommandId::ToolPen;
     ChartViewLayout layout;
     ASSERT_TRUE(view->ComputeLayout(layout));
     host.pointerX = layout.LaneToX(15.5); // the pointer over the last lane
@@ -759,7 +759,7 @@ TEST_F(ViewControllerTest, TheGhostNoteFollowsThePenOnly) {
     EXPECT_EQ(S().penPreviewLane, 12); // kept inside the field
     EXPECT_EQ(S().penPreviewTick % GetAppState().SnapTick, 0);
 
-    GetAppState().Tool = EditToolId::Eraser;
+    GetAppState().Tool = CommandId::ToolEraser;
     view->OnMouseMove(0, {host.pointerX, host.pointerY});
     EXPECT_FALSE(S().penPreviewVisible);
 }

@@ -1,0 +1,63 @@
+#include "platform/CommandIds.h"
+#include "platform/StringIds.h"
+#include "platform/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+using tov::StringTable;
+
+namespace {
+
+const StringTable& EnglishTable() {
+    static const StringTable table = [] {
+        StringTable t;
+        EXPECT_TRUE(StringTable::Load(std::filesystem::path(TOV_SOURCE_DIR) / "i18n" / "en_US.lang", t));
+        return t;
+    }();
+    return table;
+}
+
+template <typename T, size_t N>
+std::set<uint32_t> Distinct(const T (&ids)[N], const char* what) {
+    std::set<uint32_t> out;
+    for (T id : ids) {
+        EXPECT_TRUE(out.insert(static_cast<uint32_t>(id)).second)
+            << what << " id " << id << " is named twice";
+    }
+    return out;
+}
+
+// Both tables hold a text for every named string id, and every text they hold is named: a plain id is a
+// string id or a command id (its prompt), a menu caption belongs to a command.
+TEST(ResourceIds, EveryTableHoldsExactlyTheNamedIds) {
+    const std::set<uint32_t> strings = Distinct(StringId::kAll, "string");
+    const std::set<uint32_t> commands = Distinct(CommandId::kAll, "command");
+    const struct {
+        const char* name;
+        const StringTable& table;
+    } tables[] = {{"Japanese", tov::JapaneseStringTable()}, {"en_US.lang", EnglishTable()}};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        for (uint32_t id : strings) {
+            EXPECT_TRUE(t.table.Contains(id)) << "no text for string id " << id;
+        }
+        for (const auto& [id, text] : t.table.Texts()) {
+            if (id >= tov::kPopupTextBase) {
+                continue; // popup captions are numbered, not named
+            }
+            if (id >= tov::kMenuTextBase) {
+                EXPECT_TRUE(commands.count(id - tov::kMenuTextBase) != 0)
+                    << "menu caption of an unnamed command " << id - tov::kMenuTextBase;
+                continue;
+            }
+            EXPECT_TRUE(strings.count(id) != 0 || commands.count(id) != 0)
+                << "text " << id << " is not named";
+        }
+    }
+}
+
+} // namespace
