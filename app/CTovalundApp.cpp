@@ -1,4 +1,5 @@
 #include "app/CTovalundApp.h"
+#include "chart/ChartFileTypes.h"
 
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
@@ -26,15 +27,6 @@
 #include <QStandardPaths>
 
 #include <climits>
-
-namespace {
-// The language notices are fixed in the program: they are shown in the language just chosen.
-constexpr char16_t kJapaneseChosen[] = u"表示言語を日本語に変更しました。\nアプリ再起動後に反映されます。";
-constexpr char16_t kEnglishChosen[] =
-    u"Changed the display language to English (US).\nRestart this app for the changes to take effect.";
-
-constexpr char kChartFilter[] = "Tovalund Exchangeable Chart (*.tvxc)";
-} // namespace
 
 CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // Construction: every editor-wide value at its start-up value; the settings come later.
@@ -148,9 +140,8 @@ bool CTovalundApp::ProcessShellCommand(const CTovalundCommandLineInfo& info) {
         return true;
     }
     const std::filesystem::path path(WideToUtf8(info.fileName));
-    const std::u16string extension = ToLowerAscii(Utf8ToWide(path.extension().string()));
     bool ok = false;
-    if (extension == u".sus" || extension == u".rvc") {
+    if (IsImportedChartPath(path)) {
         ok = ImportChartFile(path);
         if (ok) {
             DoMessageBox(GetResString(StringId::ImportSucceeded), MessageBoxType::IconInformation);

@@ -1,4 +1,5 @@
 #include "app/CTovalundApp.h"
+#include "chart/ChartFileTypes.h"
 
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
@@ -94,8 +95,7 @@ bool CTovalundApp::OpenDocumentFile(const std::filesystem::path& path) {
 }
 
 bool CTovalundApp::OpenDroppedFile(const std::filesystem::path& path) {
-    const std::u16string extension = ToLowerAscii(Utf8ToWide(path.extension().string()));
-    if (extension == u".sus" || extension == u".rvc") {
+    if (IsImportedChartPath(path)) {
         return ImportChartFile(path);
     }
     return OpenDocumentFile(path);

@@ -1,4 +1,5 @@
 #include "app/CTovalundApp.h"
+#include "chart/ChartFileTypes.h"
 
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
@@ -28,7 +29,9 @@
 #include <climits>
 
 namespace {
-constexpr char kChartFilter[] = "Tovalund Exchangeable Chart (*.tvxc)";
+QString NativeChartFilter() {
+    return QString::fromLatin1(FindChartFileType(ChartFileType::Tvxc)->dialogFilter);
+}
 
 // The system's cursors by their ids.
 std::optional<Qt::CursorShape> SystemCursor(int32_t id) {
@@ -215,18 +218,17 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
     QString chosen;
     switch (kind) {
     case FileDialogKind::OpenChart:
-        chosen = QFileDialog::getOpenFileName(frame_, QString(), PathToQString(suggested),
-                                              QString::fromLatin1(kChartFilter));
+        chosen =
+            QFileDialog::getOpenFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
         break;
     case FileDialogKind::SaveChart:
-        chosen = QFileDialog::getSaveFileName(frame_, QString(), PathToQString(suggested),
-                                              QString::fromLatin1(kChartFilter));
+        chosen =
+            QFileDialog::getSaveFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
         break;
     case FileDialogKind::ImportChart:
         chosen = QFileDialog::getOpenFileName(
             frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(suggested),
-            ToQString(GetResString(StringId::ImportFilter)) +
-                QStringLiteral(" (*.rvc *.sus);;RIVELKA Chart (*.rvc);;Sliding Universal Score (*.sus)"));
+            QString::fromStdString(ImportDialogFilter(WideToUtf8(GetResString(StringId::ImportFilter)))));
         break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);
@@ -235,7 +237,7 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
 std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& suggested) {
     std::filesystem::path chosen = AskForFile(FileDialogKind::SaveChart, suggested);
     if (!chosen.empty() && !chosen.has_extension()) {
-        chosen += ".tvxc";
+        chosen += std::string(FindChartFileType(ChartFileType::Tvxc)->extension);
     }
     return chosen;
 }

@@ -85,20 +85,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 ChartFileType FileTypeOfPath(const std::u16string& path) {
-    const std::string extension = ToPath(path).extension().string();
-    if (extension == ".rvc") {
-        return ChartFileType::Rvc;
-    }
-    if (extension == ".tvxc") {
-        return ChartFileType::Tvxc;
-    }
-    if (extension == ".sus") {
-        return ChartFileType::Sus;
-    }
-    if (extension == ".png") {
-        return ChartFileType::Png;
-    }
-    return ChartFileType::Unknown;
+    return ChartFileTypeOfPath(ToPath(path), ExtensionMatch::Exact);
 }
 
 int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostream& err,
@@ -111,8 +98,8 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     }
 
     const ChartFileType inputType = FileTypeOfPath(options.input);
-    if (inputType != ChartFileType::Rvc && inputType != ChartFileType::Tvxc &&
-        inputType != ChartFileType::Sus) {
+    const ChartFileTypeInfo* inputInfo = FindChartFileType(inputType);
+    if (inputInfo == nullptr || inputInfo->read == nullptr) {
         Line(err, "unexpected file type: ", options.input);
         return 1;
     }
@@ -141,7 +128,8 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     }
 
     const ChartFileType outputType = FileTypeOfPath(options.output);
-    if (outputType == ChartFileType::Unknown || outputType == ChartFileType::Sus) {
+    const ChartFileTypeInfo* outputInfo = FindChartFileType(outputType);
+    if (outputInfo == nullptr || (outputInfo->write == nullptr && outputType != ChartFileType::Png)) {
         Line(err, "unexpected file type: ", options.output);
         return 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/ChartFileTypes.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +27,5 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
 int ConverterMain(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,
                   const std::string& programFolder);
 
-// What the converter knows a file to be, by its extension (case-sensitive).
-enum class ChartFileType { Unknown, Rvc, Tvxc, Sus, Png };
+// What the converter takes a file to be, by its extension as written (".RVC" is no chart file here).
 ChartFileType FileTypeOfPath(const std::u16string& path);

@@ -2,12 +2,6 @@
 
 #include "base/TextHelpers.h"
 #include "chart/ChuniChartLegacyFixer.h"
-#include "chart/ChuniChartRvcExporter.h"
-#include "chart/ChuniChartRvcParser.h"
-#include "chart/ChuniChartSusParser.h"
-#include "chart/ChuniChartTvxc.h"
-
-#include <sstream>
 
 #if TOV_WITH_RENDER
 #include "render/ChuniChartBitmapExporter.h"
@@ -21,31 +15,11 @@
 #include <memory>
 #endif
 
-namespace {
-
-ConvertResult ReadWithReaderOfType(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
-    switch (type) {
-    case ChartFileType::Tvxc: {
-        ChuniChartTvxcParserV2 parser(bytes);
-        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
-    }
-    case ChartFileType::Rvc: {
-        ChuniChartRvcParser parser(Utf8ToWide(bytes));
-        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
-    }
-    case ChartFileType::Sus: {
-        ChuniChartSusParser parser(Utf8ToWide(bytes));
-        return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
-    }
-    default:
-        return ConvertResult::Failed;
-    }
-}
-
-} // namespace
-
 ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
-    const ConvertResult result = ReadWithReaderOfType(type, bytes, chart);
+    const ChartFileTypeInfo* info = FindChartFileType(type);
+    const ConvertResult result = info != nullptr && info->read != nullptr && info->read(bytes, chart)
+                                     ? ConvertResult::Ok
+                                     : ConvertResult::Failed;
     // A chart in the old note encodings is converted as the editor converts it on loading; otherwise the
     // writers would store the old encodings under the current format version, where nothing converts
     // them any more. The notices are for the editor's proofreading pane and are dropped here.
@@ -59,30 +33,13 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
 ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
                               std::string& bytes) {
     bytes.clear();
-    switch (type) {
-    case ChartFileType::Tvxc: {
-        std::ostringstream out;
-        ChuniChartTvxcExporterV2 exporter(chart);
-        if (!exporter.Export(out)) {
-            return ConvertResult::Failed;
-        }
-        bytes = std::move(out).str();
-        return ConvertResult::Ok;
-    }
-    case ChartFileType::Rvc: {
-        // The converter's own creator line, AIR-SLIDEs as they are, no timeline records between the
-        // pieces of an AIR-CRUSH; UTF-8 without a byte-order mark, LF line ends.
-        ChuniChartRvcExporter exporter(chart);
-        std::u16string text;
-        if (!exporter.Export(text, pretty, false, ChuniChartRvcExporter::kConverterCreatorLine, false)) {
-            return ConvertResult::Failed;
-        }
-        bytes = WideToUtf8(text);
-        return ConvertResult::Ok;
-    }
-    default:
+    const ChartFileTypeInfo* info = FindChartFileType(type);
+    if (info == nullptr || info->write == nullptr) {
         return ConvertResult::Failed;
     }
+    ChartWriteOptions options;
+    options.pretty = pretty;
+    return info->write(chart, options, bytes) ? ConvertResult::Ok : ConvertResult::Failed;
 }
 
 #if TOV_WITH_RENDER

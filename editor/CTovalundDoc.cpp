@@ -1,5 +1,7 @@
 #include "editor/CTovalundDoc.h"
 
+#include "chart/ChartFileTypes.h"
+
 #include "base/Guid.h"
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
@@ -282,7 +284,8 @@ std::filesystem::path CTovalundDoc::ChooseSavePath() {
         std::u16string name = chart->header.title;
         std::replace_if(
             name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\\'; }, u'_');
-        suggested = std::filesystem::path(WideToUtf8(name + u".tvxc"));
+        suggested =
+            std::filesystem::path(WideToUtf8(name)).concat(FindChartFileType(ChartFileType::Tvxc)->extension);
     }
     return services_.app->ChooseSavePath(suggested);
 }

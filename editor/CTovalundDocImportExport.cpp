@@ -4,33 +4,15 @@
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
+#include "chart/ChartFileTypes.h"
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartRvcExporter.h"
-#include "chart/ChuniChartRvcParser.h"
-#include "chart/ChuniChartSusParser.h"
 #include "editor/AppState.h"
 #include "platform/StringIds.h"
 
 #include <memory>
 
 namespace {
-
-// The reader for a file by its extension (ASCII letters in any case); none for other files.
-std::unique_ptr<ChuniChartParser> ReaderFor(const std::filesystem::path& path, std::u16string text) {
-    const std::u16string extension = ToLowerAscii(Utf8ToWide(path.extension().string()));
-    if (extension == u".sus") {
-        return std::make_unique<ChuniChartSusParser>(std::move(text));
-    }
-    if (extension == u".rvc") {
-        return std::make_unique<ChuniChartRvcParser>(std::move(text));
-    }
-    return nullptr;
-}
-
-bool IsImportable(const std::filesystem::path& path) {
-    const std::u16string extension = ToLowerAscii(Utf8ToWide(path.extension().string()));
-    return extension == u".sus" || extension == u".rvc";
-}
 
 // Text files the editor writes end their lines in CR LF.
 std::string WithCrLf(const std::string& text) {
@@ -48,7 +30,9 @@ std::string WithCrLf(const std::string& text) {
 } // namespace
 
 ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
-    if (!IsImportable(path)) {
+    const ChartFileTypeInfo* type =
+        FindChartFileType(ChartFileTypeOfPath(path, ExtensionMatch::AnyAsciiCase));
+    if (type == nullptr || !type->importedByEditor) {
         return ImportResult::UnknownType;
     }
     std::string bytes;
@@ -57,8 +41,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     }
     // Read into a chart of its own: the user's chart goes only once the new one is there.
     auto imported = ChuniChart::Create();
-    std::unique_ptr<ChuniChartParser> reader = ReaderFor(path, Utf8ToWide(bytes));
-    if (!reader || !reader->Parse(imported, false)) {
+    if (!type->read(bytes, imported)) {
         return ImportResult::NotAChart;
     }
 

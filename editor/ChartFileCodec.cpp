@@ -1,11 +1,11 @@
 #include "editor/ChartFileCodec.h"
 
+#include "chart/ChartFileTypes.h"
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartTvxc.h"
 
 bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartTvxcParserV2 parser(bytes);
-    return parser.Parse(chart, false);
+    return FindChartFileType(ChartFileType::Tvxc)->read(bytes, chart);
 }
 
 bool WriteNativeChart(const ChuniChartPtr& chart, std::ostream& out) {
