@@ -1,10 +1,12 @@
 #pragma once
 
+#include "chart/ChuniChartBookmark.h"
 #include "editor/Clipboard.h"
 #include "editor/WaveformData.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,9 +183,55 @@ public:
     virtual bool DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) = 0;
 };
 
+// The small modal dialogs that ask the user for a value: the event inserts, the curved timeline speed,
+// the AIR-CRUSH interval, the custom snap, the time scale and one bookmark. The mouse gestures and the
+// view's commands ask through this interface; each answer is the value, or nothing when the user
+// cancelled. Whoever asks has closed any undo group before: a dialog runs its own event loop.
+class IValueDialogs {
+public:
+    virtual ~IValueDialogs() = default;
+
+    // A BPM, starting from `start`; within 0..10000000.
+    virtual std::optional<float> AskBpm(float start) = 0;
+    // A timeline (scroll) speed ratio, starting from `start`; within -10000000..10000000.
+    virtual std::optional<float> AskTimelineSpeed(float start) = 0;
+    // A note speed ratio, starting from `start`; within -10000000..10000000.
+    virtual std::optional<float> AskNoteSpeed(float start) = 0;
+    // A time signature; the dialog always starts at 4/4. Both parts are at least 1.
+    struct Beat {
+        int32_t numerator = 4;
+        int32_t denominator = 4;
+    };
+    virtual std::optional<Beat> AskBeat() = 0;
+    // The samples of a shaped timeline-speed curve over one measure: tick offsets from the edit cursor
+    // (0..1920 for control points inside the frame) and speeds, in order.
+    struct CurvedSpeedPoint {
+        int32_t tickOffset = 0;
+        double value = 0.0;
+    };
+    virtual std::optional<std::vector<CurvedSpeedPoint>> AskCurvedTimelineSpeed() = 0;
+    // The interval of an AIR-CRUSH in ticks, starting from `interval` (2147483647: the head only; 0: no
+    // notes).
+    virtual std::optional<int32_t> AskAirCrushInterval(int32_t interval) = 0;
+    // A custom snap as a fraction of a whole note; the dialog starts at 1/4.
+    struct Fraction {
+        int32_t numerator = 1;
+        int32_t denominator = 4;
+    };
+    virtual std::optional<Fraction> AskCustomSnap() = 0;
+    // The factor of a time scaling, starting from `start`; at least 0.125.
+    virtual std::optional<float> AskTimeScale(float start) = 0;
+    // Edits the name and colour of `bookmark` (its tick shown as a position in `chart`); `editMode` asks
+    // for an existing bookmark rather than a new one. False when cancelled; the record is then unchanged.
+    virtual bool AskBookmark(ChuniChartBookmark& bookmark, const ChuniChart& chart, bool editMode) = 0;
+};
+
 struct EditorServices {
     IAppShell* app = nullptr;
     IPlaybackEngine* playback = nullptr;
     IAudioDecoder* audio = nullptr;
     IClipboard* clipboard = nullptr;
+    // The value dialogs; none in a document without an application (the actions that need them do
+    // nothing then).
+    IValueDialogs* valueDialogs = nullptr;
 };
