@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +62,12 @@ TEST_F(SyncClientLinkTest, TheSimulatorStartsWithItsArgumentsAndConnectsThroughA
     EXPECT_EQ(argv[1], "--x");
     EXPECT_EQ(argv[2], "--st=1");
     EXPECT_EQ(argv[3], "--rootdir=" + root.Path().string());
-    EXPECT_TRUE(std::regex_match(argv[4], std::regex("--vesko=[0-9A-F]{32}"))) << argv[4];
+    const std::string digits = argv[4].substr(std::min<size_t>(argv[4].size(), 8));
+    EXPECT_EQ(argv[4].rfind("--vesko=", 0), 0u) << argv[4];
+    EXPECT_EQ(digits.size(), 32u) << argv[4];
+    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    })) << argv[4];
 
     // The socket, by the rule, in a folder open to us alone.
     const std::string socket = client.GetSocketPath();

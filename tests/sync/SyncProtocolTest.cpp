@@ -2,45 +2,16 @@
 #include "sync/RivelkaSyncMessage.h"
 #include "sync/SyncFrameReader.h"
 #include "sync/SyncStream.h"
+#include "tests/sync/AllocationTracking.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
-
-// The largest single allocation while tracking is on, to show that a false count reserves nothing.
-namespace {
-std::atomic<bool> gTrackAllocations{false};
-std::atomic<size_t> gLargestAllocation{0};
-} // namespace
-
-// malloc and free behind new and delete, consistently; g++ cannot see that they pair up.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size) {
-    if (gTrackAllocations.load(std::memory_order_relaxed)) {
-        size_t seen = gLargestAllocation.load(std::memory_order_relaxed);
-        while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {
-        }
-    }
-    if (void* p = std::malloc(size != 0 ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -225,12 +196,10 @@ TEST(SyncFrameTest, ReceivedBytesThatFormNoKnownWholeMessageAreDropped) {
 TEST(SyncStreamTest, AFalseStringCountFailsWithoutReservingIt) {
     // A LoadChart: empty folder, then a text count of 0xFFFFFFFF with 3 bytes left.
     const std::string frame = Bytes({0x40, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'});
-    gLargestAllocation = 0;
-    gTrackAllocations = true;
+    StartTrackingAllocations();
     BodyPtr body = Decode(frame);
-    gTrackAllocations = false;
+    EXPECT_LT(StopTrackingAllocations(), 4096u);
     EXPECT_FALSE(body);
-    EXPECT_LT(gLargestAllocation.load(), 4096u);
 
     // The same over a stream that cannot say how much is left: read in pieces, so still no reservation
     // of the whole count.
@@ -247,13 +216,11 @@ TEST(SyncStreamTest, AFalseStringCountFailsWithoutReservingIt) {
         },
         {});
     std::u16string out = u"kept";
-    gLargestAllocation = 0;
-    gTrackAllocations = true;
+    StartTrackingAllocations();
     const bool read = blind.ReadString32(out);
-    gTrackAllocations = false;
+    EXPECT_LT(StopTrackingAllocations(), size_t{1} << 20);
     EXPECT_FALSE(read);
     EXPECT_EQ(out, u"kept");
-    EXPECT_LT(gLargestAllocation.load(), size_t{1} << 20);
 }
 
 TEST(SyncStreamTest, StringsConvertBetweenUtf8AndWideText) {
@@ -276,7 +243,8 @@ TEST(SyncStreamTest, StringsConvertBetweenUtf8AndWideText) {
     EXPECT_EQ(untouched, u"kept");
 
     // Invalid UTF-8 becomes U+FFFD rather than failing the message.
-    SyncStream bad = SyncStream::Reading(Bytes({2, 0, 0, 0, 0xFF, 'a'}));
+    const std::string invalid = Bytes({2, 0, 0, 0, 0xFF, 'a'});
+    SyncStream bad = SyncStream::Reading(invalid);
     std::u16string replaced;
     EXPECT_TRUE(bad.ReadString32(replaced));
     EXPECT_EQ(replaced, u"\uFFFDa");
