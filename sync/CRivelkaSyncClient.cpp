@@ -113,9 +113,9 @@ struct CRivelkaSyncClient::ClientState {
     std::mutex mutex;
     std::condition_variable condition;
 
-    // Set before the threads start and not changed until they have ended.
+    // Set before the threads start; only the reader changes one of them (it closes the listener).
     OwnedFd wake;     // eventfd, made readable once when the link is to end, and left so
-    OwnedFd listener; // the listening socket until the peer connected
+    OwnedFd listener; // the listening socket, until the peer has connected
     OwnedFd process;  // pidfd of the simulator (may be invalid on old kernels)
     pid_t pid = 0;
     std::string socketPath;
