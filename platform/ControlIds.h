@@ -36,3 +36,8 @@ enum : int32_t {
     Pick = 572,
 };
 }
+
+// Dialog resources.
+namespace DialogId {
+enum : int32_t { RivelkaSync = 551 };
+}

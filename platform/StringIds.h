@@ -82,7 +82,16 @@
     X(DeleteQuestion, 540)                                                                                   \
     X(EditBookmarkTitle, 541)                                                                                \
     X(Confirm, 542)                                                                                          \
-    X(LevelFormatInvalid, 583)
+    X(LevelFormatInvalid, 583)                                                                               \
+    /* The simulator link. */                                                                                \
+    X(SyncStatusWaiting, 554)                                                                                \
+    X(SyncStatusPreparing, 555)                                                                              \
+    X(SyncStatusConnected, 556)                                                                              \
+    X(SyncStatusDisconnected, 557)                                                                           \
+    X(SyncChooseLauncher, 558)                                                                               \
+    X(SyncStartFailed, 559)                                                                                  \
+    X(SyncConfirmClose, 560)                                                                                 \
+    X(SyncConnectFailed, 561)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,

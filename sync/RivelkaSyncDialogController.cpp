@@ -46,10 +46,10 @@ std::u16string RivelkaSyncDialogController::LauncherFolder(const std::u16string&
 // ---- The window ----
 
 bool RivelkaSyncDialogController::Open(const ChooseLauncher& chooseLauncher) {
-    SetStatus(SyncStringId::StatusWaiting);
+    SetStatus(StringId::SyncStatusWaiting);
     for (;;) {
         while (settings_.RivelkaAppDir.empty()) {
-            ShowBox(SyncStringId::ChooseLauncher, kBoxChooseLauncher);
+            ShowBox(StringId::SyncChooseLauncher, kBoxChooseLauncher);
             std::u16string file;
             if (!chooseLauncher || !chooseLauncher(file)) {
                 return false;
@@ -59,7 +59,7 @@ bool RivelkaSyncDialogController::Open(const ChooseLauncher& chooseLauncher) {
         if (StartLink()) {
             break;
         }
-        ShowBox(SyncStringId::StartFailed, kBoxStartFailed);
+        ShowBox(StringId::SyncStartFailed, kBoxStartFailed);
         settings_.RivelkaAppDir.clear();
     }
     windowOpen_ = true;
@@ -86,7 +86,7 @@ bool RivelkaSyncDialogController::OnClose() {
     if (!handshakeDone_) {
         return true;
     }
-    return shell_ != nullptr && shell_->DoMessageBox(shell_->GetResString(SyncStringId::ConfirmClose),
+    return shell_ != nullptr && shell_->DoMessageBox(shell_->GetResString(StringId::SyncConfirmClose),
                                                      kBoxConfirmClose) == MessageBoxButton::Yes;
 }
 
@@ -136,7 +136,7 @@ void RivelkaSyncDialogController::OnSyncNotify(uint64_t link, int32_t code) {
     switch (code) {
     case SyncNotifyCode::Connected:
         pipeConnected_ = true;
-        SetStatus(SyncStringId::StatusPreparing);
+        SetStatus(StringId::SyncStatusPreparing);
         break;
     case SyncNotifyCode::Received:
         if (BodyPtr message = client_->TakeIncoming()) {
@@ -154,9 +154,9 @@ void RivelkaSyncDialogController::OnSyncNotify(uint64_t link, int32_t code) {
 void RivelkaSyncDialogController::OnLinkEnded() {
     pipeConnected_ = false;
     linkEnded_ = true;
-    SetStatus(SyncStringId::StatusDisconnected);
+    SetStatus(StringId::SyncStatusDisconnected);
     if (!handshakeDone_) {
-        ShowBox(SyncStringId::ConnectFailed, kBoxConnectFailed);
+        ShowBox(StringId::SyncConnectFailed, kBoxConnectFailed);
     }
     handshakeDone_ = false;
     ForgetLinkState();
@@ -169,7 +169,7 @@ void RivelkaSyncDialogController::OnMessage(const Body& message) {
     switch (message.GetType()) {
     case TypeHandshake:
         handshakeDone_ = true;
-        SetStatus(SyncStringId::StatusConnected);
+        SetStatus(StringId::SyncStatusConnected);
         SendLoadChart(editor_->ChartFolder());
         break;
     case TypePlay: {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/EditorServices.h"
+#include "platform/ControlIds.h"
+#include "platform/StringIds.h"
 #include "sync/ISyncClient.h"
 #include "sync/ISyncEditor.h"
 #include "sync/RivelkaSyncMessage.h"
@@ -14,22 +16,9 @@
 struct AppSettings;
 
 // Texts of the sync dialog's string table.
-namespace SyncStringId {
-enum : uint32_t {
-    StatusWaiting = 554,
-    StatusPreparing = 555,
-    StatusConnected = 556,
-    StatusDisconnected = 557,
-    ChooseLauncher = 558,
-    StartFailed = 559,
-    ConfirmClose = 560,
-    ConnectFailed = 561,
-};
-}
-
 // The sync dialog's window: resource, controls and fixed texts.
 namespace SyncDialogResource {
-constexpr int32_t kDialogId = 551;
+constexpr int32_t kDialogId = DialogId::RivelkaSync;
 constexpr std::u16string_view kCaption = u"RIVELKA SYNC";
 constexpr int32_t kStatus = 1092;
 constexpr int32_t kAutoUpdate = 1088;
@@ -44,7 +33,7 @@ constexpr std::u16string_view kLauncherFilter = u"RIVELKA Launucher|RIVELKA.exe|
 
 // What the dialog's window shows; the window reads it after every change.
 struct SyncDialogState {
-    uint32_t statusId = SyncStringId::StatusWaiting;
+    uint32_t statusId = StringId::SyncStatusWaiting;
     // The chosen item of each game-option box; -1 for none.
     std::array<int32_t, RivelkaSyncMessage::kOptionCount> selection;
     bool autoUpdate = false;

@@ -103,13 +103,13 @@ TEST_F(SyncDialogControllerTest, OpeningAsksForTheLauncherWhileNoFolderIsStoredA
     EXPECT_EQ(client->roots, (std::vector<std::u16string>{u"/games/old", u"/games/rivelka"}));
     EXPECT_EQ(settings.RivelkaAppDir, u"/games/rivelka");
     ASSERT_EQ(shell.boxes.size(), 3u);
-    EXPECT_EQ(shell.boxes[0].text, Text(SyncStringId::ChooseLauncher));
+    EXPECT_EQ(shell.boxes[0].text, Text(StringId::SyncChooseLauncher));
     EXPECT_EQ(shell.boxes[0].type, 0x80000040u);
-    EXPECT_EQ(shell.boxes[1].text, Text(SyncStringId::StartFailed));
+    EXPECT_EQ(shell.boxes[1].text, Text(StringId::SyncStartFailed));
     EXPECT_EQ(shell.boxes[1].type, 0x10u);
-    EXPECT_EQ(shell.boxes[2].text, Text(SyncStringId::ChooseLauncher));
+    EXPECT_EQ(shell.boxes[2].text, Text(StringId::SyncChooseLauncher));
     EXPECT_TRUE(dialog->IsWindowOpen());
-    EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusWaiting);
+    EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusWaiting);
     for (int32_t selection : dialog->State().selection) {
         EXPECT_EQ(selection, -1);
     }
@@ -153,10 +153,10 @@ TEST_F(SyncDialogControllerTest, TheHandshakeSendsTheWholeChartWithItsFolder) {
         GetAppState().StoredSettings.PrettyRvc = pretty;
         ASSERT_TRUE(Open());
         client->notify(SyncNotifyCode::Connected);
-        EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusPreparing);
+        EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusPreparing);
         EXPECT_TRUE(client->sent.empty());
         client->Deliver(std::make_shared<BodyHandshake>());
-        EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusConnected);
+        EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusConnected);
         EXPECT_TRUE(dialog->IsHandshakeDone());
         ASSERT_EQ(client->SentTypes(), (std::vector<int>{TypeLoadChart2}));
         auto load = client->Last<BodyLoadChart2>(TypeLoadChart2);
@@ -205,12 +205,12 @@ TEST_F(SyncDialogControllerTest, ALinkLostBeforeTheHandshakeShowsItsBoxAndTheWin
             client->Deliver(std::make_shared<BodyHandshake>());
         }
         client->notify(SyncNotifyCode::Ended);
-        EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusDisconnected);
+        EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusDisconnected);
         EXPECT_FALSE(dialog->IsHandshakeDone());
         EXPECT_EQ(closeRequests, 1);
         ASSERT_EQ(shell.boxes.size(), c.boxes);
         if (c.boxes != 0) {
-            EXPECT_EQ(shell.boxes[0].text, Text(SyncStringId::ConnectFailed));
+            EXPECT_EQ(shell.boxes[0].text, Text(StringId::SyncConnectFailed));
             EXPECT_EQ(shell.boxes[0].type, 0x80000010u);
         }
         EXPECT_TRUE(dialog->OnClose());
@@ -228,7 +228,7 @@ TEST_F(SyncDialogControllerTest, ClosingDependsOnHowFarTheLinkGot) {
     shell.boxAnswer = MessageBoxButton::No;
     EXPECT_FALSE(dialog->OnClose());
     ASSERT_EQ(shell.boxes.size(), 1u);
-    EXPECT_EQ(shell.boxes[0].text, Text(SyncStringId::ConfirmClose));
+    EXPECT_EQ(shell.boxes[0].text, Text(StringId::SyncConfirmClose));
     EXPECT_EQ(shell.boxes[0].type, 0x80000124u);
     shell.boxAnswer = MessageBoxButton::Yes;
     EXPECT_TRUE(dialog->OnClose());
@@ -247,7 +247,7 @@ TEST_F(SyncDialogControllerTest, NotificationsOfAStoppedLinkAreDropped) {
     ASSERT_TRUE(Open());
     client->notify(SyncNotifyCode::Connected);
     first(SyncNotifyCode::Ended);
-    EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusPreparing);
+    EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusPreparing);
     EXPECT_EQ(closeRequests, 0);
     EXPECT_TRUE(shell.boxes.empty());
 }

@@ -86,7 +86,7 @@ TEST_F(SyncLinkControllerTest, TheSimulatorGetsTheChartAndItsCommandsActHereWith
                   "exit 0\n");
     ASSERT_TRUE(dialog->Open({}));
     ASSERT_TRUE(posted.PumpUntil([&] { return dialog->IsHandshakeDone(); }));
-    EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusConnected);
+    EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusConnected);
     ASSERT_TRUE(posted.PumpUntil(
         [&] { return !playback.plays.empty() && !cursorTicks.empty() && !playback.playing; }));
     EXPECT_EQ(playback.plays[0].tick, doc.chart->SecondsToTick(1.0));
@@ -95,7 +95,7 @@ TEST_F(SyncLinkControllerTest, TheSimulatorGetsTheChartAndItsCommandsActHereWith
     root.Touch("local");
     dialog->SendSetCursor(2.0);
     ASSERT_TRUE(posted.PumpUntil([&] { return closeRequests == 1; }));
-    EXPECT_EQ(dialog->State().statusId, SyncStringId::StatusDisconnected);
+    EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusDisconnected);
     EXPECT_TRUE(shell.boxes.empty()) << "the link ended after the handshake";
 
     const std::vector<std::string> frames = root.Frames();
@@ -123,7 +123,7 @@ TEST_F(SyncLinkControllerTest, ALinkLostBeforeTheHandshakeShowsItsBox) {
     ASSERT_TRUE(dialog->Open({}));
     ASSERT_TRUE(posted.PumpUntil([&] { return closeRequests == 1; }));
     ASSERT_EQ(shell.boxes.size(), 1u);
-    EXPECT_EQ(shell.boxes[0].text, tov::JapaneseStringTable().Get(SyncStringId::ConnectFailed));
+    EXPECT_EQ(shell.boxes[0].text, tov::JapaneseStringTable().Get(StringId::SyncConnectFailed));
     EXPECT_EQ(shell.boxes[0].type, 0x80000010u);
     EXPECT_TRUE(dialog->OnClose());
     dialog->OnDestroy();
