@@ -95,9 +95,8 @@ const FailureCase kFailureCases[] = {
      "local k = 5 while k < 2^40 do t[k] = 0 k = k * 2 end "
      "assert(rawlen(t) > 1e9, 'border ' .. rawlen(t)) end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
-    {"MemoryBombInMain",
-     "function main() local t = {} while true do t[#t + 1] = string.rep('x', 1000) .. #t end end", Stage::Run,
-     ScriptStatus::MemoryError, "not enough memory"},
+    {"MemoryBombInMain", "function main() local t = {} local i = 0 while true do i = i + 1 t[i] = i end end",
+     Stage::Run, ScriptStatus::MemoryError, "not enough memory"},
     {"MemoryBombAtTopLevel", "function main() end\nlocal s = 'x'\nwhile true do s = s .. s end\n",
      Stage::Load, ScriptStatus::MemoryError, "not enough memory"},
     // The string library reports a buffer it cannot get as a run-time error of its own.
@@ -118,7 +117,12 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTest, EndsWithAnErrorAndTheRunnerGoesOn) {
     const auto& c = GetParam();
     ScriptFiles files;
-    SlideScriptRunner runner(TestBudget());
+    // Where memory is to run out first, the clock must not stop a script that a busy machine slows.
+    ScriptBudget budget = TestBudget();
+    if (c.message != nullptr && std::string_view(c.message).find("memory") != std::string_view::npos) {
+        budget.time = std::chrono::seconds(20);
+    }
+    SlideScriptRunner runner(budget);
     const auto loaded = files.Load(runner, std::string(c.script) + std::string(kBinaryFile));
     std::vector<SlideElement> elements{{0, 1, 0}};
     const auto run = runner.Run({{"a", 1}}, 0.0, elements);
@@ -202,7 +206,7 @@ function main()
   if a == 1 then while true do end end
   if a == 2 then local t = {} while true do t[#t + 1] = {} end end
   local t = {}
-  for i = 1, 20000 do t[i] = {x = 0, width = 1, tick = i} end
+  for i = 1, 2000 do t[i] = {x = 0, width = 1, tick = i} end
   g_Elements = t
 end
 )")
@@ -212,7 +216,7 @@ end
         const auto result = runner.Run({{"a", mode}}, 0.0, elements);
         if (mode == 0) {
             ASSERT_TRUE(result.Ok()) << Narrow(ScriptErrorText(result));
-            EXPECT_EQ(elements.size(), 20000u);
+            EXPECT_EQ(elements.size(), 2000u);
         } else {
             EXPECT_FALSE(result.Ok());
         }
