@@ -284,18 +284,23 @@ ChuniNotePtr CTovalundDoc::InsertSlide(const std::vector<SlideElement>& elements
     if (elements.size() < 2) {
         return nullptr;
     }
+    // Points come from scripts and plug-ins: put them in tick order before the begin, relay and end
+    // attributes are given, and keep every piece inside the 16 lanes.
+    std::vector<SlideElement> points(elements);
+    std::stable_sort(points.begin(), points.end(),
+                     [](const SlideElement& a, const SlideElement& b) { return a.tick < b.tick; });
     ChuniNotePtr begin;
     ChuniNoteList later;
-    later.reserve(elements.size() - 1);
-    for (size_t i = 0; i < elements.size(); ++i) {
+    later.reserve(points.size() - 1);
+    for (size_t i = 0; i < points.size(); ++i) {
         auto note = ChuniChartObject::create<ChuniNote>();
         note->kind = NoteKind::SLIDE;
-        note->longAttribute = i == 0                     ? LongAttribute::BG
-                              : i + 1 == elements.size() ? LongAttribute::EN
-                                                         : LongAttribute::LC;
-        note->x = elements[i].lane;
-        note->width = elements[i].width;
-        note->tick = SaturatingAdd(baseTick, elements[i].tick);
+        note->longAttribute = i == 0                   ? LongAttribute::BG
+                              : i + 1 == points.size() ? LongAttribute::EN
+                                                       : LongAttribute::LC;
+        note->x = std::clamp(points[i].lane, 0, kLaneCount - 1);
+        note->width = std::clamp(points[i].width, 1, kLaneCount - note->x);
+        note->tick = SaturatingAdd(baseTick, points[i].tick);
         note->timeline = timeline;
         note->noteId = chart->DrawId();
         if (i == 0) {
@@ -305,7 +310,6 @@ ChuniNotePtr CTovalundDoc::InsertSlide(const std::vector<SlideElement>& elements
         }
     }
     chart->AddNote(begin);
-    // One stable sort for all points: the same order as adding them one by one.
     begin->AddChildren(later);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(begin);

@@ -1,3 +1,4 @@
+#include "chart/ChartTreeRules.h"
 #include "chart/ChuniNoteCurveCache.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -184,13 +185,49 @@ TEST_F(NoteEdits, InsertSlideMakesOneTreeFromItsPoints) {
     EXPECT_EQ(begin->tick, 1920);
     EXPECT_EQ(begin->timeline, 2);
     ASSERT_EQ(begin->children.size(), 2u);
-    // Sorted by tick whatever the element order; the last element is the end.
+    // The points are put in tick order first: the latest point is the end, whatever the input order.
     EXPECT_EQ(begin->children[0]->tick, 2160);
-    EXPECT_EQ(begin->children[0]->longAttribute, LongAttribute::EN);
+    EXPECT_EQ(begin->children[0]->x, 5);
+    EXPECT_EQ(begin->children[0]->longAttribute, LongAttribute::LC);
     EXPECT_EQ(begin->children[1]->tick, 2400);
-    EXPECT_EQ(begin->children[1]->longAttribute, LongAttribute::LC);
+    EXPECT_EQ(begin->children[1]->x, 3);
+    EXPECT_EQ(begin->children[1]->longAttribute, LongAttribute::EN);
     ASSERT_TRUE(begin->curveCache);
     EXPECT_FALSE(begin->curveCache->samples.empty());
+    EXPECT_EQ(FindNoteTreeViolation(*doc.chart), "");
+}
+
+TEST_F(NoteEdits, InsertSlideBeginsAtTheEarliestPointAndKeepsPiecesInTheField) {
+    struct Case {
+        SlideElement point;
+        int32_t x, width;
+    };
+    // Lane first (0..15), then the width within what is left of the field.
+    const Case cases[] = {
+        {{-3, 20, 480}, 0, 16}, {{15, 4, 960}, 15, 1}, {{7, 0, 1440}, 7, 1},
+        {{16, 1, 1920}, 15, 1}, {{2, -5, 2400}, 2, 1}, {{12, 4, 2880}, 12, 4},
+    };
+    std::vector<SlideElement> points;
+    for (const auto& c : cases) {
+        points.push_back(c.point);
+    }
+    // The earliest point given last must still become the begin note.
+    points.push_back({4, 2, 0});
+    auto begin = doc.InsertSlide(points, 0, 0);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(begin->tick, 0);
+    EXPECT_EQ(begin->x, 4);
+    EXPECT_EQ(begin->width, 2);
+    ASSERT_EQ(begin->children.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& piece = begin->children[i];
+        EXPECT_EQ(piece->tick, cases[i].point.tick);
+        EXPECT_EQ(piece->x, cases[i].x);
+        EXPECT_EQ(piece->width, cases[i].width);
+        EXPECT_EQ(piece->longAttribute, i + 1 == std::size(cases) ? LongAttribute::EN : LongAttribute::LC);
+    }
+    EXPECT_EQ(FindNoteTreeViolation(*doc.chart), "");
 }
 
 struct MoveCase {

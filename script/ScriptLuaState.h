@@ -1,0 +1,50 @@
+#pragma once
+
+#include "script/ScriptBudget.h"
+#include "script/ScriptRunResult.h"
+
+#include <chrono>
+#include <cstddef>
+
+struct lua_State;
+
+// One Lua 5.3 state for a slide script: the standard libraries are open, every way of loading a chunk
+// ("load", "loadfile", "dofile", "require" of Lua files) accepts text only, and the state runs within a
+// budget: an allocator that refuses memory beyond the cap, and an instruction-count hook that raises an
+// error once the deadline of the current budget window has passed.
+class ScriptLuaState {
+public:
+    explicit ScriptLuaState(const ScriptBudget& budget);
+    ~ScriptLuaState();
+    ScriptLuaState(const ScriptLuaState&) = delete;
+    ScriptLuaState& operator=(const ScriptLuaState&) = delete;
+
+    // Creates the state and opens the libraries; a memory error when the cap does not allow it.
+    ScriptRunResult Open();
+    lua_State* get() const { return state_; }
+
+    // Starts a budget window: the deadline is now plus the budget's time.
+    void StartBudget();
+    // Calls `function` with `data` as a light user data in protected mode, within the current window.
+    // The stack is empty afterwards.
+    ScriptRunResult ProtectedCall(int (*function)(lua_State*), void* data);
+    // For host loops over script data: raises the time-limit error when the window's deadline passed.
+    static void CheckDeadline(lua_State* L);
+
+    // The memory the state holds now.
+    size_t MemoryInUse() const { return control_.used; }
+
+    // The allocator and the hook find this record through the allocator's user data.
+    struct Control {
+        size_t used = 0;
+        size_t limit = 0;
+        bool refused = false;
+        std::chrono::steady_clock::time_point deadline;
+        std::chrono::milliseconds time{0};
+        bool timedOut = false;
+    };
+
+private:
+    Control control_;
+    lua_State* state_ = nullptr;
+};
