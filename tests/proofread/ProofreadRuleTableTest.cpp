@@ -2,12 +2,16 @@
 // (note, code) findings one rule must give, in the order the rule meets them. Every run also checks that
 // the rule left the chart as it was.
 
+#include "chart/ChuniChartTvxc.h"
 #include "proofread/ProofreadRuleFactory.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/ChartTextDump.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -461,6 +465,49 @@ TEST(ProofreadRules, AnEmptyChartGivesNothing) {
     for (int32_t id : {0, 5, 17, 20, -1}) {
         EXPECT_EQ(MakeProofreadRule(id, ChuniChart::Create()), nullptr) << id;
     }
+}
+
+// Real charts: the sample chart and charts written by other editors, under both EXLONG settings.
+TEST(ProofreadRules, RealChartsAreLeftAsTheyWere) {
+    std::vector<std::pair<std::string, ChuniChartPtr>> charts;
+    {
+        const std::string bytes =
+            TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
+        auto chart = ChuniChart::Create();
+        ChuniChartTvxcParserV2 parser(bytes);
+        ASSERT_TRUE(parser.Parse(chart, false));
+        charts.emplace_back("sample.tvxc", chart);
+    }
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld")) {
+        if (entry.path().extension() == ".sus") {
+            charts.emplace_back(entry.path().filename().string(),
+                                chart_text_test::ReadSus(TempDir::Read(entry.path())));
+        }
+    }
+    ASSERT_GE(charts.size(), 4u);
+    size_t total = 0;
+    for (const auto& [name, chart] : charts) {
+        for (const bool exLong : {false, true}) {
+            chart->header.exLong = exLong;
+            const std::string before = Picture(*chart);
+            for (int32_t id : kProofreadRuleIds) {
+                ProofreadFindingList first;
+                ProofreadFindingList second;
+                MakeProofreadRule(id, chart)->Check(first);
+                MakeProofreadRule(id, chart)->Check(second);
+                ASSERT_EQ(Picture(*chart), before) << name << ": rule " << id << " changed the chart";
+                ASSERT_EQ(first.size(), second.size()) << name << " rule " << id;
+                for (size_t i = 0; i < first.size(); ++i) {
+                    EXPECT_EQ(first[i].object, second[i].object);
+                    EXPECT_EQ(first[i].code, second[i].code);
+                }
+                total += first.size();
+            }
+        }
+    }
+    // The other editors' charts break some of the stricter rules.
+    EXPECT_GT(total, 0u);
 }
 
 TEST(ProofreadRules, IdsListsAndNames) {
