@@ -3,6 +3,7 @@
 // the chart model itself. Heap use is counted by replacing the global allocation functions.
 
 #include "base/TextHelpers.h"
+#include "bench/BenchmarkChart.h"
 #include "chart/ChuniChart.h"
 #include "chart/ChuniChartTvcf.h"
 #include "chart/ChuniChartTvxc.h"
@@ -86,68 +87,6 @@ size_t PeakDuring(F&& operation) {
     return g_peak.load() - baseline;
 }
 
-// 100,000 notes in a mix like a dense real chart: TAPs, ExTAPs with AIRs, HOLDs, SLIDEs with relay
-// points, AIR-CRUSH lines; a tempo change every 64 measures.
-ChuniChartPtr BuildChart(size_t noteCount) {
-    auto chart = ChuniChart::Create();
-    chart->header.title = u"Benchmark";
-    for (int32_t m = 0; m < 4000; m += 64) {
-        auto bpm = ChuniChartObject::create<ChuniChartEventBPMChange>();
-        bpm->tick = m * kTicksPerMeasure;
-        bpm->bpm = 150.0 + m % 7;
-        chart->bpmEvents.push_back(bpm);
-    }
-    auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
-    beat->numerator = 4;
-    beat->denominator = 4;
-    chart->beatEvents.push_back(beat);
-    size_t count = 0;
-    int32_t tick = 0;
-    for (int pattern = 0; count < noteCount; ++pattern, tick += 240) {
-        const int32_t x = (pattern * 3) % 12;
-        switch (pattern % 5) {
-        case 0:
-            chart->AddNote(MakeNote(NoteKind::TAP, 0, tick, x, 4));
-            count += 1;
-            break;
-        case 1: {
-            auto ex = MakeNote(NoteKind::ExTAP, 0, tick, x, 4);
-            ex->direction = NoteDirection::U;
-            ex->AddChild(MakeNote(NoteKind::AIR, 0, tick, x, 4));
-            chart->AddNote(ex);
-            count += 2;
-            break;
-        }
-        case 2: {
-            auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, tick, x, 4);
-            hold->AddChild(MakeNote(NoteKind::HOLD, LongAttribute::EN, tick + 480, x, 4));
-            chart->AddNote(hold);
-            count += 2;
-            break;
-        }
-        case 3: {
-            auto slide = MakeNote(NoteKind::SLIDE, LongAttribute::BG, tick, x, 4);
-            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::ST, tick + 120, x + 2, 4));
-            slide->AddChild(MakeNote(NoteKind::SLIDE, LongAttribute::EN, tick + 240, x + 4, 4));
-            chart->AddNote(slide);
-            count += 3;
-            break;
-        }
-        default: {
-            auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, tick, 0, 16);
-            crush->crushInterval = 60;
-            crush->AddChild(MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, tick + 480, 0, 16));
-            chart->AddNote(crush);
-            count += 2;
-            break;
-        }
-        }
-    }
-    chart->UpdateLastTick();
-    chart->RenumberIds();
-    return chart;
-}
-
 constexpr size_t kNotes = 100000;
 
 struct Fixture {
@@ -162,7 +101,7 @@ const Fixture& GetFixture() {
     static const Fixture fixture = [] {
         Fixture f;
         const size_t before = g_current.load();
-        f.chart = BuildChart(kNotes);
+        f.chart = BuildBenchmarkChart(kNotes);
         f.modelBytes = g_current.load() - before;
         ForEachNoteRecursive(f.chart->notes, [&f](const ChuniNotePtr&) { ++f.notes; });
         std::ostringstream out;

@@ -78,7 +78,9 @@ bool CTovalundDoc::RunProofreading() {
     if (services_.app == nullptr) {
         return true;
     }
-    const ProofreadRuleList rules = MakeOfferedProofreadRules(chart);
+    IAppShell* app = services_.app;
+    const ProofreadRuleList rules =
+        MakeOfferedProofreadRules(chart, [app](uint32_t id) { return app->GetResString(id); });
     std::vector<ChuniChartProofreadFilter*> offered;
     offered.reserve(rules.size());
     for (const auto& rule : rules) {

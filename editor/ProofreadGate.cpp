@@ -3,6 +3,7 @@
 #include "proofread/ChuniChartProofreadFilterInvalidLong.h"
 #include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
 #include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
+#include "proofread/ProofreadRuleFactory.h"
 
 void CheckLongNoteOrder(const ChuniChart& chart, ProofreadFindingList& findings) {
     for (const auto& root : chart.notes) {
@@ -21,11 +22,10 @@ void RunExportGate(const ChuniChartPtr& chart, ProofreadFindingList& findings) {
     ChuniChartProofreadFilterOverlappedTap(chart).Check(findings);
 }
 
-ProofreadRuleList MakeOfferedProofreadRules(const ChuniChartPtr& chart) {
-    // The offered list, in its order: the width rules of the game generations (1 to 4), overlapping
-    // ground notes (7), then the shape and effect rules (8 to 16, 18). Only the rules that exist so far
-    // are offered; the others take their places in this list as they are added.
+ProofreadRuleList MakeOfferedProofreadRules(const ChuniChartPtr& chart, const ProofreadTextLookup& texts) {
     ProofreadRuleList rules;
-    rules.push_back(std::make_unique<ChuniChartProofreadFilterOverlappedTap>(chart));
+    for (int32_t id : kOfferedProofreadRuleIds) {
+        rules.push_back(MakeProofreadRule(id, chart, texts));
+    }
     return rules;
 }

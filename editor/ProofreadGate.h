@@ -17,9 +17,11 @@ void RunExportGate(const ChuniChartPtr& chart, ProofreadFindingList& findings);
 
 using ProofreadRuleList = std::vector<std::unique_ptr<ChuniChartProofreadFilter>>;
 
-// The rules the proofreading command offers, in list order, each made on the chart. The command always
-// runs the long-note order rule after the checked ones.
-ProofreadRuleList MakeOfferedProofreadRules(const ChuniChartPtr& chart);
+// The fifteen rules the proofreading command offers, in list order (ids 1, 2, 3, 4, 7, 8, 9, 10, 11, 12,
+// 13, 14, 15, 16, 18), each made on the chart, with names through `texts`. The command always runs the
+// long-note order rule after the checked ones.
+ProofreadRuleList MakeOfferedProofreadRules(const ChuniChartPtr& chart,
+                                            const ProofreadTextLookup& texts = {});
 
 // The long-note order rule over every root note, from the root's tick.
 void CheckLongNoteOrder(const ChuniChart& chart, ProofreadFindingList& findings);

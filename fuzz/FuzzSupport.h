@@ -7,10 +7,12 @@
 #include "chart/ChuniChart.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "chart/ChuniChartRvcParser.h"
+#include "proofread/ProofreadRuleFactory.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 inline const char* gFuzzTarget = "fuzz";
 
@@ -47,4 +49,52 @@ inline void RequireRvcRoundTrip(const ChuniChartPtr& chart, size_t variant) {
     ChuniChartRvcParser again(written);
     Require(again.Parse(back, false), "parse of written text failed");
     RequireRules(*back, "after writing and reading again");
+}
+
+// A fingerprint of every note's values and place in its tree, in pre-order.
+inline uint64_t NoteFingerprint(const ChuniNoteList& notes) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](int64_t v) {
+        hash ^= static_cast<uint64_t>(v);
+        hash *= 1099511628211ull;
+    };
+    ForEachNoteRecursive(notes, [&](const ChuniNotePtr& n) {
+        for (int64_t v :
+             {int64_t{n->noteId}, int64_t{n->kind}, int64_t{n->longAttribute}, int64_t{n->direction},
+              int64_t{n->extraFlag}, int64_t{n->crushColour}, int64_t{n->x}, int64_t{n->width},
+              int64_t{n->height}, int64_t{n->tick}, int64_t{n->timeline}, int64_t{n->crushInterval},
+              static_cast<int64_t>(n->children.size())}) {
+            mix(v);
+        }
+    });
+    return hash;
+}
+
+// Runs every proofreading rule on the chart, with its own header flags and with those that open the
+// Ex long-note paths: no rule may change the chart, and every finding names a note and a known code.
+inline void RequireProofreadRules(const ChuniChartPtr& chart) {
+    const uint64_t before = NoteFingerprint(chart->notes);
+    const size_t roots = chart->notes.size();
+    const auto header = chart->header;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            chart->header.exLong = !header.exLong;
+            chart->header.exVersion = 0;
+        }
+        for (int32_t id : kProofreadRuleIds) {
+            ProofreadFindingList findings;
+            auto rule = MakeProofreadRule(id, chart);
+            Require(rule != nullptr, "a rule id without a rule");
+            rule->Check(findings);
+            for (const auto& f : findings) {
+                Require(dynamic_cast<const ChuniNote*>(f.object.get()) != nullptr,
+                        "a finding without a note");
+                Require(f.code >= 1 && f.code <= 21, "a finding code out of range");
+            }
+        }
+    }
+    chart->header.exLong = header.exLong;
+    chart->header.exVersion = header.exVersion;
+    Require(chart->notes.size() == roots && NoteFingerprint(chart->notes) == before,
+            "a rule changed the chart");
 }

@@ -1,5 +1,6 @@
 // Fuzz target of the simulator chart text reader: any bytes read into a chart that keeps the tree rules
-// of the model, and the chart is written and read back without trouble.
+// of the model, every proofreading rule runs on it without changing it, and the chart is written and
+// read back without trouble.
 
 #include "base/TextHelpers.h"
 #include "chart/ChuniChartRvcParser.h"
@@ -22,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RequireRules(*chart, "after reading");
         Require(!headerOnly || chart->notes.empty(), "notes read with header only");
 
+        RequireProofreadRules(chart);
         RequireRvcRoundTrip(chart, size);
     }
     return 0;

@@ -1,5 +1,6 @@
-// Fuzz target of the sus reader: any bytes read into a chart that keeps the tree rules of the model, and
-// the chart is written as simulator chart text and read back without trouble.
+// Fuzz target of the sus reader: any bytes read into a chart that keeps the tree rules of the model,
+// every proofreading rule runs on the chart without changing it, and the chart is written as simulator
+// chart text and read back without trouble.
 
 #include "base/TextHelpers.h"
 #include "chart/ChuniChartRvcParser.h"
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RequireRules(*chart, "after reading");
         Require(!headerOnly || chart->notes.empty(), "notes read with header only");
 
+        RequireProofreadRules(chart);
         RequireRvcRoundTrip(chart, size);
     }
     return 0;

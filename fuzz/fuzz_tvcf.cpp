@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the TVCF reader, as the clipboard and old chart files do. After a successful
 // read the note trees must keep their rules, and the chart must survive being written as TVCF and as a
-// .tvxc file and read back from both.
+// .tvxc file and read back from both, the legacy fix-ups and every proofreading rule.
 
 #include "base/TextHelpers.h"
 #include "chart/ChuniChartLegacyFixer.h"
@@ -45,5 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProofreadFindingList findings;
     ChuniChartLegacyFixer::FixIfNeeded(chart, findings);
     RequireRules(*chart, "after the legacy fix-ups");
+    RequireProofreadRules(chart);
     return 0;
 }

@@ -1,14 +1,11 @@
 // Feeds arbitrary bytes to the .tvxc reader (and through it to the TVCF reader). After a successful
-// read the note trees must keep their rules, the chart must survive the legacy fix-ups and the checks
-// that run on every loaded chart, and writing it must give a file that reads back, again keeping the
+// read the note trees must keep their rules, the chart must survive the legacy fix-ups and every
+// proofreading rule, and writing it must give a file that reads back, again keeping the
 // rules.
 
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartTvxc.h"
 #include "fuzz/FuzzSupport.h"
-#include "proofread/ChuniChartProofreadFilterInvalidLong.h"
-#include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
-#include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,8 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chart->header.formatVersion = 0;
     ChuniChartLegacyFixer::FixIfNeeded(chart, findings);
     RequireRules(*chart, "after the legacy fix-ups");
-    ChuniChartProofreadFilterNoteWidthRivelka(chart).Check(findings);
-    ChuniChartProofreadFilterInvalidLong(chart).Check(findings);
-    ChuniChartProofreadFilterOverlappedTap(chart).Check(findings);
+    RequireProofreadRules(chart);
     return 0;
 }

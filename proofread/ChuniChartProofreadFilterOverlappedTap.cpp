@@ -1,9 +1,11 @@
 #include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
+#include "proofread/ProofreadNoteChecks.h"
+#include "proofread/ProofreadStringIds.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
-#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -14,17 +16,11 @@ bool IsTapLike(int32_t kind) {
            kind == NoteKind::DAMAGE;
 }
 
-using Position = std::tuple<int32_t, int32_t, int32_t>; // tick, x, width
-
-Position PositionOf(const ChuniNote& note) {
-    return {note.tick, note.x, note.width};
-}
-
 // The tap-like root notes that take part in the overlap test, in root order.
 std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     const bool excuseExTap = chart.header.exLong || chart.header.exVersion >= 1;
     // Begin notes of HOLD and SLIDE by position, in root order, for the ExTAP excuse.
-    std::map<Position, std::vector<int32_t>> beginIds;
+    std::map<NotePosition, std::vector<int32_t>> beginIds;
     if (excuseExTap) {
         for (const auto& note : chart.notes) {
             if ((note->kind == NoteKind::HOLD || note->kind == NoteKind::SLIDE) &&
@@ -37,14 +33,14 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     // at that position is taken, so a later ExTAP there can take nothing and each position is scanned
     // once.
     std::unordered_set<int32_t> taken;
-    std::set<Position> scanned;
+    std::set<NotePosition> scanned;
     std::vector<ChuniNote*> candidates;
     for (const auto& note : chart.notes) {
         if (!IsTapLike(note->kind)) {
             continue;
         }
         if (excuseExTap && note->kind == NoteKind::ExTAP) {
-            const Position at = PositionOf(*note);
+            const NotePosition at = PositionOf(*note);
             bool took = false;
             if (scanned.insert(at).second) {
                 if (auto it = beginIds.find(at); it != beginIds.end()) {
@@ -65,7 +61,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
 } // namespace
 
 std::u16string ChuniChartProofreadFilterOverlappedTap::GetName() const {
-    return u"重なった TAP / ExTAP / FLICK / DAMAGE 禁止";
+    return Text(ProofreadStringId::NameOverlappedTap);
 }
 
 int32_t ChuniChartProofreadFilterOverlappedTap::GetId() const {

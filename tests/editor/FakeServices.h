@@ -7,6 +7,7 @@
 #include "editor/CTovalundDoc.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/EditorServices.h"
+#include "proofread/ChuniChartProofreadFilter.h"
 
 #include <filesystem>
 #include <functional>
@@ -82,6 +83,7 @@ inline const std::map<uint32_t, std::u16string>& FakeStringTable() {
               u"ウィンドウを確認してください。"},
         {384, u"出力に成功しました。"},
         {385, u"ファイルが現在他のアプリで使用中です。"},
+        {415, u"ベジェ曲線禁止"},
         {524, u"今後このダイアログ ボックスを表示しない"},
         {565, u"互換モードを解除し、Rivelka NEXT 規格の譜面に変換しますか?"},
         {566, u"ノーツ幅制限から解放されたり、総ノーツ数が変化します。"},
@@ -131,6 +133,12 @@ public:
     bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
                             std::vector<uint8_t>& checked) override {
         offeredRules = rules.size();
+        offeredIds.clear();
+        offeredNames.clear();
+        for (const auto* rule : rules) {
+            offeredIds.push_back(rule->GetId());
+            offeredNames.push_back(rule->GetName());
+        }
         if (!mainWindow || !proofreadAnswer) {
             return false;
         }
@@ -163,6 +171,8 @@ public:
     std::function<void(ChuniChart&)> editInSheet;
     bool sheetAnswer = true;
     size_t offeredRules = 0;
+    std::vector<int32_t> offeredIds;
+    std::vector<std::u16string> offeredNames;
     bool proofreadAnswer = true;
     std::vector<uint8_t> proofreadChecks;
     FakeProofreadPane proofread;

@@ -30,13 +30,10 @@ TEST(ProofreadFilter, BaseAndRuleIdentity) {
     rules.push_back(std::make_unique<ChuniChartProofreadFilterOverlappedTap>(chart));
     rules.push_back(std::make_unique<ChuniChartProofreadFilterInvalidLong>(chart));
     EXPECT_EQ(rules[0]->GetId(), 6);
-    EXPECT_EQ(rules[0]->GetName(), u"厳格なノーツ幅");
     EXPECT_TRUE(rules[0]->IsRegulation());
     EXPECT_EQ(rules[1]->GetId(), 7);
-    EXPECT_EQ(rules[1]->GetName(), u"重なった TAP / ExTAP / FLICK / DAMAGE 禁止");
     EXPECT_TRUE(rules[1]->IsRegulation());
     EXPECT_EQ(rules[2]->GetId(), 19);
-    EXPECT_EQ(rules[2]->GetName(), u"Check valid segmentation position");
     EXPECT_FALSE(rules[2]->IsRegulation());
     // An empty chart gives no findings; rules only append.
     ProofreadFindingList findings{{nullptr, 99}};

@@ -1,0 +1,96 @@
+// Proofreading the 100,000-note benchmark chart: every rule in one run (the sixteen a full proofreading
+// command can run, plus the width rule of the export gate), each rule on its own, and the findings
+// pane's rows for a run with many findings. The chart has EXLONG set so that every rule does its work.
+
+#include "bench/BenchmarkChart.h"
+#include "editor/ProofreadPaneModel.h"
+#include "proofread/ProofreadRuleFactory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr size_t kNotes = 100000;
+
+ChuniChartPtr ProofreadChart(bool twins) {
+    auto chart = BuildBenchmarkChart(kNotes, {twins});
+    chart->header.exLong = true;
+    chart->header.exVersion = 0;
+    return chart;
+}
+
+const ChuniChartPtr& Chart(bool twins) {
+    static const ChuniChartPtr plain = ProofreadChart(false);
+    static const ChuniChartPtr withTwins = ProofreadChart(true);
+    return twins ? withTwins : plain;
+}
+
+size_t RunEveryRule(const ChuniChartPtr& chart, ProofreadFindingList& findings) {
+    findings.clear();
+    for (int32_t id : kProofreadRuleIds) {
+        MakeProofreadRule(id, chart)->Check(findings);
+    }
+    return findings.size();
+}
+
+void BM_ProofreadEveryRule(benchmark::State& state) {
+    const ChuniChartPtr& chart = Chart(state.range(0) != 0);
+    ProofreadFindingList findings;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunEveryRule(chart, findings));
+    }
+    state.counters["findings"] = static_cast<double>(findings.size());
+    state.counters["roots"] = static_cast<double>(chart->notes.size());
+}
+BENCHMARK(BM_ProofreadEveryRule)->ArgName("twins")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ProofreadOneRule(benchmark::State& state) {
+    const ChuniChartPtr& chart = Chart(true);
+    const auto id = static_cast<int32_t>(state.range(0));
+    ProofreadFindingList findings;
+    for (auto _ : state) {
+        findings.clear();
+        MakeProofreadRule(id, chart)->Check(findings);
+        benchmark::DoNotOptimize(findings.data());
+    }
+    state.counters["findings"] = static_cast<double>(findings.size());
+}
+BENCHMARK(BM_ProofreadOneRule)
+    ->ArgName("rule")
+    ->DenseRange(1, 4)
+    ->DenseRange(6, 16)
+    ->Arg(18)
+    ->Arg(19)
+    ->Unit(benchmark::kMillisecond);
+
+// The pane's part after a run: the findings sorted by tick as the document sorts them, then one row of
+// texts each. A run of every rule gives tens of thousands of findings (AIR-CRUSH lines 16 lanes wide break
+// rule 1, and rule 11 forbids them).
+void BM_ProofreadPaneRows(benchmark::State& state) {
+    const ChuniChartPtr& chart = Chart(true);
+    ProofreadFindingList all;
+    RunEveryRule(chart, all);
+    const ProofreadTextLookup texts = [](uint32_t) {
+        return std::u16string(u"A message of the string table.");
+    };
+    size_t rows = 0;
+    for (auto _ : state) {
+        ProofreadFindingList findings = all;
+        const ChuniChart& c = *chart;
+        std::stable_sort(findings.begin(), findings.end(),
+                         [&c](const ProofreadFinding& a, const ProofreadFinding& b) {
+                             return c.GetObjectTick(a.object) < c.GetObjectTick(b.object);
+                         });
+        rows = BuildProofreadPaneRows(c, findings, texts).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ProofreadPaneRows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#include "proofread/ChuniChartProofreadFilterNoteWidthAir.h"
+
+#include "proofread/ProofreadNoteChecks.h"
+#include "proofread/ProofreadStringIds.h"
+
+std::u16string ChuniChartProofreadFilterNoteWidthAir::GetName() const {
+    return Text(ProofreadStringId::NameNoteWidthAir);
+}
+
+int32_t ChuniChartProofreadFilterNoteWidthAir::GetId() const {
+    return ProofreadFilterId::NoteWidthAir;
+}
+
+void ChuniChartProofreadFilterNoteWidthAir::Check(ProofreadFindingList& findings) {
+    if (chart_) {
+        CheckNoteWidths(chart_->notes, NoteWidthSelection::HeadsRelaysAndCurves, {1, 2, 3, 4, 8, 16},
+                        ProofreadFindingCode::NoteWidthAir, findings);
+    }
+}
