@@ -7,7 +7,7 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "base/NumberText.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <QAction>
 #include <QActionGroup>

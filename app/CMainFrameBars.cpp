@@ -1,5 +1,5 @@
 #include "app/CMainFrame.h"
-#include "platform/ControlIds.h"
+#include "resource/ControlIds.h"
 
 #include "app/AppProfile.h"
 #include "app/CTovalundApp.h"
@@ -8,7 +8,7 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "base/NumberText.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,5 +1,5 @@
 #include "app/CMainFrame.h"
-#include "platform/ControlIds.h"
+#include "resource/ControlIds.h"
 
 #include "app/AppProfile.h"
 #include "app/CTovalundApp.h"

@@ -5,7 +5,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/EditorServices.h"
-#include "platform/CommandIds.h"
+#include "resource/CommandIds.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"

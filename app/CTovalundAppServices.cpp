@@ -11,7 +11,7 @@
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 #include "view/CTovalundView.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/MessageBoxStyle.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 MessageBoxTexts SplitMessageBoxPrompt(std::u16string_view prompt, uint32_t type, uint32_t promptId) {
     MessageBoxTexts texts;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "app/ToolbarIcons.h"
 
-#include "platform/CommandIds.h"
+#include "resource/CommandIds.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CommandIds.h"
+#include "resource/CommandIds.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartFileCodec.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <sstream>

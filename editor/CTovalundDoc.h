@@ -9,8 +9,8 @@
 #include "editor/UndoActions.h"
 #include "editor/UndoBuffer.h"
 #include "editor/WaveformData.h"
-#include "platform/CommandIds.h"
-#include "platform/StringIds.h"
+#include "resource/CommandIds.h"
+#include "resource/StringIds.h"
 
 #include <cstdint>
 #include <memory>

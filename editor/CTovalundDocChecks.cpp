@@ -6,7 +6,7 @@
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
 #include "editor/ProofreadGate.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 

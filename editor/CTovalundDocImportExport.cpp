@@ -8,7 +8,7 @@
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "editor/AppState.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <memory>
 

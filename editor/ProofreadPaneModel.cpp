@@ -98,7 +98,7 @@ std::vector<ProofreadPaneRow> BuildProofreadPaneRows(const ChuniChart& chart,
     std::vector<ProofreadPaneRow> rows;
     if (findings.empty()) {
         ProofreadPaneRow row;
-        row.message = texts ? texts(ProofreadStringId::NoProblemsFound) : std::u16string();
+        row.message = texts ? texts(StringId::NoProblemsFound) : std::u16string();
         rows.push_back(std::move(row));
         return rows;
     }

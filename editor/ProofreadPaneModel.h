@@ -3,7 +3,8 @@
 #include "chart/ChuniChart.h"
 #include "chart/ProofreadFinding.h"
 #include "proofread/ChuniChartProofreadFilter.h"
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 #include <array>
 #include <cstddef>
@@ -23,11 +24,11 @@ struct ProofreadPaneColumn {
 };
 
 inline constexpr std::array<ProofreadPaneColumn, 5> kProofreadPaneColumns = {{
-    {ProofreadStringId::HeadingPosition, true, 60},
-    {ProofreadStringId::HeadingKind, false, 80},
-    {ProofreadStringId::HeadingX, true, 40},
-    {ProofreadStringId::HeadingWidth, true, 40},
-    {ProofreadStringId::HeadingMessage, false, 500},
+    {StringId::ProofreadHeadingPosition, true, 60},
+    {StringId::ProofreadHeadingKind, false, 80},
+    {StringId::ProofreadHeadingX, true, 40},
+    {StringId::ProofreadHeadingWidth, true, 40},
+    {StringId::ProofreadHeadingMessage, false, 500},
 }};
 
 struct ProofreadPaneRow {

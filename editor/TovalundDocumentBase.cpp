@@ -2,7 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterAirDown.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterAirDown::GetName() const {
-    return Text(ProofreadStringId::NameAirDown);
+    return Text(StringId::RuleNameAirDown);
 }
 
 int32_t ChuniChartProofreadFilterAirDown::GetId() const {

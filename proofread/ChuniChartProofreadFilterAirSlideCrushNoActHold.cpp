@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterAirSlideCrushNoActHold.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterAirSlideCrushNoActHold::GetName() const {
-    return Text(ProofreadStringId::NameAirSlideCrushNoActHold);
+    return Text(StringId::RuleNameAirSlideCrushNoActHold);
 }
 
 int32_t ChuniChartProofreadFilterAirSlideCrushNoActHold::GetId() const {

@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterAwesomeExTap.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterAwesomeExTap::GetName() const {
-    return Text(ProofreadStringId::NameAwesomeExTap);
+    return Text(StringId::RuleNameAwesomeExTap);
 }
 
 int32_t ChuniChartProofreadFilterAwesomeExTap::GetId() const {

@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterBezierControl.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterBezierControl::GetName() const {
-    return Text(ProofreadStringId::NameBezierControl);
+    return Text(StringId::RuleNameBezierControl);
 }
 
 bool ChuniChartProofreadFilterBezierControl::IsRegulation() const {

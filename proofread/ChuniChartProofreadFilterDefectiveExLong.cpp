@@ -1,13 +1,14 @@
 #include "proofread/ChuniChartProofreadFilterDefectiveExLong.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <vector>
 
 std::u16string ChuniChartProofreadFilterDefectiveExLong::GetName() const {
-    return Text(ProofreadStringId::NameDefectiveExLong);
+    return Text(StringId::RuleNameDefectiveExLong);
 }
 
 int32_t ChuniChartProofreadFilterDefectiveExLong::GetId() const {

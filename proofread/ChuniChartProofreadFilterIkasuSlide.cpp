@@ -1,11 +1,12 @@
 #include "proofread/ChuniChartProofreadFilterIkasuSlide.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 
 std::u16string ChuniChartProofreadFilterIkasuSlide::GetName() const {
-    return Text(ProofreadStringId::NameIkasuSlide);
+    return Text(StringId::RuleNameIkasuSlide);
 }
 
 int32_t ChuniChartProofreadFilterIkasuSlide::GetId() const {

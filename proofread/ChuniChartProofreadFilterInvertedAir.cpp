@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterInvertedAir.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterInvertedAir::GetName() const {
-    return Text(ProofreadStringId::NameInvertedAir);
+    return Text(StringId::RuleNameInvertedAir);
 }
 
 int32_t ChuniChartProofreadFilterInvertedAir::GetId() const {

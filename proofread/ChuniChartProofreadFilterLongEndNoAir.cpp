@@ -1,13 +1,14 @@
 #include "proofread/ChuniChartProofreadFilterLongEndNoAir.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <vector>
 
 std::u16string ChuniChartProofreadFilterLongEndNoAir::GetName() const {
-    return Text(ProofreadStringId::NameLongEndNoAir);
+    return Text(StringId::RuleNameLongEndNoAir);
 }
 
 bool ChuniChartProofreadFilterLongEndNoAir::IsRegulation() const {

@@ -1,9 +1,10 @@
 #include "proofread/ChuniChartProofreadFilterNewerAwesomeExTap.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterNewerAwesomeExTap::GetName() const {
-    return Text(ProofreadStringId::NameNewerAwesomeExTap);
+    return Text(StringId::RuleNameNewerAwesomeExTap);
 }
 
 int32_t ChuniChartProofreadFilterNewerAwesomeExTap::GetId() const {

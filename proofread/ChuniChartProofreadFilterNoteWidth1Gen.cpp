@@ -1,10 +1,11 @@
 #include "proofread/ChuniChartProofreadFilterNoteWidth1Gen.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterNoteWidth1Gen::GetName() const {
-    return Text(ProofreadStringId::NameNoteWidth1Gen);
+    return Text(StringId::RuleNameNoteWidth1Gen);
 }
 
 int32_t ChuniChartProofreadFilterNoteWidth1Gen::GetId() const {

@@ -1,10 +1,11 @@
 #include "proofread/ChuniChartProofreadFilterNoteWidthAir.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterNoteWidthAir::GetName() const {
-    return Text(ProofreadStringId::NameNoteWidthAir);
+    return Text(StringId::RuleNameNoteWidthAir);
 }
 
 int32_t ChuniChartProofreadFilterNoteWidthAir::GetId() const {

@@ -1,7 +1,8 @@
 #include "proofread/ChuniChartProofreadFilterNoteWidthAmazonPlus.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 namespace {
 constexpr NoteWidthSet kHeads{1, 2, 3, 4, 6, 8, 16};
@@ -9,7 +10,7 @@ constexpr NoteWidthSet kRelays{1, 2, 3, 4, 5, 6, 8, 10, 12, 14, 16};
 } // namespace
 
 std::u16string ChuniChartProofreadFilterNoteWidthAmazonPlus::GetName() const {
-    return Text(ProofreadStringId::NameNoteWidthAmazonPlus);
+    return Text(StringId::RuleNameNoteWidthAmazonPlus);
 }
 
 int32_t ChuniChartProofreadFilterNoteWidthAmazonPlus::GetId() const {

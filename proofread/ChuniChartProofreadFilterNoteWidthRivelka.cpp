@@ -1,10 +1,11 @@
 #include "proofread/ChuniChartProofreadFilterNoteWidthRivelka.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterNoteWidthRivelka::GetName() const {
-    return Text(ProofreadStringId::NameNoteWidthRivelka);
+    return Text(StringId::RuleNameNoteWidthRivelka);
 }
 
 int32_t ChuniChartProofreadFilterNoteWidthRivelka::GetId() const {

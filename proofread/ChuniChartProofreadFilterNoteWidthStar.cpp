@@ -1,10 +1,11 @@
 #include "proofread/ChuniChartProofreadFilterNoteWidthStar.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 std::u16string ChuniChartProofreadFilterNoteWidthStar::GetName() const {
-    return Text(ProofreadStringId::NameNoteWidthStar);
+    return Text(StringId::RuleNameNoteWidthStar);
 }
 
 int32_t ChuniChartProofreadFilterNoteWidthStar::GetId() const {

@@ -1,7 +1,8 @@
 #include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
-#include "proofread/ProofreadStringIds.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <map>
@@ -61,7 +62,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
 } // namespace
 
 std::u16string ChuniChartProofreadFilterOverlappedTap::GetName() const {
-    return Text(ProofreadStringId::NameOverlappedTap);
+    return Text(StringId::RuleNameOverlappedTap);
 }
 
 int32_t ChuniChartProofreadFilterOverlappedTap::GetId() const {

@@ -1,11 +1,12 @@
 #include "proofread/ChuniChartProofreadFilterStraightSlide.h"
 
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 
 std::u16string ChuniChartProofreadFilterStraightSlide::GetName() const {
-    return Text(ProofreadStringId::NameStraightSlide);
+    return Text(StringId::RuleNameStraightSlide);
 }
 
 int32_t ChuniChartProofreadFilterStraightSlide::GetId() const {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "proofread/ChuniChartProofreadFilter.h"
-#include "proofread/ProofreadStringIds.h"
+#include "proofread/ProofreadFindingMessages.h"
+#include "resource/StringIds.h"
 
 #include <array>
 #include <cstddef>
@@ -30,21 +31,21 @@ struct ProofreadRegulation {
 };
 
 inline constexpr std::array<ProofreadRegulation, 8> ProofreadRegulationTable = {{
-    {ProofreadStringId::TemplateKirameki, ProofreadRegulation::Rules({7, 8, 9}),
+    {StringId::ProofreadTemplateKirameki, ProofreadRegulation::Rules({7, 8, 9}),
      ProofreadRegulation::Rules({1, 2, 3, 4, 10, 11, 12, 13, 14, 15})},
-    {ProofreadStringId::TemplateNew, ProofreadRegulation::Rules({4, 7, 8, 9}),
+    {StringId::ProofreadTemplateNew, ProofreadRegulation::Rules({4, 7, 8, 9}),
      ProofreadRegulation::Rules({1, 2, 3, 10, 11, 12, 13, 14, 15})},
-    {ProofreadStringId::TemplateAmazonPlus, ProofreadRegulation::Rules({4, 7, 8, 9, 11, 13, 15}),
+    {StringId::ProofreadTemplateAmazonPlus, ProofreadRegulation::Rules({4, 7, 8, 9, 11, 13, 15}),
      ProofreadRegulation::Rules({1, 2, 3, 10, 12, 14})},
-    {ProofreadStringId::TemplateStarPlus, ProofreadRegulation::Rules({3, 7, 8, 9, 11, 13, 15}),
+    {StringId::ProofreadTemplateStarPlus, ProofreadRegulation::Rules({3, 7, 8, 9, 11, 13, 15}),
      ProofreadRegulation::Rules({1, 2, 4, 10, 12, 14})},
-    {ProofreadStringId::TemplateStar, ProofreadRegulation::Rules({3, 7, 8, 9, 10, 11, 12, 15}),
+    {StringId::ProofreadTemplateStar, ProofreadRegulation::Rules({3, 7, 8, 9, 10, 11, 12, 15}),
      ProofreadRegulation::Rules({1, 2, 4, 13, 14})},
-    {ProofreadStringId::TemplateAir, ProofreadRegulation::Rules({2, 7, 8, 9, 10, 11, 12, 15}),
+    {StringId::ProofreadTemplateAir, ProofreadRegulation::Rules({2, 7, 8, 9, 10, 11, 12, 15}),
      ProofreadRegulation::Rules({1, 3, 4, 13, 14})},
-    {ProofreadStringId::TemplateFirst, ProofreadRegulation::Rules({1, 7, 8, 9, 10, 11, 12, 14, 15}),
+    {StringId::ProofreadTemplateFirst, ProofreadRegulation::Rules({1, 7, 8, 9, 10, 11, 12, 14, 15}),
      ProofreadRegulation::Rules({2, 3, 4, 13})},
-    {ProofreadStringId::TemplateCustom, 0, 0},
+    {StringId::ProofreadTemplateCustom, 0, 0},
 }};
 
 // The custom entry: it switches nothing, and the dialog selects it when the user changes a check.

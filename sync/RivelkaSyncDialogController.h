@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/EditorServices.h"
-#include "platform/ControlIds.h"
-#include "platform/StringIds.h"
+#include "resource/ControlIds.h"
+#include "resource/StringIds.h"
 #include "sync/ISyncClient.h"
 #include "sync/ISyncEditor.h"
 #include "sync/RivelkaSyncMessage.h"

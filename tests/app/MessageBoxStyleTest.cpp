@@ -1,5 +1,5 @@
 #include "app/MessageBoxStyle.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 
 #include <gtest/gtest.h>
 

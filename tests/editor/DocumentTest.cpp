@@ -1,6 +1,6 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
-#include "platform/StringIds.h"
+#include "resource/StringIds.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/support/TempDir.h"

@@ -58,7 +58,7 @@ TEST(ProofreadMessages, EveryCodeWithItsTextAndId) {
         EXPECT_EQ(ProofreadFindingMessage(code, inEnglish), u"(Unregisterd)") << code;
     }
     // The pane's own texts.
-    EXPECT_EQ(kJapanese(ProofreadStringId::NoProblemsFound), u"問題は見つかりませんでした。");
+    EXPECT_EQ(kJapanese(StringId::NoProblemsFound), u"問題は見つかりませんでした。");
     std::vector<std::u16string> headings;
     for (const auto& column : kProofreadPaneColumns) {
         headings.push_back(kJapanese(column.headingId));

@@ -1,6 +1,6 @@
-#include "platform/CommandIds.h"
-#include "platform/StringIds.h"
 #include "platform/StringTable.h"
+#include "resource/CommandIds.h"
+#include "resource/StringIds.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 // Every string-table id the program names, in one place. The Japanese table compiled into the program
 // and each language module in i18n/ hold a text for each of them (a test checks both). Menu captions
-// and command prompts are keyed by command id instead (platform/CommandIds.h).
+// and command prompts are keyed by command id instead (resource/CommandIds.h).
 #define TOV_STRING_IDS(X)                                                                                    \
     /* Message-box buttons and answers. */                                                                   \
     X(CancelAnswer, 2)                                                                                       \
@@ -91,7 +91,58 @@
     X(SyncChooseLauncher, 558)                                                                               \
     X(SyncStartFailed, 559)                                                                                  \
     X(SyncConfirmClose, 560)                                                                                 \
-    X(SyncConnectFailed, 561)
+    X(SyncConnectFailed, 561)                                                                                \
+    /* Proofreading: the findings pane, rule names, templates and finding messages. */                       \
+    X(ProofreadHeadingPosition, 388)                                                                         \
+    X(ProofreadHeadingKind, 389)                                                                             \
+    X(ProofreadHeadingX, 390)                                                                                \
+    X(ProofreadHeadingWidth, 391)                                                                            \
+    X(ProofreadHeadingMessage, 392)                                                                          \
+    X(RuleNameNoteWidthRivelka, 412)                                                                         \
+    X(RuleNameNoteWidth1Gen, 413)                                                                            \
+    X(RuleNameOverlappedTap, 414)                                                                            \
+    X(RuleNameBezierControl, 415)                                                                            \
+    X(RuleNameStraightSlide, 416)                                                                            \
+    X(RuleNameIkasuSlide, 417)                                                                               \
+    X(RuleNameAirSlideCrushNoActHold, 418)                                                                   \
+    X(RuleNameAwesomeExTap, 419)                                                                             \
+    X(RuleNameNewerAwesomeExTap, 420)                                                                        \
+    X(RuleNameAirDown, 421)                                                                                  \
+    X(RuleNameInvertedAir, 422)                                                                              \
+    X(RuleNameLongEndNoAir, 423)                                                                             \
+    X(RuleNameNoteWidthAir, 501)                                                                             \
+    X(RuleNameNoteWidthStar, 502)                                                                            \
+    X(RuleNameNoteWidthAmazonPlus, 503)                                                                      \
+    X(RuleNameDefectiveExLong, 522)                                                                          \
+    X(ProofreadTemplateKirameki, 564)                                                                        \
+    X(ProofreadTemplateNew, 406)                                                                             \
+    X(ProofreadTemplateAmazonPlus, 499)                                                                      \
+    X(ProofreadTemplateStarPlus, 500)                                                                        \
+    X(ProofreadTemplateStar, 407)                                                                            \
+    X(ProofreadTemplateAir, 408)                                                                             \
+    X(ProofreadTemplateFirst, 410)                                                                           \
+    X(ProofreadTemplateCustom, 411)                                                                          \
+    X(FindingWidthRivelka, 394)  /* code 6 */                                                                \
+    X(FindingWidth1Gen, 395)     /* code 1 */                                                                \
+    X(FindingOverlapped, 396)    /* code 7 */                                                                \
+    X(FindingBezier, 397)        /* code 8 */                                                                \
+    X(FindingStraight, 398)      /* code 9 */                                                                \
+    X(FindingIkasu, 399)         /* code 10 */                                                               \
+    X(FindingAirSlideCrush, 400) /* code 11 */                                                               \
+    X(FindingAwesome, 401)       /* code 12 */                                                               \
+    X(FindingNewerAwesome, 402)  /* code 13 */                                                               \
+    X(FindingAirDown, 403)       /* code 14 */                                                               \
+    X(FindingInvertedAir, 404)   /* code 15 */                                                               \
+    X(FindingEndNoAir, 405)      /* code 16 */                                                               \
+    X(FindingNeedsBegin, 496)    /* code 17 */                                                               \
+    X(FindingWidthAir, 504)      /* code 2 */                                                                \
+    X(FindingWidthStar, 505)     /* code 3 */                                                                \
+    X(FindingWidthAmazon, 506)   /* code 4 */                                                                \
+    X(FindingWidthRelay, 507)    /* code 5 */                                                                \
+    X(FindingDefectiveEx, 523)   /* code 18 */                                                               \
+    X(FindingInvalidLong, 574)   /* code 19 */                                                               \
+    X(FindingExTapEffect, 575)   /* code 20 */                                                               \
+    X(FindingUnevenCrush, 576)   /* code 21 */
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,
