@@ -50,7 +50,6 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::FileSave:
     case CommandId::FileSaveAs:
     case CommandId::Import:
-    case CommandId::ChartProperties:
         state.enabled = free;
         return true;
     case CommandId::ZoomIn:
