@@ -1,5 +1,7 @@
 #include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
+#include "chart/NoteKinds.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -8,11 +10,6 @@
 #include <vector>
 
 namespace {
-
-bool IsTapLike(int32_t kind) {
-    return kind == NoteKind::TAP || kind == NoteKind::ExTAP || kind == NoteKind::FLICK ||
-           kind == NoteKind::DAMAGE;
-}
 
 using Position = std::tuple<int32_t, int32_t, int32_t>; // tick, x, width
 
@@ -27,8 +24,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     std::map<Position, std::vector<int32_t>> beginIds;
     if (excuseExTap) {
         for (const auto& note : chart.notes) {
-            if ((note->kind == NoteKind::HOLD || note->kind == NoteKind::SLIDE) &&
-                note->longAttribute == LongAttribute::BG) {
+            if (IsGroundLongKind(note->kind) && note->longAttribute == LongAttribute::BG) {
                 beginIds[PositionOf(*note)].push_back(note->noteId);
             }
         }
@@ -40,7 +36,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     std::set<Position> scanned;
     std::vector<ChuniNote*> candidates;
     for (const auto& note : chart.notes) {
-        if (!IsTapLike(note->kind)) {
+        if (!IsGroundKind(note->kind)) {
             continue;
         }
         if (excuseExTap && note->kind == NoteKind::ExTAP) {
