@@ -8,7 +8,8 @@ ChuniChart* ChartOf(CTovalundDoc& doc) {
 }
 
 void MarkParentForResort(const ChuniNote& note) {
-    if (!IsLongKind(note.kind)) {
+    // Kind 12 counts too: a piece of that kind is kept in tick order as any other piece.
+    if (!IsLongOrRawCrushKind(note.kind)) {
         return;
     }
     if (auto up = note.parent.lock()) {

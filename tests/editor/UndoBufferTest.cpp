@@ -246,3 +246,34 @@ TEST_F(UndoBufferTest, CancelRollsBackEveryLevelAndLeavesNoGroup) {
 }
 
 } // namespace
+
+namespace {
+
+// Undoing or redoing a piece's values marks its parent for a re-sort when the piece is of a long kind,
+// the reader's raw AIR-CRUSH code 12 included; the undo and redo commands then put the pieces back in
+// tick order.
+TEST(NotePropertyRecord, MarksTheParentOfLongKindPiecesOnly) {
+    CTovalundDoc doc;
+    const std::pair<int32_t, bool> kinds[] = {{0, false}, {1, false},  {2, false}, {3, false},  {4, false},
+                                              {5, true},  {6, true},   {7, false}, {8, true},   {9, true},
+                                              {10, true}, {11, false}, {12, true}, {13, false}, {-1, false}};
+    for (const auto& [kind, marks] : kinds) {
+        auto parent = MakeNote(kind, LongAttribute::BG, 0);
+        auto piece = MakeNote(kind, LongAttribute::LC, 480);
+        parent->AddChild(piece);
+        UndoActionNoteProperty record;
+        record.CaptureBefore(piece);
+        piece->tick = 960;
+        record.CaptureAfter(*piece);
+        record.Undo(doc);
+        EXPECT_EQ(piece->tick, 480);
+        EXPECT_EQ((parent->workFlags & ChuniNote::kWorkFlagResortChildren) != 0, marks)
+            << "undo, kind " << kind;
+        parent->workFlags = 0;
+        record.Redo(doc);
+        EXPECT_EQ((parent->workFlags & ChuniNote::kWorkFlagResortChildren) != 0, marks)
+            << "redo, kind " << kind;
+    }
+}
+
+} // namespace
