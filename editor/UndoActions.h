@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/ChuniChart.h"
-#include "editor/UndoBuffer.h"
+#include "editor/UndoActionBase.h"
 
 #include <cstdint>
 #include <memory>

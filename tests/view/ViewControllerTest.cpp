@@ -605,7 +605,7 @@ TEST_F(ViewControllerTest, AButtonPressStartsTheFirstGestureThatAccepts) {
     EXPECT_TRUE(later->calls.empty());
     EXPECT_TRUE(S().selection.empty());
     EXPECT_TRUE(host.captured);
-    EXPECT_EQ(doc.undoBuffer->depth, 1);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 1);
     EXPECT_EQ(host.timers.count(CTovalundView::kAutoScrollTimerId), 1u);
     EXPECT_EQ(host.timers.count(CTovalundView::kRepeatTimerId), 0u);
 
@@ -615,7 +615,7 @@ TEST_F(ViewControllerTest, AButtonPressStartsTheFirstGestureThatAccepts) {
     EXPECT_EQ(accepts->calls,
               (std::vector<std::string>{"press", "begin", "after", "drag", "release", "end", "reset"}));
     EXPECT_EQ(S().currentAction, nullptr);
-    EXPECT_EQ(doc.undoBuffer->depth, 0);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
     EXPECT_FALSE(host.captured);
     EXPECT_TRUE(host.timers.empty());
 }
@@ -789,7 +789,7 @@ TEST_F(ViewControllerTest, ShiftRightClickDeletesANoteAsOneUndoStep) {
 
     view->OnRButtonDown(MouseKeyFlags::Shift, {host.pointerX, host.pointerY});
     EXPECT_TRUE(air->children.empty());
-    EXPECT_EQ(doc.undoBuffer->depth, 0);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
     ASSERT_TRUE(doc.UndoAndRefresh());
     ASSERT_EQ(air->children.size(), 1u);
     EXPECT_EQ(air->children.front(), holdBegin);
