@@ -20,7 +20,13 @@ void UndoBuffer::BeginGroup() {
 }
 
 void UndoBuffer::Register(const UndoActionPtr& action) {
-    if (!action || depth_ <= 0 || action->registered) {
+    if (!action) {
+        return;
+    }
+    // The record stands for a change of the chart, also when it is not kept (no group open) or is
+    // already kept (the same object changed again).
+    AnnounceChartChange();
+    if (depth_ <= 0 || action->registered) {
         return;
     }
     action->registered = true;
@@ -71,6 +77,7 @@ bool UndoBuffer::CancelGroup() {
     }
     depth_ = 0;
     ForgetGroupRecords();
+    AnnounceChartChange();
     return true;
 }
 
@@ -84,6 +91,7 @@ bool UndoBuffer::UndoStep() {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         (*it)->Undo(*owner_);
     }
+    AnnounceChartChange();
     UpdateModifiedFlag();
     return true;
 }
@@ -97,6 +105,7 @@ bool UndoBuffer::RedoStep() {
     for (const auto& action : actions) {
         action->Redo(*owner_);
     }
+    AnnounceChartChange();
     UpdateModifiedFlag();
     return true;
 }
@@ -134,6 +143,12 @@ void UndoBuffer::MarkSavedPosition() {
 void UndoBuffer::ForceModified() {
     forceModified_ = true;
     UpdateModifiedFlag();
+}
+
+void UndoBuffer::AnnounceChartChange() {
+    if (owner_ != nullptr && owner_->chart) {
+        owner_->chart->MarkEdited();
+    }
 }
 
 void UndoBuffer::ForgetGroupRecords() {

@@ -21,6 +21,10 @@ class CTovalundDoc;
 // before the first change and after the last. The maps live exactly as long as the outermost open group:
 // whoever closes or cancels it, they are forgotten, and the next change of the same object is a new
 // record of the next group.
+//
+// Every change the buffer is offered (kept or not), every undo and redo step and every rolled-back group
+// is announced to the owner's chart (`ChuniChart::MarkEdited`), so that data derived from the notes is
+// rebuilt whoever made the change and whether or not the views were told.
 class UndoBuffer {
 public:
     static constexpr size_t kMaxGroups = 2047;
@@ -97,6 +101,7 @@ private:
     std::shared_ptr<UndoActionEventProperty<T>> EventRecord(EventPropertyUndoMap<T>& map,
                                                             const std::shared_ptr<T>& event);
     void ForgetGroupRecords();
+    void AnnounceChartChange();
     bool ComputeModified() const;
 
     CTovalundDoc* owner_ = nullptr;

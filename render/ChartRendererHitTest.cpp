@@ -458,12 +458,14 @@ void CChartRenderer::EnsureNoteIndex() {
         return;
     }
     const auto locked = indexedChart_.lock();
-    if (noteIndexValid_ && locked.get() == chart && indexedRootCount_ == chart->notes.size()) {
+    if (noteIndexValid_ && locked.get() == chart && indexedRootCount_ == chart->notes.size() &&
+        indexedRevision_ == chart->EditRevision()) {
         return;
     }
     noteIndex_.Build(chart->notes);
     indexedChart_ = document_->chart;
     indexedRootCount_ = chart->notes.size();
+    indexedRevision_ = chart->EditRevision();
     noteIndexValid_ = true;
 }
 

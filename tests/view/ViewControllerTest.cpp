@@ -645,6 +645,32 @@ TEST_F(ViewControllerTest, CancellingAGestureUndoesItsEdits) {
     EXPECT_EQ(shell.recordingSync.calls.size(), 1u);
 }
 
+// A gesture moves a note far out of the view and is cancelled with Escape: no update hint follows the
+// cancel, yet the note is hit at its old place again.
+TEST_F(ViewControllerTest, ACancelledGestureLeavesTheNoteWhereHitTestsFindIt) {
+    auto tap = Note(NoteKind::TAP, LongAttribute::N, 960, 0, 4);
+    doc.chart->AddNote(tap);
+    ChartViewLayout layout;
+    ASSERT_TRUE(view->ComputeLayout(layout));
+    const ChartRect head = view->GetRenderer().GetObjectRect(tap, &layout, false);
+    ASSERT_FALSE(head.IsEmpty());
+    host.pointerX = (head.left + head.right) / 2;
+    host.pointerY = (head.top + head.bottom) / 2;
+    ASSERT_EQ(view->GetHitAtCursor(0, false).object, tap);
+
+    auto mover = std::make_shared<ScriptedAction>();
+    mover->accept = true;
+    mover->onPress = [&] { doc.MoveNote(tap, 8, 500000, 4, NOTE_VALUE_UNCHANGED, true); };
+    view->AddMouseAction(mover);
+    view->DispatchMouseDown(0, {host.pointerX, host.pointerY}, false);
+    ASSERT_EQ(tap->tick, 500000);
+    EXPECT_EQ(view->GetHitAtCursor(0, false).object, nullptr); // the view looks while the gesture runs
+
+    EXPECT_FALSE(view->OnKeyDown(ViewKey::Escape));
+    EXPECT_EQ(tap->tick, 960);
+    EXPECT_EQ(view->GetHitAtCursor(0, false).object, tap);
+}
+
 TEST_F(ViewControllerTest, WhilePlayingOnlyThePlayingChainIsOfferedAndDoubleClicksAreIgnored) {
     auto scrollBar = std::make_shared<ScriptedAction>();
     auto editing = std::make_shared<ScriptedAction>();
