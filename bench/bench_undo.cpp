@@ -167,7 +167,7 @@ void BM_HistoryBytesPerStep(benchmark::State& state) {
     }
     state.counters["bytesPerStep"] = static_cast<double>(added) / steps;
     state.counters["bytesPerMovedNote"] = static_cast<double>(added) / steps / 10000.0;
-    state.counters["groups"] = static_cast<double>(scene.doc.undoBuffer->groups.size());
+    state.counters["groups"] = static_cast<double>(scene.doc.undoBuffer->Groups().size());
 }
 
 } // namespace

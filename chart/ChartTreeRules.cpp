@@ -1,6 +1,6 @@
 #include "chart/ChartTreeRules.h"
 
-#include "chart/NoteCodes.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,11 +16,6 @@ bool SortedBy(const List& list, Key key) {
     return true;
 }
 
-bool IsLongKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
-}
-
 const char* BrokenRule(const ChuniNote& n, const ChuniNote* parent, int depth) {
     const bool hasParent = parent != nullptr;
     const bool begin = n.longAttribute == LongAttribute::BG;
@@ -30,14 +25,13 @@ const char* BrokenRule(const ChuniNote& n, const ChuniNote* parent, int depth) {
     if (depth > kMaxNoteDepth) {
         return "note tree too deep";
     }
-    if (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE && hasParent) {
+    if (IsGroundKind(n.kind) && hasParent) {
         return "ground note below another note";
     }
-    if ((n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE || n.kind == NoteKind::AIRCRUSH) && begin &&
-        (hasParent || n.children.empty())) {
+    if (IsRootLongKind(n.kind) && begin && (hasParent || n.children.empty())) {
         return "long note begin below another note or without pieces";
     }
-    if ((n.kind == NoteKind::AIRHOLD || n.kind == NoteKind::AIRSLIDE) && begin && n.children.empty()) {
+    if (IsStandingLongKind(n.kind) && begin && n.children.empty()) {
         return "air long note without pieces";
     }
     if (IsLongKind(n.kind) && !begin &&

@@ -74,6 +74,12 @@ public:
     // Draws the next id from the counter (first id 1; never 0).
     int32_t DrawId();
 
+    // Counts the changes announced for this chart. The editor's undo buffer announces every change it is
+    // offered, every undo and redo step and every rolled-back group, so that what is derived from the
+    // notes and kept between frames (the chart view's note index) sees that it is out of date.
+    uint64_t EditRevision() const { return editRevision_; }
+    void MarkEdited() { ++editRevision_; }
+
     // Notes.
     bool AddNote(const ChuniNotePtr& note);
     bool RemoveNote(const ChuniNotePtr& note);
@@ -111,4 +117,7 @@ public:
     // Judgement points under the older and the newer rules.
     void CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
     void CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
+
+private:
+    uint64_t editRevision_ = 0;
 };

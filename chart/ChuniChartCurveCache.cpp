@@ -126,6 +126,10 @@ void RebuildCache(const ChuniNotePtr& note) {
 
 } // namespace
 
+bool HasCurveSamples(const ChuniNote& note) {
+    return note.curveCache && note.curveCache->samples.size() >= 2;
+}
+
 void ChuniChart::UpdateCurveCache(const ChuniNoteList& notes) {
     ForEachNoteRecursive(notes, [](const ChuniNotePtr& note) {
         const bool shaped = note->kind == NoteKind::SLIDE || note->kind == NoteKind::AIRSLIDE ||

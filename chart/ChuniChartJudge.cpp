@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChart.h"
 #include "chart/JudgePoint.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -59,15 +60,6 @@ private:
     std::vector<int32_t> runningMax_;
     std::vector<double> values_;
 };
-
-bool IsLongBegin(const ChuniNote& note, int32_t kind) {
-    return note.kind == kind && note.longAttribute == LongAttribute::BG && !note.children.empty();
-}
-
-bool CarriesAir(const ChuniNote& note) {
-    return std::any_of(note.children.begin(), note.children.end(),
-                       [](const ChuniNotePtr& c) { return c->kind == NoteKind::AIR; });
-}
 
 bool IsControlPoint(const ChuniNote& note) {
     return note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC;
@@ -158,18 +150,18 @@ private:
             break;
         case NoteKind::HOLD:
         case NoteKind::SLIDE:
-            if (IsLongBegin(note, note.kind)) {
+            if (IsBeginWithPieces(note, note.kind)) {
                 GroundLong(note);
             }
             break;
         case NoteKind::AIRHOLD:
         case NoteKind::AIRSLIDE:
-            if (IsLongBegin(note, note.kind)) {
+            if (IsBeginWithPieces(note, note.kind)) {
                 AirLong(note);
             }
             break;
         case NoteKind::AIRCRUSH:
-            if (IsLongBegin(note, note.kind)) {
+            if (IsBeginWithPieces(note, note.kind)) {
                 AirCrush(note);
             }
             break;
@@ -186,14 +178,13 @@ private:
         if (!header.exLong && header.exVersion <= 0) {
             return false;
         }
-        if (newer_ && CarriesAir(extap)) {
+        if (newer_ && HasAirChild(extap)) {
             return false;
         }
         if (!joins.indexed) {
             joins.indexed = true;
             for (const auto& n : list) {
-                if ((n->kind == NoteKind::HOLD || n->kind == NoteKind::SLIDE) &&
-                    n->longAttribute == LongAttribute::BG) {
+                if (IsGroundLongKind(n->kind) && n->longAttribute == LongAttribute::BG) {
                     joins.begins[{n->tick, n->x, n->width}].push_back(n.get());
                 }
             }
@@ -216,7 +207,7 @@ private:
         Add(begin.tick, begin.kind, begin.longAttribute, 0);
         const ChuniNote& end = *begin.children.back();
         // An AIR on the end cuts the body: the end's own point gives way to the AIR's.
-        const bool hasCut = CarriesAir(end);
+        const bool hasCut = HasAirChild(end);
         int64_t cut = end.tick;
         if (hasCut) {
             if (newer_) {

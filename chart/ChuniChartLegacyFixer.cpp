@@ -1,6 +1,7 @@
 #include "chart/ChuniChartLegacyFixer.h"
 
 #include "base/SafeMath.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,8 +92,7 @@ void RemoveRelayPoints(ChuniNote& line) {
 void FixAirCrushLine(ChuniChart& chart, const ChuniNotePtr& line, ChuniNoteList& added,
                      ProofreadFindingList& findings) {
     ChuniNote& r = *line;
-    if (r.kind != NoteKind::AIRCRUSH || r.longAttribute != LongAttribute::BG || r.crushInterval != 0 ||
-        r.children.empty()) {
+    if (!IsBeginWithPieces(r, NoteKind::AIRCRUSH) || r.crushInterval != 0) {
         return;
     }
     ChuniNote& last = *r.children.back();

@@ -1,6 +1,6 @@
 #include "chart/ChuniChartRvcExporter.h"
 
-#include "chart/NoteCodes.h"
+#include "chart/NoteKinds.h"
 #include "chart/TextReaderPostProcessing.h"
 
 #include <charconv>
@@ -100,11 +100,6 @@ std::u16string_view AirLetters(int32_t direction) {
 
 char16_t InvertedLetter(int32_t extraFlag) {
     return extraFlag == NoteExtraFlag::IV ? u'I' : u'N';
-}
-
-bool IsAirLongBegin(const ChuniNote& note) {
-    return (note.kind == NoteKind::AIRHOLD || note.kind == NoteKind::AIRSLIDE) &&
-           note.longAttribute == LongAttribute::BG;
 }
 
 // An AIR-SLIDE that runs straight at the standard height, as an AIR-HOLD does.
@@ -516,10 +511,8 @@ void ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNo
         }
         break;
     case NoteKind::AIR: {
-        for (const auto& child : note.children) {
-            if (IsAirLongBegin(*child)) {
-                return; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
-            }
+        if (HasStandingBeginChild(note)) {
+            return; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
         }
         BeginAbsolute(note.tick, u'a');
         laneWidth();

@@ -4,6 +4,7 @@
 #include "chart/ChuniChartTvcf.h"
 #include "chart/ChuniChartTvcfNames.h"
 #include "chart/ChuniChartTvxcReadSupport.h"
+#include "chart/NoteKinds.h"
 
 #include <array>
 #include <string_view>
@@ -358,8 +359,7 @@ private:
             if (parent == nullptr || parent->longAttribute != LongAttribute::BG) {
                 return nullptr;
             }
-            const auto isAir = [](int32_t k) { return k == NoteKind::AIRHOLD || k == NoteKind::AIRSLIDE; };
-            if (isAir(parent->kind) && isAir(note->kind)) {
+            if (IsStandingLongKind(parent->kind) && IsStandingLongKind(note->kind)) {
                 note->kind = parent->kind;
             } else if (parent->kind != note->kind) {
                 return nullptr;

@@ -4,6 +4,7 @@
 #include "chart/ChuniChartTvxc.h"
 #include "chart/ChuniChartTvxcFormat.h"
 #include "chart/ChuniChartTvxcReadSupport.h"
+#include "chart/NoteKinds.h"
 
 #include <cstring>
 #include <vector>
@@ -629,7 +630,7 @@ bool ChuniChartTvxcParserV2::ReadNotes(uint32_t length, size_t recordSize) {
         }
         note->height = TruncateToInt32(heightFactor * storedHeight);
         // Files of format version 0 carry no interval.
-        if (version_ != 0 && note->kind == NoteKind::AIRCRUSH && note->longAttribute == LongAttribute::BG) {
+        if (version_ != 0 && IsBeginOf(*note, NoteKind::AIRCRUSH)) {
             if (!in.I32(note->crushInterval)) {
                 return false;
             }

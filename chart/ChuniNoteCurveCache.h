@@ -24,3 +24,6 @@ public:
     std::weak_ptr<ChuniNote> note;
     std::vector<CurveSample> samples;
 };
+
+// The note has a built path of at least two samples, which drawing and hit tests need.
+bool HasCurveSamples(const ChuniNote& note);

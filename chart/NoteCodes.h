@@ -24,6 +24,10 @@ constexpr int32_t Last = CLICK;
 inline constexpr bool IsValid(int32_t kind) {
     return kind >= First && kind <= Last;
 }
+// The simulator chart reader's code for an AIR-CRUSH begin without the AT flag. Its post-processing turns
+// it into AIR-CRUSH; a chart may still hold it (old binary files, plug-ins), and the long-note rules that
+// name it treat it as a long kind.
+constexpr int32_t AIRCRUSH_WITHOUT_AT = 12;
 } // namespace NoteKind
 
 namespace LongAttribute {

@@ -21,7 +21,7 @@ using RvcRawNotePtr = std::shared_ptr<RvcRawNote>;
 // Values that occur only between the simulator chart reader and its post-processing.
 namespace RvcRawCode {
 // An AIR-CRUSH begin without the AT flag ("T" records); becomes an AIR-CRUSH when linked.
-constexpr int32_t kCrushWithoutAt = 12;
+constexpr int32_t kCrushWithoutAt = NoteKind::AIRCRUSH_WITHOUT_AT;
 // The chain-end marker that closes a long note of the newer note records.
 constexpr int32_t kChainEnd = 7;
 } // namespace RvcRawCode

@@ -1,7 +1,7 @@
 #include "chart/TextReaderPostProcessing.h"
 
 #include "base/SafeMath.h"
-#include "chart/NoteCodes.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,10 +251,6 @@ bool HasLongNoteTable(int32_t kind, bool simulatorText) {
     }
 }
 
-bool IsEnd(int32_t longAttribute) {
-    return longAttribute == LongAttribute::EN || longAttribute == LongAttribute::EX;
-}
-
 // The chain-end marker of the simulator chart text: the last piece becomes the end of its long note.
 template <class Raw>
 void FinishLastPiece(Raw& head, int32_t version) {
@@ -333,7 +329,7 @@ void LinkOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rul
             note.x = head.x;
             note.width = head.width;
         }
-        if (IsEnd(note.longAttribute)) {
+        if (IsEndAttribute(note.longAttribute)) {
             open.Erase(key);
         }
     }
@@ -397,21 +393,6 @@ private:
     std::vector<Item> items_;
     std::vector<int32_t> next_;
 };
-
-bool CarriesAir(const ChuniNote& note) {
-    switch (note.kind) {
-    case NoteKind::TAP:
-    case NoteKind::ExTAP:
-    case NoteKind::FLICK:
-    case NoteKind::DAMAGE:
-        return true;
-    case NoteKind::HOLD:
-    case NoteKind::SLIDE:
-        return IsEnd(note.longAttribute);
-    default:
-        return false;
-    }
-}
 
 // A note that takes part in setting notes onto others: a base (role -1) that can carry one rider, or a
 // rider of round `role`.
@@ -502,7 +483,7 @@ void AttachOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& r
     for (size_t i = 0; i < notes.size(); ++i) {
         const Raw& n = *notes[i];
         const auto index = static_cast<uint32_t>(i);
-        if (CarriesAir(n)) {
+        if (CanCarryAir(n)) {
             airs.push_back({{n.tick, n.x, n.width, rules.simulatorText ? n.kind : 0}, -1, index});
         } else if (n.kind == NoteKind::AIR) {
             int32_t kindBeneath = 0;
@@ -592,7 +573,7 @@ void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
         default:
             break;
         }
-        if (!root || (needsEnd && (n->pieces.empty() || !IsEnd(n->pieces.back()->longAttribute)))) {
+        if (!root || (needsEnd && (n->pieces.empty() || !IsEndAttribute(n->pieces.back()->longAttribute)))) {
             continue;
         }
         chart.AddNote(ConvertTree(*n, rules));

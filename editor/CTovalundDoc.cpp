@@ -27,8 +27,7 @@ std::filesystem::path PathFromChartText(std::u16string text) {
 CTovalundDoc::CTovalundDoc(EditorServices services) : services_(services) {
     // Every operation finds a chart and a history from the start, also before the first new or open.
     chart = ChuniChart::Create();
-    undoBuffer = std::make_unique<UndoBuffer>();
-    undoBuffer->owner = this;
+    undoBuffer = std::make_unique<UndoBuffer>(this);
 }
 
 CTovalundDoc::~CTovalundDoc() {
@@ -52,13 +51,6 @@ void CTovalundDoc::SetModifiedFlag(bool modified) {
     }
 }
 
-void CTovalundDoc::ClearPropertyMaps() {
-    notePropertyUndo.clear();
-    bpmPropertyUndo.clear();
-    timelinePropertyUndo.clear();
-    speedPropertyUndo.clear();
-}
-
 void CTovalundDoc::ReleaseProofreadPane() {
     if (services_.app == nullptr || !services_.app->HasMainWindow()) {
         return;
@@ -80,11 +72,9 @@ void CTovalundDoc::DeleteContents() {
     }
     exportPath.clear();
     exportAskAgain = true;
-    ClearPropertyMaps();
     ReleaseProofreadPane();
     chart = ChuniChart::Create();
-    undoBuffer = std::make_unique<UndoBuffer>();
-    undoBuffer->owner = this;
+    undoBuffer = std::make_unique<UndoBuffer>(this);
     findings.clear();
     floatingObjects.clear();
 }
@@ -293,28 +283,21 @@ std::filesystem::path CTovalundDoc::ChooseSavePath() {
 // Undo groups.
 
 bool CTovalundDoc::CommitUndoGroup() {
-    if (!undoBuffer->pending.empty()) {
+    if (undoBuffer->HasPendingChanges()) {
         UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     }
+    // Closing the outermost level also ends the buffer's per-group records.
     const bool closed = undoBuffer->CloseUndoGroup();
     if (closed) {
-        ClearPropertyMaps();
         chart->SortEvents();
     }
     return closed;
 }
 
 bool CTovalundDoc::CancelUndoGroup() {
-    if (undoBuffer->depth <= 0) {
+    if (!undoBuffer->CancelGroup()) {
         return false;
     }
-    const std::vector<UndoActionPtr> actions = std::move(undoBuffer->pending);
-    undoBuffer->pending.clear();
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        (*it)->Undo(*this);
-    }
-    undoBuffer->depth = 0;
-    ClearPropertyMaps();
     // The same clean-up as after an undo step: restored ticks put the pieces of long notes back in order,
     // and a restored event may have been appended behind later ones.
     RestoreChartOrder();
@@ -328,7 +311,7 @@ void CTovalundDoc::RestoreChartOrder() {
 }
 
 bool CTovalundDoc::UndoAndRefresh() {
-    if (undoBuffer->depth > 0 || !undoBuffer->UndoStep()) {
+    if (undoBuffer->IsGroupOpen() || !undoBuffer->UndoStep()) {
         return false;
     }
     RestoreChartOrder();
@@ -337,7 +320,7 @@ bool CTovalundDoc::UndoAndRefresh() {
 }
 
 bool CTovalundDoc::RedoAndRefresh() {
-    if (undoBuffer->depth > 0 || !undoBuffer->RedoStep()) {
+    if (undoBuffer->IsGroupOpen() || !undoBuffer->RedoStep()) {
         return false;
     }
     RestoreChartOrder();
@@ -352,19 +335,4 @@ void SortChildrenIfFlagged(const ChuniNoteList& notes) {
             note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
         }
     });
-}
-
-std::shared_ptr<UndoActionNoteProperty> CTovalundDoc::NotePropertyRecord(const ChuniNotePtr& note) {
-    // Outside a group nothing is kept: a fresh record that the map does not remember, so that a later
-    // group never finds a before-state from an earlier, unrecorded change.
-    if (undoBuffer->depth <= 0) {
-        return std::make_shared<UndoActionNoteProperty>();
-    }
-    auto& slot = notePropertyUndo[note->noteId];
-    // Two notes that share an id (ids are drawn by the chart, but plug-ins and pastes may bring others)
-    // never share a record.
-    if (!slot || (slot->captured && slot->target != note)) {
-        slot = std::make_shared<UndoActionNoteProperty>();
-    }
-    return slot;
 }

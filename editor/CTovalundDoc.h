@@ -46,7 +46,8 @@ struct EventsByKind {
 //
 // Edit protocol: whoever edits opens a group (`undoBuffer->BeginGroup()`), calls the edit operations,
 // which change the chart and record undo but never open or close groups nor send hints, and ends with
-// `CommitUndoGroup` or `CancelUndoGroup`.
+// `CommitUndoGroup` or `CancelUndoGroup` (or, as the plug-in host does, the undo buffer's own
+// `CloseUndoGroup` and `CancelGroup`).
 class CTovalundDoc : public TovalundDocumentBase {
 public:
     explicit CTovalundDoc(EditorServices services = {});
@@ -175,8 +176,10 @@ public:
     bool CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
     bool PasteFromClipboard(int32_t baseTick, bool mirror);
 
-    // The property record of a note in the open group (one per note and group).
-    std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
+    // The property record of a note in the open group (one per note and group; the undo buffer keeps them).
+    std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note) {
+        return undoBuffer->NotePropertyRecord(note);
+    }
 
     ChuniChartPtr chart;
     std::unique_ptr<UndoBuffer> undoBuffer;
@@ -185,17 +188,12 @@ public:
     WaveformData waveform;
     ProofreadFindingList findings;
     std::vector<FloatingObjectPtr> floatingObjects;
-    NotePropertyUndoMap notePropertyUndo;
-    EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo;
-    EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo;
-    EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo;
 
 protected:
     void ReportError(uint32_t messageId, const std::u16string& detail) override;
     std::filesystem::path ChooseSavePath() override;
 
 private:
-    void ClearPropertyMaps();
     void ReleaseProofreadPane();
     void ShowLoadFindings();
     void AfterOpen();

@@ -40,8 +40,7 @@ bool CTovalundDoc::EditChartProperties() {
         return false;
     }
     // Property edits keep no undo record: the chart counts as modified until the next save.
-    undoBuffer->forceModified = true;
-    undoBuffer->UpdateModifiedFlag();
+    undoBuffer->ForceModified();
     SetModifiedFlag(true);
     // The sheet may have named other music.
     if (services_.audio != nullptr) {

@@ -4,6 +4,7 @@
 #include "editor/CTovalundDoc.h"
 
 #include "base/SafeMath.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,35 +12,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool IsLongKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
-}
-
-bool IsAirShapeKind(int32_t kind) {
-    return kind == NoteKind::AIRHOLD || kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
-}
-
-bool IsGroundKind(int32_t kind) {
-    return kind == NoteKind::TAP || kind == NoteKind::ExTAP || kind == NoteKind::FLICK ||
-           kind == NoteKind::DAMAGE;
-}
-
-bool IsEnd(int32_t attribute) {
-    return attribute == LongAttribute::EN || attribute == LongAttribute::EX;
-}
-
-// AIR-HOLD or AIR-SLIDE begin: a note that stands on another note.
-bool IsStandingBegin(const ChuniNote& note) {
-    return (note.kind == NoteKind::AIRHOLD || note.kind == NoteKind::AIRSLIDE) &&
-           note.longAttribute == LongAttribute::BG;
-}
-
-bool HasStandingBeginChild(const ChuniNote& note) {
-    return std::any_of(note.children.begin(), note.children.end(),
-                       [](const ChuniNotePtr& c) { return IsStandingBegin(*c); });
-}
 
 // The field limits: lanes inside the 16, width at least 1, air height 0..360.
 bool FitsLimits(int32_t kind, int32_t x, int32_t width, int32_t height, int64_t laneDelta, int64_t widthDelta,
@@ -49,7 +21,7 @@ bool FitsLimits(int32_t kind, int32_t x, int32_t width, int32_t height, int64_t 
     if (nx < 0 || nw < 1 || nx + nw > kLaneCount) {
         return false;
     }
-    if (IsAirShapeKind(kind)) {
+    if (IsAirLongKind(kind)) {
         const int64_t nh = static_cast<int64_t>(height) + heightDelta;
         if (nh < 0 || nh > 360) {
             return false;
@@ -149,7 +121,7 @@ ChuniNotePtr CTovalundDoc::InsertNote(int32_t kind, int32_t longAttribute, int32
                                       int32_t timeline, int32_t endTickOffset, const ChuniNotePtr& parent,
                                       int32_t height, int32_t crushInterval) {
     // Ends are made only together with their begin.
-    if (IsEnd(longAttribute)) {
+    if (IsEndAttribute(longAttribute)) {
         return nullptr;
     }
     auto note = ChuniChartObject::create<ChuniNote>();
@@ -177,12 +149,7 @@ ChuniNotePtr CTovalundDoc::InsertNote(int32_t kind, int32_t longAttribute, int32
         if (!parent) {
             return nullptr;
         }
-        const bool hasAir = std::any_of(parent->children.begin(), parent->children.end(),
-                                        [](const ChuniNotePtr& c) { return c->kind == NoteKind::AIR; });
-        const bool carrier = IsGroundKind(parent->kind) ||
-                             ((parent->kind == NoteKind::HOLD || parent->kind == NoteKind::SLIDE) &&
-                              IsEnd(parent->longAttribute));
-        if (hasAir || !carrier) {
+        if (HasAirChild(*parent) || !CanCarryAir(*parent)) {
             return nullptr;
         }
         note->x = parent->x;
@@ -215,7 +182,7 @@ ChuniNotePtr CTovalundDoc::InsertNote(int32_t kind, int32_t longAttribute, int32
         if (!parent) {
             return nullptr;
         }
-        if ((kind == NoteKind::AIRHOLD || kind == NoteKind::AIRSLIDE) && HasStandingBeginChild(*parent)) {
+        if (IsStandingLongKind(kind) && HasStandingBeginChild(*parent)) {
             return nullptr;
         }
         if (parent->kind != kind || parent->children.empty()) {
@@ -383,7 +350,7 @@ bool CTovalundDoc::MoveNote(const ChuniNotePtr& note, int32_t lane, int32_t tick
     if (parent && IsLongKind(kind) && tickDelta != 0) {
         const int64_t newTick = note->tick + tickDelta;
         const auto& siblings = parent->children;
-        if (IsEnd(note->longAttribute)) {
+        if (IsEndAttribute(note->longAttribute)) {
             const int32_t previous =
                 siblings.size() >= 2 ? siblings[siblings.size() - 2]->tick : parent->tick;
             if (!(newTick > parent->tick && newTick > previous)) {
@@ -464,7 +431,7 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                     parent->children.end()) {
                     continue;
                 }
-                if (IsEnd(note->longAttribute)) {
+                if (IsEndAttribute(note->longAttribute)) {
                     // A long note never loses its only piece; otherwise the piece before the end becomes
                     // the end.
                     if (parent->children.size() < 2) {
@@ -486,7 +453,7 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 parent->DetachChild(note);
                 RebuildTree(parent);
             } else {
-                if (IsEnd(note->longAttribute) || !isRoot(note.get())) {
+                if (IsEndAttribute(note->longAttribute) || !isRoot(note.get())) {
                     continue;
                 }
                 auto record = std::make_shared<UndoActionNoteDelete>();

@@ -11,21 +11,6 @@
 
 namespace {
 
-// The property record of an event in the open group: from the per-group map inside a group, a fresh
-// record (kept nowhere) outside one.
-template <class T>
-std::shared_ptr<UndoActionEventProperty<T>> EventRecord(UndoBuffer& buffer, EventPropertyUndoMap<T>& map,
-                                                        const std::shared_ptr<T>& event) {
-    if (buffer.depth <= 0) {
-        return std::make_shared<UndoActionEventProperty<T>>();
-    }
-    auto& slot = map[event->objectId];
-    if (!slot || (slot->captured && slot->target != event)) {
-        slot = std::make_shared<UndoActionEventProperty<T>>();
-    }
-    return slot;
-}
-
 template <class T>
 void RecordEventChange(UndoBuffer& buffer, const std::shared_ptr<UndoActionEventProperty<T>>& record,
                        const std::shared_ptr<T>& event) {
@@ -153,7 +138,7 @@ bool CTovalundDoc::ModifyBpmChange(const ChuniChartEventBPMChangePtr& event, int
                                            [&](const auto& e) { return e != event && e->tick == tick; })) {
         return false;
     }
-    auto record = EventRecord(*undoBuffer, bpmPropertyUndo, event);
+    auto record = undoBuffer->EventPropertyRecord(event);
     record->CaptureBefore(event);
     event->tick = tick;
     event->bpm = bpm;
@@ -170,7 +155,7 @@ bool CTovalundDoc::ModifyNoteSpeedModifier(const ChuniChartEventNoteSpeedModifie
                                            [&](const auto& e) { return e != event && e->tick == tick; })) {
         return false;
     }
-    auto record = EventRecord(*undoBuffer, speedPropertyUndo, event);
+    auto record = undoBuffer->EventPropertyRecord(event);
     record->CaptureBefore(event);
     event->tick = tick;
     event->speed = speed;
@@ -192,7 +177,7 @@ bool CTovalundDoc::ModifyTimelineSpeed(const ChuniChartEventTimelinePtr& event, 
         })) {
         return false;
     }
-    auto record = EventRecord(*undoBuffer, timelinePropertyUndo, event);
+    auto record = undoBuffer->EventPropertyRecord(event);
     record->CaptureBefore(event);
     event->tick = tick;
     event->speed = speed;
@@ -327,13 +312,11 @@ bool CTovalundDoc::SetBookmark(ChuniChartBookmark bookmark) {
             list.Sort();
         }
     }
-    undoBuffer->forceModified = true;
-    undoBuffer->UpdateModifiedFlag();
+    undoBuffer->ForceModified();
     return resorted;
 }
 
 void CTovalundDoc::RemoveBookmark(ChuniChartBookmark bookmark) {
     std::erase_if(chart->bookmarks, [&](const auto& b) { return b.id == bookmark.id; });
-    undoBuffer->forceModified = true;
-    undoBuffer->UpdateModifiedFlag();
+    undoBuffer->ForceModified();
 }

@@ -5,6 +5,7 @@
 #include "editor/CTovalundDoc.h"
 
 #include "base/SafeMath.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,44 +15,8 @@
 
 namespace {
 
-constexpr int32_t kLegacyLongKind = 12;
-
-bool IsLongKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH || kind == kLegacyLongKind;
-}
-
-bool IsGroundKind(int32_t kind) {
-    return kind >= NoteKind::TAP && kind <= NoteKind::DAMAGE;
-}
-
-// The note's AIR: its first child of kind AIR.
-ChuniNotePtr AirOf(const ChuniNote& note) {
-    for (const auto& child : note.children) {
-        if (child->kind == NoteKind::AIR) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
-bool HasChildBegin(const ChuniNote& note, int32_t kind) {
-    return std::any_of(note.children.begin(), note.children.end(), [kind](const ChuniNotePtr& c) {
-        return c->kind == kind && c->longAttribute == LongAttribute::BG;
-    });
-}
-
-// An AIR-HOLD or AIR-SLIDE starts on the AIR.
-bool StartsAirLine(const ChuniNote& air) {
-    return HasChildBegin(air, NoteKind::AIRHOLD) || HasChildBegin(air, NoteKind::AIRSLIDE);
-}
-
 bool HasLiveParent(const ChuniNote& note) {
     return !note.parent.expired();
-}
-
-bool IsLongBeginOf(const ChuniNote& note, int32_t kind) {
-    return note.kind == kind && note.longAttribute == LongAttribute::BG && !note.children.empty();
 }
 
 bool IsAncestorOf(const ChuniNote& maybeAncestor, const ChuniNote& note) {
@@ -90,7 +55,7 @@ ChuniNoteList LongNoteCandidates(const ChuniChart& chart, const ChuniNoteList& n
     std::unordered_set<const ChuniNote*> seen;
     ChuniNoteList out;
     for (const auto& n : notes) {
-        if (n && !HasLiveParent(*n) && IsLongBeginOf(*n, kind) && roots.count(n.get()) != 0 &&
+        if (n && !HasLiveParent(*n) && IsBeginWithPieces(*n, kind) && roots.count(n.get()) != 0 &&
             seen.insert(n.get()).second) {
             out.push_back(n);
         }
@@ -110,13 +75,13 @@ bool CTovalundDoc::FlipNotesInTime(const ChuniNoteList& notes, int32_t low, int3
     // air line or the long note would have to turn round its carrier.
     auto bound = [](const ChuniNote& note) {
         const ChuniNotePtr air = AirOf(note);
-        return air && (StartsAirLine(*air) || IsLongKind(note.kind));
+        return air && (HasStandingBeginChild(*air) || IsLongOrRawCrushKind(note.kind));
     };
     for (const auto& note : notes) {
         if (!note || HasLiveParent(*note) || bound(*note)) {
             continue;
         }
-        if (IsLongKind(note->kind) && !note->children.empty() && bound(*note->children.back())) {
+        if (IsLongOrRawCrushKind(note->kind) && !note->children.empty() && bound(*note->children.back())) {
             continue;
         }
         FlipNoteInTime(note, low, high);
@@ -153,7 +118,7 @@ void CTovalundDoc::FlipNoteInTime(const ChuniNotePtr& note, int32_t low, int32_t
         }
         const ChuniNotePtr n = frame.note;
         stack.pop_back();
-        if (IsLongKind(n->kind) && n->longAttribute == LongAttribute::BG && !n->children.empty()) {
+        if (IsLongOrRawCrushKind(n->kind) && n->longAttribute == LongAttribute::BG && !n->children.empty()) {
             // The begin stays the begin, at the earliest tick: it trades its place with the end.
             const ChuniNotePtr end = n->children.back();
             auto endRecord = NotePropertyRecord(end);
@@ -283,7 +248,7 @@ void CTovalundDoc::SplitLines(int32_t kind, int32_t tick) {
     // The roots as they are now: the lines made here are not split again.
     const ChuniNoteList roots = chart->notes;
     for (const auto& line : roots) {
-        if (!IsLongBeginOf(*line, kind)) {
+        if (!IsBeginWithPieces(*line, kind)) {
             continue;
         }
         auto& pieces = line->children;
@@ -350,16 +315,16 @@ bool CTovalundDoc::ConvertSlidesToAirSlides(const ChuniNoteList& notes) {
     ChuniNoteList candidates = LongNoteCandidates(*chart, notes, NoteKind::SLIDE);
     ChuniNoteList converted;
     for (const auto& d : notes) {
-        if (!d || (IsLongKind(d->kind) && d->children.empty())) {
+        if (!d || (IsLongOrRawCrushKind(d->kind) && d->children.empty())) {
             continue;
         }
         ChuniNotePtr air;
         if (IsGroundKind(d->kind) || d->kind == NoteKind::AIR) {
             air = AirOf(*d);
-        } else if (d->kind == NoteKind::HOLD || d->kind == NoteKind::SLIDE) {
+        } else if (IsGroundLongKind(d->kind)) {
             air = AirOf(*d->children.back());
         }
-        if (!air || StartsAirLine(*air)) {
+        if (!air || HasStandingBeginChild(*air)) {
             continue;
         }
         auto found = std::find_if(candidates.begin(), candidates.end(), [&](const ChuniNotePtr& s) {
@@ -407,7 +372,7 @@ void CTovalundDoc::ConvertAirSlidesToSlides(int32_t tick) {
     const ChuniNoteList roots = chart->notes;
     for (const auto& root : roots) {
         ChuniNotePtr carrier;
-        if ((root->kind == NoteKind::HOLD || root->kind == NoteKind::SLIDE) && !root->children.empty()) {
+        if (IsGroundLongKind(root->kind) && !root->children.empty()) {
             carrier = root->children.back();
         } else if (IsGroundKind(root->kind)) {
             carrier = root;
@@ -418,9 +383,8 @@ void CTovalundDoc::ConvertAirSlidesToSlides(int32_t tick) {
         if (!air) {
             continue;
         }
-        auto it = std::find_if(air->children.begin(), air->children.end(), [](const ChuniNotePtr& c) {
-            return c->kind == NoteKind::AIRSLIDE && c->longAttribute == LongAttribute::BG;
-        });
+        auto it = std::find_if(air->children.begin(), air->children.end(),
+                               [](const ChuniNotePtr& c) { return IsBeginOf(*c, NoteKind::AIRSLIDE); });
         if (it == air->children.end() || (*it)->tick != tick) {
             continue;
         }

@@ -1,20 +1,15 @@
 #include "editor/UndoActions.h"
 
+#include "chart/NoteKinds.h"
 #include "editor/CTovalundDoc.h"
 
 ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();
 }
 
-namespace {
-bool IsLongNoteKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
-}
-} // namespace
-
 void MarkParentForResort(const ChuniNote& note) {
-    if (!IsLongNoteKind(note.kind)) {
+    // Kind 12 counts too: a piece of that kind is kept in tick order as any other piece.
+    if (!IsLongOrRawCrushKind(note.kind)) {
         return;
     }
     if (auto up = note.parent.lock()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/ChuniChart.h"
-#include "editor/UndoBuffer.h"
+#include "editor/UndoActionBase.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,8 +10,8 @@
 
 // The undo records of notes and events.
 
-// Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is a piece of a long
-// note and the parent is alive.
+// Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is of a long kind (or
+// the reader's raw AIR-CRUSH code 12) and the parent is alive.
 void MarkParentForResort(const ChuniNote& note);
 
 // Inserting a note: undo detaches it again (from its parent, else from the root notes), redo puts the

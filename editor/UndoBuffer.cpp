@@ -11,102 +11,190 @@ bool UndoActionBase::Redo(CTovalundDoc&) {
 }
 
 void UndoBuffer::BeginGroup() {
-    if (depth <= 0) {
-        pending.clear();
-        depth = 0;
+    if (depth_ <= 0) {
+        pending_.clear();
+        ForgetGroupRecords();
+        depth_ = 0;
     }
-    ++depth;
+    ++depth_;
 }
 
 void UndoBuffer::Register(const UndoActionPtr& action) {
-    if (!action || depth <= 0 || action->registered) {
+    if (!action) {
+        return;
+    }
+    // The record stands for a change of the chart, also when it is not kept (no group open) or is
+    // already kept (the same object changed again).
+    AnnounceChartChange();
+    if (depth_ <= 0 || action->registered) {
         return;
     }
     action->registered = true;
-    pending.push_back(action);
+    pending_.push_back(action);
 }
 
 bool UndoBuffer::CloseUndoGroup() {
-    if (depth <= 0) {
+    if (depth_ <= 0) {
         return false;
     }
-    --depth;
-    if (depth > 0) {
+    --depth_;
+    if (depth_ > 0) {
         return false;
     }
-    if (pending.empty()) {
+    // The group is over, whoever closes it: a later change of the same object is a record of its own.
+    ForgetGroupRecords();
+    if (pending_.empty()) {
         return true;
     }
     // History is linear: a new step discards whatever was undone.
-    for (uint32_t i = 0; i < undoneCount && !groups.empty(); ++i) {
-        groups.pop_back();
+    for (uint32_t i = 0; i < undoneCount_ && !groups_.empty(); ++i) {
+        groups_.pop_back();
     }
-    groups.push_back(UndoGroup{nextGroupId, std::move(pending)});
-    pending.clear();
-    if (groups.size() > maxGroups) {
-        groups.pop_front();
+    groups_.push_back(UndoGroup{nextGroupId_, std::move(pending_)});
+    pending_.clear();
+    if (groups_.size() > kMaxGroups) {
+        groups_.pop_front();
     }
-    undoneCount = 0;
-    ++nextGroupId;
-    if (owner != nullptr) {
-        owner->SetModifiedFlag(forceModified || groups.back().id != savedGroupId);
+    undoneCount_ = 0;
+    ++nextGroupId_;
+    if (owner_ != nullptr) {
+        owner_->SetModifiedFlag(forceModified_ || groups_.back().id != savedGroupId_);
     }
     return true;
 }
 
-bool UndoBuffer::UndoStep() {
-    if (undoneCount >= groups.size() || owner == nullptr) {
+bool UndoBuffer::CancelGroup() {
+    if (depth_ <= 0) {
         return false;
     }
-    ++undoneCount;
-    // Hold the group's records while they run: a record may not outlive its own step otherwise.
-    const std::vector<UndoActionPtr> actions = groups[groups.size() - undoneCount].actions;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        (*it)->Undo(*owner);
+    // Taken out first: the records run with an empty pending list.
+    const std::vector<UndoActionPtr> actions = std::move(pending_);
+    pending_.clear();
+    if (owner_ != nullptr) {
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)->Undo(*owner_);
+        }
     }
+    depth_ = 0;
+    ForgetGroupRecords();
+    AnnounceChartChange();
+    return true;
+}
+
+bool UndoBuffer::UndoStep() {
+    if (undoneCount_ >= groups_.size() || owner_ == nullptr) {
+        return false;
+    }
+    ++undoneCount_;
+    // Hold the group's records while they run: a record may not outlive its own step otherwise.
+    const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_].actions;
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        (*it)->Undo(*owner_);
+    }
+    AnnounceChartChange();
     UpdateModifiedFlag();
     return true;
 }
 
 bool UndoBuffer::RedoStep() {
-    if (undoneCount == 0 || owner == nullptr) {
+    if (undoneCount_ == 0 || owner_ == nullptr) {
         return false;
     }
-    --undoneCount;
-    const std::vector<UndoActionPtr> actions = groups[groups.size() - undoneCount - 1].actions;
+    --undoneCount_;
+    const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_ - 1].actions;
     for (const auto& action : actions) {
-        action->Redo(*owner);
+        action->Redo(*owner_);
     }
+    AnnounceChartChange();
     UpdateModifiedFlag();
     return true;
 }
 
 uint32_t UndoBuffer::CurrentGroupId() const {
-    if (undoneCount >= groups.size()) {
+    if (undoneCount_ >= groups_.size()) {
         return 0;
     }
-    return groups[groups.size() - undoneCount - 1].id;
+    return groups_[groups_.size() - undoneCount_ - 1].id;
 }
 
 bool UndoBuffer::ComputeModified() const {
-    if (forceModified) {
+    if (forceModified_) {
         return true;
     }
-    if (groups.empty()) {
+    if (groups_.empty()) {
         return false;
     }
-    return CurrentGroupId() != savedGroupId;
+    return CurrentGroupId() != savedGroupId_;
 }
 
 void UndoBuffer::UpdateModifiedFlag() {
-    if (owner == nullptr) {
+    if (owner_ == nullptr) {
         return;
     }
-    owner->SetModifiedFlag(ComputeModified());
+    owner_->SetModifiedFlag(ComputeModified());
 }
 
 void UndoBuffer::MarkSavedPosition() {
-    savedGroupId = CurrentGroupId();
-    forceModified = false;
+    savedGroupId_ = CurrentGroupId();
+    forceModified_ = false;
     UpdateModifiedFlag();
+}
+
+void UndoBuffer::ForceModified() {
+    forceModified_ = true;
+    UpdateModifiedFlag();
+}
+
+void UndoBuffer::AnnounceChartChange() {
+    if (owner_ != nullptr && owner_->chart) {
+        owner_->chart->MarkEdited();
+    }
+}
+
+void UndoBuffer::ForgetGroupRecords() {
+    notePropertyUndo_.clear();
+    bpmPropertyUndo_.clear();
+    timelinePropertyUndo_.clear();
+    speedPropertyUndo_.clear();
+}
+
+std::shared_ptr<UndoActionNoteProperty> UndoBuffer::NotePropertyRecord(const ChuniNotePtr& note) {
+    if (depth_ <= 0 || !note) {
+        return std::make_shared<UndoActionNoteProperty>();
+    }
+    auto& slot = notePropertyUndo_[note->noteId];
+    // Two notes that share an id (ids are drawn by the chart, but plug-ins and pastes may bring others)
+    // never share a record.
+    if (!slot || (slot->captured && slot->target != note)) {
+        slot = std::make_shared<UndoActionNoteProperty>();
+    }
+    return slot;
+}
+
+template <class T>
+std::shared_ptr<UndoActionEventProperty<T>> UndoBuffer::EventRecord(EventPropertyUndoMap<T>& map,
+                                                                    const std::shared_ptr<T>& event) {
+    if (depth_ <= 0 || !event) {
+        return std::make_shared<UndoActionEventProperty<T>>();
+    }
+    auto& slot = map[event->objectId];
+    if (!slot || (slot->captured && slot->target != event)) {
+        slot = std::make_shared<UndoActionEventProperty<T>>();
+    }
+    return slot;
+}
+
+std::shared_ptr<UndoActionEventProperty<ChuniChartEventBPMChange>>
+UndoBuffer::EventPropertyRecord(const ChuniChartEventBPMChangePtr& event) {
+    return EventRecord(bpmPropertyUndo_, event);
+}
+
+std::shared_ptr<UndoActionEventProperty<ChuniChartEventTimeline>>
+UndoBuffer::EventPropertyRecord(const ChuniChartEventTimelinePtr& event) {
+    return EventRecord(timelinePropertyUndo_, event);
+}
+
+std::shared_ptr<UndoActionEventProperty<ChuniChartEventNoteSpeedModifier>>
+UndoBuffer::EventPropertyRecord(const ChuniChartEventNoteSpeedModifierPtr& event) {
+    return EventRecord(speedPropertyUndo_, event);
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include "chart/ChuniChartEvent.h"
+#include "chart/ChuniNote.h"
+#include "editor/UndoActionBase.h"
+#include "editor/UndoActions.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -7,47 +13,45 @@
 
 class CTovalundDoc;
 
-// One recorded change of the chart. Records are held by shared pointers: in the open group, in closed
-// groups and in the document's per-group maps. A record keeps alive whatever it refers to, so that redo
-// can put the very same object back.
-class UndoActionBase {
-public:
-    UndoActionBase() = default;
-    virtual ~UndoActionBase() = default;
-    UndoActionBase(const UndoActionBase&) = delete;
-    UndoActionBase& operator=(const UndoActionBase&) = delete;
-
-    virtual bool Undo(CTovalundDoc& doc);
-    virtual bool Redo(CTovalundDoc& doc);
-
-    // Set when the record entered the open group; a record is never added twice.
-    bool registered = false;
-};
-
-using UndoActionPtr = std::shared_ptr<UndoActionBase>;
-
-// One step of undo and redo: the records of one gesture, command or plug-in run, in recorded order.
-struct UndoGroup {
-    uint32_t id = 0;
-    std::vector<UndoActionPtr> actions;
-};
-
-// The undo history of one chart: nested groups, at most `maxGroups` closed groups kept, and the position
+// The undo history of one chart: nested groups, at most `kMaxGroups` closed groups kept, and the position
 // of the last save, from which the owner's modified flag follows.
+//
+// While a group is open the buffer also keeps one property record per changed note and event (the
+// per-group maps), so that an object changed many times in one group is recorded once, with its state
+// before the first change and after the last. The maps live exactly as long as the outermost open group:
+// whoever closes or cancels it, they are forgotten, and the next change of the same object is a new
+// record of the next group.
+//
+// Every change the buffer is offered (kept or not), every undo and redo step and every rolled-back group
+// is announced to the owner's chart (`ChuniChart::MarkEdited`), so that data derived from the notes is
+// rebuilt whoever made the change and whether or not the views were told.
 class UndoBuffer {
 public:
-    UndoBuffer() = default;
+    static constexpr size_t kMaxGroups = 2047;
+
+    explicit UndoBuffer(CTovalundDoc* owner = nullptr) : owner_(owner) {}
     UndoBuffer(const UndoBuffer&) = delete;
     UndoBuffer& operator=(const UndoBuffer&) = delete;
 
+    // The document whose modified flag the buffer sets and which every record receives; may be none.
+    CTovalundDoc* Owner() const { return owner_; }
+
+    // ---- Groups ----
     // Opens a group; nested opens share one list of pending records.
     void BeginGroup();
     // Appends the record to the open group, once. Records made while no group is open are not kept.
     void Register(const UndoActionPtr& action);
     // The same as Register, under the name the plug-in host uses.
     void AddAction(const UndoActionPtr& action) { Register(action); }
-    // Leaves one nesting level; true only when this call closed the outermost level.
+    // Leaves one nesting level; true only when this call closed the outermost level. Closing the
+    // outermost level turns the pending records into one step (none when there are none).
     bool CloseUndoGroup();
+    // Rolls the open group back: every pending record is undone, newest first, and every level is
+    // closed at once. Nothing is put back in order here; the document does that. False when no group is
+    // open.
+    bool CancelGroup();
+
+    // ---- History ----
     // One step back or forward; false when there is nothing to undo or redo, or no owner.
     bool UndoStep();
     bool RedoStep();
@@ -55,24 +59,63 @@ public:
     void UpdateModifiedFlag();
     // Records the current position as the saved one (after a successful save).
     void MarkSavedPosition();
+    // A change that keeps no undo record (bookmarks, chart properties): the document counts as modified
+    // whatever the position in the history, until the next save.
+    void ForceModified();
 
+    // ---- Questions ----
+    bool IsGroupOpen() const { return depth_ > 0; }
+    // Nesting depth of the open groups; 0 when none is open.
+    int32_t GroupDepth() const { return depth_; }
+    // The open group holds records (the chart was changed since it was opened).
+    bool HasPendingChanges() const { return !pending_.empty(); }
+    size_t PendingCount() const { return pending_.size(); }
+    bool CanUndo() const { return undoneCount_ < groups_.size(); }
+    bool CanRedo() const { return undoneCount_ > 0; }
+    // How many of the newest closed groups are undone.
+    uint32_t UndoneCount() const { return undoneCount_; }
+    // The closed groups, oldest first.
+    const std::deque<UndoGroup>& Groups() const { return groups_; }
     // Id of the newest group that is not undone; 0 when there is none.
     uint32_t CurrentGroupId() const;
-    bool IsGroupOpen() const { return depth > 0; }
-    bool CanUndo() const { return undoneCount < groups.size(); }
-    bool CanRedo() const { return undoneCount > 0; }
+    // Id of the group that was current at the last save; 0 for the state before any group.
+    uint32_t SavedGroupId() const { return savedGroupId_; }
+    // Id the next closed group gets.
+    uint32_t NextGroupId() const { return nextGroupId_; }
+    bool IsForcedModified() const { return forceModified_; }
 
-    CTovalundDoc* owner = nullptr;
-    uint64_t maxGroups = 2047;
-    int32_t depth = 0;
-    uint32_t undoneCount = 0;
-    uint32_t savedGroupId = 0;
-    bool forceModified = false;
-    uint32_t nextGroupId = 1;
-    std::vector<UndoActionPtr> pending;
-    // Oldest first. A deque, so that dropping the oldest group costs nothing.
-    std::deque<UndoGroup> groups;
+    // ---- Per-group records ----
+    // The property record of the object in the open group: the same record for every change of the
+    // object while the outermost group stays open. Outside a group a fresh record that nothing keeps,
+    // so that a later group never takes its before-state from an unrecorded change.
+    std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note);
+    std::shared_ptr<UndoActionEventProperty<ChuniChartEventBPMChange>>
+    EventPropertyRecord(const ChuniChartEventBPMChangePtr& event);
+    std::shared_ptr<UndoActionEventProperty<ChuniChartEventTimeline>>
+    EventPropertyRecord(const ChuniChartEventTimelinePtr& event);
+    std::shared_ptr<UndoActionEventProperty<ChuniChartEventNoteSpeedModifier>>
+    EventPropertyRecord(const ChuniChartEventNoteSpeedModifierPtr& event);
 
 private:
+    template <class T>
+    std::shared_ptr<UndoActionEventProperty<T>> EventRecord(EventPropertyUndoMap<T>& map,
+                                                            const std::shared_ptr<T>& event);
+    void ForgetGroupRecords();
+    void AnnounceChartChange();
     bool ComputeModified() const;
+
+    CTovalundDoc* owner_ = nullptr;
+    int32_t depth_ = 0;
+    uint32_t undoneCount_ = 0;
+    uint32_t savedGroupId_ = 0;
+    bool forceModified_ = false;
+    uint32_t nextGroupId_ = 1;
+    std::vector<UndoActionPtr> pending_;
+    // Oldest first. A deque, so that dropping the oldest group costs nothing.
+    std::deque<UndoGroup> groups_;
+    // The per-group maps, by note id and event object id.
+    NotePropertyUndoMap notePropertyUndo_;
+    EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo_;
+    EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo_;
+    EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
 };

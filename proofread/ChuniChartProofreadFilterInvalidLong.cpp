@@ -4,14 +4,11 @@
 
 namespace {
 
-// The kind code that the simulator's old text format gives an AIR-CRUSH begin without the AT flag.
-constexpr int32_t kLegacyAirCrushKind = 12;
-
 bool IsPart(const ChuniNote& note) {
     switch (note.kind) {
     case NoteKind::HOLD:
     case NoteKind::SLIDE:
-    case kLegacyAirCrushKind:
+    case NoteKind::AIRCRUSH_WITHOUT_AT:
         return true;
     case NoteKind::AIRHOLD:
     case NoteKind::AIRSLIDE:

@@ -1,5 +1,6 @@
 #include "proofread/ChuniChartProofreadFilterLongEndNoAir.h"
 
+#include "chart/NoteKinds.h"
 #include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
 #include "resource/StringIds.h"

@@ -1,5 +1,6 @@
 #include "proofread/ChuniChartProofreadFilterOverlappedTap.h"
 
+#include "chart/NoteKinds.h"
 #include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadNoteChecks.h"
 #include "resource/StringIds.h"
@@ -12,11 +13,6 @@
 
 namespace {
 
-bool IsTapLike(int32_t kind) {
-    return kind == NoteKind::TAP || kind == NoteKind::ExTAP || kind == NoteKind::FLICK ||
-           kind == NoteKind::DAMAGE;
-}
-
 // The tap-like root notes that take part in the overlap test, in root order.
 std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     const bool excuseExTap = chart.header.exLong || chart.header.exVersion >= 1;
@@ -24,8 +20,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     std::map<NotePosition, std::vector<int32_t>> beginIds;
     if (excuseExTap) {
         for (const auto& note : chart.notes) {
-            if ((note->kind == NoteKind::HOLD || note->kind == NoteKind::SLIDE) &&
-                note->longAttribute == LongAttribute::BG) {
+            if (IsGroundLongKind(note->kind) && note->longAttribute == LongAttribute::BG) {
                 beginIds[PositionOf(*note)].push_back(note->noteId);
             }
         }
@@ -37,7 +32,7 @@ std::vector<ChuniNote*> CollectCandidates(const ChuniChart& chart) {
     std::set<NotePosition> scanned;
     std::vector<ChuniNote*> candidates;
     for (const auto& note : chart.notes) {
-        if (!IsTapLike(note->kind)) {
+        if (!IsGroundKind(note->kind)) {
             continue;
         }
         if (excuseExTap && note->kind == NoteKind::ExTAP) {

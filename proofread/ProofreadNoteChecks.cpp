@@ -1,11 +1,8 @@
 #include "proofread/ProofreadNoteChecks.h"
 
-namespace {
+#include "chart/NoteKinds.h"
 
-bool IsGroundNote(int32_t kind) {
-    return kind == NoteKind::TAP || kind == NoteKind::ExTAP || kind == NoteKind::FLICK ||
-           kind == NoteKind::DAMAGE;
-}
+namespace {
 
 bool IsHeadOrEnd(const ChuniNote& note) {
     const int32_t role = note.longAttribute;
@@ -19,7 +16,7 @@ bool IsHeadOrEnd(const ChuniNote& note) {
     case NoteKind::AIRCRUSH:
         return role == LongAttribute::BG || role == LongAttribute::EN;
     default:
-        return IsGroundNote(note.kind);
+        return IsGroundKind(note.kind);
     }
 }
 
@@ -49,7 +46,7 @@ bool IsHeadRelayOrCurve(const ChuniNote& note) {
     case NoteKind::AIRCRUSH:
         return role == LongAttribute::BG || role == LongAttribute::LC || role == LongAttribute::EN;
     default:
-        return IsGroundNote(note.kind);
+        return IsGroundKind(note.kind);
     }
 }
 
@@ -74,13 +71,4 @@ void CheckNoteWidths(const ChuniNoteList& notes, NoteWidthSelection selection, N
             findings.push_back({note, code});
         }
     });
-}
-
-bool HasAirChild(const ChuniNote& note) {
-    for (const auto& child : note.children) {
-        if (child->kind == NoteKind::AIR) {
-            return true;
-        }
-    }
-    return false;
 }

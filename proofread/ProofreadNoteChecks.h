@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 // Small pieces the rules share: which notes the width rules test, sets of allowed widths, a note's
-// position and whether a note carries an AIR.
+// and position (whether a note carries an AIR is asked of chart/NoteKinds.h).
 
 // The notes a width rule tests.
 enum class NoteWidthSelection {
@@ -56,6 +56,3 @@ struct NotePosition {
 inline NotePosition PositionOf(const ChuniNote& note) {
     return {note.tick, note.x, note.width};
 }
-
-// Whether one of the note's own children is an AIR.
-bool HasAirChild(const ChuniNote& note);

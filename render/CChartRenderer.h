@@ -30,9 +30,10 @@ bool NoteTreePassesFilter(const ChuniNote& note, const NoteKindFilter& filter);
 // The geometry and the hit tests need no painter; drawing goes to the painter that the hosting window
 // (or an offscreen image) gives with `SetRenderTarget`.
 //
-// For speed the renderer keeps an index of the chart's root notes by tick. It is rebuilt by itself
-// when the document's chart is replaced or its root-note count changes; every other edit of notes must
-// be announced with `InvalidateNoteIndex` (the view does so for each update hint).
+// For speed the renderer keeps an index of the chart's root notes by tick. It rebuilds it by itself
+// when the document's chart is replaced, its root-note count changes or its edit revision moves on (the
+// undo buffer announces every recorded change, undo, redo and rolled-back group there), so no caller has
+// to remember it; `InvalidateNoteIndex` forces a rebuild for changes made past the document.
 class CChartRenderer {
 public:
     CChartRenderer();
@@ -174,6 +175,7 @@ private:
     NoteSpanIndex noteIndex_;
     std::weak_ptr<ChuniChart> indexedChart_;
     size_t indexedRootCount_ = 0;
+    uint64_t indexedRevision_ = 0;
     bool noteIndexValid_ = false;
     // Roots that meet the current frame, in list order, and those of widths 1..16 widest first (list
     // order within a width), as the width-ordered passes draw them. Reused between frames.

@@ -6,6 +6,7 @@
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
 #include "chart/ChuniNoteCurveCache.h"
+#include "chart/NoteKinds.h"
 #include "render/ChartPalette.h"
 #include "render/ChartRendererResources.h"
 #include "render/GuardedPainter.h"
@@ -23,36 +24,6 @@
 namespace {
 
 using Entry = NoteSpanIndex::Entry;
-
-int32_t LastChildTick(const ChuniNote& note) {
-    return note.children.empty() || !note.children.back() ? note.tick : note.children.back()->tick;
-}
-
-bool OverlapsView(const ChartViewLayout& l, const ChuniNote& note) {
-    return note.tick <= l.lastTick && LastChildTick(note) >= l.firstTick;
-}
-
-bool IsBegin(const ChuniNote& n, int32_t kind) {
-    return n.kind == kind && n.longAttribute == LongAttribute::BG;
-}
-
-bool HasSamples(const ChuniNote& n) {
-    return n.curveCache && n.curveCache->samples.size() >= 2;
-}
-
-bool HasAirChild(const ChuniNote& n) {
-    for (const auto& child : n.children) {
-        if (child && child->kind == NoteKind::AIR) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool IsLongKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == NoteKind::AIRCRUSH;
-}
 
 // Drawn width of an AIR arrow or a centre bar for a note width: P(w).
 int64_t ArrowWidth(const ChartViewLayout& l, int32_t width) {
@@ -126,7 +97,7 @@ void CChartRenderer::DrawLongNoteBodies(const ChartViewLayout& layout) {
     const bool judgementArea = GetAppState().ShowSlideJudgeArea;
     for (const Entry* e : frameRoots_) {
         const ChuniNote& n = *e->note;
-        if ((n.kind != NoteKind::HOLD && n.kind != NoteKind::SLIDE) || !OverlapsView(layout, n)) {
+        if (!IsGroundLongKind(n.kind) || !layout.LongNoteVisible(n)) {
             continue;
         }
         if (n.kind == NoteKind::HOLD) {
@@ -137,7 +108,7 @@ void CChartRenderer::DrawLongNoteBodies(const ChartViewLayout& layout) {
                        TruncF(layout.LaneToXf(static_cast<double>(n.x) + n.width) - 1.0f), yB, brush);
             continue;
         }
-        if (!HasSamples(n)) {
+        if (!HasCurveSamples(n)) {
             continue;
         }
         const auto& samples = n.curveCache->samples;
@@ -245,9 +216,9 @@ void CChartRenderer::DrawAirHoldBodies(const ChartViewLayout& layout) {
     GuardedPainter g(*painter_, viewState_->width, viewState_->height);
     const QBrush& brush = resources_->airHoldBar.Brush();
     ForEachTarget(
-        frameRoots_, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRHOLD); },
+        frameRoots_, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRHOLD); },
         [&](const ChuniNote& n) {
-            if (!OverlapsView(layout, n)) {
+            if (!layout.LongNoteVisible(n)) {
                 return;
             }
             const double c = TruncF(layout.LaneToXf(n.x + n.width / 2.0));
@@ -260,9 +231,9 @@ void CChartRenderer::DrawAirSlideBodies(const ChartViewLayout& layout) {
     ChartRendererResources& r = *resources_;
     GuardedPainter g(*painter_, viewState_->width, viewState_->height);
     ForEachTarget(
-        frameRoots_, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRSLIDE); },
+        frameRoots_, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRSLIDE); },
         [&](const ChuniNote& n) {
-            if (!OverlapsView(layout, n) || !HasSamples(n)) {
+            if (!layout.LongNoteVisible(n) || !HasCurveSamples(n)) {
                 return;
             }
             QPolygonF rightEdge;
@@ -306,7 +277,7 @@ void CChartRenderer::DrawAirCrushBodies(const ChartViewLayout& layout) {
     const bool hidden = ControlPointsHidden();
     for (const Entry* e : frameRoots_) {
         const ChuniNote& n = *e->note;
-        if (!IsBegin(n, NoteKind::AIRCRUSH) || !OverlapsView(layout, n) || !HasSamples(n)) {
+        if (!IsBeginOf(n, NoteKind::AIRCRUSH) || !layout.LongNoteVisible(n) || !HasCurveSamples(n)) {
             continue;
         }
         RendererBrush* brush = &r.crushDefault;
@@ -538,7 +509,7 @@ void CChartRenderer::DrawNoteHead(const ChartViewLayout& layout, const ChuniNote
 void CChartRenderer::DrawLongNoteHeads(const ChartViewLayout& layout, const NoteKindFilter& filter) {
     for (const Entry* e : frameRootsByWidth_) {
         const ChuniNote& n = *e->note;
-        if ((n.kind != NoteKind::HOLD && n.kind != NoteKind::SLIDE) || !OverlapsView(layout, n)) {
+        if (!IsGroundLongKind(n.kind) || !layout.LongNoteVisible(n)) {
             continue;
         }
         if (layout.TickVisible(n.tick) && InLayer(n, n.kind, filter)) {
@@ -555,8 +526,7 @@ void CChartRenderer::DrawLongNoteHeads(const ChartViewLayout& layout, const Note
 void CChartRenderer::DrawShortNotes(const ChartViewLayout& layout, const NoteKindFilter& filter) {
     for (const Entry* e : frameRootsByWidth_) {
         const ChuniNote& n = *e->note;
-        if (n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE && layout.TickVisible(n.tick) &&
-            InLayer(n, n.kind, filter)) {
+        if (IsGroundKind(n.kind) && layout.TickVisible(n.tick) && InLayer(n, n.kind, filter)) {
             DrawNoteHead(layout, n);
         }
     }
@@ -581,7 +551,7 @@ void CChartRenderer::DrawAirStepMarker(const ChartViewLayout& layout, const Chun
     const double y = layout.TickToY(n.tick);
     const double xL = layout.LaneToX(n.x) + 1.0;
     const double xR = layout.LaneToX(static_cast<double>(n.x) + n.width) - 1.0;
-    const bool filled = (n.kind == NoteKind::AIRHOLD || n.kind == NoteKind::AIRSLIDE) &&
+    const bool filled = IsStandingLongKind(n.kind) &&
                         (n.longAttribute == LongAttribute::ST || n.longAttribute == LongAttribute::EN);
     if (filled) {
         g.FillRect(xL, y - 2, xR, y + 2, r.airStep.Brush());
@@ -609,9 +579,9 @@ void CChartRenderer::DrawSideViewMarker(const ChartViewLayout& layout, const Chu
 
 void CChartRenderer::DrawAirHoldSteps(const ChartViewLayout& layout, const NoteKindFilter& filter) {
     ForEachTarget(
-        frameRoots_, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRHOLD); },
+        frameRoots_, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRHOLD); },
         [&](const ChuniNote& n) {
-            if (!OverlapsView(layout, n)) {
+            if (!layout.LongNoteVisible(n)) {
                 return;
             }
             for (const auto& child : n.children) {
@@ -624,9 +594,9 @@ void CChartRenderer::DrawAirHoldSteps(const ChartViewLayout& layout, const NoteK
 
 void CChartRenderer::DrawAirSlideSteps(const ChartViewLayout& layout, const NoteKindFilter& filter) {
     ForEachTarget(
-        frameRoots_, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRSLIDE); },
+        frameRoots_, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRSLIDE); },
         [&](const ChuniNote& n) {
-            if (!OverlapsView(layout, n)) {
+            if (!layout.LongNoteVisible(n)) {
                 return;
             }
             if (InLayer(n, NoteKind::AIRSLIDE, filter)) {
@@ -650,7 +620,7 @@ void CChartRenderer::DrawAirCrushHeads(const ChartViewLayout& layout, const Note
     const int64_t high = static_cast<int64_t>(layout.lastTick) + pad;
     for (const Entry* e : frameRoots_) {
         const ChuniNote& begin = *e->note;
-        if (!IsBegin(begin, NoteKind::AIRCRUSH) || !OverlapsView(layout, begin)) {
+        if (!IsBeginOf(begin, NoteKind::AIRCRUSH) || !layout.LongNoteVisible(begin)) {
             continue;
         }
         if (InLayer(begin, NoteKind::AIRCRUSH, filter)) {
@@ -745,8 +715,8 @@ void CChartRenderer::DrawDirectionLabels(const ChartViewLayout& layout) {
             continue;
         }
         std::u16string text;
-        const bool longBegin = (n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE) &&
-                               n.longAttribute == LongAttribute::BG && n.extraFlag == NoteExtraFlag::EJ;
+        const bool longBegin = IsGroundLongKind(n.kind) && n.longAttribute == LongAttribute::BG &&
+                               n.extraFlag == NoteExtraFlag::EJ;
         if (n.kind == NoteKind::ExTAP || longBegin) {
             text = Utf8ToWide(DirectionText(n.direction));
             if (longBegin) {

@@ -5,6 +5,7 @@
 
 #include "base/SafeMath.h"
 #include "chart/ChuniNoteCurveCache.h"
+#include "chart/NoteKinds.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/FloatingObjectBase.h"
 #include "render/ChartPalette.h"
@@ -18,25 +19,9 @@ namespace {
 
 using Entry = NoteSpanIndex::Entry;
 
-int32_t LastChildTick(const ChuniNote& note) {
-    return note.children.empty() || !note.children.back() ? note.tick : note.children.back()->tick;
-}
-
-bool LongOnScreen(const ChartViewLayout& l, const ChuniNote& note) {
-    return note.tick <= l.lastTick && LastChildTick(note) >= l.firstTick;
-}
-
 float Fraction(double value, double low, double high) {
     const double span = high - low;
     return span != 0.0 ? static_cast<float>((value - low) / span) : 0.5f;
-}
-
-bool IsAirCrushBegin(const ChuniNote& n) {
-    return n.kind == NoteKind::AIRCRUSH && n.longAttribute == LongAttribute::BG;
-}
-
-bool HasSamples(const ChuniNote& n) {
-    return n.curveCache && n.curveCache->samples.size() >= 2;
 }
 
 // One hit test's point and the record it fills.
@@ -185,8 +170,8 @@ bool ShortNotes(const Probe& p, const std::vector<const Entry*>& roots) {
     for (int32_t w = 1; w <= 16; ++w) {
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
             const ChuniNote& n = *(*it)->note;
-            if (n.width == w && n.kind >= NoteKind::TAP && n.kind <= NoteKind::DAMAGE &&
-                p.filter.KindVisible(n.kind) && p.layout.TickVisible(n.tick) && p.HeadZone((*it)->note)) {
+            if (n.width == w && IsGroundKind(n.kind) && p.filter.KindVisible(n.kind) &&
+                p.layout.TickVisible(n.tick) && p.HeadZone((*it)->note)) {
                 return true;
             }
         }
@@ -209,8 +194,8 @@ bool ShortNotes(const Probe& p, const std::vector<const Entry*>& roots) {
 }
 
 bool IsVisibleLongRoot(const Probe& p, const ChuniNote& n, int32_t width) {
-    return n.width == width && (n.kind == NoteKind::HOLD || n.kind == NoteKind::SLIDE) &&
-           p.filter.KindVisible(n.kind) && LongOnScreen(p.layout, n);
+    return n.width == width && IsGroundLongKind(n.kind) && p.filter.KindVisible(n.kind) &&
+           p.layout.LongNoteVisible(n);
 }
 
 bool LongNotes(const Probe& p, const std::vector<const Entry*>& roots) {
@@ -258,7 +243,7 @@ bool LongBodies(const Probe& p, const std::vector<const Entry*>& roots) {
     if (p.filter.KindVisible(NoteKind::SLIDE)) {
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
             const ChuniNotePtr& note = (*it)->note;
-            if (note->kind == NoteKind::SLIDE && LongOnScreen(p.layout, *note) && HasSamples(*note) &&
+            if (note->kind == NoteKind::SLIDE && p.layout.LongNoteVisible(*note) && HasCurveSamples(*note) &&
                 SlideBody(p, note)) {
                 return true;
             }
@@ -267,7 +252,7 @@ bool LongBodies(const Probe& p, const std::vector<const Entry*>& roots) {
     // HOLD bodies answer whatever the filter says.
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         const ChuniNotePtr& note = (*it)->note;
-        if (note->kind != NoteKind::HOLD || !LongOnScreen(p.layout, *note)) {
+        if (note->kind != NoteKind::HOLD || !p.layout.LongNoteVisible(*note)) {
             continue;
         }
         const int64_t xl = static_cast<int64_t>(std::trunc(p.layout.LaneToXf(note->x)));
@@ -305,15 +290,11 @@ bool AirArrows(const Probe& p, const std::vector<const Entry*>& roots) {
         });
 }
 
-bool IsLongBegin(const ChuniNote& n, int32_t kind) {
-    return n.kind == kind && n.longAttribute == LongAttribute::BG;
-}
-
 bool AirHoldBars(const Probe& p, const std::vector<const Entry*>& roots) {
     return SearchTrees(
-        roots, [](const ChuniNote& n) { return IsLongBegin(n, NoteKind::AIRHOLD); },
+        roots, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRHOLD); },
         [&](const ChuniNotePtr& note) {
-            if (!LongOnScreen(p.layout, *note)) {
+            if (!p.layout.LongNoteVisible(*note)) {
                 return false;
             }
             const int64_t centre =
@@ -330,9 +311,9 @@ bool AirHoldBars(const Probe& p, const std::vector<const Entry*>& roots) {
 
 bool AirHoldChildren(const Probe& p, const std::vector<const Entry*>& roots) {
     return SearchTrees(
-        roots, [](const ChuniNote& n) { return IsLongBegin(n, NoteKind::AIRHOLD); },
+        roots, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRHOLD); },
         [&](const ChuniNotePtr& note) {
-            if (!LongOnScreen(p.layout, *note)) {
+            if (!p.layout.LongNoteVisible(*note)) {
                 return false;
             }
             for (const auto& child : note->children) {
@@ -346,9 +327,9 @@ bool AirHoldChildren(const Probe& p, const std::vector<const Entry*>& roots) {
 
 bool AirSlideBodies(const Probe& p, const std::vector<const Entry*>& roots) {
     return SearchTrees(
-        roots, [](const ChuniNote& n) { return IsLongBegin(n, NoteKind::AIRSLIDE); },
+        roots, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRSLIDE); },
         [&](const ChuniNotePtr& note) {
-            if (!LongOnScreen(p.layout, *note) || !HasSamples(*note)) {
+            if (!p.layout.LongNoteVisible(*note) || !HasCurveSamples(*note)) {
                 return false;
             }
             const int64_t limit = static_cast<int64_t>(p.layout.TickToY(note->tick)) - 6;
@@ -375,9 +356,9 @@ bool AirSlideBodies(const Probe& p, const std::vector<const Entry*>& roots) {
 
 bool AirSlideNotes(const Probe& p, const std::vector<const Entry*>& roots) {
     return SearchTrees(
-        roots, [](const ChuniNote& n) { return IsLongBegin(n, NoteKind::AIRSLIDE); },
+        roots, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRSLIDE); },
         [&](const ChuniNotePtr& note) {
-            if (!LongOnScreen(p.layout, *note)) {
+            if (!p.layout.LongNoteVisible(*note)) {
                 return false;
             }
             if (p.SideZone(note)) {
@@ -395,7 +376,8 @@ bool AirSlideNotes(const Probe& p, const std::vector<const Entry*>& roots) {
 bool CrushBodies(const Probe& p, const std::vector<const Entry*>& roots) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         const ChuniNotePtr& note = (*it)->note;
-        if (!IsAirCrushBegin(*note) || !LongOnScreen(p.layout, *note) || !HasSamples(*note)) {
+        if (!IsBeginOf(*note, NoteKind::AIRCRUSH) || !p.layout.LongNoteVisible(*note) ||
+            !HasCurveSamples(*note)) {
             continue;
         }
         const auto& s = note->curveCache->samples;
@@ -424,7 +406,7 @@ bool CrushBodies(const Probe& p, const std::vector<const Entry*>& roots) {
 bool CrushNotes(const Probe& p, const std::vector<const Entry*>& roots) {
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
         const ChuniNotePtr& note = (*it)->note;
-        if (!IsAirCrushBegin(*note) || !LongOnScreen(p.layout, *note)) {
+        if (!IsBeginOf(*note, NoteKind::AIRCRUSH) || !p.layout.LongNoteVisible(*note)) {
             continue;
         }
         if (p.SideZone(note)) {
@@ -476,12 +458,14 @@ void CChartRenderer::EnsureNoteIndex() {
         return;
     }
     const auto locked = indexedChart_.lock();
-    if (noteIndexValid_ && locked.get() == chart && indexedRootCount_ == chart->notes.size()) {
+    if (noteIndexValid_ && locked.get() == chart && indexedRootCount_ == chart->notes.size() &&
+        indexedRevision_ == chart->EditRevision()) {
         return;
     }
     noteIndex_.Build(chart->notes);
     indexedChart_ = document_->chart;
     indexedRootCount_ = chart->notes.size();
+    indexedRevision_ = chart->EditRevision();
     noteIndexValid_ = true;
 }
 

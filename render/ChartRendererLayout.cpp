@@ -342,7 +342,7 @@ void CChartRenderer::GetNoteTreeBounds(const ChuniNote& root, int32_t box[4], bo
         if (&note != &root) {
             widen(note.x, note.tick, static_cast<int64_t>(note.x) + note.width, note.tick);
         }
-        if (note.kind == NoteKind::AIRCRUSH && note.longAttribute == LongAttribute::BG) {
+        if (IsBeginOf(note, NoteKind::AIRCRUSH)) {
             const ChuniNote* anchor = &note;
             std::vector<const ChuniNote*> relays;
             for (const auto& child : note.children) {

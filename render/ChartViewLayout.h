@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SafeMath.h"
+#include "chart/NoteKinds.h"
 #include "editor/ChartHitInfo.h"
 
 #include <cmath>
@@ -61,6 +62,9 @@ struct ChartViewLayout {
     bool TickVisible(int64_t tick) const { return tick >= firstTick && tick <= lastTick; }
     // A span of ticks meets the visible range.
     bool SpanVisible(int64_t low, int64_t high) const { return low <= lastTick && high >= firstTick; }
+    // A long note meets the visible range: its begin tick at or before the last visible tick, the tick of
+    // its last child at or after the first.
+    bool LongNoteVisible(const ChuniNote& note) const { return SpanVisible(note.tick, LastChildTick(note)); }
 };
 
 // Geometry of the renderer's own vertical scroll bar.

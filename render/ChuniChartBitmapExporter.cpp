@@ -5,6 +5,7 @@
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
 #include "chart/ChuniNoteCurveCache.h"
+#include "chart/NoteKinds.h"
 #include "render/ChartFonts.h"
 #include "render/ChartPalette.h"
 #include "render/GuardedPainter.h"
@@ -24,18 +25,6 @@
 #include <limits>
 
 namespace {
-
-int32_t LastChildTick(const ChuniNote& note) {
-    return note.children.empty() || !note.children.back() ? note.tick : note.children.back()->tick;
-}
-
-bool IsBegin(const ChuniNote& n, int32_t kind) {
-    return n.kind == kind && n.longAttribute == LongAttribute::BG;
-}
-
-bool HasSamples(const ChuniNote& n) {
-    return n.curveCache && n.curveCache->samples.size() >= 2;
-}
 
 QBrush GradientBrush(const std::array<PaletteGradientStop, 4>& stops, double y0, double y1) {
     if (y0 == y1) {
@@ -362,7 +351,7 @@ void ChuniChartBitmapExporter::DrawColumn(ChuniChartBitmapExporterContext& ctx) 
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const auto& n : roots) {
-        if ((n->kind == NoteKind::HOLD || n->kind == NoteKind::SLIDE) && longInRange(*n)) {
+        if (IsGroundLongKind(n->kind) && longInRange(*n)) {
             DrawLongNoteBody(ctx, *n);
         }
     }
@@ -383,7 +372,7 @@ void ChuniChartBitmapExporter::DrawColumn(ChuniChartBitmapExporterContext& ctx) 
     std::stable_sort(byWidth.begin(), byWidth.end(),
                      [](const ChuniNote* a, const ChuniNote* b) { return a->width > b->width; });
     for (const ChuniNote* n : byWidth) {
-        if (!IsBegin(*n, NoteKind::HOLD) && !IsBegin(*n, NoteKind::SLIDE)) {
+        if (!IsBeginOf(*n, NoteKind::HOLD) && !IsBeginOf(*n, NoteKind::SLIDE)) {
             continue;
         }
         if (!longInRange(*n)) {
@@ -394,19 +383,14 @@ void ChuniChartBitmapExporter::DrawColumn(ChuniChartBitmapExporterContext& ctx) 
                 (child->longAttribute != LongAttribute::ST && child->longAttribute != LongAttribute::EN)) {
                 continue;
             }
-            const ChuniNote* shown = child.get();
-            for (const auto& grand : child->children) {
-                if (grand && grand->kind == NoteKind::AIR) {
-                    shown = grand.get();
-                    break;
-                }
-            }
+            const ChuniNotePtr air = AirOf(*child);
+            const ChuniNote* shown = air ? air.get() : child.get();
             DrawNoteHead(ctx, *shown, shown->x, static_cast<double>(shown->x) + shown->width, shown->tick);
         }
         DrawNoteHead(ctx, *n, n->x, static_cast<double>(n->x) + n->width, n->tick);
     }
     for (const ChuniNote* n : byWidth) {
-        if (n->kind >= NoteKind::TAP && n->kind <= NoteKind::DAMAGE && ctx.InRange(n->tick)) {
+        if (IsGroundKind(n->kind) && ctx.InRange(n->tick)) {
             DrawNoteHead(ctx, *n, n->x, static_cast<double>(n->x) + n->width, n->tick);
         }
     }
@@ -415,7 +399,7 @@ void ChuniChartBitmapExporter::DrawColumn(ChuniChartBitmapExporterContext& ctx) 
     // AIR-CRUSH heads: the begin's, and with a positive interval one at every step between the pieces.
     // Steps are computed only inside the column's draw range, whatever the interval.
     for (const auto& n : roots) {
-        if (!IsBegin(*n, NoteKind::AIRCRUSH) || !longInRange(*n) || n->crushInterval == 0) {
+        if (!IsBeginOf(*n, NoteKind::AIRCRUSH) || !longInRange(*n) || n->crushInterval == 0) {
             continue;
         }
         DrawNoteHead(ctx, *n, n->x, static_cast<double>(n->x) + n->width, n->tick);
@@ -535,7 +519,7 @@ void ChuniChartBitmapExporter::DrawLongNoteBody(ChuniChartBitmapExporterContext&
         }
         return;
     }
-    if (note.kind != NoteKind::SLIDE || !HasSamples(note)) {
+    if (note.kind != NoteKind::SLIDE || !HasCurveSamples(note)) {
         return;
     }
     const auto& samples = note.curveCache->samples;
@@ -591,7 +575,7 @@ void ChuniChartBitmapExporter::DrawAirHoldBodies(ChuniChartBitmapExporterContext
     QPainter& p = ctx.painter;
     const QBrush brush(QColor(0, 255, 0, kLongBodyAlpha));
     ForEachTarget(
-        notes, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRHOLD); },
+        notes, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRHOLD); },
         [&](const ChuniNote& n) {
             if (LastChildTick(n) < ctx.drawLow || n.tick > ctx.drawHigh) {
                 return;
@@ -611,9 +595,9 @@ void ChuniChartBitmapExporter::DrawAirSlideBodies(ChuniChartBitmapExporterContex
                                                   const ChuniNoteList& notes) {
     GuardedPainter g(ctx.painter, ctx.canvas.width(), ctx.canvas.height());
     ForEachTarget(
-        notes, [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRSLIDE); },
+        notes, [](const ChuniNote& n) { return IsBeginOf(n, NoteKind::AIRSLIDE); },
         [&](const ChuniNote& n) {
-            if (LastChildTick(n) < ctx.drawLow || n.tick > ctx.drawHigh || !HasSamples(n)) {
+            if (LastChildTick(n) < ctx.drawLow || n.tick > ctx.drawHigh || !HasCurveSamples(n)) {
                 return;
             }
             QPolygonF body;
@@ -645,8 +629,8 @@ void ChuniChartBitmapExporter::DrawAirCrushBodies(ChuniChartBitmapExporterContex
     GuardedPainter g(ctx.painter, ctx.canvas.width(), ctx.canvas.height());
     for (const auto* e : ctx.columnRoots) {
         const ChuniNote& n = *e->note;
-        if (!IsBegin(n, NoteKind::AIRCRUSH) || LastChildTick(n) < ctx.drawLow || n.tick > ctx.drawHigh ||
-            !HasSamples(n) || n.crushColour == CrushColour::Transparent) {
+        if (!IsBeginOf(n, NoteKind::AIRCRUSH) || LastChildTick(n) < ctx.drawLow || n.tick > ctx.drawHigh ||
+            !HasCurveSamples(n) || n.crushColour == CrushColour::Transparent) {
             continue;
         }
         const PaletteRgb colour = CrushColourOf(n.crushColour);
@@ -733,8 +717,7 @@ void ChuniChartBitmapExporter::DrawAirNotes(ChuniChartBitmapExporterContext& ctx
 void ChuniChartBitmapExporter::DrawAirChainSteps(ChuniChartBitmapExporterContext& ctx,
                                                  const ChuniNoteList& notes) {
     ForEachTarget(
-        notes,
-        [](const ChuniNote& n) { return IsBegin(n, NoteKind::AIRHOLD) || IsBegin(n, NoteKind::AIRSLIDE); },
+        notes, [](const ChuniNote& n) { return IsStandingBegin(n); },
         [&](const ChuniNote& n) {
             for (const auto& child : n.children) {
                 if (child && ctx.InRange(child->tick) &&

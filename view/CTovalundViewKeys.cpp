@@ -150,7 +150,7 @@ void CTovalundView::WheelWidth(const ChuniNotePtr& note, int32_t sign) {
                           (note->kind == NoteKind::SLIDE || note->kind == NoteKind::AIRCRUSH);
     document_.MoveNote(note, std::min(note->x, 16 - width), NOTE_VALUE_UNCHANGED, width, NOTE_VALUE_UNCHANGED,
                        !unlinked);
-    if (!document_.undoBuffer->pending.empty()) {
+    if (document_.undoBuffer->HasPendingChanges()) {
         document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
     }
 }

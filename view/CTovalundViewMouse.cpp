@@ -88,10 +88,10 @@ void CTovalundView::DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool
         state_->selection.clear();
         changed = true;
     }
-    if (changed && document_.undoBuffer->pending.empty()) {
+    if (changed && !document_.undoBuffer->HasPendingChanges()) {
         host_.Invalidate();
         RedrawWaveform();
-    } else if (!document_.undoBuffer->pending.empty()) {
+    } else if (document_.undoBuffer->HasPendingChanges()) {
         document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
     }
     if (const auto action = state_->currentAction) {
@@ -156,7 +156,7 @@ void CTovalundView::OnMouseMove(uint32_t keyFlags, ClientPoint point) {
                 host_.SetCursorShape(cursor);
             }
         }
-        if (!document_.undoBuffer->pending.empty()) {
+        if (document_.undoBuffer->HasPendingChanges()) {
             document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
         }
         return;
@@ -246,7 +246,7 @@ void CTovalundView::OnRButtonDown(uint32_t keyFlags, ClientPoint /*point*/) {
     }
     document_.undoBuffer->BeginGroup();
     document_.DeleteObjects({target});
-    if (!document_.undoBuffer->pending.empty()) {
+    if (document_.undoBuffer->HasPendingChanges()) {
         document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
     }
     document_.CommitUndoGroup();

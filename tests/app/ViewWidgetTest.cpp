@@ -132,7 +132,7 @@ TEST_F(ViewWidgetTest, MouseInputReachesTheViewAndSetsTheToolsCursor) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
     EXPECT_TRUE(S().selection.empty());
-    EXPECT_EQ(Doc().undoBuffer->depth, 0);
+    EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
 }
 
 TEST_F(ViewWidgetTest, TimersAreStartedAndStoppedForTheView) {

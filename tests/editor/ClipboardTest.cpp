@@ -127,7 +127,7 @@ TEST_F(ClipboardTest, ObjectsThatAreNotCopiedGiveAnEmptyPaste) {
     EXPECT_EQ(text, "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBEGIN\tNOTES\n");
     doc.undoBuffer->BeginGroup();
     EXPECT_TRUE(doc.PasteFromClipboard(480, false));
-    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
     doc.CommitUndoGroup();
     EXPECT_EQ(Dump(), before);
     EXPECT_FALSE(doc.undoBuffer->CanUndo());
@@ -237,7 +237,7 @@ TEST_F(ClipboardTest, CutDeletesOnlyWhatReachedTheClipboard) {
     EXPECT_FALSE(doc.CopyToClipboard(Objects{tap}, 0));
     doc.undoBuffer->BeginGroup();
     EXPECT_FALSE(doc.CutToClipboard(Objects{tap, bpm}, 0));
-    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
     doc.CommitUndoGroup();
     EXPECT_EQ(Dump(), before);
 

@@ -69,7 +69,7 @@ TEST_F(DocumentFileTest, SaveAndReopenKeepTheChart) {
     ASSERT_TRUE(doc.DoSave(path));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetPathName(), path);
-    EXPECT_EQ(doc.undoBuffer->savedGroupId, doc.undoBuffer->CurrentGroupId());
+    EXPECT_EQ(doc.undoBuffer->SavedGroupId(), doc.undoBuffer->CurrentGroupId());
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.tvxc"}); // nothing left behind
     ASSERT_EQ(fakes.app.sync.loads.size(), 1u);
     EXPECT_EQ(fakes.app.sync.loads[0], Utf8ToWide(dir.path().string()));
@@ -123,7 +123,7 @@ TEST_F(DocumentFileTest, SaveOfAnUnnamedChartAsksForThePath) {
 TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     const fs::path path = dir.Write("chart.tvxc", "the old file");
     Edit();
-    const uint32_t saved = doc.undoBuffer->savedGroupId;
+    const uint32_t saved = doc.undoBuffer->SavedGroupId();
     {
         FileSizeLimit full(8); // every write past 8 bytes fails, as on a full disk
         EXPECT_FALSE(doc.DoSave(path));
@@ -132,7 +132,7 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"chart.tvxc"});
     EXPECT_TRUE(doc.IsModified());
     EXPECT_TRUE(doc.GetPathName().empty());
-    EXPECT_EQ(doc.undoBuffer->savedGroupId, saved);
+    EXPECT_EQ(doc.undoBuffer->SavedGroupId(), saved);
     EXPECT_TRUE(fakes.app.sync.loads.empty()); // the after-save work did not run
     ASSERT_EQ(fakes.app.boxes.size(), 1u);
     EXPECT_EQ(fakes.app.boxes[0].text.rfind(u"ドキュメントの保存に失敗しました。", 0), 0u);
@@ -177,7 +177,7 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     EXPECT_EQ(fakes.app.proofread.listed, 2u);
     EXPECT_EQ(view.hints, std::vector<int32_t>{UPDATE_HINT_CHART_CHANGED});
     // The fix-ups are no edit: no history (the old chart's history is gone too), not modified.
-    EXPECT_TRUE(doc.undoBuffer->groups.empty());
+    EXPECT_TRUE(doc.undoBuffer->Groups().empty());
     EXPECT_FALSE(doc.undoBuffer->CanUndo());
     EXPECT_FALSE(doc.IsModified());
     // Still in compatibility mode after answering no.

@@ -106,7 +106,7 @@ TEST_F(DocumentTest, ClearingTheContentsReplacesChartHistoryAndFindings) {
     EXPECT_EQ(fakes.app.proofread.bound, nullptr);
     EXPECT_FALSE(fakes.app.proofread.visible);
     EXPECT_EQ(fakes.app.proofread.listed, 0u);
-    EXPECT_EQ(doc.undoBuffer->owner, &doc);
+    EXPECT_EQ(doc.undoBuffer->Owner(), &doc);
 
     // A pane in auto-hide mode is unbound but not hidden.
     fakes.app.proofread.bound = &doc;

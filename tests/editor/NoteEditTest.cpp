@@ -81,7 +81,7 @@ const InsertCase kInsertCases[] = {
          EXPECT_TRUE(begin->parent.expired());
          EXPECT_EQ(f.doc.chart->notes.back(), begin);
          EXPECT_EQ(end->noteId, begin->noteId + 1);
-         EXPECT_EQ(f.doc.undoBuffer->pending.size(), 1u); // the end needs no record of its own
+         EXPECT_EQ(f.doc.undoBuffer->PendingCount(), 1u); // the end needs no record of its own
      }},
     {"WidthClampedThenLane", NoteKind::TAP, 0, 10, 20, 0, 0, nullptr,
      [](NoteEdits&, const ChuniNotePtr& n) {
@@ -160,7 +160,7 @@ TEST_P(InsertNoteTest, PlacesOrRefuses) {
             c.check(*this, result);
         } else {
             EXPECT_FALSE(result);
-            EXPECT_TRUE(doc.undoBuffer->pending.empty());
+            EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
         }
     });
     if (!c.check) {
@@ -179,7 +179,7 @@ TEST_F(NoteEdits, InsertSlideMakesOneTreeFromItsPoints) {
     EditUndoRedo([&] {
         begin = doc.InsertSlide({{1, 2, 0}, {3, 4, 480}, {5, 2, 240}}, 2, 1920);
         ASSERT_TRUE(begin);
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 1u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 1u);
     });
     EXPECT_EQ(begin->longAttribute, LongAttribute::BG);
     EXPECT_EQ(begin->tick, 1920);
@@ -313,7 +313,7 @@ TEST_F(NoteEdits, ManyMovesInOneGroupKeepOneRecordPerNote) {
         doc.MoveNote(tap, U, t, U, U, false);
     }
     doc.MoveNote(tap, 5, U, U, U, false);
-    ASSERT_EQ(doc.undoBuffer->pending.size(), 1u);
+    ASSERT_EQ(doc.undoBuffer->PendingCount(), 1u);
     doc.CommitUndoGroup();
     ASSERT_TRUE(doc.UndoAndRefresh());
     EXPECT_EQ(tap->x, 3);
@@ -327,7 +327,6 @@ TEST_F(NoteEdits, RecordsBelongToOneNoteAndOneGroup) {
     // A change made while no group is open is not recorded, and leaves nothing behind that a later
     // group would take its before-state from.
     doc.MoveNote(tap, 1, U, U, U, false);
-    EXPECT_TRUE(doc.notePropertyUndo.empty());
     // Two notes that carry the same id get a record each.
     auto twin = Root(NoteKind::TAP, 0, 100, 9, 2);
     twin->noteId = tap->noteId;
@@ -352,7 +351,7 @@ TEST_F(NoteEdits, UndoOfAPieceRestoresAllElevenValuesAndMarksItsLongNote) {
     doc.SetNoteDirection(slideRelay, NoteDirection::UL);
     doc.SetNoteColor(slideRelay, CrushColour::Red);
     doc.MoveNote(slideRelay, 8, 700, U, U, false);
-    ASSERT_EQ(doc.undoBuffer->pending.size(), 1u);
+    ASSERT_EQ(doc.undoBuffer->PendingCount(), 1u);
     doc.CommitUndoGroup();
     ASSERT_TRUE(doc.undoBuffer->UndoStep()); // the step alone, without the command's clean-up
     EXPECT_EQ(NoteSnapshot::Of(*slideRelay), start);
@@ -380,7 +379,7 @@ TEST_F(NoteEdits, CancelPutsLongNotePiecesBackInOrder) {
     EXPECT_EQ(slide->children[1], second);
     // No re-sort mark is left behind for a later gesture to trip over.
     EXPECT_EQ(slide->workFlags, 0);
-    EXPECT_TRUE(doc.undoBuffer->groups.empty());
+    EXPECT_TRUE(doc.undoBuffer->Groups().empty());
 }
 
 TEST_F(NoteEdits, CancelRestoresTheStateBeforeAGesture) {
@@ -394,15 +393,18 @@ TEST_F(NoteEdits, CancelRestoresTheStateBeforeAGesture) {
     doc.InsertNote(NoteKind::TAP, 0, 0, 0, 0, 4, 5000, 0, 0, nullptr);
     ASSERT_TRUE(doc.CancelUndoGroup());
     EXPECT_EQ(Dump(), before);
-    EXPECT_TRUE(doc.notePropertyUndo.empty());
     EXPECT_FALSE(doc.IsModified());
+    // The cancelled group's records are gone: the next group records the note afresh.
+    doc.undoBuffer->BeginGroup();
+    EXPECT_FALSE(doc.NotePropertyRecord(tap)->captured);
+    EXPECT_TRUE(doc.undoBuffer->CloseUndoGroup());
 }
 
 TEST_F(NoteEdits, DeletingEnds) {
     // A long note never loses its only piece.
     EditUndoRedo([&] { doc.DeleteObjects({holdEnd}); });
     EXPECT_EQ(hold->children.size(), 1u);
-    EXPECT_TRUE(doc.undoBuffer->groups.empty());
+    EXPECT_TRUE(doc.undoBuffer->Groups().empty());
     // With a relay, the relay becomes the end.
     EditUndoRedo([&] { doc.DeleteObjects({slideEnd}); });
     ASSERT_EQ(slide->children.size(), 1u);
@@ -438,7 +440,7 @@ TEST_F(NoteEdits, DeletingNotesAndEvents) {
     // Deleting what is no longer in the chart records nothing.
     doc.undoBuffer->BeginGroup();
     doc.DeleteObjects({tap, bpm});
-    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
     doc.CommitUndoGroup();
     // Undo brings every note back exactly once.
     ASSERT_TRUE(doc.UndoAndRefresh());

@@ -39,7 +39,7 @@ TEST_P(SetterTest, StoresTheValueWithOneRecordPerGroup) {
         (doc.*c.setter)(piece, 3);
         (doc.*c.setter)(piece, 9);
         EXPECT_EQ((*piece).*c.field, 9);
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 1u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 1u);
         EXPECT_TRUE(piece->children.empty());
     });
     // A missing note is no error.
@@ -70,7 +70,7 @@ TEST_F(PropertyEdits, BpmChanges) {
     EditUndoRedo([&] {
         EXPECT_TRUE(doc.SetBpmChange(960, 0.5));
         EXPECT_TRUE(doc.SetBpmChange(960, 150));
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 1u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 1u);
     });
     EXPECT_EQ(added->bpm, 150.0);
     ASSERT_TRUE(doc.UndoAndRefresh());
@@ -81,7 +81,7 @@ TEST_F(PropertyEdits, BpmChanges) {
     auto first = doc.chart->bpmEvents[0];
     doc.undoBuffer->BeginGroup();
     EXPECT_FALSE(doc.ModifyBpmChange(first, 960, 200));
-    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
     EXPECT_TRUE(doc.ModifyBpmChange(first, 0, 200));
     doc.CommitUndoGroup();
     EXPECT_EQ(first->tick, 0);
@@ -102,7 +102,7 @@ TEST_F(PropertyEdits, TempoAndSignatureWithoutLengthNeverEnterTheChart) {
     EXPECT_FALSE(doc.SetBeatChange(2, -3, 4));
     EXPECT_FALSE(doc.SetTimelineSpeed(0, std::nan(""), 0));
     EXPECT_FALSE(doc.SetNoteSpeedModifier(0, std::numeric_limits<double>::infinity()));
-    EXPECT_TRUE(doc.undoBuffer->pending.empty());
+    EXPECT_FALSE(doc.undoBuffer->HasPendingChanges());
     doc.CommitUndoGroup();
     EXPECT_EQ(Dump(), before);
     // Negative and zero speeds stay allowed: they are part of the charts' vocabulary.
@@ -197,7 +197,7 @@ TEST_P(BeatChangeTest, ShiftsLaterChangesByWholeMeasures) {
     }
     EditUndoRedo([&] {
         EXPECT_TRUE(doc.SetBeatChange(c.measure, c.numerator, c.denominator));
-        EXPECT_EQ(doc.undoBuffer->pending.size(), c.records);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), c.records);
     });
     std::vector<std::pair<int32_t, std::pair<int32_t, int32_t>>> got;
     for (const auto& e : doc.chart->beatEvents) {
@@ -220,10 +220,10 @@ TEST_F(PropertyEdits, DeleteEventRemovesEachKind) {
     events.noteSpeedEvents = doc.chart->noteSpeedEvents;
     EditUndoRedo([&] {
         EXPECT_TRUE(doc.DeleteEvent(events));
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 4u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 4u);
         // Deleting them again records nothing.
         doc.DeleteEvent(events);
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 4u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 4u);
     });
     EXPECT_TRUE(doc.chart->bpmEvents.empty());
     EXPECT_TRUE(doc.chart->beatEvents.empty());
@@ -249,7 +249,7 @@ TEST_F(PropertyEdits, ToggleMeasureBreakerTwiceLeavesTheListAsItWas) {
     ASSERT_EQ(doc.chart->measBreakers.size(), 1u);
     EXPECT_EQ(doc.chart->measBreakers[0]->measure, 3);
     doc.ToggleMeasureBreaker(3);
-    EXPECT_EQ(doc.undoBuffer->pending.size(), 2u);
+    EXPECT_EQ(doc.undoBuffer->PendingCount(), 2u);
     doc.CommitUndoGroup();
     EXPECT_EQ(Dump(), before);
     EditUndoRedo([&] {
@@ -269,7 +269,7 @@ TEST_F(PropertyEdits, MirrorFlipsTheTreeAndDirectionPairs) {
     b->direction = NoteDirection::UR;
     EditUndoRedo([&] {
         doc.MirrorNote(line);
-        EXPECT_EQ(doc.undoBuffer->pending.size(), 3u);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 3u);
     });
     EXPECT_EQ(line->x, 12);
     EXPECT_EQ(a->x, 10);
@@ -291,7 +291,7 @@ TEST_F(PropertyEdits, Bookmarks) {
     ASSERT_EQ(doc.chart->bookmarks.size(), 2u);
     EXPECT_EQ(doc.chart->bookmarks[0].id[0], 2); // sorted by tick
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(doc.undoBuffer->groups.empty()); // not part of the history
+    EXPECT_TRUE(doc.undoBuffer->Groups().empty()); // not part of the history
 
     doc.undoBuffer->MarkSavedPosition();
     first.caption = u"chorus";

@@ -1,9 +1,12 @@
 #include "editor/CTovalundDoc.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/editor/EditorFixture.h"
 #include "tests/editor/FakeServices.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,12 +57,12 @@ TEST_F(UndoBufferTest, NestedGroupsShareOnePendingList) {
     buffer().Register(record);
     buffer().Register(record); // registered once only
     EXPECT_FALSE(buffer().CloseUndoGroup());
-    EXPECT_EQ(buffer().pending.size(), 1u);
-    EXPECT_TRUE(buffer().groups.empty());
+    EXPECT_EQ(buffer().PendingCount(), 1u);
+    EXPECT_TRUE(buffer().Groups().empty());
     EXPECT_TRUE(buffer().CloseUndoGroup());
-    ASSERT_EQ(buffer().groups.size(), 1u);
-    EXPECT_EQ(buffer().groups[0].id, 1u);
-    EXPECT_EQ(buffer().groups[0].actions.size(), 1u);
+    ASSERT_EQ(buffer().Groups().size(), 1u);
+    EXPECT_EQ(buffer().Groups()[0].id, 1u);
+    EXPECT_EQ(buffer().Groups()[0].actions.size(), 1u);
     EXPECT_FALSE(buffer().CloseUndoGroup()); // nothing open any more
 }
 
@@ -67,11 +70,11 @@ TEST_F(UndoBufferTest, RecordsOutsideAGroupAreNotKept) {
     auto record = std::make_shared<LogAction>(log, 1);
     buffer().Register(record);
     EXPECT_FALSE(record->registered);
-    EXPECT_TRUE(buffer().pending.empty());
+    EXPECT_FALSE(buffer().HasPendingChanges());
     // A begin after a finished group starts from an empty list.
     Group(2);
     buffer().BeginGroup();
-    EXPECT_TRUE(buffer().pending.empty());
+    EXPECT_FALSE(buffer().HasPendingChanges());
     EXPECT_TRUE(buffer().CloseUndoGroup());
 }
 
@@ -90,10 +93,10 @@ TEST_F(UndoBufferTest, EmptyOutermostCloseKeepsTheRedoHistory) {
     Group();
     Group();
     ASSERT_TRUE(doc.undoBuffer->UndoStep());
-    const uint32_t next = buffer().nextGroupId;
+    const uint32_t next = buffer().NextGroupId();
     buffer().BeginGroup();
     EXPECT_TRUE(doc.CommitUndoGroup());
-    EXPECT_EQ(buffer().nextGroupId, next);
+    EXPECT_EQ(buffer().NextGroupId(), next);
     EXPECT_TRUE(buffer().CanRedo());
     EXPECT_TRUE(doc.undoBuffer->RedoStep());
 }
@@ -105,9 +108,9 @@ TEST_F(UndoBufferTest, ANewGroupDiscardsTheUndoneOnes) {
     ASSERT_TRUE(doc.undoBuffer->UndoStep());
     ASSERT_TRUE(doc.undoBuffer->UndoStep());
     Group();
-    ASSERT_EQ(buffer().groups.size(), 2u);
-    EXPECT_EQ(buffer().groups[0].id, 1u);
-    EXPECT_EQ(buffer().groups[1].id, 4u);
+    ASSERT_EQ(buffer().Groups().size(), 2u);
+    EXPECT_EQ(buffer().Groups()[0].id, 1u);
+    EXPECT_EQ(buffer().Groups()[1].id, 4u);
     EXPECT_FALSE(doc.undoBuffer->RedoStep());
 }
 
@@ -115,12 +118,12 @@ TEST_F(UndoBufferTest, KeepsAtMost2047Groups) {
     for (int i = 0; i < 2048; ++i) {
         Group();
     }
-    EXPECT_EQ(buffer().groups.size(), 2047u);
-    EXPECT_EQ(buffer().groups.front().id, 2u);
-    EXPECT_EQ(buffer().groups.back().id, 2048u);
+    EXPECT_EQ(buffer().Groups().size(), 2047u);
+    EXPECT_EQ(buffer().Groups().front().id, 2u);
+    EXPECT_EQ(buffer().Groups().back().id, 2048u);
     Group();
-    EXPECT_EQ(buffer().groups.size(), 2047u);
-    EXPECT_EQ(buffer().groups.front().id, 3u);
+    EXPECT_EQ(buffer().Groups().size(), 2047u);
+    EXPECT_EQ(buffer().Groups().front().id, 3u);
     // Undoing everything stops at the oldest group kept.
     int steps = 0;
     while (doc.undoBuffer->UndoStep()) {
@@ -154,7 +157,7 @@ TEST_F(UndoBufferTest, ModifiedFlagFollowsTheSavedPosition) {
     }
     // Saved while everything is undone: saved id 0; going forward makes the document modified.
     buffer().MarkSavedPosition();
-    EXPECT_EQ(buffer().savedGroupId, 0u);
+    EXPECT_EQ(buffer().SavedGroupId(), 0u);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.undoBuffer->UndoStep());
     ASSERT_TRUE(doc.undoBuffer->RedoStep());
@@ -176,7 +179,7 @@ TEST_F(UndoBufferTest, BookmarkEditsKeepTheDocumentModifiedUntilSaved) {
     ASSERT_TRUE(doc.undoBuffer->RedoStep());
     EXPECT_TRUE(doc.IsModified()); // back at the saved group, still modified
     buffer().MarkSavedPosition();
-    EXPECT_FALSE(buffer().forceModified);
+    EXPECT_FALSE(buffer().IsForcedModified());
     EXPECT_FALSE(doc.IsModified());
     // Also with no groups at all.
     CTovalundDoc fresh;
@@ -205,27 +208,32 @@ TEST_F(UndoBufferTest, CommitHintsOnlyWithRecordsAndAlwaysSortsEvents) {
         e->bpm = 120;
         doc.chart->bpmEvents.push_back(e);
     }
-    doc.notePropertyUndo[5] = std::make_shared<UndoActionNoteProperty>();
+    auto note = MakeNote(NoteKind::TAP, LongAttribute::N, 0);
+    note->noteId = 5;
 
     buffer().BeginGroup();
+    auto record = buffer().NotePropertyRecord(note);
     EXPECT_TRUE(doc.CommitUndoGroup());
     EXPECT_TRUE(view.hints.empty());
-    EXPECT_TRUE(doc.notePropertyUndo.empty());
     ASSERT_EQ(doc.chart->bpmEvents.size(), 3u);
     EXPECT_EQ(doc.chart->bpmEvents[0]->tick, 0);
     EXPECT_EQ(doc.chart->bpmEvents[2]->tick, 960);
 
-    // An inner commit with records already hints; the maps stay until the outermost level closes.
+    // An inner commit with records already hints; the per-group records stay until the outermost level
+    // closes, also after an empty group.
     buffer().BeginGroup();
     buffer().BeginGroup();
+    EXPECT_NE(buffer().NotePropertyRecord(note), record);
+    record = buffer().NotePropertyRecord(note);
     buffer().Register(std::make_shared<LogAction>(log, 1));
-    doc.notePropertyUndo[5] = std::make_shared<UndoActionNoteProperty>();
     EXPECT_FALSE(doc.CommitUndoGroup());
     EXPECT_EQ(view.hints, (std::vector<int32_t>{UPDATE_HINT_CHART_CHANGED}));
-    EXPECT_FALSE(doc.notePropertyUndo.empty());
+    EXPECT_EQ(buffer().NotePropertyRecord(note), record);
     EXPECT_TRUE(doc.CommitUndoGroup());
     EXPECT_EQ(view.hints.size(), 2u);
-    EXPECT_TRUE(doc.notePropertyUndo.empty());
+    buffer().BeginGroup();
+    EXPECT_NE(buffer().NotePropertyRecord(note), record);
+    EXPECT_TRUE(buffer().CloseUndoGroup());
     doc.RemoveView(&view);
 }
 
@@ -239,10 +247,138 @@ TEST_F(UndoBufferTest, CancelRollsBackEveryLevelAndLeavesNoGroup) {
     log.clear();
     EXPECT_TRUE(doc.CancelUndoGroup());
     EXPECT_EQ(log, (std::vector<std::string>{"u11", "u10"}));
-    EXPECT_EQ(buffer().depth, 0);
-    EXPECT_TRUE(buffer().pending.empty());
-    EXPECT_EQ(buffer().groups.size(), 1u);
+    EXPECT_EQ(buffer().GroupDepth(), 0);
+    EXPECT_FALSE(buffer().HasPendingChanges());
+    EXPECT_EQ(buffer().Groups().size(), 1u);
     EXPECT_FALSE(doc.CommitUndoGroup());
 }
+
+} // namespace
+
+namespace {
+
+// Undoing or redoing a piece's values marks its parent for a re-sort when the piece is of a long kind,
+// the reader's raw AIR-CRUSH code 12 included; the undo and redo commands then put the pieces back in
+// tick order.
+TEST(NotePropertyRecord, MarksTheParentOfLongKindPiecesOnly) {
+    CTovalundDoc doc;
+    const std::pair<int32_t, bool> kinds[] = {{0, false}, {1, false},  {2, false}, {3, false},  {4, false},
+                                              {5, true},  {6, true},   {7, false}, {8, true},   {9, true},
+                                              {10, true}, {11, false}, {12, true}, {13, false}, {-1, false}};
+    for (const auto& [kind, marks] : kinds) {
+        auto parent = MakeNote(kind, LongAttribute::BG, 0);
+        auto piece = MakeNote(kind, LongAttribute::LC, 480);
+        parent->AddChild(piece);
+        UndoActionNoteProperty record;
+        record.CaptureBefore(piece);
+        piece->tick = 960;
+        record.CaptureAfter(*piece);
+        record.Undo(doc);
+        EXPECT_EQ(piece->tick, 480);
+        EXPECT_EQ((parent->workFlags & ChuniNote::kWorkFlagResortChildren) != 0, marks)
+            << "undo, kind " << kind;
+        parent->workFlags = 0;
+        record.Redo(doc);
+        EXPECT_EQ((parent->workFlags & ChuniNote::kWorkFlagResortChildren) != 0, marks)
+            << "redo, kind " << kind;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The per-group records end with the group, whoever ends it: a group closed or cancelled by the undo
+// buffer itself (as the plug-in host does) leaves nothing behind that would swallow a later change of the
+// same object. Each case changes one object to a value and reads it back.
+struct MergedObject {
+    const char* what;
+    std::function<void(EditorFixture&, int)> change;
+    std::function<int(EditorFixture&)> value;
+};
+
+void PrintTo(const MergedObject& object, std::ostream* out) {
+    *out << object.what;
+}
+
+class GroupRecords : public EditorFixture, public ::testing::WithParamInterface<MergedObject> {};
+
+ChuniNotePtr FirstRoot(EditorFixture& f) {
+    return f.doc.chart->notes.front();
+}
+
+const MergedObject kMergedObjects[] = {
+    {"note",
+     [](EditorFixture& f, int v) {
+         f.doc.MoveNote(FirstRoot(f), v, NOTE_VALUE_UNCHANGED, NOTE_VALUE_UNCHANGED, NOTE_VALUE_UNCHANGED,
+                        false);
+     },
+     [](EditorFixture& f) { return FirstRoot(f)->x; }},
+    {"BPM change",
+     [](EditorFixture& f, int v) { f.doc.ModifyBpmChange(f.doc.chart->bpmEvents.front(), 0, 100.0 + v); },
+     [](EditorFixture& f) { return static_cast<int>(f.doc.chart->bpmEvents.front()->bpm - 100.0); }},
+    {"timeline speed",
+     [](EditorFixture& f, int v) {
+         const auto& e = f.doc.chart->timelineEvents.front();
+         f.doc.ModifyTimelineSpeed(e, e->tick, v, e->timeline);
+     },
+     [](EditorFixture& f) { return static_cast<int>(f.doc.chart->timelineEvents.front()->speed); }},
+    {"note speed",
+     [](EditorFixture& f, int v) {
+         f.doc.ModifyNoteSpeedModifier(f.doc.chart->noteSpeedEvents.front(), 0, v);
+     },
+     [](EditorFixture& f) { return static_cast<int>(f.doc.chart->noteSpeedEvents.front()->speed); }},
+};
+
+TEST_P(GroupRecords, AGroupClosedByTheBufferLeavesTheNextChangeToTheNextGroup) {
+    const MergedObject& object = GetParam();
+    Root(NoteKind::TAP, LongAttribute::N, 480, 1, 4);
+    ASSERT_TRUE(doc.SetNoteSpeedModifier(0, 1.0));
+    GetParam().change(*this, 1);
+    ASSERT_EQ(object.value(*this), 1);
+
+    UndoBuffer& buffer = *doc.undoBuffer;
+    buffer.BeginGroup();
+    object.change(*this, 3);
+    object.change(*this, 5);
+    ASSERT_TRUE(buffer.CloseUndoGroup());
+    buffer.MarkSavedPosition();
+    ASSERT_FALSE(doc.IsModified());
+
+    buffer.BeginGroup();
+    object.change(*this, 7);
+    EXPECT_EQ(buffer.PendingCount(), 1u);
+    ASSERT_TRUE(buffer.CloseUndoGroup());
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(buffer.Groups().size(), 2u);
+
+    // A group rolled back by the buffer ends its records too.
+    buffer.BeginGroup();
+    object.change(*this, 9);
+    ASSERT_TRUE(buffer.CancelGroup());
+    EXPECT_EQ(object.value(*this), 7);
+    buffer.BeginGroup();
+    object.change(*this, 11);
+    EXPECT_EQ(buffer.PendingCount(), 1u);
+    ASSERT_TRUE(buffer.CloseUndoGroup());
+
+    // Each step comes back on its own.
+    for (int expected : {7, 5, 1}) {
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(object.value(*this), expected);
+    }
+    EXPECT_FALSE(doc.UndoAndRefresh());
+    for (int expected : {5, 7, 11}) {
+        ASSERT_TRUE(doc.RedoAndRefresh());
+        EXPECT_EQ(object.value(*this), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMergedKind, GroupRecords, ::testing::ValuesIn(kMergedObjects),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 } // namespace

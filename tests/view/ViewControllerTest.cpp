@@ -605,7 +605,7 @@ TEST_F(ViewControllerTest, AButtonPressStartsTheFirstGestureThatAccepts) {
     EXPECT_TRUE(later->calls.empty());
     EXPECT_TRUE(S().selection.empty());
     EXPECT_TRUE(host.captured);
-    EXPECT_EQ(doc.undoBuffer->depth, 1);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 1);
     EXPECT_EQ(host.timers.count(CTovalundView::kAutoScrollTimerId), 1u);
     EXPECT_EQ(host.timers.count(CTovalundView::kRepeatTimerId), 0u);
 
@@ -615,7 +615,7 @@ TEST_F(ViewControllerTest, AButtonPressStartsTheFirstGestureThatAccepts) {
     EXPECT_EQ(accepts->calls,
               (std::vector<std::string>{"press", "begin", "after", "drag", "release", "end", "reset"}));
     EXPECT_EQ(S().currentAction, nullptr);
-    EXPECT_EQ(doc.undoBuffer->depth, 0);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
     EXPECT_FALSE(host.captured);
     EXPECT_TRUE(host.timers.empty());
 }
@@ -643,6 +643,32 @@ TEST_F(ViewControllerTest, CancellingAGestureUndoesItsEdits) {
     // Without a gesture a cancel does nothing.
     view->CancelMouseAction();
     EXPECT_EQ(shell.recordingSync.calls.size(), 1u);
+}
+
+// A gesture moves a note far out of the view and is cancelled with Escape: no update hint follows the
+// cancel, yet the note is hit at its old place again.
+TEST_F(ViewControllerTest, ACancelledGestureLeavesTheNoteWhereHitTestsFindIt) {
+    auto tap = Note(NoteKind::TAP, LongAttribute::N, 960, 0, 4);
+    doc.chart->AddNote(tap);
+    ChartViewLayout layout;
+    ASSERT_TRUE(view->ComputeLayout(layout));
+    const ChartRect head = view->GetRenderer().GetObjectRect(tap, &layout, false);
+    ASSERT_FALSE(head.IsEmpty());
+    host.pointerX = (head.left + head.right) / 2;
+    host.pointerY = (head.top + head.bottom) / 2;
+    ASSERT_EQ(view->GetHitAtCursor(0, false).object, tap);
+
+    auto mover = std::make_shared<ScriptedAction>();
+    mover->accept = true;
+    mover->onPress = [&] { doc.MoveNote(tap, 8, 500000, 4, NOTE_VALUE_UNCHANGED, true); };
+    view->AddMouseAction(mover);
+    view->DispatchMouseDown(0, {host.pointerX, host.pointerY}, false);
+    ASSERT_EQ(tap->tick, 500000);
+    EXPECT_EQ(view->GetHitAtCursor(0, false).object, nullptr); // the view looks while the gesture runs
+
+    EXPECT_FALSE(view->OnKeyDown(ViewKey::Escape));
+    EXPECT_EQ(tap->tick, 960);
+    EXPECT_EQ(view->GetHitAtCursor(0, false).object, tap);
 }
 
 TEST_F(ViewControllerTest, WhilePlayingOnlyThePlayingChainIsOfferedAndDoubleClicksAreIgnored) {
@@ -789,7 +815,7 @@ TEST_F(ViewControllerTest, ShiftRightClickDeletesANoteAsOneUndoStep) {
 
     view->OnRButtonDown(MouseKeyFlags::Shift, {host.pointerX, host.pointerY});
     EXPECT_TRUE(air->children.empty());
-    EXPECT_EQ(doc.undoBuffer->depth, 0);
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
     ASSERT_TRUE(doc.UndoAndRefresh());
     ASSERT_EQ(air->children.size(), 1u);
     EXPECT_EQ(air->children.front(), holdBegin);
