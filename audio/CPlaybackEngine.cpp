@@ -259,7 +259,8 @@ void CPlaybackEngine::ScheduleSounds(int64_t clock) {
     while (nextSound_ < events.size()) {
         PlaybackEvent& e = events[nextSound_];
         const int64_t frame = FrameOfTime(e.time);
-        if (frame >= horizon) {
+        // Playback stops at the end time: nothing after it sounds.
+        if (frame >= horizon || e.time > timeline_.endTime) {
             break;
         }
         ++nextSound_;

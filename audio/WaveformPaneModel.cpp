@@ -104,6 +104,13 @@ double WaveformLayout::TickToY(double tick) const {
 
 std::vector<WaveformGridLine> WalkWaveformGrid(const ChuniChart& chart, double bottomTick, double topTick) {
     std::vector<WaveformGridLine> lines;
+    // Far beyond any tick, and no number: nothing to walk to.
+    constexpr double kFar = 1e13;
+    if (!(bottomTick <= topTick) || topTick < -kFar || bottomTick > kFar) {
+        return lines;
+    }
+    bottomTick = std::max(bottomTick, -kFar);
+    topTick = std::min(topTick, kFar);
     const auto& changes = chart.beatEvents;
     size_t next = 0;
     int64_t length = 1920;
@@ -139,9 +146,18 @@ std::vector<WaveformGridLine> WalkWaveformGrid(const ChuniChart& chart, double b
             continue;
         }
         lines.push_back({start, WaveformGridKind::Measure, measure + 1});
+        // The half beats inside the measure that lie on the pane.
         const int64_t halfBeat = 1920 / denominator / 2;
         if (halfBeat >= 1) {
-            for (int64_t k = 1; k * halfBeat < length && lines.size() < kMaxWaveformGridLines; ++k) {
+            int64_t k = 1;
+            if (static_cast<double>(start) < bottomTick) {
+                k = std::max<int64_t>(
+                    k, static_cast<int64_t>(std::ceil((bottomTick - static_cast<double>(start)) /
+                                                      static_cast<double>(halfBeat))));
+            }
+            for (; k * halfBeat < length && static_cast<double>(start + k * halfBeat) <= topTick &&
+                   lines.size() < kMaxWaveformGridLines;
+                 ++k) {
                 lines.push_back({start + k * halfBeat,
                                  k % 2 == 0 ? WaveformGridKind::Beat : WaveformGridKind::HalfBeat, 0});
             }

@@ -36,8 +36,8 @@ public:
     void StartVoice(MixerChannel voice, int64_t frame) override { starts.push_back({voice, frame}); }
     void ClearPendingStarts() override { ++pendingCleared; }
     void SetMusic(std::shared_ptr<const MusicSource> m) override {
+        musicLoads += m ? 1 : 0;
         music = std::move(m);
-        ++musicSets;
     }
     void StartMusic(int64_t frame, double position, double step) override {
         musicStarts.push_back({frame, position, step});
@@ -61,7 +61,7 @@ public:
     std::vector<VoiceStart> starts;
     int pendingCleared = 0;
     std::shared_ptr<const MusicSource> music;
-    int musicSets = 0;
+    int musicLoads = 0; // music set that was not empty
     std::vector<MusicStart> musicStarts;
     int musicStops = 0;
 };
