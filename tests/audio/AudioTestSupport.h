@@ -33,7 +33,10 @@ public:
         samples[voice] = std::move(sample);
     }
     void SetVolume(MixerChannel channel, float volume) override { volumes[channel] = volume; }
-    void StartVoice(MixerChannel voice, int64_t frame) override { starts.push_back({voice, frame}); }
+    void StartVoice(MixerChannel voice, int64_t frame) override {
+        starts.push_back({voice, frame});
+        late += frame < clock.load() ? 1 : 0; // that frame is already rendered: the sound would start late
+    }
     void ClearPendingStarts() override { ++pendingCleared; }
     void SetMusic(std::shared_ptr<const MusicSource> m) override {
         musicLoads += m ? 1 : 0;
@@ -41,6 +44,7 @@ public:
     }
     void StartMusic(int64_t frame, double position, double step) override {
         musicStarts.push_back({frame, position, step});
+        late += frame < clock.load() ? 1 : 0;
     }
     void StopMusic() override { ++musicStops; }
 
@@ -59,6 +63,7 @@ public:
     std::map<MixerChannel, std::shared_ptr<const std::vector<float>>> samples;
     std::map<MixerChannel, float> volumes;
     std::vector<VoiceStart> starts;
+    int late = 0;
     int pendingCleared = 0;
     std::shared_ptr<const MusicSource> music;
     int musicLoads = 0; // music set that was not empty

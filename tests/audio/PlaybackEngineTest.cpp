@@ -51,8 +51,11 @@ protected:
         output.clock = engine->FrameOfTime(seconds);
         return timer->Fire();
     }
-    // Steps every `stepMs` milliseconds of output until the run ends (bounded).
+    // The first step 16 ms after the start, as the timer runs it, then one every `stepMs` milliseconds of
+    // output until the run ends (bounded).
     void RunToEnd(int64_t stepMs) {
+        output.clock = output.clock + output.rate * 16 / 1000;
+        timer->Fire();
         for (int i = 0; i < 100000 && timer->running; ++i) {
             output.clock = output.clock + output.rate * stepMs / 1000;
             timer->Fire();
@@ -83,6 +86,7 @@ TEST_F(EngineTest, HitsGoToTheOutputAtTheirExactFramesHoweverLateTheSteps) {
                           Case{1.0f, 1000, 16}}) {
         doc = std::make_unique<CTovalundDoc>(services);
         output.starts.clear();
+        output.late = 0;
         AddBpm(0, 150.0);
         AddBpm(1920, 200.0);
         std::vector<int32_t> ticks;
@@ -103,6 +107,7 @@ TEST_F(EngineTest, HitsGoToTheOutputAtTheirExactFramesHoweverLateTheSteps) {
         }
         EXPECT_EQ(output.StartsOf(MixerChannel::Hit), expected)
             << "rate " << c.rate << " start " << c.start << " steps " << c.stepMs << " ms";
+        EXPECT_EQ(output.late, 0) << "every start handed over before its frame; steps " << c.stepMs << " ms";
         EXPECT_FALSE(engine->IsPlaying());
     }
 }

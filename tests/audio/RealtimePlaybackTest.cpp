@@ -67,7 +67,8 @@ Edges ReadEdges(const std::filesystem::path& file, int64_t renderedFrames) {
 }
 
 // Every expected frame has an edge within a millisecond, and there are no others.
-void ExpectEdges(const std::vector<int64_t>& edges, const std::vector<int64_t>& expected, const std::string& what) {
+void ExpectEdges(const std::vector<int64_t>& edges, const std::vector<int64_t>& expected,
+                 const std::string& what) {
     ASSERT_EQ(edges.size(), expected.size()) << what;
     for (size_t i = 0; i < edges.size(); ++i) {
         EXPECT_NEAR(static_cast<double>(edges[i]), static_cast<double>(expected[i]), kRate / 1000.0)
@@ -96,8 +97,10 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     unsetenv("SDL_DISKAUDIODELAY"); // the driver's own pace: real time
 
-    ASSERT_TRUE(WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
-    ASSERT_TRUE(WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
     ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(kRate * 3, 0.0625f), kRate,
                                    AudioFileType::Wav));
 
@@ -129,7 +132,8 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
     ASSERT_TRUE(engine.IsPlaying());
     ASSERT_TRUE(engine.HasMusic());
     const double endTime = engine.GetEndTime();
-    ASSERT_TRUE(sink.WaitFor(7, std::chrono::milliseconds(static_cast<int64_t>(endTime / rate * 1000) + 20000)));
+    ASSERT_TRUE(
+        sink.WaitFor(7, std::chrono::milliseconds(static_cast<int64_t>(endTime / rate * 1000) + 20000)));
     EXPECT_FALSE(engine.IsPlaying());
     // A little more output, then the device goes; the file then holds everything rendered.
     std::this_thread::sleep_for(100ms);
