@@ -205,6 +205,8 @@ void CPlaybackEngine::Play(int32_t startTick, float rate) {
     lastHitStep_ = -1;
     lastClickStep_ = -1;
     startFrame_ = output_.ClockFrames() + SaturateToInt64(kStartLeadSeconds * output_.SampleRate());
+    lateSounds_ = 0;
+    leastLead_ = std::numeric_limits<int64_t>::max();
     lastClock_ = 0;
     lastNoticeMs_ = SteadyMs() - SaturateToInt64(std::trunc(timeline_.startTime * 1000.0));
 
@@ -264,6 +266,11 @@ void CPlaybackEngine::ScheduleSounds(int64_t clock) {
             break;
         }
         ++nextSound_;
+        if (e.kind == PlaybackEventKind::NoteSound || e.kind == PlaybackEventKind::MetronomeBeat ||
+            e.kind == PlaybackEventKind::MusicStart) {
+            lateSounds_ = lateSounds_ + (frame < clock ? 1 : 0);
+            leastLead_ = std::min(leastLead_.load(), frame - clock);
+        }
         const int64_t step = std::max<int64_t>(frame - startFrame_, 0) / stepFrames;
         switch (e.kind) {
         case PlaybackEventKind::NoteSound:

@@ -83,6 +83,10 @@ public:
     int64_t GetStartFrame() const { return startFrame_; }
     // The output frame at which a chart time sounds in the current run.
     int64_t FrameOfTime(double time) const;
+    // How the run's sounds were handed over: how many only after their frame had been rendered (they
+    // started late), and the least time in frames that any sound was handed over before its frame.
+    int64_t GetLateSounds() const { return lateSounds_.load(); }
+    int64_t GetLeastLead() const { return leastLead_.load(); }
     // The events of the run (read them only while not playing).
     const std::vector<PlaybackEvent>& GetEvents() const { return timeline_.events; }
 
@@ -111,6 +115,8 @@ private:
     // Settings the step reads.
     std::atomic<bool> metronome_{false};
     std::atomic<bool> highPerformance_{true};
+    std::atomic<int64_t> lateSounds_{0};
+    std::atomic<int64_t> leastLead_{0};
     // Set once "started" was reported; the step waits for it, so that nothing is reported before.
     std::atomic<bool> announced_{false};
 

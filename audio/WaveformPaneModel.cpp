@@ -188,7 +188,8 @@ std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double mu
     const int64_t firstVisible = WaveformIndexAt(data, musicOffset, tempo.SecondsAt(layout.bottomTick));
     const int64_t lastVisible = WaveformIndexAt(data, musicOffset, tempo.SecondsAt(topTick));
     const auto& segments = tempo.Segments();
-    for (size_t s = 0; s < segments.size(); ++s) {
+    size_t budget = kMaxWaveformRows;
+    for (size_t s = 0; s < segments.size() && budget > 0; ++s) {
         const double startTick = segments[s].startTick;
         const double endTick = s + 1 < segments.size() ? segments[s + 1].startTick : topTick;
         if (!(endTick > startTick)) {
@@ -215,7 +216,7 @@ std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double mu
             row += (lowest - row) / perRow * perRow; // rows wholly below the pane read nothing
         }
         bool past = false;
-        for (; row < end && !past; row += perRow) {
+        for (; row < end && !past && budget > 0; row += perRow, --budget) {
             RowStats stats;
             const int64_t rowEnd = std::min(row + perRow, end);
             for (int64_t i = row; i < rowEnd; i += stride) {

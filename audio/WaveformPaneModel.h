@@ -74,6 +74,9 @@ struct WaveformRow {
     float innerRightX = 0.0f; // to min(RMS of the other samples, maximum)
 };
 
+// Most rows one computation gives (a pane is a few thousand pixels tall).
+constexpr size_t kMaxWaveformRows = size_t{1} << 16;
+
 // The entry of chart time t: halved rate × 2 × (t − music offset), truncated (saturating).
 int64_t WaveformIndexAt(const WaveformData& data, double musicOffset, double seconds);
 
@@ -81,7 +84,7 @@ int64_t WaveformIndexAt(const WaveformData& data, double musicOffset, double sec
 // ends at the top tick); each segment that reaches the visible entries is cut into rows of N entries,
 // N = its entry count / its height in pixels (at least 1), reading every (N / 1024 + 1)-th entry of the
 // visible ones; a row's y is that of its end entry, linear within the segment. Rows that read nothing
-// are left out.
+// are left out; at most `kMaxWaveformRows` rows are looked at.
 std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double musicOffset,
                                              const WaveformTempoMap& tempo, const WaveformLayout& layout,
                                              float width);

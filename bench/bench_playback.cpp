@@ -146,6 +146,9 @@ void PlaybackHitTiming(benchmark::State& state) {
         state.counters["p99_ms"] =
             errors.empty() ? 0.0 : errors[std::min(errors.size() - 1, errors.size() * 99 / 100)];
         state.counters["worst_ms"] = errors.empty() ? 0.0 : errors.back();
+        // How close the steps came to handing a sound over too late (the look-ahead is 200 ms).
+        state.counters["late_sounds"] = static_cast<double>(engine.GetLateSounds());
+        state.counters["least_lead_ms"] = static_cast<double>(engine.GetLeastLead()) * 1000.0 / kRate;
     }
     std::filesystem::remove_all(folder);
 }

@@ -108,6 +108,8 @@ TEST_F(EngineTest, HitsGoToTheOutputAtTheirExactFramesHoweverLateTheSteps) {
         EXPECT_EQ(output.StartsOf(MixerChannel::Hit), expected)
             << "rate " << c.rate << " start " << c.start << " steps " << c.stepMs << " ms";
         EXPECT_EQ(output.late, 0) << "every start handed over before its frame; steps " << c.stepMs << " ms";
+        EXPECT_EQ(engine->GetLateSounds(), 0);
+        EXPECT_GT(engine->GetLeastLead(), 0);
         EXPECT_FALSE(engine->IsPlaying());
     }
 }

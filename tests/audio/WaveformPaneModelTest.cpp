@@ -177,18 +177,20 @@ TEST(WaveformRows, StayBoundedAtAnyZoom) {
         std::string name;
         WaveformLayout layout;
         double offset;
+        size_t minRows;
         size_t maxRows;
     };
     const std::vector<Case> cases = {
-        {"fewer entries than rows", {10000.0, 0.0, 0.0, 1920.0}, 0.0, 200},
-        {"a segment thinner than a pixel", {1.0, 0.5, 0.0, 1920.0}, 0.0, 2},
-        {"far past the music", {1000.0, 0.0, 0.0, 1e9}, 0.0, 1000},
-        {"music before the chart", {1000.0, 0.0, -1920.0, 3840.0}, -1.0, 1000},
-        {"nothing visible", {1000.0, 0.0, 0.0, 0.0}, 0.0, 0},
-        {"zoomed in far", {1e6, 0.0, 100.0, 10.0}, 0.0, 20},
+        {"fewer entries than rows: one entry a row", {10000.0, 0.0, 0.0, 1920.0}, 0.0, 200, 200},
+        {"a segment thinner than a pixel: one row", {1.0, 0.5, 0.0, 1920.0}, 0.0, 1, 1},
+        {"far past the music", {1000.0, 0.0, 0.0, 1e9}, 0.0, 1, 1},
+        {"music before the chart", {1000.0, 0.0, -1920.0, 3840.0}, -1.0, 200, 200},
+        {"nothing visible", {1000.0, 0.0, 0.0, 0.0}, 0.0, 0, 0},
+        {"zoomed in far", {1e6, 0.0, 100.0, 10.0}, 0.0, 1, 2},
     };
     for (const Case& c : cases) {
         const auto rows = ComputeWaveformRows(data, c.offset, tempo, c.layout, 100.0f);
+        EXPECT_GE(rows.size(), c.minRows) << c.name;
         EXPECT_LE(rows.size(), c.maxRows) << c.name;
     }
     EXPECT_TRUE(ComputeWaveformRows(WaveformData{}, 0.0, tempo, cases[0].layout, 100.0f).empty());
