@@ -8,7 +8,7 @@ ThreadStepTimer::~ThreadStepTimer() {
 }
 
 bool ThreadStepTimer::Start(std::chrono::milliseconds period, Step step) {
-    if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+    if (stepThread_.load() == std::this_thread::get_id()) {
         return false; // a step cannot restart its own timer
     }
     Stop();
@@ -26,12 +26,17 @@ bool ThreadStepTimer::Start(std::chrono::milliseconds period, Step step) {
 
 void ThreadStepTimer::Stop() {
     stop_ = true;
-    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+    if (stepThread_.load() == std::this_thread::get_id()) {
+        return; // inside a step: the loop ends after it
+    }
+    if (thread_.joinable()) {
         thread_.join();
     }
+    stepThread_ = std::thread::id();
 }
 
 void ThreadStepTimer::Run(std::chrono::milliseconds period, Step step) {
+    stepThread_ = std::this_thread::get_id();
     auto deadline = std::chrono::steady_clock::now() + period;
     while (!stop_) {
         std::this_thread::sleep_until(deadline);

@@ -35,6 +35,8 @@ public:
 private:
     void Run(std::chrono::milliseconds period, Step step);
 
-    std::thread thread_;
+    std::thread thread_; // touched by the thread that starts and stops the timer only
     std::atomic<bool> stop_{false};
+    // The step thread's id, set by that thread itself: how a stop from inside a step knows itself.
+    std::atomic<std::thread::id> stepThread_{};
 };
