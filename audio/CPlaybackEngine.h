@@ -25,7 +25,8 @@
 // Everything but `OnTimer` runs on the UI thread. While the step thread runs, the engine's own fields
 // other than the atomics belong to it; every operation that rebinds, stops or restarts waits for it
 // first. The views disable editing while playing, so the chart does not change under the step; the
-// engine also keeps the chart alive until the run is over.
+// engine also keeps the chart alive until the run is over. The output, the sink and the state outlive the
+// engine.
 class CPlaybackEngine : public IPlaybackEngine {
 public:
     static constexpr std::chrono::milliseconds kStepPeriod{16};
