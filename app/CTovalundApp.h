@@ -5,10 +5,10 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/EditorServices.h"
-#include "resource/CommandIds.h"
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
+#include "resource/CommandIds.h"
 
 #include <QCursor>
 #include <QObject>

@@ -3,9 +3,9 @@
 #include "base/SafeMath.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/CTovalundViewState.h"
+#include "render/CChartRenderer.h"
 #include "resource/CommandIds.h"
 #include "resource/ControlIds.h"
-#include "render/CChartRenderer.h"
 #include "view/IViewHost.h"
 #include "view/TovalundViewMouseAction.h"
 

@@ -1,0 +1,202 @@
+// Whole playback in real time through SDL. The disk driver writes every rendered frame to a file at the
+// pace of a sound card, so the file shows where each sound really started. The hit sound, the click and
+// the music are constant levels of 0.25, 0.125 and 0.0625, so each frame of the mix tells which of them
+// sound and every start is a rising edge. These tests take seconds and run one at a time.
+
+#include "audio/AudioFileWriter.h"
+#include "audio/CPlaybackEngine.h"
+#include "audio/SdlAudioOutput.h"
+#include "editor/CTovalundDoc.h"
+#include "tests/audio/AudioTestSupport.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int32_t kRate = 44100;
+constexpr double kOffset = 0.3; // BGMOFFSET
+
+void AddBpm(ChuniChart& chart, int32_t tick, double bpm) {
+    auto e = Event<ChuniChartEventBPMChange>();
+    e->tick = tick;
+    e->bpm = bpm;
+    chart.AddBPMChange(e);
+}
+
+// The frames at which each of the three levels rises, in frames of the output's own count.
+struct Edges {
+    std::vector<int64_t> hits;
+    std::vector<int64_t> clicks;
+    std::vector<int64_t> music;
+};
+
+Edges ReadEdges(const std::filesystem::path& file, int64_t renderedFrames) {
+    const std::string bytes = TempDir::Read(file);
+    std::vector<float> mix(bytes.size() / sizeof(float));
+    std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
+    // Whatever the driver wrote before our first callback (silence while the device was paused) comes
+    // first; our frames are the last `renderedFrames`.
+    const int64_t lead = static_cast<int64_t>(mix.size()) - renderedFrames;
+    Edges edges;
+    int previous = 0;
+    for (int64_t i = std::max<int64_t>(lead, 0); i < static_cast<int64_t>(mix.size()); ++i) {
+        const int code = static_cast<int>(std::lround(mix[static_cast<size_t>(i)] / 0.0625f));
+        const int rising = code & ~previous;
+        if (rising & 4) {
+            edges.hits.push_back(i - lead);
+        }
+        if (rising & 2) {
+            edges.clicks.push_back(i - lead);
+        }
+        if (rising & 1) {
+            edges.music.push_back(i - lead);
+        }
+        previous = code;
+    }
+    return edges;
+}
+
+// Every expected frame has an edge within a millisecond, and there are no others.
+void ExpectEdges(const std::vector<int64_t>& edges, const std::vector<int64_t>& expected,
+                 const std::string& what) {
+    ASSERT_EQ(edges.size(), expected.size()) << what;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(edges[i]), static_cast<double>(expected[i]), kRate / 1000.0)
+            << what << " " << i;
+    }
+}
+
+size_t IndexOf(const std::vector<int32_t>& codes, int32_t code) {
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (codes[i] == code) {
+            return i;
+        }
+    }
+    return codes.size();
+}
+
+class RealtimePlayback : public ::testing::TestWithParam<float> {};
+
+} // namespace
+
+TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
+    const float rate = GetParam();
+    TempDir dir;
+    const auto raw = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY"); // the driver's own pace: real time
+
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(kRate * 3, 0.0625f), kRate,
+                                   AudioFileType::Wav));
+
+    auto output = SdlAudioOutput::Open(kRate);
+    ASSERT_NE(output, nullptr) << SDL_GetError();
+    RecordingSink sink;
+    AppState state;
+    state.Metronome = true;
+    CPlaybackEngine engine(*output, sink, state);
+    ASSERT_TRUE(engine.OpenHitSample(dir / "hit.wav"));
+    ASSERT_TRUE(engine.OpenClickSample(dir / "click.wav"));
+    engine.UpdateVolumes();
+
+    CTovalundDoc doc;
+    doc.SetPathName(dir / "chart.tvxc");
+    ChuniChart& chart = *doc.chart;
+    chart.header.musicFile = u"music.wav";
+    chart.header.musicOffset = kOffset;
+    AddBpm(chart, 0, 150.0);
+    AddBpm(chart, 1920, 200.0);
+    std::vector<int32_t> ticks;
+    for (int32_t tick = 0; tick <= 3840; tick += 240) {
+        chart.AddNote(Note(NoteKind::TAP, LongAttribute::N, tick));
+        ticks.push_back(tick);
+    }
+
+    engine.BindDocument(&doc);
+    engine.Play(0, rate);
+    ASSERT_TRUE(engine.IsPlaying());
+    ASSERT_TRUE(engine.HasMusic());
+    const double endTime = engine.GetEndTime();
+    ASSERT_TRUE(
+        sink.WaitFor(7, std::chrono::milliseconds(static_cast<int64_t>(endTime / rate * 1000) + 20000)));
+    EXPECT_FALSE(engine.IsPlaying());
+    // A little more output, then the device goes; the file then holds everything rendered.
+    std::this_thread::sleep_for(100ms);
+    output->Close();
+
+    auto frameOf = [&](double seconds) {
+        return engine.GetStartFrame() + std::llround(seconds / rate * kRate);
+    };
+    std::vector<int64_t> hits;
+    for (int32_t tick : ticks) {
+        hits.push_back(frameOf(chart.TickToSeconds(tick)));
+    }
+    std::vector<int64_t> clicks;
+    for (int32_t tick = 0; chart.TickToSeconds(tick) <= endTime; tick += 480) {
+        clicks.push_back(frameOf(chart.TickToSeconds(tick)));
+    }
+    const Edges edges = ReadEdges(raw, output->RenderedFrames());
+    ExpectEdges(edges.hits, hits, "hit");
+    ExpectEdges(edges.clicks, clicks, "click");
+    ExpectEdges(edges.music, {frameOf(kOffset)}, "music");
+
+    const auto codes = sink.Codes();
+    for (int32_t code : {4, 1, 3, 5, 2, 7}) {
+        EXPECT_LT(IndexOf(codes, code), codes.size()) << "notification " << code;
+    }
+    EXPECT_LT(IndexOf(codes, 4), IndexOf(codes, 1));
+    EXPECT_LT(IndexOf(codes, 1), IndexOf(codes, 3));
+    EXPECT_LT(IndexOf(codes, 2), IndexOf(codes, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RealtimePlayback, ::testing::Values(1.0f, 0.5f),
+                         [](const auto& info) { return info.param == 1.0f ? "Normal" : "Half"; });
+
+TEST(RealtimeNoDevice, PlaybackGoesOnSilently) {
+    struct Case {
+        const char* driver;
+        const char* file;
+    };
+    for (const Case& c : {Case{"disk", "/nonexistent-folder/out.raw"}, Case{"no-such-driver", ""}}) {
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_DISKAUDIOFILE", c.file, 1);
+        EXPECT_EQ(SdlAudioOutput::Open(kRate), nullptr) << c.driver;
+        const auto output = OpenAudioOutput(kRate);
+        ASSERT_NE(output, nullptr);
+        EXPECT_FALSE(output->IsAudible()) << c.driver;
+
+        RecordingSink sink;
+        AppState state;
+        state.Metronome = true;
+        CPlaybackEngine engine(*output, sink, state);
+        EXPECT_TRUE(engine.OpenHitSample(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "tap.wav"));
+        EXPECT_TRUE(engine.OpenClickSample(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "met2.wav"));
+        engine.UpdateVolumes();
+        CTovalundDoc doc;
+        doc.chart->AddNote(Note(NoteKind::TAP, LongAttribute::N, 240)); // 0.25 s
+        engine.BindDocument(&doc);
+        engine.Play(0, 1.0f);
+        ASSERT_TRUE(sink.WaitFor(7, 10000ms)) << c.driver;
+        EXPECT_FALSE(engine.IsPlaying());
+        EXPECT_EQ(engine.GetPosition().combo, 1);
+        EXPECT_GE(engine.GetTime(), engine.GetEndTime());
+        const auto codes = sink.Codes();
+        EXPECT_LT(IndexOf(codes, 3), codes.size());
+        EXPECT_LT(IndexOf(codes, 2), IndexOf(codes, 7));
+    }
+}
