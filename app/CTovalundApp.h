@@ -9,6 +9,7 @@
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
 #include "resource/CommandIds.h"
+#include "view/IViewHost.h"
 
 #include <QCursor>
 #include <QObject>
@@ -168,6 +169,9 @@ public:
     std::function<int32_t(CTovalundMessageBox&)> messageBoxPresenter;
     // When set, file dialogs go here: the suggested path in, the chosen path out (empty: cancelled).
     std::function<std::filesystem::path(FileDialogKind, const std::filesystem::path&)> fileDialogPresenter;
+    // When set, popup menus go here instead of being shown: the menu as data in, the chosen command out
+    // (0: dismissed).
+    std::function<int32_t(const PopupMenu&)> popupMenuPresenter;
 
 protected:
     bool event(QEvent* event) override;

@@ -1,6 +1,11 @@
 #include "app/ChartViewWidget.h"
 
 #include "app/CTovalundApp.h"
+#include "app/QtText.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QMenu>
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -19,6 +24,43 @@ uint32_t KeyFlags(Qt::KeyboardModifiers modifiers) {
         flags |= MouseKeyFlags::Control;
     }
     return flags;
+}
+
+// Fills a menu from its data; each command item carries its command id.
+void FillMenu(QMenu& menu, const PopupMenu& items) {
+    for (const PopupMenuItem& item : items) {
+        switch (item.kind) {
+        case PopupMenuItem::Kind::Separator:
+            menu.addSeparator();
+            break;
+        case PopupMenuItem::Kind::Caption: {
+            QAction* caption = menu.addAction(ToQString(item.text));
+            caption->setEnabled(false);
+            break;
+        }
+        case PopupMenuItem::Kind::Submenu: {
+            QMenu* sub = menu.addMenu(ToQString(item.text));
+            sub->setEnabled(item.enabled);
+            FillMenu(*sub, item.children);
+            break;
+        }
+        case PopupMenuItem::Kind::Command: {
+            QAction* action = menu.addAction(ToQString(item.text));
+            action->setData(item.commandId);
+            action->setEnabled(item.enabled);
+            if (item.checked) {
+                action->setCheckable(true);
+                action->setChecked(true);
+                if (item.radio) {
+                    // A group of one shows the dot of a radio item.
+                    auto* group = new QActionGroup(action);
+                    group->addAction(action);
+                }
+            }
+            break;
+        }
+        }
+    }
 }
 
 ClientPoint ToClient(const QPointF& position) {
@@ -94,6 +136,20 @@ bool ChartViewWidget::GetCursorPos(int32_t& x, int32_t& y) const {
 
 void ChartViewWidget::Post(std::function<void()> work) {
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void ChartViewWidget::Beep() {
+    QApplication::beep();
+}
+
+int32_t ChartViewWidget::TrackPopupMenu(const PopupMenu& menu, int32_t x, int32_t y) {
+    if (app_.popupMenuPresenter) {
+        return app_.popupMenuPresenter(menu);
+    }
+    QMenu popup(this);
+    FillMenu(popup, menu);
+    const QAction* chosen = popup.exec(mapToGlobal(QPoint(x, y)));
+    return chosen != nullptr ? chosen->data().toInt() : 0;
 }
 
 void ChartViewWidget::NotePointer(const QPointF& position) {

@@ -32,6 +32,8 @@ public:
     bool IsKeyDown(ViewKey key) const override;
     bool GetCursorPos(int32_t& x, int32_t& y) const override;
     void Post(std::function<void()> work) override;
+    void Beep() override;
+    int32_t TrackPopupMenu(const PopupMenu& menu, int32_t x, int32_t y) override;
 
     bool HasCapture() const { return captured_; }
     // Timers running now, by the view's ids.

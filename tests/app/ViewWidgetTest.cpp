@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -141,6 +143,73 @@ TEST_F(ViewWidgetTest, TimersAreStartedAndStoppedForTheView) {
     widget->SetTimer(CTovalundView::kAutoScrollTimerId, 150); // restarting keeps one timer
     widget->KillTimer(CTovalundView::kAutoScrollTimerId);
     EXPECT_FALSE(widget->TimerRunning(CTovalundView::kAutoScrollTimerId));
+}
+
+} // namespace
+
+namespace {
+
+// A popup menu given as data is shown as the toolkit's menu: captions and disabled items cannot be
+// chosen, marks are shown, and the chosen item answers with its command.
+TEST_F(ViewWidgetTest, APopupMenuShowsItsItemsAndAnswersTheChosenCommand) {
+    PopupMenuItem off = PopupMenuItem::Command(8021, u"FLICK");
+    off.enabled = false;
+    const PopupMenu menu = {PopupMenuItem::Caption(u"[Kind]"),
+                            PopupMenuItem::Command(8020, u"ExTAP", true, true), off,
+                            PopupMenuItem::Separator(),
+                            PopupMenuItem::Submenu(u"More", {PopupMenuItem::Command(32965, u"Colour")})};
+
+    struct Seen {
+        QStringList texts;
+        bool captionEnabled = true;
+        bool markShown = false;
+        bool disabledShown = true;
+    } seen;
+    // Read the open menu and choose the marked item; a menu that never opens is closed after a while, so
+    // the test fails instead of waiting.
+    QTimer::singleShot(50, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) {
+            return;
+        }
+        for (QAction* a : popup->actions()) {
+            seen.texts << a->text();
+            if (a->text() == QStringLiteral("[Kind]")) {
+                seen.captionEnabled = a->isEnabled();
+            } else if (a->text() == QStringLiteral("ExTAP")) {
+                seen.markShown = a->isChecked();
+            } else if (a->text() == QStringLiteral("FLICK")) {
+                seen.disabledShown = a->isEnabled();
+            }
+        }
+        for (QAction* a : popup->actions()) {
+            if (a->text() == QStringLiteral("ExTAP")) {
+                popup->setActiveAction(a);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(popup, &enter);
+            }
+        }
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+    });
+    EXPECT_EQ(widget->TrackPopupMenu(menu, 10, 10), 8020);
+    EXPECT_EQ(seen.texts, (QStringList{"[Kind]", "ExTAP", "FLICK", "", "More"}));
+    EXPECT_FALSE(seen.captionEnabled);
+    EXPECT_TRUE(seen.markShown);
+    EXPECT_FALSE(seen.disabledShown);
+
+    // Through the application's hook a program or test sees the same data and answers without a menu.
+    PopupMenu given;
+    app->popupMenuPresenter = [&](const PopupMenu& m) {
+        given = m;
+        return 32965;
+    };
+    EXPECT_EQ(widget->TrackPopupMenu(menu, 10, 10), 32965);
+    ASSERT_EQ(given.size(), menu.size());
+    EXPECT_EQ(given[4].children[0].commandId, 32965);
 }
 
 } // namespace

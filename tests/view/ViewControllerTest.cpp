@@ -5,6 +5,7 @@
 #include "editor/AppState.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
+#include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
 
 #include <gtest/gtest.h>
@@ -14,47 +15,6 @@
 #include <set>
 
 namespace {
-
-class FakeViewHost : public IViewHost {
-public:
-    int32_t ClientWidth() const override { return width; }
-    int32_t ClientHeight() const override { return height; }
-    void Invalidate() override { ++invalidates; }
-    void UpdateNow() override { ++repaintsNow; }
-    void SetTimer(uint32_t id, uint32_t milliseconds) override { timers[id] = milliseconds; }
-    void KillTimer(uint32_t id) override { timers.erase(id); }
-    void SetCursorShape(int32_t cursorId) override { cursors.push_back(cursorId); }
-    void SetCapture() override { captured = true; }
-    void ReleaseCapture() override { captured = false; }
-    bool IsKeyDown(ViewKey key) const override { return keys.count(key) != 0; }
-    bool GetCursorPos(int32_t& x, int32_t& y) const override {
-        x = pointerX;
-        y = pointerY;
-        return pointerKnown;
-    }
-    void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
-
-    void RunPosted() {
-        auto work = std::move(posted);
-        posted.clear();
-        for (auto& w : work) {
-            w();
-        }
-    }
-
-    int32_t width = 600;
-    int32_t height = 800;
-    int invalidates = 0;
-    int repaintsNow = 0;
-    std::map<uint32_t, uint32_t> timers;
-    std::vector<int32_t> cursors;
-    bool captured = false;
-    std::set<ViewKey> keys;
-    bool pointerKnown = true;
-    int32_t pointerX = 300;
-    int32_t pointerY = 400;
-    std::vector<std::function<void()>> posted;
-};
 
 class RecordingSync : public ISyncDialog {
 public:
