@@ -5,8 +5,6 @@
 #include <QPalette>
 #include <QStyleFactory>
 
-int DarkThemeUnit = 1;
-
 void ApplyDarkPalette(QApplication& app) {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
         app.setStyle(style);
