@@ -6,7 +6,10 @@
 #include "platform/StringIds.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +34,9 @@ CTovalundPropertySheet::CTovalundPropertySheet(const QString& caption, QWidget* 
     QObject::connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     QObject::connect(help_, &QPushButton::clicked, this, [this] { OnHelp(); });
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+    // The page on show is asked before another one appears (and is initialised).
+    tabs_->installEventFilter(this);
+    tabs_->tabBar()->installEventFilter(this);
 }
 
 CTovalundPropertySheet::~CTovalundPropertySheet() = default;
@@ -54,12 +60,67 @@ int CTovalundPropertySheet::GetActiveIndex() const {
     return tabs_->currentIndex();
 }
 
+bool CTovalundPropertySheet::MayLeaveActivePage() {
+    CTovalundPropertyPage* page = GetPage(shownIndex_);
+    return page == nullptr || !page->Initialised() || page->OnKillActive();
+}
+
 bool CTovalundPropertySheet::SetActivePage(int index) {
     if (GetPage(index) == nullptr) {
         return false;
     }
+    if (index == tabs_->currentIndex()) {
+        return true;
+    }
+    if (!MayLeaveActivePage()) {
+        return false;
+    }
+    switching_ = true;
     tabs_->setCurrentIndex(index);
-    return tabs_->currentIndex() == index;
+    switching_ = false;
+    shownIndex_ = tabs_->currentIndex();
+    return shownIndex_ == index;
+}
+
+bool CTovalundPropertySheet::eventFilter(QObject* watched, QEvent* event) {
+    bool changesPage = false;
+    if (watched == tabs_->tabBar()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const int index = tabs_->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            changesPage = index >= 0 && index != tabs_->currentIndex();
+            break;
+        }
+        case QEvent::Wheel:
+            changesPage = true;
+            break;
+        case QEvent::KeyPress:
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                changesPage = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (watched == tabs_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        changesPage = (key->modifiers() & Qt::ControlModifier) != 0 &&
+                      (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                       key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown);
+    }
+    if (changesPage && !MayLeaveActivePage()) {
+        return true; // the page stays
+    }
+    return CTovalundDialog::eventFilter(watched, event);
 }
 
 void CTovalundPropertySheet::SetHelpButton(bool shown) {
@@ -70,9 +131,8 @@ void CTovalundPropertySheet::OnTabChanged(int index) {
     if (switching_) {
         return;
     }
-    // The page being left may refuse: the sheet goes back to it.
-    CTovalundPropertyPage* leaving = GetPage(shownIndex_);
-    if (leaving != nullptr && index != shownIndex_ && leaving->Initialised() && !leaving->OnKillActive()) {
+    // A change that came some other way: the page being left may still refuse, and the sheet goes back.
+    if (index != shownIndex_ && !MayLeaveActivePage()) {
         switching_ = true;
         tabs_->setCurrentIndex(shownIndex_);
         switching_ = false;

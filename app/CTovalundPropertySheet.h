@@ -46,6 +46,7 @@ public:
     QPushButton* HelpButton() const { return help_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
@@ -54,6 +55,8 @@ protected:
 
 private:
     void OnTabChanged(int index);
+    // Whether the page on show agrees to be left (a page never shown always does).
+    bool MayLeaveActivePage();
 
     QTabWidget* tabs_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -65,6 +65,8 @@ public:
     QMenu* SystemMenu() const { return menu_; }
     // Moving or sizing by hand is under way.
     bool Dragging() const { return drag_.active; }
+    // The fade timer (33 ms) is running.
+    bool FadeTimerActive() const { return timer_.isActive(); }
 
     // Mouse events of the caption bar or of the window's own area; true when the frame took them.
     bool HandleMouse(QMouseEvent* event, QWidget* source);

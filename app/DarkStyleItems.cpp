@@ -34,12 +34,17 @@ void TovalundVisualManagerDarkMode::DrawHeader(const QStyleOption& o, QPainter& 
                                                const QWidget* widget) const {
     const QRectF r(o.rect);
     const qreal px = dark::Px(p);
-    const bool hot = (o.state & State_MouseOver) != 0 && (o.state & State_Enabled) != 0;
+    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(&o);
+    bool hot = (o.state & State_MouseOver) != 0;
+    if (header != nullptr && widget != nullptr) {
+        const QVariant section = widget->property(kHotSectionProperty);
+        hot = hot || (section.isValid() && section.toInt() == header->section);
+    }
+    hot = hot && (o.state & State_Enabled) != 0;
     Fill(p, r, hot ? DarkColorFaceHot : DarkColorBack);
     // The item's bottom line and right divider.
     Fill(p, QRectF(r.left(), r.bottom() - px, r.width(), px), DarkColorEdge);
     Fill(p, QRectF(r.right() - px, r.top(), px, r.height()), DarkColorEdge);
-    const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(&o);
     if (header == nullptr) {
         return;
     }

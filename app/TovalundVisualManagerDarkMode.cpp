@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QHeaderView>
+#include <QHoverEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
@@ -420,9 +421,10 @@ QIcon TovalundVisualManagerDarkMode::standardIcon(StandardPixmap pixmap, const Q
 void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
     if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+        // The item under the pointer is drawn hot whether or not the header's sections can be clicked.
         header->setAttribute(Qt::WA_Hover);
         header->viewport()->setAttribute(Qt::WA_Hover);
-        header->setMouseTracking(true);
+        header->viewport()->installEventFilter(this);
     } else if (auto* view = qobject_cast<QAbstractItemView*>(widget)) {
         // Views with the plain delegate draw their rows dark; views with a delegate of their own (the
         // combo box's list, for one) keep it.
@@ -444,6 +446,9 @@ void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
 void TovalundVisualManagerDarkMode::unpolish(QWidget* widget) {
     if (qobject_cast<QTextEdit*>(widget) != nullptr || qobject_cast<QPlainTextEdit*>(widget) != nullptr) {
         widget->removeEventFilter(this);
+    }
+    if (auto* header = qobject_cast<QHeaderView*>(widget)) {
+        header->viewport()->removeEventFilter(this);
     }
     QProxyStyle::unpolish(widget);
 }
@@ -467,6 +472,20 @@ void TovalundVisualManagerDarkMode::polish(QPalette& palette) {
 bool TovalundVisualManagerDarkMode::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType()) {
         UpdateTextEditBackground(static_cast<QWidget*>(watched));
+    }
+    if (watched->isWidgetType()) {
+        if (auto* header = qobject_cast<QHeaderView*>(static_cast<QWidget*>(watched)->parentWidget())) {
+            int hot = -2;
+            if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverMove) {
+                hot = header->logicalIndexAt(static_cast<QHoverEvent*>(event)->position().toPoint());
+            } else if (event->type() == QEvent::HoverLeave || event->type() == QEvent::Leave) {
+                hot = -1;
+            }
+            if (hot != -2 && header->property(kHotSectionProperty).toInt() != hot) {
+                header->setProperty(kHotSectionProperty, hot);
+                header->viewport()->update();
+            }
+        }
     }
     return QProxyStyle::eventFilter(watched, event);
 }

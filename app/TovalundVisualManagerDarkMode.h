@@ -47,6 +47,8 @@ public:
 
     // Whether a docking pane holds the keyboard focus (its caption then shows the accent strip).
     static bool IsActivePane(const QWidget* pane);
+    // The property of a header that names its section under the pointer (-1: none).
+    static constexpr char kHotSectionProperty[] = "darkHotSection";
 
 private:
     // Dark controls.
