@@ -7,10 +7,12 @@
 #include "app/UiText.h"
 #include "platform/StringIds.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QImage>
+#include <QKeySequence>
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
@@ -176,6 +178,22 @@ CustomWindowFrame::CustomWindowFrame(QWidget* window, CTovalundCustomWndFrame::C
     };
     window->setMouseTracking(true);
     window->installEventFilter(this);
+    // The keys of the system menu: Alt+Space opens it, Alt+F4 closes the window (when it may be closed).
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Space));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(menuKey, &QAction::triggered, this, [this] { ShowSystemMenu(SystemMenuPoint()); });
+    window->addAction(menuKey);
+    auto* closeKey = new QAction(this);
+    closeKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    closeKey->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(closeKey, &QAction::triggered, this, [this] {
+        UpdateStyleFlags();
+        if (core_.HasSystemMenu() && !core_.CloseDisabled()) {
+            ExecuteSystemCommand(SystemCommand::Close);
+        }
+    });
+    window->addAction(closeKey);
     if (!window->isVisible()) {
         EnsureFrameless();
     }

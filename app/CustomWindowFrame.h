@@ -23,7 +23,8 @@ class QWidget;
 // caption or an edge becomes `startSystemMove`/`startSystemResize`, done by hand where the window
 // system refuses (no window manager, or Qt's offscreen platform); a click on the icon opens the
 // program's own system menu; a completed click on a button minimizes, maximizes or restores, closes or
-// asks for context help. The frame is a child of its window and goes with it.
+// asks for context help; Alt+Space opens the system menu and Alt+F4 closes. The frame is a child of its
+// window and goes with it.
 //
 // The window's Qt flags stand for its style: WindowSystemMenuHint gives the buttons and the system menu,
 // WindowMinimizeButtonHint and WindowMaximizeButtonHint the boxes, WindowContextHelpButtonHint the help

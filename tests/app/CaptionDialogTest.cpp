@@ -195,6 +195,21 @@ TEST_F(CaptionDialogTest, ALeftClickOnTheIconOpensTheSystemMenu) {
     EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
 }
 
+TEST_F(CaptionDialogTest, AltSpaceOpensTheSystemMenuAndAltF4Closes) {
+    TestDialog dialog;
+    dialog.move(300, 300);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 2000));
+    QTest::keyClick(dialog.edit, Qt::Key_Space, Qt::AltModifier);
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    EXPECT_EQ(QApplication::activePopupWidget(), dialog.Frame()->SystemMenu());
+    QApplication::activePopupWidget()->close();
+    QTest::keyClick(dialog.edit, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(dialog.result(), DialogResult::Cancel);
+}
+
 TEST_F(CaptionDialogTest, TheMinimumHeightHolds) {
     TestDialog withLayout;
     withLayout.show();
