@@ -7,6 +7,8 @@
 #include "app/TovalundVisualManagerDarkMode.h"
 
 #include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyleOption>
 
 #include <cmath>
@@ -90,6 +92,32 @@ void TovalundVisualManagerDarkMode::DrawMenuItem(const QStyleOptionMenuItem& o, 
         DrawMenuGlyph(p, MenuGlyph::ArrowRight,
                       QRectF(r.right() - arrowWidth, r.top(), arrowWidth - 4, r.height()), g,
                       GlyphTint(enabled));
+    }
+}
+
+void TovalundVisualManagerDarkMode::DrawMenuBorder(const QStyleOption& o, QPainter& p,
+                                                   const QWidget* widget) const {
+    const qreal u = dark::Unit(p);
+    dark::Ring(p, o.rect, u, DarkColorEdge);
+    // A menu that drops down from its menu-bar item opens out of it: the piece of the border where the
+    // two touch takes the menu's background.
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    const auto* bar = menu != nullptr ? qobject_cast<const QMenuBar*>(menu->parentWidget()) : nullptr;
+    if (bar == nullptr || !menu->isVisible()) {
+        return;
+    }
+    const QRect item = bar->actionGeometry(menu->menuAction());
+    if (item.isEmpty()) {
+        return;
+    }
+    const QPoint topLeft = menu->mapFromGlobal(bar->mapToGlobal(item.topLeft()));
+    if (topLeft.y() + item.height() != 0) {
+        return; // the menu does not start right below the item
+    }
+    const qreal left = std::max<qreal>(topLeft.x() + u, u);
+    const qreal right = std::min<qreal>(topLeft.x() + item.width() - u, o.rect.width() - u);
+    if (right > left) {
+        Fill(p, QRectF(left, 0, right - left, u), DarkColorMenuBack);
     }
 }
 

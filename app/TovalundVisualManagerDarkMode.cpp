@@ -160,7 +160,7 @@ void TovalundVisualManagerDarkMode::drawPrimitive(PrimitiveElement element, cons
         dark::Fill(p, option->rect, DarkColorMenuBack);
         return;
     case PE_FrameMenu:
-        dark::Ring(p, option->rect, dark::Unit(p), DarkColorEdge);
+        DrawMenuBorder(*option, p, widget);
         return;
     case PE_PanelMenuBar:
     case PE_PanelToolBar:

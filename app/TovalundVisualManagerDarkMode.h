@@ -73,6 +73,7 @@ private:
     // Menus, bars, panes.
     void DrawMenuItem(const QStyleOptionMenuItem& option, QPainter& p, const QWidget* widget) const;
     void DrawMenuBarItem(const QStyleOptionMenuItem& option, QPainter& p, const QWidget* widget) const;
+    void DrawMenuBorder(const QStyleOption& option, QPainter& p, const QWidget* widget) const;
     void DrawToolButton(const QStyleOptionToolButton& option, QPainter& p, const QWidget* widget) const;
     void DrawToolButtonInterior(const QStyleOption& option, QPainter& p, bool menuDropped) const;
     void DrawSizeGrip(const QStyleOption& option, QPainter& p) const;
