@@ -5,7 +5,9 @@
 // With --grab the window is drawn off screen into the image and the program ends; without it the window
 // stays open until it is closed.
 
+#include "app/CustomWindowFrame.h"
 #include "app/DarkPalette.h"
+#include "app/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -224,6 +226,9 @@ QLabel* MenuPicture(QWidget* parent) {
 QMainWindow* MakeGallery() {
     auto* window = new QMainWindow;
     window->setWindowTitle(QStringLiteral("Tovalund: dark controls"));
+    window->setWindowIcon(ProgramIcon());
+    // The program's own caption, as the editor's windows have it.
+    (new CustomWindowFrame(window))->ReserveFrameArea();
     window->menuBar()->addMenu(SampleMenu(window));
     window->menuBar()->addMenu(QStringLiteral("&View"))->addAction(QStringLiteral("Item"));
     window->menuBar()->addMenu(QStringLiteral("&Help"))->setEnabled(false);
@@ -285,6 +290,7 @@ int main(int argc, char** argv) {
         return result;
     }
     window->show();
+    window->activateWindow(); // also without a window manager, so that the pane's focus shows
     const int result = QApplication::exec();
     delete window;
     return result;
