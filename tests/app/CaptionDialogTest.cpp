@@ -294,6 +294,14 @@ TEST_F(CaptionDialogTest, TheFadeTimerRunsOnlyWhileAButtonFades) {
     caption->repaint();
     EXPECT_FALSE(frame->FadeTimerActive());
     EXPECT_FLOAT_EQ(frame->Core().AnimationValue(HitCode::Close), 1.0f);
+    // The faded-in close button shows the sprite sheet's hover red (the program's resource 578).
+    ASSERT_TRUE(CaptionBar::HasSpriteSheet());
+    const QImage image = caption->grab().toImage();
+    const QRect button = frame->ToWindow(frame->Core().ComputeLayout().close).translated(-caption->pos());
+    EXPECT_EQ(image.pixel(button.topLeft() + QPoint(2, 2)) & 0xFFFFFFu, 0xE81123u);
+    const QRect minimize =
+        frame->ToWindow(frame->Core().ComputeLayout().minimize).translated(-caption->pos());
+    EXPECT_EQ(image.pixel(minimize.topLeft() + QPoint(2, 2)) & 0xFFFFFFu, 0x1F1F1Fu);
 }
 
 TEST_F(CaptionDialogTest, TheMaximizeButtonMaximizesAndRestores) {
