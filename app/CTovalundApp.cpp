@@ -8,6 +8,7 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/UiText.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -40,6 +41,7 @@ CTovalundApp::~CTovalundApp() {
     frame_ = nullptr;
     document_.reset();
     queue_.Clear();
+    SetUiTextSource(nullptr);
 }
 
 // ---- Life cycle ----
@@ -99,6 +101,8 @@ bool CTovalundApp::InitInstance() {
         ApplyDarkPalette(*gui);
         gui->setQuitOnLastWindowClosed(false);
     }
+    // The window bases' own texts (system menu, sheet buttons) in the chosen language.
+    SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
     // 13. The document with its frame and view.
     document_ = std::make_unique<CTovalundDoc>(EditorServices{this, nullptr, nullptr});

@@ -1,5 +1,7 @@
 #include "app/CTovalundMessageBox.h"
 
+#include "app/CustomWindowFrame.h"
+
 #include "app/QtText.h"
 
 #include <QApplication>
@@ -86,8 +88,12 @@ QStyle::StandardPixmap IconPixmap(MessageBoxIcon icon) {
 CTovalundMessageBox::CTovalundMessageBox(std::u16string content, std::u16string instruction,
                                          std::u16string caption, uint32_t commonButtons, uint32_t flags,
                                          QWidget* parent)
-    : QDialog(parent), content_(std::move(content)), instruction_(std::move(instruction)),
-      caption_(std::move(caption)), commonButtons_(commonButtons), flags_(flags) {}
+    : CTovalundDialog(parent), content_(std::move(content)), instruction_(std::move(instruction)),
+      caption_(std::move(caption)), commonButtons_(commonButtons), flags_(flags) {
+
+    // The box lays out its caption area itself, once its own layout is done.
+    SetCustomFrame(false);
+}
 
 CTovalundMessageBox::~CTovalundMessageBox() = default;
 
@@ -274,8 +280,10 @@ void CTovalundMessageBox::BuildLayout() {
     if (CanBeCancelled()) {
         windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
-    setWindowFlags(windowFlags);
+    setWindowFlags(windowFlags | Qt::FramelessWindowHint);
     setWindowTitle(ToQString(caption_));
+    // The caption on the finished layout: the controls move below it, the box grows by the frame.
+    Frame()->OnInitDialog();
 }
 
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
@@ -291,10 +299,10 @@ int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
 void CTovalundMessageBox::EndWith(int32_t id) {
     checked = checkBox_ != nullptr && checkBox_->isChecked();
     result_ = id;
-    done(id);
+    EndDialog(id);
 }
 
-void CTovalundMessageBox::reject() {
+void CTovalundMessageBox::OnCancel() {
     // Escape and the close button end every box with IDCANCEL, also boxes without a Cancel button.
     EndWith(DialogResult::Cancel);
 }

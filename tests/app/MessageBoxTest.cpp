@@ -74,12 +74,14 @@ TEST_F(MessageBoxTest, ButtonsComeInOrderRightAlignedUnderTheText) {
     // Right-aligned to the text when the row is narrower; the box ends one margin after.
     const QWidget* content = box.ContentControl();
     EXPECT_EQ(box.Buttons().back()->geometry().right() + 1, content->x() + content->width());
-    EXPECT_EQ(box.width(), content->x() + content->width() + m.margin);
+    EXPECT_EQ(box.contentsRect().right() + 1, content->x() + content->width() + m.margin);
     // The icon stands before the texts, which start after it.
     ASSERT_NE(box.IconControl(), nullptr);
-    EXPECT_EQ(box.IconControl()->x(), m.margin);
+    // Positions in the layout's client coordinates, which start below the caption.
+    const QPoint origin = box.ClientOrigin();
+    EXPECT_EQ(box.IconControl()->x() - origin.x(), m.margin);
     EXPECT_EQ(m.textLeft, m.margin + box.IconControl()->width() + m.cy);
-    EXPECT_EQ(box.InstructionControl()->x(), m.textLeft);
+    EXPECT_EQ(box.InstructionControl()->x() - origin.x(), m.textLeft);
     EXPECT_LT(box.InstructionControl()->y(), content->y());
     EXPECT_FALSE(box.CanBeCancelled());
 }
@@ -96,7 +98,7 @@ TEST_F(MessageBoxTest, LongTextWrapsAtTheMaximumWidthAndShortTextHasTheMinimum) 
     EXPECT_GT(wide.ContentControl()->height(), 3 * fm.lineSpacing());
     EXPECT_EQ(wide.InstructionControl(), nullptr);
     EXPECT_EQ(wide.IconControl(), nullptr);
-    EXPECT_EQ(wide.ContentControl()->x(), m.margin);
+    EXPECT_EQ(wide.ContentControl()->x() - wide.ClientOrigin().x(), m.margin);
 
     CTovalundMessageBox small(u"OK", u"", u"", CommonButton::Ok, CTovalundMessageBox::CanCancel);
     UseProgramCaptions(small);
@@ -115,7 +117,7 @@ TEST_F(MessageBoxTest, TheCheckBoxSharesTheButtonRowOrGetsItsOwn) {
     QPushButton* ok = shares.FindButton(DialogResult::Ok);
     ASSERT_NE(ok, nullptr);
     const QRect check = shares.CheckBox()->geometry();
-    EXPECT_EQ(check.x(), shares.LayoutMetrics().margin);
+    EXPECT_EQ(check.x() - shares.ClientOrigin().x(), shares.LayoutMetrics().margin);
     EXPECT_LE(check.right(), ok->x()); // beside the buttons, not under them
     EXPECT_NEAR(check.center().y(), ok->geometry().center().y(), 1);
 
@@ -126,7 +128,7 @@ TEST_F(MessageBoxTest, TheCheckBoxSharesTheButtonRowOrGetsItsOwn) {
     own.BuildLayout();
     EXPECT_FALSE(own.LayoutMetrics().checkBoxOnButtonRow);
     EXPECT_GT(own.CheckBox()->y(), own.Buttons().front()->geometry().bottom());
-    EXPECT_GE(own.height(), own.CheckBox()->geometry().bottom() + own.LayoutMetrics().cy);
+    EXPECT_GE(own.contentsRect().bottom(), own.CheckBox()->geometry().bottom() + own.LayoutMetrics().cy);
 }
 
 TEST_F(MessageBoxTest, AButtonEndsTheBoxWithItsIdAndTheCheckBoxAnswer) {
