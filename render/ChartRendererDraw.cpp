@@ -320,12 +320,16 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                               Utf8ToWide(FormatInt(walk.numerator) + "/" + FormatInt(walk.denominator)));
                 }
             }
-            // Beat lines inside the measure, only those in view and at least a pixel apart.
-            const int64_t step = 1920 / walk.denominator;
-            if (step >= 1 && static_cast<double>(step) * pixelsPerTick >= 1.0) {
-                int64_t k = std::max<int64_t>(1, (first - start) / step);
-                for (; k * step < length; ++k) {
-                    const int64_t tick = start + k * step;
+            // Beat lines inside the measure at k x 1920 / denominator (the product divided, so a beat of
+            // 7/8 or 5/7 lands on the tick the timing gives it), only those in view and at least a pixel
+            // apart. Without a whole tick between beats there are none.
+            const int64_t d = walk.denominator;
+            if (d <= 1920 && 1920.0 / static_cast<double>(d) * pixelsPerTick >= 1.0) {
+                // The last beat at or before the first visible tick; first - start <= length keeps the
+                // product small.
+                int64_t k = std::max<int64_t>(1, std::max<int64_t>(first - start, 0) * d / 1920);
+                for (; k * 1920 / d < length; ++k) {
+                    const int64_t tick = start + k * 1920 / d;
                     if (tick > last) {
                         break;
                     }

@@ -142,6 +142,31 @@ TEST_F(Draw, LanesMeasuresBeatsAndTheCursor) {
     EXPECT_EQ(PixelAt(p, X(0) + 8, Y(960)), kStrongGrid);
 }
 
+// Beats of a signature whose denominator does not divide 1920 lie at k x 1920 / d, the product divided:
+// one tick later than k x (1920 / d) for the beats checked here. At zoom 9 a tick is 16 DIPs high.
+TEST_F(Draw, BeatLinesOfAnUnevenSignatureFallOnTheTicksOfTheirBeats) {
+    struct Case {
+        int32_t numerator, denominator;
+        int32_t beatTick;  // k x 1920 / d of a beat of measure 0
+        int32_t earlyTick; // k x (1920 / d), a tick before it
+    };
+    for (const Case c : {Case{5, 7, 1097, 1096}, Case{4, 9, 640, 639}}) {
+        SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator));
+        auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+        beat->measure = 0;
+        beat->numerator = c.numerator;
+        beat->denominator = c.denominator;
+        Chart().beatEvents = {beat};
+        state->zoomLevel = 9;
+        state->scrollTick = c.earlyTick;
+        state->cursorTick = 0;
+        const QImage f = Frame();
+        ASSERT_GE(Y(c.earlyTick) - Y(c.beatTick), 16);
+        EXPECT_EQ(PixelAt(f, X(0) + 8, Y(c.beatTick)), kStrongGrid);
+        EXPECT_EQ(PixelAt(f, X(0) + 8, Y(c.earlyTick)), kBlack);
+    }
+}
+
 TEST_F(Draw, TimeSignatureBreakerAndLeadIn) {
     auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
     beat->measure = 2;
