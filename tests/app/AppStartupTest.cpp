@@ -4,6 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/support/TestData.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -190,12 +191,9 @@ TEST_F(AppFixture, AChartThatCannotBeReadGivesAMessageAndAnEmptyChart) {
     }
 }
 
-TEST_F(AppFixture, ASusOrRvcChartOnTheCommandLineIsImported) {
-    const std::filesystem::path sus =
-        std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld" / "ched32_sirius_notation_til.sus";
-    if (!std::filesystem::exists(sus)) {
-        GTEST_SKIP() << "test data missing: " << sus;
-    }
+TEST_F(AppFixture, ASusChartOnTheCommandLineIsImported) {
+    const std::filesystem::path sus = TestDataPath("sus-realworld/ched32_sirius_notation_til.sus");
+    TOV_NEED_TESTDATA(sus);
     const auto score = dir / "SCORE.SUS"; // the extension is compared without regard to case
     std::filesystem::copy_file(sus, score);
     ASSERT_TRUE(Start({Utf8ToWide(score.string())}));
@@ -216,18 +214,24 @@ TEST_F(AppFixture, ASusOrRvcChartOnTheCommandLineIsImported) {
     EXPECT_EQ(Doc().GetPathName(), dir / "imported.tvxc");
     EXPECT_TRUE(std::filesystem::exists(dir / "imported.tvxc"));
     Quit();
+}
 
-    // The simulator's chart text, made from the sample by the document's export.
+// The simulator's chart text, made from the bundled sample by the document's export: needs no shared
+// file.
+TEST_F(AppFixture, AnRvcChartOnTheCommandLineIsImported) {
     CTovalundDoc source;
     ASSERT_TRUE(source.OpenDocumentFile(CopySample()));
     std::string text;
     ASSERT_TRUE(source.ExportRvcText(text));
-    const auto rvc = dir.Write("chart.rvc", text);
-    boxes.clear();
+    const auto rvc = dir.Write("CHART.Rvc", text);
     ASSERT_TRUE(Start({Utf8ToWide(rvc.string())}));
+    ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().content, u"インポートに成功しました。");
+    EXPECT_TRUE(Doc().GetPathName().empty());
     EXPECT_EQ(Doc().chart->header.songId, source.chart->header.songId);
+    EXPECT_EQ(Doc().chart->notes.size(), source.chart->notes.size());
     EXPECT_FALSE(Doc().chart->notes.empty());
+    EXPECT_EQ(View().GetRenderer().GetDocument(), &Doc());
     Quit();
 }
 
