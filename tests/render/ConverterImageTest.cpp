@@ -83,6 +83,40 @@ TEST_F(ConverterImage, FailuresGiveOneLineAndExitCodeOne) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// Without the sprite sheet the image is still written (lines and bodies, no note heads or measure
+// numbers), the exit code stays 0, and one warning line on standard error says what is missing.
+TEST_F(ConverterImage, AMissingSpriteSheetGivesOneWarningLineAndExitCodeZero) {
+    auto chart = ChuniChart::Create();
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 480, 2, 4));
+    const std::string warning = "warning: sprite sheet not found, the image has no note heads or measure "
+                                "numbers: ";
+    // The converter's own function, with a program folder that has no data/ beside it.
+    std::ostringstream err;
+    EXPECT_EQ(WriteChartImage(chart, Options(dir / "a.png", false), err, dir.path().string()), 0);
+    EXPECT_EQ(err.str(), warning + (dir / "data" / "note_icons.png").string() + "\n");
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "a.png").string())).size(), QSize(160, 1048));
+
+    // The program itself, copied where no sprite sheet lies beside it.
+    std::filesystem::create_directory(dir / "bin");
+    const auto program = dir / "bin" / "rvcconv";
+    std::filesystem::copy_file(RVCCONV_PATH, program);
+    const auto sus = dir.Write("chart.sus", "#00002: 4\n#BPM01: 120\n#00008: 01\n#00012: 13\n");
+    const auto png = dir / "b.png";
+    const ProgramResult r =
+        RunProgram(program.string(), {"-q", "-i", sus.string(), png.string()}, dir.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, warning + (dir / "bin" / "data" / "note_icons.png").string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(png));
+    // With the sheet beside the program, no warning.
+    std::filesystem::create_directory(dir / "bin" / "data");
+    std::filesystem::copy_file(std::filesystem::path(RVCCONV_DIR) / "data" / "note_icons.png",
+                               dir / "bin" / "data" / "note_icons.png");
+    const ProgramResult withSheet =
+        RunProgram(program.string(), {"-q", "-i", sus.string(), png.string()}, dir.path());
+    EXPECT_EQ(withSheet.exitCode, 0);
+    EXPECT_EQ(withSheet.err, "");
+}
+
 // The program end to end: a chart is converted to PNG straight from .sus and by way of .rvc and .tvxc, and
 // every conversion must succeed with the size the column rule gives. Images are 1048 pixels high (1024
 // for four 4/4 measures and a 12-pixel margin above and below) plus the 128-pixel band of -e; a column
