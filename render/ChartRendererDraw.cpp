@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -39,6 +40,21 @@ std::string LabelNumber(double value, int decimals) {
 bool ToolShowsHover() {
     const int32_t tool = GetAppState().Tool;
     return tool == EditToolId::Pen || tool == EditToolId::Eraser;
+}
+
+CChartRenderer::ReferenceImageEntry::FileStamp StampOf(const std::u16string& path) {
+    CChartRenderer::ReferenceImageEntry::FileStamp stamp;
+    const std::filesystem::path file(WideToUtf8(path));
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(file, ec);
+    if (ec) {
+        return stamp;
+    }
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    stamp.exists = true;
+    stamp.modified = static_cast<int64_t>(modified.time_since_epoch().count());
+    stamp.size = ec ? 0 : size;
+    return stamp;
 }
 
 QImage LoadReferenceImage(const std::u16string& path) {
@@ -190,22 +206,31 @@ void CChartRenderer::UpdateReferenceImageCache() {
     for (auto& [path, entry] : referenceImageCache_) {
         entry->useCount = 0;
     }
+    // A path that cannot be read keeps its entry and is read again only when its file changes (one
+    // look at the file per failed path and frame) or the document was updated.
+    const bool retryAll = retryFailedReferenceImages_;
+    retryFailedReferenceImages_ = false;
+    auto load = [this](const std::u16string& path, ReferenceImageEntry& entry) {
+        entry.stamp = StampOf(path);
+        entry.image = LoadReferenceImage(path);
+        entry.failed = entry.image.isNull();
+        ++referenceImageLoads_;
+    };
     for (const auto& event : Chart()->referenceImages) {
         if (!event) {
             continue;
         }
         auto it = referenceImageCache_.find(event->path);
         if (it != referenceImageCache_.end()) {
-            ++it->second->useCount;
+            ReferenceImageEntry& entry = *it->second;
+            if (entry.useCount++ == 0 && entry.failed && (retryAll || StampOf(event->path) != entry.stamp)) {
+                load(event->path, entry);
+            }
             continue;
         }
-        // Read once; a path that cannot be read is remembered as such and not tried again while an
-        // event names it.
         auto entry = std::make_unique<ReferenceImageEntry>();
-        entry->image = LoadReferenceImage(event->path);
-        entry->failed = entry->image.isNull();
+        load(event->path, *entry);
         entry->useCount = 1;
-        ++referenceImageLoads_;
         referenceImageCache_.emplace(event->path, std::move(entry));
     }
     for (auto it = referenceImageCache_.begin(); it != referenceImageCache_.end();) {

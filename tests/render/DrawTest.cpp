@@ -553,7 +553,7 @@ TEST_F(Draw, FloatingObjectsDrawInListOrderOverTheNotes) {
     EXPECT_EQ(PixelAt(f, Layout().laneLeft + 3, 12), (Rgb{63, 128, 204}));
 }
 
-TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
+TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumentChanges) {
     TempDir dir;
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
@@ -573,9 +573,11 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
         Chart().referenceImages.push_back(e);
         return e;
     };
+    const auto missingPath = dir / "missing.png";
     image(redPath, 100);
-    image(dir / "missing.png", 300);
-    image(widePath, 400);
+    image(missingPath, 300);
+    image(missingPath, 500); // a second event naming the same path
+    image(widePath, 700);
     for (int frame = 0; frame < 3; ++frame) {
         const QImage f = Frame();
         // Red at 0.375 over black, stretched over the lanes between the image's ticks.
@@ -586,11 +588,34 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
     ASSERT_EQ(cache.size(), 3u);
     EXPECT_LE(cache.at(Utf8ToWide(widePath.string()))->image.width(), CChartRenderer::kMaxReferenceImageSide);
 
+    // The missing file appears, but is no image yet: read again once, then left alone while it stays so.
+    dir.Write("missing.png", "not an image");
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 4);
+    // An update of the document tries it again, once, though the file did not change.
+    renderer.OnDocumentUpdated();
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
+    // Now it becomes a picture (another size): read at the next frame and drawn for both events.
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(missingPath.string())));
+    const QImage f = Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+    EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(350)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(350));
+    EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(550)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(550));
+    // A picture that was read is kept as it is.
+    renderer.OnDocumentUpdated();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+
     // A path no event names any more leaves the cache.
     Chart().referenceImages.erase(Chart().referenceImages.begin());
     Frame();
     EXPECT_EQ(renderer.ReferenceImageCache().count(Utf8ToWide(redPath.string())), 0u);
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 3);
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
 }
 
 TEST_F(Draw, AntialiasedFramesAndNoTarget) {
