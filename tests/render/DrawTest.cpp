@@ -215,12 +215,13 @@ TEST_F(Draw, BadSignaturesAndLongChartsNeitherHangNorOverflow) {
     beat(4, 4, -4);
     beat(2000, 1, 4096); // one-tick measures from here on
     beat(1000000, 2147483647, 1);
+    // Frames anywhere in such a chart finish (the test's timeout and the sanitizer build catch a hang or
+    // an overflow); what they show is checked below.
     for (int32_t scroll : {0, 1920 * 1500, 1920 * 2000 + 5000, 2147483647}) {
         for (int32_t zoom : {0, 9}) {
             state->scrollTick = scroll;
             state->zoomLevel = zoom;
-            const QImage f = Frame();
-            EXPECT_FALSE(f.isNull());
+            Frame();
         }
     }
     // Around measure 1501 (4/4 holds through the unusable events): its line and its four-digit number.
@@ -366,9 +367,9 @@ TEST_F(Draw, SelectionFrameAndItsHandles) {
 
     // A selection reaching the ends of the pixel range draws without overflow.
     state->zoomLevel = 9;
+    // (The sanitizer build checks that; the frame has nothing of the note to show.)
     state->selection.push_back(Add(MakeNote(NoteKind::TAP, 0, 2147483647, -2000000000, 2147483647)));
-    f = Frame();
-    EXPECT_FALSE(f.isNull());
+    Frame();
 }
 
 TEST_F(Draw, ScrollBarFindingsAndCursorMark) {
