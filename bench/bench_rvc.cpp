@@ -156,7 +156,7 @@ void BM_RvcRead(benchmark::State& state) {
     for (auto _ : state) {
         auto chart = ChuniChart::Create();
         {
-            ChuniChartRvcParser parser(Utf8ToWide(file));
+            ChuniChartRvcParser parser(file); // the file's bytes, as rvcconv and the editor read them
             parser.Parse(chart, false);
         }
         // Counting the notes and freeing the chart are not part of reading.
@@ -231,7 +231,7 @@ void BM_SusRead(benchmark::State& state) {
     for (auto _ : state) {
         auto chart = ChuniChart::Create();
         {
-            ChuniChartSusParser parser(Utf8ToWide(file));
+            ChuniChartSusParser parser(file);
             parser.Parse(chart, false);
         }
         // Counting the notes and freeing the chart are not part of reading.

@@ -31,11 +31,11 @@ ConvertResult ReadWithReaderOfType(ChartFileType type, std::string_view bytes, c
         return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
     }
     case ChartFileType::Rvc: {
-        ChuniChartRvcParser parser(Utf8ToWide(bytes));
+        ChuniChartRvcParser parser(bytes); // reads the UTF-8 bytes line by line
         return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
     }
     case ChartFileType::Sus: {
-        ChuniChartSusParser parser(Utf8ToWide(bytes));
+        ChuniChartSusParser parser(bytes);
         return parser.Parse(chart, false) ? ConvertResult::Ok : ConvertResult::Failed;
     }
     default:

@@ -14,14 +14,15 @@
 
 namespace {
 
-// The reader for a file by its extension (ASCII letters in any case); none for other files.
-std::unique_ptr<ChuniChartParser> ReaderFor(const std::filesystem::path& path, std::u16string text) {
+// The reader for a file by its extension (ASCII letters in any case); none for other files. It reads
+// the file's UTF-8 bytes, which must outlive it.
+std::unique_ptr<ChuniChartParser> ReaderFor(const std::filesystem::path& path, std::string_view bytes) {
     const std::u16string extension = ToLowerAscii(Utf8ToWide(path.extension().string()));
     if (extension == u".sus") {
-        return std::make_unique<ChuniChartSusParser>(std::move(text));
+        return std::make_unique<ChuniChartSusParser>(bytes);
     }
     if (extension == u".rvc") {
-        return std::make_unique<ChuniChartRvcParser>(std::move(text));
+        return std::make_unique<ChuniChartRvcParser>(bytes);
     }
     return nullptr;
 }
@@ -56,7 +57,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     }
     // Read into a chart of its own: the user's chart goes only once the new one is there.
     auto imported = ChuniChart::Create();
-    std::unique_ptr<ChuniChartParser> reader = ReaderFor(path, Utf8ToWide(bytes));
+    std::unique_ptr<ChuniChartParser> reader = ReaderFor(path, bytes);
     if (!reader || !reader->Parse(imported, false)) {
         return ImportResult::NotAChart;
     }
