@@ -398,7 +398,7 @@ private:
     std::vector<int32_t> next_;
 };
 
-bool CarriesAir(const ChuniNote& note) {
+bool CarriesAir(const RawNoteValues& note) {
     switch (note.kind) {
     case NoteKind::TAP:
     case NoteKind::ExTAP:
@@ -532,7 +532,7 @@ void AttachOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& r
 template <class Raw>
 ChuniNotePtr PlainNote(const Raw& raw, const TextReaderRules& rules) {
     auto note = ChuniChartObject::create<ChuniNote>();
-    note->CopyValuesFrom(raw);
+    raw.CopyValuesTo(*note);
     if constexpr (std::is_same_v<Raw, RvcRawNote>) {
         if (raw.heightRead) {
             note->height = TruncateToInt32(rules.heightFactor * raw.height);
