@@ -33,8 +33,10 @@ void ForEachUtf8TextLine(std::string_view bytes, std::u16string& buffer, Visit v
     size_t start = 0;
     const size_t n = bytes.size();
     while (start < n) {
-        const size_t end = bytes.find_first_of("\r\n", start);
-        const size_t stop = end == std::string_view::npos ? n : end;
+        size_t stop = start;
+        while (stop < n && bytes[stop] != '\r' && bytes[stop] != '\n') {
+            ++stop;
+        }
         if (stop > start) {
             Utf8ToWide(bytes.substr(start, stop - start), buffer);
             visit(std::u16string_view(buffer));
