@@ -542,16 +542,24 @@ ChuniNotePtr PlainNote(const Raw& raw, const TextReaderRules& rules) {
 }
 
 template <class Raw>
-ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules) {
+struct PendingPiece {
+    const Raw* raw;
+    ChuniNotePtr note;
+    int depth;
+};
+
+// `stack` is working memory kept from tree to tree.
+template <class Raw>
+ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules,
+                         std::vector<PendingPiece<Raw>>& stack) {
     ChuniNotePtr top = PlainNote(root, rules);
-    struct Pending {
-        const Raw* raw;
-        ChuniNotePtr note;
-        int depth;
-    };
-    std::vector<Pending> stack{{&root, top, 1}};
+    if (root.pieces.empty()) {
+        return top;
+    }
+    stack.clear();
+    stack.push_back({&root, top, 1});
     while (!stack.empty()) {
-        Pending p = std::move(stack.back());
+        PendingPiece<Raw> p = std::move(stack.back());
         stack.pop_back();
         if (p.raw->pieces.empty() || p.depth >= kMaxNoteDepth) {
             continue;
@@ -571,6 +579,7 @@ template <class Raw>
 void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
              const TextReaderRules& rules) {
     chart.notes.reserve(chart.notes.size() + notes.size());
+    std::vector<PendingPiece<Raw>> stack;
     for (const auto& n : notes) {
         bool root = false;
         bool needsEnd = false;
@@ -595,7 +604,7 @@ void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
         if (!root || (needsEnd && (n->pieces.empty() || !IsEnd(n->pieces.back()->longAttribute)))) {
             continue;
         }
-        chart.AddNote(ConvertTree(*n, rules));
+        chart.AddNote(ConvertTree(*n, rules, stack));
     }
 }
 
