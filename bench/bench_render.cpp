@@ -318,7 +318,9 @@ void BM_ImageConverter(benchmark::State& s) {
 BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond);
 
 // The front-view pane (500 x 200 DIPs, as it first docks, and 1000 x 400) over the densest 8 measures
-// of the 100,000-note chart: one frame, the cursor on a new 120-tick step every frame.
+// of the 100,000-note chart: one frame, the cursor on a new 120-tick step every frame. With `edited`
+// the chart counts as changed before every frame, so each frame first rebuilds the renderer's index of
+// root notes, as the first frame after an edit does.
 void BM_FrontViewFrame(benchmark::State& s) {
     EnsureApp();
     const GeneratedChart& g = ChartOf(100000);
@@ -328,6 +330,7 @@ void BM_FrontViewFrame(benchmark::State& s) {
     auto state = std::make_shared<CTovalundViewState>();
     state->width = static_cast<int32_t>(s.range(0));
     state->height = static_cast<int32_t>(s.range(1));
+    const bool edited = s.range(2) != 0;
     state->showControlPoints = &GetAppState().ShowControlPoints;
     state->currentTimeline = &GetAppState().TimelineIndex;
     CChartRendererFrontView renderer;
@@ -339,6 +342,9 @@ void BM_FrontViewFrame(benchmark::State& s) {
     for (auto _ : s) {
         state->cursorTick = g.densestStart + (step * 120 * 7) % span;
         ++step;
+        if (edited) {
+            g.chart->MarkEdited();
+        }
         QPainter painter(&image);
         renderer.SetRenderTarget(&painter);
         renderer.Draw();
@@ -348,9 +354,10 @@ void BM_FrontViewFrame(benchmark::State& s) {
     }
 }
 BENCHMARK(BM_FrontViewFrame)
-    ->ArgNames({"w", "h"})
-    ->Args({500, 200})
-    ->Args({1000, 400})
+    ->ArgNames({"w", "h", "edited"})
+    ->Args({500, 200, 0})
+    ->Args({1000, 400, 0})
+    ->Args({500, 200, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The front view's hover hit test (what every pointer move over the pane asks) at points spread over
