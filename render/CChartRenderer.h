@@ -112,14 +112,29 @@ public:
     // reaching beyond a note's own tick are found too.
     static constexpr int kQueryMarginDips = 64;
 
+protected:
+    // For renderers built on this one (the front view).
+    ChuniChart* Chart() const;
+    // Attached to a state and a document that has a chart.
+    bool Ready() const;
+    // Brings the root-note index up to date with the chart.
+    void EnsureNoteIndex();
+    const NoteSpanIndex& NoteIndex() const { return noteIndex_; }
+    bool Antialias() const { return antialias_; }
+    // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
+    // right-aligned against x + boxWidth.
+    void DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth, bool alignRight,
+                   const std::u16string& text);
+    // Control and relay points without notes are hidden (by the toggle, or while playing).
+    bool ControlPointsHidden() const;
+    // The timeline whose notes are drawn in full.
+    int32_t CurrentTimeline() const;
+
 private:
     struct NoteCandidates;
     enum class Layer { Dimmed, Normal };
 
-    ChuniChart* Chart() const;
-    bool Ready() const;
     int32_t AttachedZoomLevel() const;
-    void EnsureNoteIndex();
     void QueryRoots(const ChartViewLayout& layout, std::vector<const NoteSpanIndex::Entry*>& out);
     void OrderFrameRootsByWidth();
     ChartRect GetSelectionFrame(bool applyDragTransform) const;
@@ -157,14 +172,8 @@ private:
     void DrawAirCrushHead(const ChartViewLayout& layout, const ChuniNote& a, const ChuniNote* b, float v);
     void DrawDirectionLabels(const ChartViewLayout& layout);
 
-    // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
-    // right-aligned against x + boxWidth.
-    void DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth, bool alignRight,
-                   const std::u16string& text);
     bool InLayer(const ChuniNote& note, int32_t familyKind, const NoteKindFilter& filter) const;
-    bool ControlPointsHidden() const;
     bool HoverOn(const std::shared_ptr<ChuniChartObject>& object) const;
-    int32_t CurrentTimeline() const;
 
     CTovalundViewStatePtr viewState_;
     CTovalundView* view_ = nullptr;
