@@ -184,6 +184,41 @@ TEST_F(ProofreadPaneTest, F4RunsTheCheckedRulesThenTheLongNoteOrderAndListsTheFi
     EXPECT_TRUE(GetAppState().LastProofreadItems.empty());
 }
 
+// The choice outlives the program: stored in the profile at exit, restored by the next opening.
+TEST_F(ProofreadPaneTest, TheLastChoiceComesBackAfterARestart) {
+    PressF4([](CDialogProofread& dialog) {
+        dialog.TemplateCombo()->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(dialog.TemplateCombo(), Qt::Key_Down);
+        }
+        Run(dialog);
+    });
+    EXPECT_EQ(GetAppState().LastProofreadTemplateIndex, 4 - 8);
+    Quit();
+    GetAppState().LastProofreadItems.clear();
+    GetAppState().LastProofreadTemplateIndex = 0;
+
+    ASSERT_TRUE(Start({}));
+    std::vector<uint8_t> shown;
+    int entry = -2;
+    PressF4([&shown, &entry](CDialogProofread& dialog) {
+        entry = dialog.TemplateCombo()->currentIndex();
+        for (QListWidget* list : {dialog.RegulationList(), dialog.OtherList()}) {
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->item(row)->checkState() == Qt::Checked) {
+                    shown.push_back(static_cast<uint8_t>(row));
+                }
+            }
+        }
+        Close(dialog);
+    });
+    EXPECT_EQ(entry, 4);
+    EXPECT_EQ(GetAppState().LastProofreadItems, (std::vector<uint8_t>{3, 7, 8, 9, 10, 11, 12, 15}));
+    // Rows of the regulation list (1, 2, 3, 4, 7, 9, 10, 11, 12, 13, 14, 15, 18), then of the other list
+    // (8, 16).
+    EXPECT_EQ(shown, (std::vector<uint8_t>{2, 4, 5, 6, 7, 8, 11, 0}));
+}
+
 TEST_F(ProofreadPaneTest, RowsShowPositionKindLaneWidthAndMessageInTheirColumns) {
     auto slideBegin = Root(NoteKind::SLIDE, LongAttribute::BG, 480, 1, 6);
     auto curve = Child(slideBegin, NoteKind::SLIDE, LongAttribute::CC, 960, 2, 6);
