@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CPaneProofread;
 class CTovalundApp;
 class CTovalundDoc;
 class CTovalundView;
@@ -71,6 +72,8 @@ public:
     QComboBox* TimelineCombo() const { return timelineCombo_; }
     QSlider* RateSlider() const { return rateSlider_; }
     QDockWidget* Pane(int32_t paneId) const;
+    // The body of the findings dock.
+    CPaneProofread* ProofreadPane() const { return proofreadPane_; }
     QToolBar* Toolbar(int32_t toolbarId) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     // The program's own caption above the menu bar.
@@ -112,4 +115,5 @@ private:
     std::vector<QAction*> recentActions_;
     bool updatingCombos_ = false;
     CustomWindowFrame* customFrame_ = nullptr;
+    CPaneProofread* proofreadPane_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/DarkPalette.h"
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
+#include "app/proofread/CPaneProofread.h"
 #include "base/NumberText.h"
 #include "resource/StringIds.h"
 
@@ -209,6 +210,8 @@ bool CMainFrame::CreatePanes() {
         pane->hide();
         panes_[place.id] = pane;
     }
+    proofreadPane_ =
+        new CPaneProofread([this](uint32_t id) { return app_.GetResString(id); }, panes_[PaneId::Proofread]);
     return true;
 }
 

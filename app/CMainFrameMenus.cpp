@@ -120,6 +120,8 @@ void CMainFrame::CreateMenus() {
     tools->addAction(WithShortcut(MakeAction(CommandId::ToolEraser, true), QKeySequence(Qt::Key_E)));
     tools->addAction(WithShortcut(MakeAction(CommandId::ToolAttributeEdit, true), QKeySequence(Qt::Key_A)));
     tools->addSeparator();
+    tools->addAction(WithShortcut(MakeAction(CommandId::Proofread), QKeySequence(Qt::Key_F4)));
+    tools->addSeparator();
     tools->addAction(MakeAction(CommandId::UnlinkSlideStart, true));
     tools->addAction(MakeAction(CommandId::Metronome, true));
     tools->addSeparator();

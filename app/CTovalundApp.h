@@ -26,6 +26,7 @@
 #include <vector>
 
 class CMainFrame;
+class CTovalundDialog;
 class CTovalundMessageBox;
 
 // The message number of playback notifications queued for the main frame.
@@ -88,15 +89,16 @@ public:
                            int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
                            const std::u16string& key) override;
     void RunMessageBox(CustomMessageBox& box) override;
-    // The chart-property sheet and the proofreading dialog come with their own subsystems; until then
-    // both answer as if the user had cancelled.
+    // The chart-property sheet comes with its own subsystem; until then it answers as if the user had
+    // cancelled.
     bool RunChartPropertySheet(ChuniChart& /*chart*/, const std::u16string& /*chartFolder*/) override {
         return false;
     }
-    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& /*rules*/,
-                            std::vector<uint8_t>& /*checked*/) override {
-        return false;
-    }
+    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
+                            std::vector<uint8_t>& checked) override;
+    // Runs one of the program's dialogs modally (through `dialogScript` when it is set); the id it ended
+    // with.
+    int32_t RunDialog(CTovalundDialog& dialog);
     // The cursor of an id (system cursors 32512..32672, the program's own otherwise), made once and kept;
     // empty (and not kept) for an id without a cursor.
     std::optional<QCursor> GetCachedCursor(int32_t id);
@@ -105,7 +107,7 @@ public:
     void UpdateFrameTitle() override;
     void SelectComboBoxItem(int32_t commandId, int32_t itemData) override;
     std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
-    IProofreadPane* GetProofreadPane() override { return nullptr; }
+    IProofreadPane* GetProofreadPane() override;
     IWaveformPane* GetWaveformPane() override { return nullptr; }
     ISyncDialog* GetSyncDialog() override { return nullptr; }
     // The front-view pane binds itself to the active view and repaints.
@@ -174,6 +176,13 @@ public:
     // When set, popup menus go here instead of being shown: the menu as data in, the chosen command out
     // (0: dismissed).
     std::function<int32_t(const PopupMenu&)> popupMenuPresenter;
+    // When set, a dialog run by `RunDialog` is handed to it once it is shown, inside its modal loop; the
+    // script works the dialog's real controls and ends it. A dialog still open `dialogScriptTimeoutMs`
+    // after it was shown is ended with IDCANCEL and counted in `dialogScriptTimeouts`, so that a script
+    // that fails to end it cannot hang its caller.
+    std::function<void(CTovalundDialog&)> dialogScript;
+    int dialogScriptTimeoutMs = 5000;
+    int dialogScriptTimeouts = 0;
 
 protected:
     bool event(QEvent* event) override;

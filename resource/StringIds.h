@@ -130,6 +130,12 @@
     X(ProofreadTemplateAir, 408)                                                                             \
     X(ProofreadTemplateFirst, 410)                                                                           \
     X(ProofreadTemplateCustom, 411)                                                                          \
+    X(ProofreadDialogCaption, 3360)                                                                          \
+    X(ProofreadDialogIntro, 3361)                                                                            \
+    X(ProofreadRegulationLabel, 3362)                                                                        \
+    X(ProofreadOtherLabel, 3363)                                                                             \
+    X(ProofreadRunButton, 3364)                                                                              \
+    X(ProofreadCloseButton, 3365)                                                                            \
     X(FindingWidthRivelka, 394)  /* code 6 */                                                                \
     X(FindingWidth1Gen, 395)     /* code 1 */                                                                \
     X(FindingOverlapped, 396)    /* code 7 */                                                                \

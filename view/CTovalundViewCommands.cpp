@@ -24,6 +24,11 @@ void CTovalundView::OnUndoRedo(bool undo) {
 
 bool CTovalundView::OnCommand(int32_t id) {
     switch (id) {
+    case CommandId::Proofread:
+        // The rule dialog, the run and the findings pane (the answer, whether anything was found, is the
+        // pane's to show).
+        document_.RunProofreading();
+        return true;
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
         OnZoomTimeAxis(id);
@@ -43,6 +48,7 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     const bool free = Free();
     switch (id) {
     case CommandId::TimelineCombo:
+    case CommandId::Proofread:
         state.enabled = true;
         return true;
     case CommandId::FileNew:
