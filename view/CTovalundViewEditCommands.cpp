@@ -138,7 +138,9 @@ void CTovalundView::OnMoveToCurrentTimeline() {
     const auto selection = state_->selection;
     Framed([&] {
         for (const auto& object : selection) {
-            if (auto note = std::dynamic_pointer_cast<ChuniNote>(object)) {
+            // A note already on the timeline is left alone: a command that changes nothing leaves no step.
+            if (auto note = std::dynamic_pointer_cast<ChuniNote>(object);
+                note && note->timeline != timeline) {
                 document_.SetNoteTimeline(note, timeline);
             }
         }
