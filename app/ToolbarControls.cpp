@@ -217,6 +217,7 @@ void ToolbarSliderAction::OpenAdjustDialog(QSlider* copy) {
 QWidget* ToolbarSliderAction::createWidget(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("slider%1").arg(commandId_));
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
