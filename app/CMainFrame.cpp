@@ -42,6 +42,8 @@ CMainFrame::CMainFrame(CTovalundApp& app, CTovalundDoc& document)
 }
 
 CMainFrame::~CMainFrame() {
+    // The customisation dialog talks to the tool bars when it goes: before they do.
+    delete customizeDialog_.data();
     // Before the view and the panes go, so that nothing asks the frame for them any more.
     app_.OnMainFrameDestroyed(this);
 }

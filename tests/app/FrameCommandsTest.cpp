@@ -451,6 +451,13 @@ TEST_F(FrameCommandsTest, TheComboCopiesStayInStepAndACustomSnapOfNoTicksIsRefus
     EXPECT_EQ(boxes2[1]->currentText(), QStringLiteral("4 分"));
 }
 
+TEST_F(FrameCommandsTest, ClosingTheWindowWithTheCustomisationDialogOpen) {
+    ASSERT_TRUE(StartWith(nullptr));
+    Frame().Action(CommandId::Customize)->trigger();
+    ASSERT_NE(Frame().CustomizeDialog(), nullptr);
+    Quit(); // the dialog goes before the tool bars it leaves
+}
+
 TEST_F(FrameCommandsTest, ACustomisedLayoutSurvivesARestart) {
     ASSERT_TRUE(StartWith(nullptr));
     Frame().Action(CommandId::Customize)->trigger();
@@ -588,6 +595,15 @@ TEST_F(FrameCommandsTest, TheViewsContextMenuAndTheGuide) {
     QApplication::sendEvent(Frame().ActiveViewWidget(), &shifted);
     EXPECT_EQ(menus.size(), 1u);
     EXPECT_EQ(S().selection.size(), selected);
+
+    // A reference image: its file is asked for, and the chart then counts as changed.
+    fileAnswer = dir / "score.png";
+    Frame().Action(CommandId::InsertReferenceImage)->trigger();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back().first, FileDialogKind::ReferenceImage);
+    ASSERT_EQ(Doc().chart->referenceImages.size(), 1u);
+    EXPECT_EQ(Doc().chart->referenceImages[0]->path, Utf8ToWide((dir / "score.png").string()));
+    EXPECT_TRUE(Doc().IsModified());
 
     // The guide beside the program.
     EXPECT_FALSE(State(CommandId::Help).enabled);
