@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -181,7 +182,16 @@ void ToolbarSliderAction::ApplyTo(QSlider* slider) const {
     slider->setTickPosition(settings_.ticFreq > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
     slider->setPageStep(settings_.pageSize);
     slider->setSingleStep(settings_.lineSize);
-    slider->setFixedWidth(settings_.width);
+    if (slider->orientation() == Qt::Horizontal) {
+        slider->setMinimumHeight(0);
+        slider->setMaximumHeight(QWIDGETSIZE_MAX);
+        slider->setFixedWidth(settings_.width);
+    } else {
+        // On a vertical tool bar the control's length runs down the bar.
+        slider->setMinimumWidth(0);
+        slider->setMaximumWidth(QWIDGETSIZE_MAX);
+        slider->setFixedHeight(settings_.width);
+    }
     slider->setToolTip(ValueText());
 }
 
@@ -231,6 +241,18 @@ QWidget* ToolbarSliderAction::createWidget(QWidget* parent) {
     layout->addWidget(slider);
     layout->addWidget(drop);
     connect(slider, &QSlider::valueChanged, this, [this, slider](int value) { OnCopyMoved(slider, value); });
+    if (auto* bar = qobject_cast<QToolBar*>(parent)) {
+        auto orient = [this, box, layout, slider](Qt::Orientation orientation) {
+            const bool vertical = orientation == Qt::Vertical;
+            layout->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+            slider->setOrientation(orientation);
+            box->setSizePolicy(vertical ? QSizePolicy::Preferred : QSizePolicy::Fixed,
+                               vertical ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+            ApplyTo(slider);
+        };
+        orient(bar->orientation());
+        connect(bar, &QToolBar::orientationChanged, box, orient);
+    }
     connect(drop, &QToolButton::clicked, this, [this, slider] { OpenAdjustDialog(slider); });
     return box;
 }

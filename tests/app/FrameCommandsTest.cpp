@@ -21,10 +21,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QToolBar>
 
 #include <deque>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -241,6 +243,67 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         EXPECT_FALSE(State(id).enabled) << id;
     }
     EXPECT_TRUE(State(CommandId::InsertMeasureBreaker).enabled);
+    // The snap box's custom item cannot be chosen either.
+    QComboBox* snap = Frame().SnapCombo();
+    ASSERT_NE(snap, nullptr);
+    const auto* model = qobject_cast<const QStandardItemModel*>(snap->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->item(snap->findData(0))->isEnabled());
+    EXPECT_TRUE(model->item(snap->findData(240))->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, TheMenuCommandsCarryTheirKeys) {
+    ASSERT_TRUE(StartWith(nullptr));
+    const struct {
+        int32_t id;
+        QKeySequence keys;
+    } rows[] = {
+        {CommandId::Export, QKeySequence(Qt::Key_F5)},
+        {CommandId::ChartProperties, QKeySequence(Qt::Key_P)},
+        {CommandId::EditCopy, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {CommandId::CopyEvents, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {CommandId::EditCut, QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {CommandId::EditPaste, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {CommandId::PasteMirrored, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V)},
+        {CommandId::EditSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {CommandId::Deselect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A)},
+        {CommandId::EditClear, QKeySequence(Qt::Key_Delete)},
+        {CommandId::MoveToTimeline, QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {CommandId::InsertBpm, QKeySequence(Qt::Key_B)},
+        {CommandId::InsertTimelineSpeed, QKeySequence(Qt::Key_N)},
+        {CommandId::InsertNoteSpeed, QKeySequence(Qt::Key_D)},
+        {CommandId::InsertBeat, QKeySequence(Qt::Key_M)},
+        {CommandId::InsertCurvedSlide, QKeySequence(Qt::Key_R)},
+        {CommandId::InsertZigzagSlide, QKeySequence(Qt::Key_Z)},
+        {CommandId::EditUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {CommandId::EditRedo, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {CommandId::MirrorNotes, QKeySequence(Qt::Key_H)},
+        {CommandId::FlipInTime, QKeySequence(Qt::Key_V)},
+        {CommandId::JoinSlidesRelay, QKeySequence(Qt::Key_J)},
+        {CommandId::JoinSlidesControl, QKeySequence(Qt::SHIFT | Qt::Key_J)},
+        {CommandId::SplitSlide, QKeySequence(Qt::Key_K)},
+        {CommandId::SlideToAirSlide, QKeySequence(Qt::Key_G)},
+        {CommandId::ScaleTime, QKeySequence(Qt::Key_L)},
+        {CommandId::PlayFromCursor, QKeySequence(Qt::Key_Space)},
+        {CommandId::PlayFromStart, QKeySequence(Qt::CTRL | Qt::Key_Space)},
+        {CommandId::ShowControlPoints, QKeySequence(Qt::Key_C)},
+        {CommandId::Proofread, QKeySequence(Qt::Key_F4)},
+        {CommandId::ToolPen, QKeySequence(Qt::Key_W)},
+        {CommandId::ToolRangeSelect, QKeySequence(Qt::Key_S)},
+        {CommandId::ToolEraser, QKeySequence(Qt::Key_E)},
+        {CommandId::ToolAttributeEdit, QKeySequence(Qt::Key_A)},
+    };
+    std::set<QString> seen;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        QAction* action = Frame().Action(row.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->shortcut(), row.keys);
+        EXPECT_TRUE(seen.insert(row.keys.toString()).second) << "a key used twice";
+        // Every command with a key is reachable: in a menu, or on the window itself.
+        EXPECT_FALSE(action->associatedObjects().isEmpty());
+        EXPECT_FALSE(action->text().isEmpty());
+    }
 }
 
 // ---- Clipboard ----
@@ -420,6 +483,19 @@ TEST_F(FrameCommandsTest, TwoCopiesOfTheRateSliderStayInStepWithOneNotificationP
         EXPECT_EQ(GetAppState().PlaybackRate, c.expected);
         EXPECT_EQ(copies[1]->value(), c.expected);
     }
+    // On a vertical tool bar the copy stands upright and keeps working.
+    QToolBar* standard = Frame().Toolbar(ToolbarId::Standard);
+    const size_t upright = copies[0]->parentWidget()->parentWidget() == standard ? 0 : 1;
+    ASSERT_EQ(copies[upright]->parentWidget()->parentWidget(), standard);
+    standard->setOrientation(Qt::Vertical);
+    EXPECT_EQ(copies[upright]->orientation(), Qt::Vertical);
+    EXPECT_EQ(copies[1 - upright]->orientation(), Qt::Horizontal);
+    EXPECT_EQ(copies[upright]->maximumHeight(), copies[1 - upright]->maximumWidth()); // its length runs down
+    copies[upright]->setValue(60);
+    EXPECT_EQ(copies[1 - upright]->value(), 60);
+    EXPECT_EQ(GetAppState().PlaybackRate, 60);
+    copies[upright]->setValue(50);
+
     rate->adjustPresenter = [](SliderAdjustDialog& dialog) {
         EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("0.50"));
         dialog.Edit()->setText(QStringLiteral("1.2"));
