@@ -53,7 +53,7 @@ QString Caption(CTovalundApp& app, int32_t id) {
 } // namespace
 
 ToolbarCustomizeDialog::ToolbarCustomizeDialog(CTovalundApp& app, CMainFrame& frame)
-    : QDialog(&frame), app_(app), frame_(frame) {
+    : QDialog(&frame), frame_(frame) {
     setObjectName(QStringLiteral("toolbarCustomizeDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ToQString(app.GetResString(StringId::CustomizeCaption)));

@@ -36,7 +36,6 @@ private:
     void OnNewToolbar();
     void OnDeleteToolbar();
 
-    CTovalundApp& app_;
     CMainFrame& frame_;
     QListWidget* commands_ = nullptr;
     QListWidget* toolbars_ = nullptr;
