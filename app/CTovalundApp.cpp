@@ -7,6 +7,7 @@
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
+#include "app/QtClipboard.h"
 #include "app/QtText.h"
 #include "app/UiText.h"
 #include "base/TextHelpers.h"
@@ -105,7 +106,12 @@ bool CTovalundApp::InitInstance() {
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
     // 13. The document with its frame and view.
-    document_ = std::make_unique<CTovalundDoc>(EditorServices{this, nullptr, nullptr});
+    clipboard_ = new QtClipboard(this);
+    EditorServices services;
+    services.app = this;
+    services.clipboard = clipboard_;
+    services.valueDialogs = options_.valueDialogs;
+    document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {
         delete frame_;

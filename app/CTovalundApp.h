@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <atomic>
 #include <filesystem>
@@ -33,7 +34,7 @@ class CTovalundMessageBox;
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
 
 // The file dialogs the application shows.
-enum class FileDialogKind { OpenChart, SaveChart, ImportChart };
+enum class FileDialogKind { OpenChart, SaveChart, ImportChart, ExportRvc, ReferenceImage };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
 struct LanguageEntry {
@@ -59,6 +60,9 @@ public:
         std::unique_ptr<tov::ISettingsStore> settingsStore;
         // Show the main window at the end of start-up.
         bool showMainWindow = true;
+        // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); without
+        // them the commands that need them are disabled.
+        IValueDialogs* valueDialogs = nullptr;
     };
 
     explicit CTovalundApp(Options options);
@@ -183,6 +187,13 @@ public:
     std::function<void(CTovalundDialog&)> dialogScript;
     int dialogScriptTimeoutMs = 5000;
     int dialogScriptTimeouts = 0;
+    // When set, addresses (the guide) go here instead of to the desktop; the answer says whether it was
+    // opened.
+    std::function<bool(const QUrl&)> urlOpener;
+
+    // The guide installed beside the program.
+    std::filesystem::path HelpPath() const { return programFolder_ / "README.md"; }
+    IClipboard* Clipboard() const { return clipboard_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -195,6 +206,10 @@ private:
     std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
     bool OnAppCommand(int32_t id);
     bool OnDocumentCommand(int32_t id);
+    // Export to the simulator's chart text: asks for a file when there is no export path yet, when
+    // `askAlways`, or right after a chart was opened, created or imported.
+    void OnExportRvc(bool askAlways);
+    void OnInsertReferenceImage();
     void OnNewWindow();
     void AddToRecentFiles(const std::filesystem::path& path);
 
@@ -207,6 +222,7 @@ private:
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::u16string> enabledPlugins_;
     CTovalundCommandLineInfo commandLine_;
+    IClipboard* clipboard_ = nullptr;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};

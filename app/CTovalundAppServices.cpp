@@ -275,6 +275,16 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
         chosen =
             QFileDialog::getSaveFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
         break;
+    case FileDialogKind::ExportRvc:
+        chosen =
+            QFileDialog::getSaveFileName(frame_, ToQString(GetResString(StringId::ExportTitle)),
+                                         PathToQString(suggested), QStringLiteral("Rivelka Chart (*.rvc)"));
+        break;
+    case FileDialogKind::ReferenceImage:
+        chosen = QFileDialog::getOpenFileName(
+            frame_, QString(), PathToQString(suggested),
+            QStringLiteral("Images (*.bmp *.jpg *.jpeg *.gif *.png *.tif *.tiff)"));
+        break;
     case FileDialogKind::ImportChart:
         chosen = QFileDialog::getOpenFileName(
             frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(suggested),

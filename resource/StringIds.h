@@ -49,6 +49,12 @@
     X(WaveformPaneCaption, 527)                                                                              \
     X(PlaybackBarCaption, 545)                                                                               \
     X(NoteFilterPaneCaption, 549)                                                                            \
+    X(UserToolbarName, 595)                                                                                  \
+    X(NewToolbar, 596)                                                                                       \
+    X(DeleteToolbar, 597)                                                                                    \
+    X(ResetToolbars, 598)                                                                                    \
+    X(CustomizeHint, 599)                                                                                    \
+    X(HelpMissing, 600)                                                                                      \
     X(AppTitle, 57344)                                                                                       \
     X(IdleMessage, 57345)                                                                                    \
     /* Files, import and export. */                                                                          \
