@@ -125,6 +125,11 @@ protected:
         const ChartViewLayout l = Layout();
         return {l.HeightToSideX(height), l.TickToY(tick)};
     }
+    // An AIR's arrow, `above` DIPs above the note's line (its line is its carrier's).
+    ClientPoint Arrow(const ChuniNotePtr& air, int32_t above = 20) {
+        const ChartViewLayout l = Layout();
+        return {l.LaneToX(air->x + air->width / 2.0), l.TickToY(air->tick) - above};
+    }
     ChartScrollBarGeometry ScrollBar() {
         const ChartViewLayout l = Layout();
         return R().GetScrollBarGeometry(l);

@@ -7,11 +7,6 @@ namespace {
 
 class NoteGestureTest : public GestureTest {
 protected:
-    // The AIR's arrow, `above` DIPs above the note's line.
-    ClientPoint Arrow(const ChuniNotePtr& air, int32_t above) {
-        const ChartViewLayout l = Layout();
-        return {l.LaneToX(air->x + air->width / 2.0), l.TickToY(air->tick) - above};
-    }
     ChuniNotePtr LastRoot() { return Chart().notes.empty() ? nullptr : Chart().notes.back(); }
 };
 
