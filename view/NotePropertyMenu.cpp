@@ -248,7 +248,13 @@ PopupMenu NotePropertyMenu::Build(const CTovalundDoc& doc, const ChuniNote& n) {
                 interval != 0 && interval != kCrushIntervalHeadOnly);
         b.Radio(PM::HeadOnly, StringId::PropMenuHeadOnly, interval == kCrushIntervalHeadOnly);
         b.Radio(PM::WithoutNotes, StringId::PropMenuWithoutNotes, interval == 0);
-        b.Check(PM::CrushInterval, StringId::PropMenuCrushInterval, false);
+        {
+            // It asks a value dialog: offered only where there are value dialogs.
+            PopupMenuItem interval =
+                Item::Command(PM::CrushInterval, b.Text(StringId::PropMenuCrushInterval));
+            interval.enabled = doc.Services().valueDialogs != nullptr;
+            b.menu.push_back(interval);
+        }
         b.Caption(StringId::PropMenuLineColour);
         for (const ColourItem& item : kColourItems) {
             b.Radio(item.command, item.text, item.command - PM::ColourFirst == n.crushColour);

@@ -3,6 +3,10 @@
 
 #include "tests/view/GestureFixture.h"
 
+#include "view/NotePropertyMenu.h"
+
+#include <algorithm>
+
 namespace {
 
 namespace PM = PropertyMenuCommand;
@@ -206,6 +210,23 @@ TEST_F(PropertyMenuTest, TheIntervalItemAsksTheDialogAndSetsEverySelectedLine) {
     Choose(first, PM::CrushInterval);
     EXPECT_EQ(first->crushInterval, 600);
     ExpectNoStep(1);
+
+    // Without value dialogs the item is shown disabled, and choosing it anyway does nothing.
+    CTovalundDoc bare(EditorServices{&shell, nullptr, nullptr, nullptr, nullptr});
+    bare.NewDocument();
+    const PopupMenu menu = NotePropertyMenu::Build(bare, *first);
+    const auto item = std::find_if(menu.begin(), menu.end(),
+                                   [](const PopupMenuItem& i) { return i.commandId == PM::CrushInterval; });
+    ASSERT_NE(item, menu.end());
+    EXPECT_FALSE(item->enabled);
+    EXPECT_TRUE(Summary(Choose(first)).find("8003 ") != std::string::npos); // enabled with dialogs
+    auto line = MakeLong(NoteKind::AIRCRUSH, 480, 8, 4, {{LongAttribute::EN, 960, 8, 4}});
+    line->crushInterval = 240;
+    bare.chart->AddNote(line);
+    NotePropertyMenu::Apply(bare, line, {line}, PM::CrushInterval, 120);
+    EXPECT_EQ(line->crushInterval, 240);
+    EXPECT_EQ(bare.undoBuffer->GroupDepth(), 0);
+    EXPECT_TRUE(bare.undoBuffer->Groups().empty());
 }
 
 TEST_F(PropertyMenuTest, DismissingCancellingOrChoosingTheCurrentValueRecordsNothing) {
