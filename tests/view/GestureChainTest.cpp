@@ -361,6 +361,55 @@ TEST_F(GestureChainTest, CtrlWheelResizesTheNoteOfTheGestureAndZoomsOtherwise) {
     EXPECT_EQ(tap->width, 5);
 }
 
+// One notch of the wheel in each mode, with and without a gesture running.
+TEST_F(GestureChainTest, TheWheelsModes) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool tab;
+        ClientPoint pressAt; // {-1, -1}: no gesture
+        std::function<int32_t()> value;
+        int32_t expected;
+        bool handled;
+    };
+    const ClientPoint none = {-1, -1};
+    const ChuniNotePtr relay = slide; // the SLIDE gets a relay from the long-child gesture below
+    const Case cases[] = {
+        {"plain: scroll", 0, false, none, [&] { return S().scrollTick; }, 480, true},
+        {"plain while dragging a note: scroll", 0, false, tapMiddle, [&] { return S().scrollTick; }, 480,
+         true},
+        {"Shift: snap", MouseKeyFlags::Shift, false, none, [] { return GetAppState().SnapTick; }, 480, true},
+        {"Tab: note type", 0, true, none, [] { return GetAppState().NoteType; }, CommandId::NoteClick, true},
+        {"Ctrl: zoom", MouseKeyFlags::Control, false, none, [&] { return S().zoomLevel; }, 1, true},
+        {"Ctrl while moving a TAP: its width", MouseKeyFlags::Control, false, tapMiddle,
+         [&] { return tap->width; }, 5, true},
+        {"Ctrl while adding a SLIDE piece: its width", MouseKeyFlags::Control, false, slideBody,
+         [&] { return relay->children.front()->width; }, 5, true},
+        {"Ctrl+Shift: nothing", MouseKeyFlags::Control | MouseKeyFlags::Shift, false, none,
+         [&] { return S().zoomLevel + S().scrollTick; }, 0, false},
+    };
+    for (const Case& c : cases) {
+        S().scrollTick = 0;
+        S().zoomLevel = 0;
+        GetAppState().SnapTick = 240;
+        GetAppState().NoteType = CommandId::NoteSlideRelay;
+        view->wheelAccumulator = 0;
+        if (c.tab) {
+            host.keys.insert(ViewKey::Tab);
+        }
+        if (c.pressAt.x >= 0) {
+            Press(c.pressAt);
+            ASSERT_NE(S().currentAction, nullptr) << c.what;
+        }
+        GetAppState().NoteType = CommandId::NoteTap;
+        EXPECT_EQ(view->OnMouseWheel(c.flags, 120), c.handled) << c.what;
+        EXPECT_EQ(c.value(), c.expected) << c.what;
+        view->CancelMouseAction();
+        host.keys.clear();
+    }
+    EXPECT_EQ(Steps(), 0u);
+}
+
 TEST_F(GestureChainTest, AirDirectionSectorsAtTheirBounds) {
     constexpr double third = 1.0471975511965976;
     constexpr double twoThirds = 2.0943951023931957;
