@@ -4,6 +4,8 @@
 #include "view/GestureHelpers.h"
 #include "view/NotePropertyMenu.h"
 
+#include <algorithm>
+
 // ---- The attribute tool's note property menu ----
 
 void CTovalundView::ShowNotePropertyMenu() {
