@@ -80,6 +80,9 @@ ChartViewWidget::ChartViewWidget(CTovalundApp& app, CTovalundDoc& document, QWid
 }
 
 ChartViewWidget::~ChartViewWidget() {
+    if (watchedWindow_) {
+        watchedWindow_->removeEventFilter(this);
+    }
     view_.reset();
     for (const auto& [id, qtId] : timers_) {
         killTimer(qtId);
@@ -143,6 +146,8 @@ void ChartViewWidget::Beep() {
 }
 
 int32_t ChartViewWidget::TrackPopupMenu(const PopupMenu& menu, int32_t x, int32_t y) {
+    // The menu takes the mouse: no gesture may wait for a button-up meanwhile.
+    MouseLost();
     if (app_.popupMenuPresenter) {
         return app_.popupMenuPresenter(menu);
     }
@@ -150,6 +155,44 @@ int32_t ChartViewWidget::TrackPopupMenu(const PopupMenu& menu, int32_t x, int32_
     FillMenu(popup, menu);
     const QAction* chosen = popup.exec(mapToGlobal(QPoint(x, y)));
     return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+void ChartViewWidget::MouseLost() {
+    if (view_) {
+        view_->OnMouseLost();
+    }
+}
+
+bool ChartViewWidget::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::UngrabMouse:
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+        MouseLost();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool ChartViewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // A modal dialog blocks the top-level window, not its children.
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowBlocked) {
+        MouseLost();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartViewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (QWidget* top = window(); top != watchedWindow_ && top != this) {
+        if (watchedWindow_) {
+            watchedWindow_->removeEventFilter(this);
+        }
+        watchedWindow_ = top;
+        watchedWindow_->installEventFilter(this);
+    }
 }
 
 void ChartViewWidget::NotePointer(const QPointF& position) {
@@ -258,6 +301,10 @@ void ChartViewWidget::focusInEvent(QFocusEvent* event) {
 void ChartViewWidget::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
     tabDown_ = false;
+    // The focus goes while a button is held only when something else takes the mouse too.
+    if (captured_) {
+        MouseLost();
+    }
 }
 
 void ChartViewWidget::timerEvent(QTimerEvent* event) {

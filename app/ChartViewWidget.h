@@ -3,6 +3,7 @@
 #include "view/CTovalundView.h"
 #include "view/IViewHost.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <map>
@@ -40,6 +41,9 @@ public:
     bool TimerRunning(uint32_t id) const { return timers_.count(id) != 0; }
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +62,9 @@ protected:
 private:
     void NotePointer(const QPointF& position);
     void NoteModifiers(Qt::KeyboardModifiers modifiers) { modifiers_ = modifiers; }
+    // The window lost the mouse (a popup or a modal dialog took it, the window went inactive): the
+    // gesture in progress ends here, as its button-up will not come.
+    void MouseLost();
 
     CTovalundApp& app_;
     std::unique_ptr<CTovalundView> view_;
@@ -68,4 +75,6 @@ private:
     QPoint pointer_;
     // The modifier keys as the last input event found them.
     Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
+    // The top-level window watched for being blocked by a modal dialog.
+    QPointer<QWidget> watchedWindow_;
 };

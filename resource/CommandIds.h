@@ -158,3 +158,25 @@ struct CommandState {
     bool enabled = false;
     bool checked = false;
 };
+
+// Commands of the items of the note property menu (the attribute tool's popup). The item numbers mean
+// different things in the menus of different note kinds: 8000 + n is the n-th choice of a group.
+namespace PropertyMenuCommand {
+enum : int32_t {
+    ItemFirst = 8000,
+    WithNotes = 8000,
+    WithoutNotes = 8001,
+    HeadOnly = 8002,
+    CrushInterval = 8003,
+    InvertColour = 8009,
+    ToTap = 8019,
+    ToExTap = 8020,
+    ToFlick = 8021,
+    ToDamage = 8022,
+    ItemLast = 8029,
+    Cancel = 32984,
+    // The line colour items: the colour is the command minus ColourFirst.
+    ColourFirst = 32965,
+    ColourLast = 33000,
+};
+}

@@ -97,6 +97,56 @@
     X(EditBookmarkTitle, 541)                                                                                \
     X(Confirm, 542)                                                                                          \
     X(LevelFormatInvalid, 583)                                                                               \
+    /* The note property menu of the attribute tool. */                                                      \
+    X(PropMenuDirection, 9500)                                                                               \
+    X(PropMenuAirUp, 9501)                                                                                   \
+    X(PropMenuAirUpLeft, 9502)                                                                               \
+    X(PropMenuAirUpRight, 9503)                                                                              \
+    X(PropMenuAirDown, 9504)                                                                                 \
+    X(PropMenuAirDownLeft, 9505)                                                                             \
+    X(PropMenuAirDownRight, 9506)                                                                            \
+    X(PropMenuInvertColour, 9507)                                                                            \
+    X(PropMenuCancel, 9508)                                                                                  \
+    X(PropMenuEffect, 9509)                                                                                  \
+    X(PropMenuEffectUp, 9510)                                                                                \
+    X(PropMenuEffectDown, 9511)                                                                              \
+    X(PropMenuEffectCentre, 9512)                                                                            \
+    X(PropMenuLeft, 9513)                                                                                    \
+    X(PropMenuRight, 9514)                                                                                   \
+    X(PropMenuRotateLeft, 9515)                                                                              \
+    X(PropMenuRotateRight, 9516)                                                                             \
+    X(PropMenuInsideOut, 9517)                                                                               \
+    X(PropMenuConvert, 9518)                                                                                 \
+    X(PropMenuToTap, 9519)                                                                                   \
+    X(PropMenuToExTap, 9520)                                                                                 \
+    X(PropMenuToFlick, 9521)                                                                                 \
+    X(PropMenuToDamage, 9522)                                                                                \
+    X(PropMenuAutoPlayEffect, 9523)                                                                          \
+    X(PropMenuAutomatic, 9524)                                                                               \
+    X(PropMenuWithNotes, 9525)                                                                               \
+    X(PropMenuWithoutNotes, 9526)                                                                            \
+    X(PropMenuHeadOnly, 9527)                                                                                \
+    X(PropMenuCrushInterval, 9528)                                                                           \
+    X(PropMenuLineColour, 9529)                                                                              \
+    X(PropMenuRelay, 9530)                                                                                   \
+    X(PropMenuControlPoint, 9531)                                                                            \
+    X(PropMenuNothing, 9532)                                                                                 \
+    X(PropMenuColourNormal, 9540)                                                                            \
+    X(PropMenuColourRed, 9541)                                                                               \
+    X(PropMenuColourOrange, 9542)                                                                            \
+    X(PropMenuColourYellow, 9543)                                                                            \
+    X(PropMenuColourGrass, 9544)                                                                             \
+    X(PropMenuColourGreen, 9545)                                                                             \
+    X(PropMenuColourAqua, 9546)                                                                              \
+    X(PropMenuColourSky, 9547)                                                                               \
+    X(PropMenuColourLightSky, 9548)                                                                          \
+    X(PropMenuColourBlue, 9549)                                                                              \
+    X(PropMenuColourBlueViolet, 9550)                                                                        \
+    X(PropMenuColourRedViolet, 9551)                                                                         \
+    X(PropMenuColourPink, 9552)                                                                              \
+    X(PropMenuColourWhite, 9553)                                                                             \
+    X(PropMenuColourBlack, 9554)                                                                             \
+    X(PropMenuColourTransparent, 9555)                                                                       \
     /* The simulator link. */                                                                                \
     X(SyncStatusWaiting, 554)                                                                                \
     X(SyncStatusPreparing, 555)                                                                              \

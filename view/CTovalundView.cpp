@@ -12,6 +12,7 @@
 
 CTovalundView::CTovalundView(CTovalundDoc& document, IViewHost& host)
     : document_(document), host_(host), state_(std::make_shared<CTovalundViewState>()) {
+    BuildMouseActions();
     document_.AddView(this);
 }
 
@@ -65,6 +66,28 @@ void CTovalundView::AddMouseAction(std::shared_ptr<TovalundViewMouseAction> acti
         playingChain_.push_back(action);
     }
     mainChain_.push_back(std::move(action));
+}
+
+void CTovalundView::InsertMouseAction(std::shared_ptr<TovalundViewMouseAction> action, int32_t beforeType) {
+    if (!action) {
+        return;
+    }
+    const auto at = std::find_if(mainChain_.begin(), mainChain_.end(),
+                                 [beforeType](const auto& a) { return a->GetActionType() == beforeType; });
+    mainChain_.insert(at, std::move(action));
+}
+
+void CTovalundView::ClearMouseActions() {
+    if (state_->currentAction) {
+        CancelMouseAction();
+    }
+    mainChain_.clear();
+    playingChain_.clear();
+}
+
+ChartPointPosition CTovalundView::PositionAt(ClientPoint point) const {
+    const ClientPoint dips = ToDipPoint(point);
+    return renderer_.PointToChartPosition(dips.x, dips.y);
 }
 
 // ---- Framework view ----

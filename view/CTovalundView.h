@@ -122,12 +122,39 @@ public:
     void OnRButtonDown(uint32_t keyFlags, ClientPoint point);
     void OnTimer(uint32_t id);
     void CancelMouseAction();
+    // The window lost the mouse (a popup or a modal dialog took it, the window was deactivated): the
+    // button-up will not come, so the gesture in progress ends here as a button-up would end it.
+    void OnMouseLost();
+    // Ends the gesture in progress as its button-up does (release, end of drag, reset) and commits the
+    // undo group; releases the capture and stops both timers.
+    void EndMouseAction(uint32_t keyFlags, ClientPoint point);
     // The hit under the pointer as the system reports it now.
     ChartHitInfo GetHitAtCursor(int32_t hitMode, bool ignoreSelection);
+    // The attribute tool's popup menu for the note under the pointer, applied as one undo step.
+    void ShowNotePropertyMenu();
 
     // ---- Gestures ----
+    // Both chains are built with the view; the scroll bar's gesture is in both.
     // Appends a gesture to the main chain (and to the playing chain too when `whilePlaying`).
     void AddMouseAction(std::shared_ptr<TovalundViewMouseAction> action, bool whilePlaying = false);
+    // Puts a gesture into the main chain before the first gesture of type `beforeType` (at its end when
+    // there is none), as the floating objects' gestures come before the double-click.
+    void InsertMouseAction(std::shared_ptr<TovalundViewMouseAction> action, int32_t beforeType);
+    // Empties both chains (a host that offers gestures of its own).
+    void ClearMouseActions();
+    // A point of a mouse message in DIPs, and the chart position under it.
+    ClientPoint ToDipPoint(ClientPoint point) const {
+        return ClientPoint{ToDips(point.x, dipFactorX), ToDips(point.y, dipFactorY)};
+    }
+    ChartPointPosition PositionAt(ClientPoint point) const;
+    ChartPointPosition PositionAtDips(int32_t x, int32_t y) const {
+        return renderer_.PointToChartPosition(x, y);
+    }
+    // Redraws the waveform pane and the front-view pane, when the main window has them.
+    void RedrawWaveform();
+    void RefreshFrontView();
+    // The simulator link's dialog, when the main window exists.
+    ISyncDialog* SyncDialog() const;
     const std::vector<std::shared_ptr<TovalundViewMouseAction>>& MainChain() const { return mainChain_; }
     const std::vector<std::shared_ptr<TovalundViewMouseAction>>& PlayingChain() const {
         return playingChain_;
@@ -161,9 +188,6 @@ private:
     static int32_t ToDips(int32_t pixels, float factor) {
         return TruncateToInt32(static_cast<double>(pixels) * factor);
     }
-    void RedrawWaveform();
-    void RefreshFrontView();
-    ISyncDialog* SyncDialog() const;
     bool Free() const;
     const std::vector<std::shared_ptr<TovalundViewMouseAction>>& ActiveChain() const;
     void KillTimers();
@@ -191,6 +215,7 @@ private:
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);
+    void BuildMouseActions();
 
     CTovalundDoc& document_;
     IViewHost& host_;

@@ -4,6 +4,7 @@
 #include "base/SafeMath.h"
 #include "chart/NoteCodes.h"
 #include "editor/AppState.h"
+#include "view/GestureHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,11 @@ void CTovalundView::KillTimers() {
 void CTovalundView::DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool doubleClick) {
     if (doubleClick && state_->playing) {
         return;
+    }
+    // A gesture whose button-up never came (the window lost the mouse unnoticed) ends before the next
+    // one starts, so that its undo group cannot swallow later edits.
+    if (state_->currentAction) {
+        EndMouseAction(keyFlags, point);
     }
     AppState& app = GetAppState();
     const bool ignoreSelection =
@@ -102,24 +108,45 @@ void CTovalundView::DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool
             host_.SetTimer(kRepeatTimerId, kRepeatMilliseconds);
         }
         action->AfterStart();
+    } else if (app.Tool == CommandId::ToolAttributeEdit) {
+        ShowNotePropertyMenu();
     }
 }
 
-void CTovalundView::OnLButtonUp(uint32_t keyFlags, ClientPoint point) {
+void CTovalundView::EndMouseAction(uint32_t keyFlags, ClientPoint point) {
     if (const auto action = state_->currentAction) {
-        if (state_->actionPressed) {
+        const bool pressed = state_->actionPressed;
+        const bool dragging = state_->actionDragging;
+        // Cleared first: whatever the gesture's last operations run (a dialog, a posted command) finds
+        // no gesture in progress.
+        state_->SetMouseAction(nullptr, MouseActionType::None);
+        state_->actionPressed = false;
+        state_->actionDragging = false;
+        if (pressed) {
             action->Release(keyFlags, point);
         }
-        if (state_->actionDragging) {
+        if (dragging) {
             action->EndDrag(keyFlags, point);
         }
         action->noDrag = false;
         action->Reset();
-        state_->SetMouseAction(nullptr, MouseActionType::None);
     }
     document_.CommitUndoGroup();
     host_.ReleaseCapture();
     KillTimers();
+}
+
+void CTovalundView::OnLButtonUp(uint32_t keyFlags, ClientPoint point) {
+    EndMouseAction(keyFlags, point);
+}
+
+void CTovalundView::OnMouseLost() {
+    if (!state_->currentAction) {
+        return;
+    }
+    ClientPoint point;
+    host_.GetCursorPos(point.x, point.y);
+    EndMouseAction(0, point);
 }
 
 void CTovalundView::CancelMouseAction() {
@@ -127,12 +154,15 @@ void CTovalundView::CancelMouseAction() {
     if (!action) {
         return;
     }
-    if (state_->actionDragging) {
+    const bool dragging = state_->actionDragging;
+    state_->SetMouseAction(nullptr, MouseActionType::None);
+    state_->actionPressed = false;
+    state_->actionDragging = false;
+    if (dragging) {
         action->CancelDrag();
     }
     action->noDrag = false;
     action->Reset();
-    state_->SetMouseAction(nullptr, MouseActionType::None);
     document_.CancelUndoGroup();
     host_.ReleaseCapture();
     host_.Invalidate();
@@ -231,21 +261,12 @@ void CTovalundView::OnRButtonDown(uint32_t keyFlags, ClientPoint /*point*/) {
         return;
     }
     const ChartHitInfo hit = GetHitAtCursor(0, false);
-    auto note = std::dynamic_pointer_cast<ChuniNote>(hit.object);
+    const ChuniNotePtr note = HitNote(hit);
     if (hit.kind != CHART_HIT_NOTE || !note) {
         return;
     }
-    std::shared_ptr<ChuniChartObject> target = note;
-    if (note->longAttribute == LongAttribute::EN || note->longAttribute == LongAttribute::EX) {
-        const ChuniNotePtr parent = note->parent.lock();
-        if (parent && (parent->kind == NoteKind::AIRHOLD || parent->kind == NoteKind::AIRSLIDE) &&
-            parent->children.size() == 1 &&
-            (note->kind == NoteKind::AIRHOLD || note->kind == NoteKind::AIRSLIDE)) {
-            target = parent;
-        }
-    }
     document_.undoBuffer->BeginGroup();
-    document_.DeleteObjects({target});
+    document_.DeleteObjects({EraseTargetOf(note)});
     if (document_.undoBuffer->HasPendingChanges()) {
         document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
     }

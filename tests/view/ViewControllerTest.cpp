@@ -109,6 +109,8 @@ protected:
     ViewControllerTest() : doc(EditorServices{&shell, &engine, nullptr}) {
         GetAppState() = AppState{};
         view = std::make_unique<CTovalundView>(doc, host);
+        // The controller's own mechanics, with scripted gestures in place of the real ones.
+        view->ClearMouseActions();
         doc.NewDocument();
     }
     ~ViewControllerTest() override {

@@ -1,0 +1,28 @@
+#include "view/GestureHelpers.h"
+
+#include "chart/NoteKinds.h"
+#include "editor/AppState.h"
+
+bool ChildrenFollow(const ChuniNote& note) {
+    const bool unlinked = GetAppState().UnlinkSlideStart && note.longAttribute == LongAttribute::BG &&
+                          (note.kind == NoteKind::SLIDE || note.kind == NoteKind::AIRCRUSH);
+    return !unlinked;
+}
+
+std::shared_ptr<ChuniChartObject> EraseTargetOf(const ChuniNotePtr& note) {
+    if (note && IsStandingLongKind(note->kind) && IsEndAttribute(note->longAttribute)) {
+        const ChuniNotePtr parent = note->parent.lock();
+        if (parent && IsStandingLongKind(parent->kind) && parent->children.size() == 1) {
+            return parent;
+        }
+    }
+    return note;
+}
+
+int32_t CurrentSnap() {
+    return GetAppState().SnapTick;
+}
+
+int32_t CurrentTimeline() {
+    return GetAppState().TimelineIndex;
+}

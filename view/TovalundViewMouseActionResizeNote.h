@@ -1,0 +1,20 @@
+#pragma once
+
+#include "view/TovalundViewMouseAction.h"
+
+// The pen near the left or right edge of a note drags that edge; the pen then places notes of the
+// width last dragged.
+class TovalundViewMouseActionResizeNote : public TovalundViewMouseAction {
+public:
+    // The outer quarters of a note's head are its edges.
+    static constexpr float kEdgeZone = 0.25f;
+
+    int32_t GetActionType() const override { return MouseActionType::ResizeNote; }
+    void Reset() override { rightEdge = false; }
+    bool CanStart(CTovalundView& view, const ChartHitInfo& hit, uint32_t keyFlags) override;
+    bool BeginDrag(uint32_t keyFlags, ClientPoint point) override;
+    void Drag(uint32_t keyFlags, ClientPoint point) override;
+    int32_t GetCursorId(CTovalundView& view, const ChartHitInfo& hit, uint32_t keyFlags) override;
+
+    bool rightEdge = false;
+};
