@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -25,6 +26,21 @@ bool IsInTree(const ChuniNotePtr& note, const ChuniNotePtr& candidate) {
     bool found = false;
     ForEachNoteRecursive(note->children, [&](const ChuniNotePtr& n) { found = found || n == candidate; });
     return found;
+}
+
+// Whether hanging `child` below `parent` would close a loop: through the children (the parent lies below
+// the child) or through the parent links, which a removed child keeps (the child is above the parent).
+bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
+    if (IsInTree(child, parent)) {
+        return true;
+    }
+    std::unordered_set<const ChuniNote*> seen;
+    for (ChuniNotePtr up = parent->parent.lock(); up; up = up->parent.lock()) {
+        if (up == child || !seen.insert(up.get()).second) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -126,9 +142,9 @@ int32_t CTovalundPluginNoteImpl::GetParent(ITovalundPluginNote** out) noexcept {
 
 int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
     const ChuniNotePtr note = NoteOf(child);
-    // A note never becomes its own descendant: the tree would turn into a cycle that every walk over the
-    // chart follows for ever.
-    if (!note || IsInTree(note, note_)) {
+    // A note never becomes its own descendant or ancestor: the tree would turn into a loop that every walk
+    // over the chart, or up to a root, follows for ever.
+    if (!note || WouldMakeLoop(note_, note)) {
         return 0;
     }
     PluginEditScope edit(*doc_);

@@ -167,6 +167,13 @@ TEST_F(NoteSlots, AddingAndRemovingChildrenIsUndoneAndNeverMakesACycle) {
 
     ASSERT_TRUE(doc.UndoAndRefresh());
     EXPECT_EQ(Dump(), before);
+
+    // A removed child still names its old parent; hanging that parent below it would loop the parent
+    // links (a walk up to the root would never end).
+    ASSERT_EQ(root->RemoveChild(last.Get()), 1);
+    EXPECT_EQ(last->AddChild(root.Get()), 0);
+    EXPECT_TRUE(hold->parent.expired());
+    EXPECT_TRUE(end->children.empty() || end->children[0] != hold);
 }
 
 TEST_F(NoteSlots, CopyFromTakesOnlyTheSameNoteAndUndoGivesBackTheWholeTree) {
