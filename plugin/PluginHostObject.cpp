@@ -4,10 +4,11 @@
 #include <unordered_map>
 
 namespace {
-// UI thread only, like every call of the plug-in interface.
+// UI thread only, like every call of the plug-in interface. Never destroyed: a plug-in may release the
+// host's objects while the program ends, after the function-local statics are gone.
 std::unordered_map<const void*, PluginHostKind>& Live() {
-    static std::unordered_map<const void*, PluginHostKind> objects;
-    return objects;
+    static auto* objects = new std::unordered_map<const void*, PluginHostKind>();
+    return *objects;
 }
 } // namespace
 

@@ -43,6 +43,7 @@ TEST_F(EventSlots, EachKindReadsAndWritesItsOwnRecord) {
     bpmValues.bpm = 200.0;
     bpm->SetValues(&bpmValues);
     EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 200.0);
+    EXPECT_EQ(bpm->GetInternal(), doc.chart->bpmEvents[0].get()) << "the host's own event";
 
     Ref<ITovalundPluginEvent> speed;
     ASSERT_EQ(chart->CreateEvent(&IID_ITovalundPluginEventNoteSpeedModifier, speed.OutVoid()), 1);

@@ -41,6 +41,9 @@ TEST_F(NoteSlots, PropertiesGoInAndOutInTheRecordsOrder) {
     object->GetProperties(&back);
     EXPECT_EQ(std::memcmp(&back, written, sizeof written), 0);
     EXPECT_EQ(object->GetId(), note->noteId) << "the id is not part of the record";
+    Ref<ITovalundPluginNoteInternal> internal;
+    ASSERT_EQ(object->QueryInterface(&IID_ITovalundPluginNoteInternal, internal.OutVoid()), 1);
+    EXPECT_EQ(internal->GetInternal(), note.get()) << "the host's own note";
     object->GetProperties(nullptr);
     object->SetProperties(nullptr);
 }
