@@ -1,0 +1,265 @@
+#include "plugin/CTovalundPluginNoteImpl.h"
+
+#include "editor/CTovalundDoc.h"
+#include "plugin/PluginEditScope.h"
+#include "plugin/PluginUndoActions.h"
+#include "plugin/PluginValueRules.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+int32_t CountOf(size_t size) {
+    return size > static_cast<size_t>(std::numeric_limits<int32_t>::max())
+               ? std::numeric_limits<int32_t>::max()
+               : static_cast<int32_t>(size);
+}
+
+// Whether `candidate` is `note` or lies below it.
+bool IsInTree(const ChuniNotePtr& note, const ChuniNotePtr& candidate) {
+    if (note == candidate) {
+        return true;
+    }
+    bool found = false;
+    ForEachNoteRecursive(note->children, [&](const ChuniNotePtr& n) { found = found || n == candidate; });
+    return found;
+}
+
+// Whether hanging `child` below `parent` would close a loop: through the children (the parent lies below
+// the child) or through the parent links, which a removed child keeps (the child is above the parent).
+bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
+    if (IsInTree(child, parent)) {
+        return true;
+    }
+    std::unordered_set<const ChuniNote*> seen;
+    for (ChuniNotePtr up = parent->parent.lock(); up; up = up->parent.lock()) {
+        if (up == child || !seen.insert(up.get()).second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+PluginNoteProperties ReadNoteProperties(const ChuniNote& note) {
+    PluginNoteProperties p{};
+    p.kind = note.kind;
+    p.longAttribute = note.longAttribute;
+    p.direction = note.direction;
+    p.extra = note.extraFlag;
+    p.airCrushColour = note.crushColour;
+    p.x = note.x;
+    p.width = note.width;
+    p.height = note.height;
+    p.tick = note.tick;
+    p.timeline = note.timeline;
+    p.airCrushInterval = note.crushInterval;
+    return p;
+}
+
+void WriteNoteProperties(const PluginNoteProperties& p, ChuniNote& note) {
+    note.kind = p.kind;
+    note.longAttribute = p.longAttribute;
+    note.direction = p.direction;
+    note.extraFlag = p.extra;
+    note.crushColour = p.airCrushColour;
+    note.x = p.x;
+    note.width = p.width;
+    note.height = p.height;
+    note.tick = p.tick;
+    note.timeline = p.timeline;
+    note.crushInterval = p.airCrushInterval;
+}
+
+CTovalundPluginNoteImpl::CTovalundPluginNoteImpl(ChuniNotePtr note, CTovalundDoc& doc)
+    : note_(std::move(note)), doc_(&doc) {}
+
+CTovalundPluginNoteImpl* CTovalundPluginNoteImpl::Create(ChuniNotePtr note, CTovalundDoc& doc) {
+    return new CTovalundPluginNoteImpl(std::move(note), doc);
+}
+
+int32_t CTovalundPluginNoteImpl::HandOut(const ChuniNotePtr& note, CTovalundDoc& doc,
+                                         ITovalundPluginNote** out) {
+    if (out == nullptr || !note) {
+        return 0;
+    }
+    *out = Create(note, doc);
+    return 1;
+}
+
+ChuniNotePtr CTovalundPluginNoteImpl::NoteOf(ITovalundPluginNote* object) {
+    CTovalundPluginNoteImpl* impl = FromPlugin(object);
+    return impl != nullptr ? impl->note_ : nullptr;
+}
+
+int32_t CTovalundPluginNoteImpl::GetId() noexcept {
+    return note_->noteId;
+}
+
+void CTovalundPluginNoteImpl::GetProperties(PluginNoteProperties* out) noexcept {
+    if (out != nullptr) {
+        *out = ReadNoteProperties(*note_);
+    }
+}
+
+void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) noexcept {
+    if (values == nullptr) {
+        return;
+    }
+    PluginEditScope edit(*doc_);
+    auto record = std::make_shared<UndoActionNoteProperty>();
+    record->CaptureBefore(note_);
+    WriteNoteProperties(*values, *note_);
+    KeepNoteInField(*note_);
+    // The pieces are put back in tick order when the group closes (or the command ends).
+    note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
+    MarkParentForResort(*note_);
+    record->CaptureAfter(*note_);
+    edit.Offer(record);
+}
+
+int32_t CTovalundPluginNoteImpl::GetChildCount() noexcept {
+    return CountOf(note_->children.size());
+}
+
+int32_t CTovalundPluginNoteImpl::GetChild(int32_t position, ITovalundPluginNote** out) noexcept {
+    if (out == nullptr || position < 0 || static_cast<size_t>(position) >= note_->children.size()) {
+        return 0;
+    }
+    return HandOut(note_->children[static_cast<size_t>(position)], *doc_, out);
+}
+
+int32_t CTovalundPluginNoteImpl::GetParent(ITovalundPluginNote** out) noexcept {
+    if (out == nullptr) {
+        return 0;
+    }
+    return HandOut(note_->parent.lock(), *doc_, out);
+}
+
+int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
+    const ChuniNotePtr note = NoteOf(child);
+    // A note never becomes its own descendant or ancestor: the tree would turn into a loop that every walk
+    // over the chart, or up to a root, follows for ever.
+    if (!note || WouldMakeLoop(note_, note)) {
+        return 0;
+    }
+    PluginEditScope edit(*doc_);
+    note_->AddChild(note);
+    auto record = std::make_shared<UndoActionNoteInsert>();
+    record->SetNote(note);
+    edit.Offer(record);
+    return 1;
+}
+
+int32_t CTovalundPluginNoteImpl::RemoveChild(ITovalundPluginNote* child) noexcept {
+    const ChuniNotePtr note = NoteOf(child);
+    if (!note) {
+        return 0;
+    }
+    auto& children = note_->children;
+    if (std::find(children.begin(), children.end(), note) == children.end()) {
+        // Not a child of this note: nothing is removed, and nothing recorded that undo could put back
+        // somewhere else.
+        return 0;
+    }
+    PluginEditScope edit(*doc_);
+    auto record = std::make_shared<UndoActionNoteDelete>();
+    record->SetNote(note);
+    // The record undoes into this note, whatever the child's own parent link says.
+    record->parent = note_;
+    edit.Offer(record);
+    note_->RemoveChild(note);
+    return 1;
+}
+
+int32_t CTovalundPluginNoteImpl::Clone(ITovalundPluginNote** out) noexcept {
+    if (out == nullptr) {
+        return 0;
+    }
+    return HandOut(note_->Clone(), *doc_, out);
+}
+
+void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resortParent) noexcept {
+    const ChuniNotePtr source = NoteOf(other);
+    if (!source) {
+        return;
+    }
+    PluginEditScope edit(*doc_);
+    // The copy reaches the children of the same ids too: each of them gets a record of its own, so
+    // that undo gives back the whole tree.
+    std::vector<std::shared_ptr<UndoActionNoteProperty>> records;
+    auto capture = [&records](const ChuniNotePtr& n) {
+        auto record = std::make_shared<UndoActionNoteProperty>();
+        record->CaptureBefore(n);
+        records.push_back(std::move(record));
+    };
+    capture(note_);
+    ForEachNoteRecursive(note_->children, capture);
+    note_->CopyFrom(*source, resortParent != 0);
+    for (size_t i = 0; i < records.size(); ++i) {
+        UndoActionNoteProperty& record = *records[i];
+        KeepNoteInField(*record.target);
+        record.CaptureAfter(*record.target);
+        // This note's record is always left; a child's only when the child changed.
+        if (i == 0 || !(record.after == record.before)) {
+            edit.Offer(records[i]);
+        }
+    }
+}
+
+void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
+    const ChuniNotePtr target = NoteOf(other);
+    if (!target) {
+        return;
+    }
+    PluginEditScope edit(*doc_);
+    auto record = std::make_shared<UndoActionNoteProperty>();
+    record->CaptureBefore(target);
+    target->CopyValuesFrom(*note_);
+    KeepNoteInField(*target);
+    MarkParentForResort(*target);
+    record->CaptureAfter(*target);
+    edit.Offer(record);
+}
+
+int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
+    if (out == nullptr) {
+        return 0;
+    }
+    return HandOut(note_->GetRoot(), *doc_, out);
+}
+
+void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
+    if (delta == 0 || note_->children.empty()) {
+        return;
+    }
+    PluginEditScope edit(*doc_);
+    auto record = std::make_shared<UndoActionTickShift>();
+    ForEachNoteRecursive(note_->children,
+                         [&record, delta](const ChuniNotePtr& n) { record->Shift(n, n->tick, delta); });
+    edit.Offer(record);
+}
+
+void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
+    PluginEditScope edit(*doc_);
+    auto mirror = [&edit](const ChuniNotePtr& n) {
+        auto record = std::make_shared<UndoActionNoteProperty>();
+        record->CaptureBefore(n);
+        n->Mirror(false);
+        KeepNoteInField(*n);
+        record->CaptureAfter(*n);
+        edit.Offer(record);
+    };
+    mirror(note_);
+    if (recursive != 0) {
+        ForEachNoteRecursive(note_->children, mirror);
+    }
+}
+
+const void* CTovalundPluginNoteImpl::GetInternal() noexcept {
+    return note_.get();
+}

@@ -1,0 +1,22 @@
+#include "plugin/PluginEditScope.h"
+
+#include "editor/CTovalundDoc.h"
+
+PluginEditScope::PluginEditScope(CTovalundDoc& doc)
+    : doc_(doc), chart_(doc.chart.get()), revision_(chart_ != nullptr ? chart_->EditRevision() : 0) {}
+
+PluginEditScope::~PluginEditScope() {
+    // Every offered record counts as a change of the chart, kept or not.
+    if (chart_ == nullptr || chart_->EditRevision() == revision_ || !doc_.undoBuffer) {
+        return;
+    }
+    if (!doc_.undoBuffer->IsGroupOpen()) {
+        doc_.undoBuffer->ForceModified();
+    }
+}
+
+void PluginEditScope::Offer(const UndoActionPtr& record) {
+    if (doc_.undoBuffer) {
+        doc_.undoBuffer->AddAction(record);
+    }
+}

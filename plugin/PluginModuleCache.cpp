@@ -1,0 +1,36 @@
+#include "plugin/PluginModuleCache.h"
+
+#include "base/TextHelpers.h"
+
+#include <dlfcn.h>
+#include <system_error>
+
+void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failure) {
+    failure = Failure{};
+    if (!path.is_absolute()) {
+        failure.code = kInvalidPath;
+        failure.text = u"The module path is not absolute.";
+        return nullptr;
+    }
+    if (const auto it = loaded_.find(path); it != loaded_.end()) {
+        return it->second;
+    }
+    dlerror(); // forget an earlier message
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+        const char* text = dlerror();
+        failure.text = Utf8ToWide(text != nullptr ? text : "");
+        std::error_code error;
+        failure.code = std::filesystem::exists(path, error) ? kBadModuleFormat : kModuleNotFound;
+        return nullptr;
+    }
+    loaded_.emplace(path, module);
+    return module;
+}
+
+void* PluginModuleCache::FindSymbol(void* module, const char* name) {
+    if (module == nullptr) {
+        return nullptr;
+    }
+    return dlsym(module, name);
+}

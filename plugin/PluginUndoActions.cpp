@@ -1,0 +1,23 @@
+#include "plugin/PluginUndoActions.h"
+
+#include "base/SafeMath.h"
+
+void UndoActionTickShift::Shift(std::shared_ptr<ChuniChartObject> owner, int32_t& tick, int32_t delta) {
+    const int32_t before = tick;
+    tick = WrapAdd(tick, delta);
+    entries_.push_back(Entry{std::move(owner), &tick, before, tick});
+}
+
+bool UndoActionTickShift::Undo(CTovalundDoc&) {
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        *it->tick = it->before;
+    }
+    return true;
+}
+
+bool UndoActionTickShift::Redo(CTovalundDoc&) {
+    for (const Entry& entry : entries_) {
+        *entry.tick = entry.after;
+    }
+    return true;
+}
