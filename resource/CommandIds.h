@@ -100,9 +100,6 @@
     /* Languages: 8050 + the index in the language list. */                                                  \
     X(LanguageFirst, 8050)                                                                                   \
     X(LanguageLast, 8069)                                                                                    \
-    /* Plug-in commands of the extensions menu: 8200 + the position in the plug-in list. */                  \
-    X(PluginFirst, 8200)                                                                                     \
-    X(PluginLast, 8239)                                                                                      \
     /* Note types. */                                                                                        \
     X(NoteTap, 32793)                                                                                        \
     X(NoteExTap, 32794)                                                                                      \
