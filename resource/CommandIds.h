@@ -31,6 +31,7 @@
     X(PlaybackRateSlider, 33021)                                                                             \
     X(Help, 32906)                                                                                           \
     X(Settings, 32904)                                                                                       \
+    X(CreateCourse, 32958)                                                                                   \
     /* View. */                                                                                              \
     X(ZoomIn, 32786)                                                                                         \
     X(ZoomOut, 32787)                                                                                        \
