@@ -80,6 +80,8 @@ void CMainFrame::CreateMenus() {
     file->addSeparator();
     file->addAction(MakeAction(CommandId::Import));
     file->addSeparator();
+    file->addAction(WithShortcut(MakeAction(CommandId::ChartProperties), QKeySequence(Qt::Key_P)));
+    file->addSeparator();
     recentMenu_ = file->addMenu(PopupText(app_, 6));
     file->addSeparator();
     file->addAction(MakeAction(CommandId::AppExit));
@@ -124,6 +126,7 @@ void CMainFrame::CreateMenus() {
     tools->addAction(MakeAction(CommandId::Metronome, true));
     tools->addSeparator();
     tools->addAction(MakeAction(CommandId::Settings));
+    tools->addAction(MakeAction(CommandId::CreateCourse));
     tools->addSeparator();
     languageMenu_ = tools->addMenu(PopupText(app_, 7));
     connect(languageMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillLanguageMenu);

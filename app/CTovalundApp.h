@@ -32,7 +32,7 @@ class CTovalundMessageBox;
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
 
 // The file dialogs the application shows.
-enum class FileDialogKind { OpenChart, SaveChart, ImportChart };
+enum class FileDialogKind { OpenChart, SaveChart, ImportChart, CourseRuleFile, CourseChart };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
 struct LanguageEntry {
@@ -88,11 +88,10 @@ public:
                            int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
                            const std::u16string& key) override;
     void RunMessageBox(CustomMessageBox& box) override;
-    // The chart-property sheet and the proofreading dialog come with their own subsystems; until then
-    // both answer as if the user had cancelled.
-    bool RunChartPropertySheet(ChuniChart& /*chart*/, const std::u16string& /*chartFolder*/) override {
-        return false;
-    }
+    // The chart-property sheet over the main window; false at once without one.
+    bool RunChartPropertySheet(ChuniChart& chart, const std::u16string& chartFolder) override;
+    // The proofreading dialog comes with its own subsystem; until then it answers as if the user had
+    // cancelled.
     bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& /*rules*/,
                             std::vector<uint8_t>& /*checked*/) override {
         return false;
@@ -172,6 +171,9 @@ public:
     // When set, popup menus go here instead of being shown: the menu as data in, the chosen command out
     // (0: dismissed).
     std::function<int32_t(const PopupMenu&)> popupMenuPresenter;
+    // Called when the settings sheet ended with OK: the playback engine takes its volumes from the stored
+    // settings again (`CPlaybackEngine::UpdateVolumes`).
+    std::function<void()> updateVolumes;
 
 protected:
     bool event(QEvent* event) override;
@@ -185,6 +187,12 @@ private:
     bool OnAppCommand(int32_t id);
     bool OnDocumentCommand(int32_t id);
     void OnNewWindow();
+    // The settings sheet, the about box and the course dialog (CTovalundAppSheets.cpp).
+    void OnSettings();
+    void OnAbout();
+    void OnCreateCourse();
+    // The file dialogs of the course dialog, owned by the dialog on show.
+    QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
 
     Options options_;

@@ -34,6 +34,12 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::EditRedo:
         OnUndoRedo(false);
         return true;
+    case CommandId::ChartProperties:
+        // The sheet marks the chart modified on OK (its edits keep no undo record).
+        document_.EditChartProperties();
+        host_.UpdateNow();
+        RedrawWaveform();
+        return true;
     default:
         return false;
     }
@@ -50,6 +56,9 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::FileSave:
     case CommandId::FileSaveAs:
     case CommandId::Import:
+        state.enabled = free;
+        return true;
+    case CommandId::ChartProperties:
         state.enabled = free;
         return true;
     case CommandId::ZoomIn:
