@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,6 +110,8 @@ bool CDialogChartProperty_General::OnInitDialog() {
                            ToVariant(values[static_cast<size_t>(row.row)]), description, options);
     }
     ApplyVisibility();
+    // The first row is current, so that its description shows.
+    grid_->Tree()->setCurrentIndex(grid_->NameIndex(R::SongId));
     grid_->onPropertyChanged = [this](int row) { OnPropertyChanged(row); };
     UpdateGridFont();
     return true;
