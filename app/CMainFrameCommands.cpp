@@ -153,9 +153,6 @@ bool CMainFrame::OnUpdateFrameCommand(int32_t id, CommandState& state) const {
     case CommandId::Help:
         state = {CanOpenHelp(), false};
         return true;
-    case CommandId::Settings:
-    case CommandId::AppAbout:
-    case CommandId::CreateCourse:
     case CommandId::SimulatorFolder:
     case CommandId::ManagePlugins:
         // Their dialogs come with their own subsystems.

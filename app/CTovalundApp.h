@@ -34,7 +34,15 @@ class CTovalundMessageBox;
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
 
 // The file dialogs the application shows.
-enum class FileDialogKind { OpenChart, SaveChart, ImportChart, ExportRvc, ReferenceImage };
+enum class FileDialogKind {
+    OpenChart,
+    SaveChart,
+    ImportChart,
+    ExportRvc,
+    ReferenceImage,
+    CourseRuleFile,
+    CourseChart
+};
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
 struct LanguageEntry {
@@ -93,11 +101,8 @@ public:
                            int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
                            const std::u16string& key) override;
     void RunMessageBox(CustomMessageBox& box) override;
-    // The chart-property sheet comes with its own subsystem; until then it answers as if the user had
-    // cancelled.
-    bool RunChartPropertySheet(ChuniChart& /*chart*/, const std::u16string& /*chartFolder*/) override {
-        return false;
-    }
+    // The chart-property sheet over the main window; false at once without one.
+    bool RunChartPropertySheet(ChuniChart& chart, const std::u16string& chartFolder) override;
     bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
                             std::vector<uint8_t>& checked) override;
     // Runs one of the program's dialogs modally (through `dialogScript` when it is set); the id it ended
@@ -194,6 +199,9 @@ public:
     // The guide installed beside the program.
     std::filesystem::path HelpPath() const { return programFolder_ / "README.md"; }
     IClipboard* Clipboard() const { return clipboard_; }
+    // Called when the settings sheet ended with OK: the playback engine takes its volumes from the stored
+    // settings again (`CPlaybackEngine::UpdateVolumes`).
+    std::function<void()> updateVolumes;
 
 protected:
     bool event(QEvent* event) override;
@@ -211,6 +219,12 @@ private:
     void OnExportRvc(bool askAlways);
     void OnInsertReferenceImage();
     void OnNewWindow();
+    // The settings sheet, the about box and the course dialog (CTovalundAppSheets.cpp).
+    void OnSettings();
+    void OnAbout();
+    void OnCreateCourse();
+    // The file dialogs of the course dialog, owned by the dialog on show.
+    QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
 
     Options options_;

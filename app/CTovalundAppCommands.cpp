@@ -50,6 +50,11 @@ CommandState CTovalundApp::QueryCommandState(int32_t id) {
     case CommandId::NewWindow:
         state.enabled = true;
         break;
+    case CommandId::Settings:
+    case CommandId::AppAbout:
+    case CommandId::CreateCourse:
+        state.enabled = true;
+        break;
     default:
         if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
             state.enabled = static_cast<size_t>(id - CommandId::FileMruFirst) < recentFiles_->Files().size();
@@ -152,6 +157,15 @@ bool CTovalundApp::OnAppCommand(int32_t id) {
         return true;
     case CommandId::NewWindow:
         OnNewWindow();
+        return true;
+    case CommandId::Settings:
+        OnSettings();
+        return true;
+    case CommandId::AppAbout:
+        OnAbout();
+        return true;
+    case CommandId::CreateCourse:
+        OnCreateCourse();
         return true;
     default:
         break;

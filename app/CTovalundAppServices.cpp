@@ -290,6 +290,10 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
             frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(suggested),
             QString::fromStdString(ImportDialogFilter(WideToUtf8(GetResString(StringId::ImportFilter)))));
         break;
+    case FileDialogKind::CourseRuleFile:
+    case FileDialogKind::CourseChart:
+        chosen = AskForCourseFile(kind, suggested);
+        break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);
 }

@@ -41,10 +41,11 @@ struct Header {
     static Header Parse(const void* bytes);
 };
 
-// Base of every body. Bodies are always owned by shared pointers made for their exact class, so the base
-// has no virtual destructor; it is protected, so a body cannot be deleted through the base.
+// Base of every body. Bodies are owned by shared pointers; the destructor is virtual so any owner may
+// destroy a body through any of its classes.
 class Body {
 public:
+    virtual ~Body() = default;
     virtual uint16_t GetType() const = 0;
     // Reads the body's fields in order, each with one call of its full width; false at the first short
     // read (later fields untouched).
@@ -56,7 +57,6 @@ protected:
     Body() = default;
     Body(const Body&) = default;
     Body& operator=(const Body&) = default;
-    ~Body() = default;
 };
 
 using BodyPtr = std::shared_ptr<Body>;

@@ -13,7 +13,6 @@ namespace {
 bool IsNotBuiltYet(int32_t id) {
     switch (id) {
     case CommandId::ConvertToImage:
-    case CommandId::ChartProperties:
     case CommandId::PlayFromCursor:
     case CommandId::PlayFromStart:
     case CommandId::PlayVariableRate:
@@ -76,6 +75,12 @@ bool CTovalundView::OnCommand(int32_t id) {
         return true;
     case CommandId::EditRedo:
         OnUndoRedo(false);
+        return true;
+    case CommandId::ChartProperties:
+        // The sheet marks the chart modified on OK (its edits keep no undo record).
+        document_.EditChartProperties();
+        host_.UpdateNow();
+        RedrawWaveform();
         return true;
     case CommandId::EditCopy:
     case CommandId::CopyEvents:
@@ -159,6 +164,7 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::FileSave:
     case CommandId::FileSaveAs:
     case CommandId::Import:
+    case CommandId::ChartProperties:
     case CommandId::EditSelectAll:
     case CommandId::Deselect:
     case CommandId::InsertBpm:

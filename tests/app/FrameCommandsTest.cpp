@@ -6,10 +6,12 @@
 #include "app/QtClipboard.h"
 #include "app/ToolbarControls.h"
 #include "app/ToolbarCustomizeDialog.h"
+#include "app/sheets/CDialogChartProperty.h"
 #include "base/FileIO.h"
 #include "chart/NoteCodes.h"
 #include "resource/ControlIds.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/ModalDriver.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QClipboard>
@@ -140,6 +142,7 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::Export, {true, true, false}},
         {CommandId::ExportAs, {true, true, false}},
         {CommandId::CountCombos, {true, true, false}},
+        {CommandId::ChartProperties, {true, true, false}},
         // Those that need a selection too.
         {CommandId::EditClear, {false, true, false}},
         {CommandId::MoveToTimeline, {false, true, false}},
@@ -165,7 +168,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
         {CommandId::ConvertToImage, {false, false, false}},
-        {CommandId::ChartProperties, {false, false, false}},
         {CommandId::PlayFromCursor, {false, false, false}},
         {CommandId::PlayFromStart, {false, false, false}},
         {CommandId::PlayVariableRate, {false, false, false}},
@@ -179,9 +181,10 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
         {CommandId::ManagePlugins, {false, false, false}},
-        {CommandId::Settings, {false, false, false}},
-        {CommandId::AppAbout, {false, false, false}},
-        {CommandId::CreateCourse, {false, false, false}},
+        // The application's own dialogs.
+        {CommandId::Settings, {true, true, true}},
+        {CommandId::AppAbout, {true, true, true}},
+        {CommandId::CreateCourse, {true, true, true}},
         // The frame's own.
         {CommandId::SplitView, {true, true, true}}, // enabled; does nothing while playing
         {CommandId::Customize, {true, true, true}},
@@ -390,11 +393,21 @@ TEST_F(FrameCommandsTest, ExportAsksForAFileOnlyWhenItMustAndWritesCrLfAtomicall
     EXPECT_EQ(boxes.back().instruction, u"出力に失敗しました。");
     EXPECT_EQ(Doc().exportPath, Utf8ToWide(target.string()));
 
-    // An export the check refuses keeps the path and asks again next time too.
+    // An export the check refuses keeps the path and asks again next time too; the missing song id
+    // opens the chart's properties, which the user leaves here without a change.
     Doc().chart->header.songId.clear();
     fileAnswer = dir / "other.rvc";
     Doc().exportAskAgain = true;
-    Frame().Action(CommandId::Export)->trigger();
+    {
+        ModalWatchdog watchdog;
+        bool sheetOpened = false;
+        WhenModal<CDialogChartProperty>([&](CDialogChartProperty& sheet) {
+            sheetOpened = true;
+            sheet.reject();
+        });
+        Frame().Action(CommandId::Export)->trigger();
+        EXPECT_TRUE(sheetOpened);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir / "other.rvc"));
     EXPECT_EQ(Doc().exportPath, Utf8ToWide(target.string()));
     EXPECT_TRUE(Doc().exportAskAgain);
