@@ -17,6 +17,7 @@
     X(AppAbout, 57664)                                                                                       \
     X(Import, 32782)                                                                                         \
     X(NewWindow, 33024)                                                                                      \
+    X(ConvertToImage, 32955)                                                                                 \
     /* Editing. */                                                                                           \
     X(EditUndo, 57643)                                                                                       \
     X(EditRedo, 57644)                                                                                       \
