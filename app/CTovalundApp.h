@@ -32,7 +32,7 @@ class CTovalundMessageBox;
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
 
 // The file dialogs the application shows.
-enum class FileDialogKind { OpenChart, SaveChart, ImportChart };
+enum class FileDialogKind { OpenChart, SaveChart, ImportChart, SaveImage };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
 struct LanguageEntry {
@@ -111,6 +111,11 @@ public:
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
+    // Renders the chart and runs the convert-to-image dialog over the main window.
+    bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& chart) override;
+    // Asks for the path to save a chart image under (the PNG filter, no default extension); empty when
+    // the user cancelled. The dialog's parent is `parent`, else the main window.
+    std::filesystem::path ChooseImagePath(QWidget* parent);
 
     // ---- Files ----
     bool OnFileNew();
@@ -183,7 +188,8 @@ private:
     void DrainOneRecord();
     void PostWake();
     int32_t RunBox(CTovalundMessageBox& box);
-    std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
+    std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested,
+                                     QWidget* parent = nullptr);
     bool OnAppCommand(int32_t id);
     bool OnDocumentCommand(int32_t id);
     void OnNewWindow();

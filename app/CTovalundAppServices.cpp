@@ -9,6 +9,8 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/image/ConvertChartToImage.h"
+#include "app/image/ImagePreviewCursor.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -87,7 +89,7 @@ std::optional<QCursor> ProgramCursor(int32_t id) {
     case CursorId::Pick:
         return QCursor(Qt::PointingHandCursor);
     case CursorId::ImagePreview:
-        return QCursor(Qt::OpenHandCursor);
+        return LoadImagePreviewCursor();
     default:
         return std::nullopt;
     }
@@ -221,7 +223,8 @@ void CTovalundApp::RefreshFrontView() {
     }
 }
 
-std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested) {
+std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested,
+                                               QWidget* parent) {
     if (fileDialogPresenter) {
         return fileDialogPresenter(kind, suggested);
     }
@@ -240,8 +243,21 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
             frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(suggested),
             QString::fromStdString(ImportDialogFilter(WideToUtf8(GetResString(StringId::ImportFilter)))));
         break;
+    case FileDialogKind::SaveImage:
+        chosen = QFileDialog::getSaveFileName(parent != nullptr ? parent : frame_, QString(),
+                                              PathToQString(suggested),
+                                              QStringLiteral("Portable Network Graphics (*.png)"));
+        break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);
+}
+
+std::filesystem::path CTovalundApp::ChooseImagePath(QWidget* parent) {
+    return AskForFile(FileDialogKind::SaveImage, {}, parent);
+}
+
+bool CTovalundApp::RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& chart) {
+    return HasMainWindow() && ConvertChartToImage(*this, chart, frame_);
 }
 
 std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& suggested) {
