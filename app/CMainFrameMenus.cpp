@@ -79,6 +79,7 @@ void CMainFrame::CreateMenus() {
     file->addAction(MakeAction(CommandId::FileSaveAs));
     file->addSeparator();
     file->addAction(MakeAction(CommandId::Import));
+    file->addAction(MakeAction(CommandId::ConvertToImage));
     file->addSeparator();
     recentMenu_ = file->addMenu(PopupText(app_, 6));
     file->addSeparator();

@@ -140,6 +140,10 @@ public:
     // The text of a playback status pane while not playing (empty); false for other panes and while
     // playing, when the status notifications write them.
     bool StatusPaneText(int32_t paneId, std::u16string& text) const;
+    // Convert to image (32955): brings the chart's last tick up to date and has the application render
+    // the whole chart and show it in the image dialog. Enabled while the application has a main window.
+    void OnConvertToImage();
+    bool CanConvertToImage() const;
 
 private:
     // A length in client pixels, in DIPs.

@@ -34,6 +34,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::EditRedo:
         OnUndoRedo(false);
         return true;
+    case CommandId::ConvertToImage:
+        OnConvertToImage();
+        return true;
     default:
         return false;
     }
@@ -63,6 +66,9 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
         return true;
     case CommandId::EditRedo:
         state.enabled = free && document_.undoBuffer->CanRedo();
+        return true;
+    case CommandId::ConvertToImage:
+        state.enabled = CanConvertToImage();
         return true;
     default:
         if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
