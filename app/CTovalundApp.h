@@ -41,7 +41,8 @@ enum class FileDialogKind {
     ExportRvc,
     ReferenceImage,
     CourseRuleFile,
-    CourseChart
+    CourseChart,
+    SaveImage
 };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
@@ -122,6 +123,11 @@ public:
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
+    // Renders the chart and runs the convert-to-image dialog over the main window.
+    bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& chart) override;
+    // Asks for the path to save a chart image under (the PNG filter, no default extension); empty when
+    // the user cancelled. The dialog's parent is `parent`, else the main window.
+    std::filesystem::path ChooseImagePath(QWidget* parent);
 
     // ---- Files ----
     bool OnFileNew();
@@ -211,7 +217,8 @@ private:
     void DrainOneRecord();
     void PostWake();
     int32_t RunBox(CTovalundMessageBox& box);
-    std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
+    std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested,
+                                     QWidget* parent = nullptr);
     bool OnAppCommand(int32_t id);
     bool OnDocumentCommand(int32_t id);
     // Export to the simulator's chart text: asks for a file when there is no export path yet, when

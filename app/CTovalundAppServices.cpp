@@ -9,6 +9,8 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/image/ConvertChartToImage.h"
+#include "app/image/ImagePreviewCursor.h"
 #include "app/proofread/CDialogProofread.h"
 #include "app/proofread/CPaneProofread.h"
 #include "base/TextHelpers.h"
@@ -90,7 +92,7 @@ std::optional<QCursor> ProgramCursor(int32_t id) {
     case CursorId::Pick:
         return QCursor(Qt::PointingHandCursor);
     case CursorId::ImagePreview:
-        return QCursor(Qt::OpenHandCursor);
+        return LoadImagePreviewCursor();
     default:
         return std::nullopt;
     }
@@ -261,7 +263,8 @@ void CTovalundApp::RefreshFrontView() {
     }
 }
 
-std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested) {
+std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested,
+                                               QWidget* parent) {
     if (fileDialogPresenter) {
         return fileDialogPresenter(kind, suggested);
     }
@@ -294,8 +297,21 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
     case FileDialogKind::CourseChart:
         chosen = AskForCourseFile(kind, suggested);
         break;
+    case FileDialogKind::SaveImage:
+        chosen = QFileDialog::getSaveFileName(parent != nullptr ? parent : frame_, QString(),
+                                              PathToQString(suggested),
+                                              QStringLiteral("Portable Network Graphics (*.png)"));
+        break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);
+}
+
+std::filesystem::path CTovalundApp::ChooseImagePath(QWidget* parent) {
+    return AskForFile(FileDialogKind::SaveImage, {}, parent);
+}
+
+bool CTovalundApp::RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& chart) {
+    return HasMainWindow() && ConvertChartToImage(*this, chart, frame_);
 }
 
 std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& suggested) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,6 +145,10 @@ public:
     virtual void RefreshFrontView() {}
     // Sets the text of a status-bar pane (by its indicator id).
     virtual void SetStatusPaneText(int32_t /*paneId*/, const std::u16string& /*text*/) {}
+    // Renders the whole chart (whose last tick is up to date) into one image and shows it in the modal
+    // convert-to-image dialog, from which the user saves it as PNG. A chart too large for an image is
+    // reported and opens nothing. False when no dialog ran (also without an application that has one).
+    virtual bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& /*chart*/) { return false; }
 };
 
 // The playback engine, as far as a document's lifetime concerns it.

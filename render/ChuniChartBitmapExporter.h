@@ -73,7 +73,8 @@ public:
 
     // Renders the chart; the image also becomes `result`. Null on failure, with `LastStatus` saying why.
     std::shared_ptr<QImage> Render();
-    // Puts the song-information band (when asked) and the caption on the result; null without a result.
+    // Replaces the result by the picture `ComposeChartImage` makes of it: the song-information band (when
+    // asked) and the caption. Null without a result or when that picture cannot be made.
     std::shared_ptr<QImage> AddInfoHeader(bool includeSongInfo);
     // Writes the result as PNG to the path, atomically; false on any failure.
     bool SaveAsPng(const std::u16string& path);

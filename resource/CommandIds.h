@@ -17,6 +17,7 @@
     X(AppAbout, 57664)                                                                                       \
     X(Import, 32782)                                                                                         \
     X(NewWindow, 33024)                                                                                      \
+    X(ConvertToImage, 32955)                                                                                 \
     /* Editing. */                                                                                           \
     X(EditUndo, 57643)                                                                                       \
     X(EditRedo, 57644)                                                                                       \
@@ -32,7 +33,6 @@
     X(Help, 32906)                                                                                           \
     X(Settings, 32904)                                                                                       \
     X(ExportAs, 32901)                                                                                       \
-    X(ConvertToImage, 32955)                                                                                 \
     X(CopyEvents, 32924)                                                                                     \
     X(PasteMirrored, 32826)                                                                                  \
     X(EditSelectAll, 57642)                                                                                  \

@@ -39,5 +39,10 @@ enum : int32_t {
 
 // Dialog resources.
 namespace DialogId {
-enum : int32_t { RivelkaSync = 551 };
+enum : int32_t { ConvertToImage = 496, RivelkaSync = 551 };
+}
+
+// The controls of the convert-to-image dialog (each widget carries its id as the property "controlId").
+namespace ImageDialogControl {
+enum : int32_t { Close = 2, Placeholder = 1014, Save = 1049, SongInfo = 1051 };
 }

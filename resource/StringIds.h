@@ -352,7 +352,13 @@
     X(FindingDefectiveEx, 523)   /* code 18 */                                                               \
     X(FindingInvalidLong, 574)   /* code 19 */                                                               \
     X(FindingExTapEffect, 575)   /* code 20 */                                                               \
-    X(FindingUnevenCrush, 576)   /* code 21 */
+    X(FindingUnevenCrush, 576)   /* code 21 */                                                               \
+    /* The convert-to-image dialog. */                                                                       \
+    X(ImageDialogCaption, 9600)                                                                              \
+    X(ImageDialogSave, 9601)                                                                                 \
+    X(ImageDialogSongInfo, 9602)                                                                             \
+    X(ImageDialogClose, 9603)                                                                                \
+    X(ImageTooLarge, 9604)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,

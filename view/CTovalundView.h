@@ -182,6 +182,10 @@ public:
     // The tick a copy counts from: the selection's lowest tick, or the edit cursor when that lies lower
     // and the selection was not picked note by note.
     int32_t CopyBaseTick() const;
+    // Convert to image (32955): brings the chart's last tick up to date and has the application render
+    // the whole chart and show it in the image dialog. Enabled while the application has a main window.
+    void OnConvertToImage();
+    bool CanConvertToImage() const;
 
 private:
     // A length in client pixels, in DIPs.

@@ -12,7 +12,6 @@ namespace {
 // Commands of subsystems that are not part of this build: shown, and disabled.
 bool IsNotBuiltYet(int32_t id) {
     switch (id) {
-    case CommandId::ConvertToImage:
     case CommandId::PlayFromCursor:
     case CommandId::PlayFromStart:
     case CommandId::PlayVariableRate:
@@ -137,6 +136,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::ToolAttributeEdit:
         OnSelectTool(id);
         return true;
+    case CommandId::ConvertToImage:
+        OnConvertToImage();
+        return true;
     default:
         // Commands of later subsystems are routed nowhere while they are disabled.
         return IsNotBuiltYet(id);
@@ -219,6 +221,9 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
         return true;
     case CommandId::EditRedo:
         state.enabled = free && document_.undoBuffer->CanRedo();
+        return true;
+    case CommandId::ConvertToImage:
+        state.enabled = CanConvertToImage();
         return true;
     default:
         if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {

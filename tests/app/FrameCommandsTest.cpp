@@ -167,7 +167,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         // Proofreading has no rule of its own: enabled, also while playing.
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
-        {CommandId::ConvertToImage, {false, false, false}},
         {CommandId::PlayFromCursor, {false, false, false}},
         {CommandId::PlayFromStart, {false, false, false}},
         {CommandId::PlayVariableRate, {false, false, false}},
@@ -181,6 +180,8 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
         {CommandId::ManagePlugins, {false, false, false}},
+        // The image dialog needs only the main window.
+        {CommandId::ConvertToImage, {true, true, true}},
         // The application's own dialogs.
         {CommandId::Settings, {true, true, true}},
         {CommandId::AppAbout, {true, true, true}},

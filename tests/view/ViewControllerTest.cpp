@@ -44,7 +44,12 @@ public:
     ISyncDialog* GetSyncDialog() override { return mainWindow ? &recordingSync : nullptr; }
     void RefreshFrontView() override { ++frontRefreshes; }
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override { panes[paneId] = text; }
+    bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& chart) override {
+        imageRuns.push_back({chart.get(), chart->lastTick});
+        return true;
+    }
     RecordingSync recordingSync;
+    std::vector<std::pair<const ChuniChart*, int32_t>> imageRuns; // the chart and its last tick then
     int frontRefreshes = 0;
     std::map<int32_t, std::u16string> panes;
 };
@@ -275,6 +280,28 @@ TEST_F(ViewControllerTest, EditingCommandsAreDisabledWhilePlaying) {
         EXPECT_FALSE(state.enabled) << id;
     }
     EXPECT_FALSE(view->OnUpdateCommand(CommandId::ToolPen, state)); // not the view's to decide
+}
+
+TEST_F(ViewControllerTest, ConvertToImageHandsTheChartWithItsLastTickToTheShell) {
+    doc.chart->AddNote(Note(NoteKind::TAP, 0, 5000));
+    ASSERT_EQ(doc.chart->lastTick, 0); // not brought up to date by adding
+    CommandState state;
+    ASSERT_TRUE(view->OnUpdateCommand(CommandId::ConvertToImage, state));
+    EXPECT_TRUE(state.enabled);
+    S().playing = true; // playback does not stop it
+    ASSERT_TRUE(view->OnUpdateCommand(CommandId::ConvertToImage, state));
+    EXPECT_TRUE(state.enabled);
+    ASSERT_TRUE(view->OnCommand(CommandId::ConvertToImage));
+    ASSERT_EQ(shell.imageRuns.size(), 1u);
+    EXPECT_EQ(shell.imageRuns[0].first, doc.chart.get());
+    EXPECT_EQ(shell.imageRuns[0].second, 5000);
+
+    // Without a main window there is no dialog to show: disabled, and nothing runs.
+    shell.mainWindow = false;
+    ASSERT_TRUE(view->OnUpdateCommand(CommandId::ConvertToImage, state));
+    EXPECT_FALSE(state.enabled);
+    view->OnCommand(CommandId::ConvertToImage);
+    EXPECT_EQ(shell.imageRuns.size(), 1u);
 }
 
 // ---- Wheel ----
