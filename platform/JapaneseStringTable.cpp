@@ -197,6 +197,8 @@ const StringTable& JapaneseStringTable() {
         {33028, u"CLICK"},
         {33020, u"変速再生"},
         {33021, u"再生速度"},
+        {32831, u"始めから再生"},
+        {33004, u"BPM 解析"},
 
         // Menu captions.
         {P + 1, u"ファイル(&F)"},
@@ -208,6 +210,7 @@ const StringTable& JapaneseStringTable() {
         {P + 7, u"言語 / &Language"},
         {P + 8, u"ツール バーとドッキング ウィンドウ(&T)"},
         {P + 9, u"ウィンドウ(&W)"},
+        {P + 10, u"再生(&P)"},
         {M + 57600, u"新規作成(&N)"},
         {M + 57601, u"開く(&O)..."},
         {M + 57603, u"上書き保存(&S)"},
@@ -232,6 +235,9 @@ const StringTable& JapaneseStringTable() {
         {M + 32791, u"選択(&S)"},
         {M + 32792, u"消しゴム(&E)"},
         {M + 32837, u"属性編集モード(&A)"},
+        {M + 32775, u"現在の位置から再生(&P)"},
+        {M + 32831, u"始めから再生(&S)"},
+        {M + 33004, u"BPM 解析(&N)"},
         {M + 32904, u"環境設定(&R)"},
         {M + 32906, u"使い方(&I)"},
         {M + 57664, u"Tovalund について(&A)..."},

@@ -28,6 +28,7 @@
     X(Proofread, 32907)                                                                                      \
     X(PlayFromCursor, 32775)                                                                                 \
     X(PlayVariableRate, 33020)                                                                               \
+    X(PlayFromStart, 32831)                                                                                  \
     X(PlaybackRateSlider, 33021)                                                                             \
     X(Help, 32906)                                                                                           \
     X(Settings, 32904)                                                                                       \
@@ -50,6 +51,7 @@
     X(ToolRangeSelect, 32791)                                                                                \
     X(ToolEraser, 32792)                                                                                     \
     X(ToolAttributeEdit, 32837)                                                                              \
+    X(AnalyzeBpm, 33004)                                                                                     \
     /* Languages: 8050 + the index in the language list. */                                                  \
     X(LanguageFirst, 8050)                                                                                   \
     X(LanguageLast, 8069)                                                                                    \

@@ -141,6 +141,12 @@ public:
     // playing, when the status notifications write them.
     bool StatusPaneText(int32_t paneId, std::u16string& text) const;
 
+    // ---- Playback commands (CTovalundViewPlayback.cpp) ----
+    // Play from the edit cursor (or stop), from the start, at the variable rate, and the tempo analysis;
+    // false for any other command.
+    bool OnPlaybackCommand(int32_t id);
+    bool OnUpdatePlaybackCommand(int32_t id, CommandState& state) const;
+
 private:
     // A length in client pixels, in DIPs.
     static int32_t ToDips(int32_t pixels, float factor) {
@@ -158,6 +164,8 @@ private:
     void WheelWidth(const ChuniNotePtr& note, int32_t sign);
     void ZoomAboutPointer(int32_t sign);
     void OnUndoRedo(bool undo);
+    void OnPlay(int32_t id);
+    void OnAnalyzeBpm();
 
     CTovalundDoc& document_;
     IViewHost& host_;

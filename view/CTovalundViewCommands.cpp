@@ -23,6 +23,9 @@ void CTovalundView::OnUndoRedo(bool undo) {
 }
 
 bool CTovalundView::OnCommand(int32_t id) {
+    if (OnPlaybackCommand(id)) {
+        return true;
+    }
     switch (id) {
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
@@ -40,6 +43,9 @@ bool CTovalundView::OnCommand(int32_t id) {
 }
 
 bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
+    if (OnUpdatePlaybackCommand(id, state)) {
+        return true;
+    }
     const bool free = Free();
     switch (id) {
     case CommandId::TimelineCombo:
