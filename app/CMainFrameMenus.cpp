@@ -114,6 +114,12 @@ void CMainFrame::CreateMenus() {
         }
     });
 
+    // Playback: from the edit cursor (checked while playing; again stops) and from the start.
+    QMenu* play = bar->addMenu(PopupText(app_, 10));
+    play->addAction(WithShortcut(MakeAction(CommandId::PlayFromCursor, true), QKeySequence(Qt::Key_Space)));
+    play->addAction(
+        WithShortcut(MakeAction(CommandId::PlayFromStart), QKeySequence(Qt::CTRL | Qt::Key_Space)));
+
     QMenu* tools = bar->addMenu(PopupText(app_, 4));
     tools->addAction(WithShortcut(MakeAction(CommandId::ToolPen, true), QKeySequence(Qt::Key_W)));
     tools->addAction(WithShortcut(MakeAction(CommandId::ToolRangeSelect, true), QKeySequence(Qt::Key_S)));
@@ -122,6 +128,8 @@ void CMainFrame::CreateMenus() {
     tools->addSeparator();
     tools->addAction(MakeAction(CommandId::UnlinkSlideStart, true));
     tools->addAction(MakeAction(CommandId::Metronome, true));
+    tools->addSeparator();
+    tools->addAction(MakeAction(CommandId::AnalyzeBpm));
     tools->addSeparator();
     tools->addAction(MakeAction(CommandId::Settings));
     tools->addSeparator();

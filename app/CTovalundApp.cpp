@@ -8,6 +8,8 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "audio/CPlaybackEngine.h"
+#include "audio/SdlAudioOutput.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -32,13 +34,21 @@ CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // Construction: every editor-wide value at its start-up value; the settings come later.
     GetAppState() = AppState{};
     wakeEventType_ = QEvent::registerEventType();
+    // The sound output (44.1 kHz, mono) and the engine that plays through it. Without a device playback
+    // keeps time on a silent output; nothing is reported.
+    audioOutput_ = options_.audioOutput ? std::move(options_.audioOutput) : OpenAudioOutput(44100);
+    engine_ = std::make_unique<CPlaybackEngine>(*audioOutput_, *this, GetAppState());
 }
 
 CTovalundApp::~CTovalundApp() {
     destroying_ = true;
     delete frame_; // tells OnMainFrameDestroyed
     frame_ = nullptr;
+    // The document's going joins a run that still plays it; then the engine, then the output it plays
+    // through.
     document_.reset();
+    engine_.reset();
+    audioOutput_.reset();
     queue_.Clear();
 }
 
@@ -101,7 +111,11 @@ bool CTovalundApp::InitInstance() {
     }
 
     // 13. The document with its frame and view.
-    document_ = std::make_unique<CTovalundDoc>(EditorServices{this, nullptr, nullptr});
+    EditorServices services;
+    services.app = this;
+    services.playback = engine_.get();
+    services.audio = &decoder_;
+    document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {
         delete frame_;
@@ -129,6 +143,11 @@ bool CTovalundApp::InitInstance() {
         frame_->raise();
         frame_->activateWindow();
     }
+    // 17. The hit sound and the click beside the program (silent when missing), and the volumes.
+    engine_->OpenHitSample(programFolder_ / "data" / "tap.wav");
+    engine_->OpenClickSample(programFolder_ / "data" / "met2.wav");
+    engine_->UpdateVolumes();
+
     frame_->UpdateCommandUI();
     started_ = true;
     return true;
@@ -185,6 +204,9 @@ void CTovalundApp::DrainOneRecord() {
     }
     // A record for a window that is gone is dropped.
     if (frame_ != nullptr && record.window == frame_->Handle() && record.message == WM_PLAYBACK_NOTIFY) {
+        if (playbackRecordObserver) {
+            playbackRecordObserver(static_cast<int32_t>(record.wParam), record.lParam);
+        }
         frame_->FanOutPlaybackNotify(record.wParam, record.lParam);
     }
 }

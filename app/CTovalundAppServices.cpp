@@ -3,6 +3,7 @@
 
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
+#include "app/CPaneWaveform.h"
 #include "app/CTovalundMessageBox.h"
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLayout>
@@ -209,6 +211,26 @@ void CTovalundApp::SetStatusPaneText(int32_t paneId, const std::u16string& text)
     if (frame_ != nullptr) {
         frame_->SetPaneText(paneId, ToQString(text));
     }
+}
+
+void CTovalundApp::SetWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+CPaneWaveform* CTovalundApp::WaveformPane() const {
+    if (frame_ == nullptr) {
+        return nullptr;
+    }
+    const QDockWidget* dock = frame_->Pane(PaneId::Waveform);
+    return dock != nullptr ? dynamic_cast<CPaneWaveform*>(dock->widget()) : nullptr;
+}
+
+IWaveformPane* CTovalundApp::GetWaveformPane() {
+    return WaveformPane();
 }
 
 std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested) {
