@@ -230,6 +230,8 @@ void CTovalundApp::OnMainFrameDestroyed(CMainFrame* frame) {
     frame_ = nullptr;
     mainWindowHandle_ = 0;
     quit_ = true;
+    // Playback ends with the window (its views are going); nothing is reported any more.
+    engine_->Stop();
     if (!destroying_) {
         PostWake();
     }

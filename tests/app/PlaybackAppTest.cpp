@@ -202,9 +202,12 @@ TEST_F(PlaybackAppTest, AChartThatGoesWhilePlayingStopsItsRunFirst) {
     EXPECT_EQ(app->PlaybackEngine().GetDocument(), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !S().playing; }));
 
-    // Playing again and quitting: the run ends with the program.
+    // Playing again and closing the window: the run ends with it, before the program's last work.
     Frame().Action(CommandId::PlayFromStart)->trigger();
     ASSERT_TRUE(app->PlaybackEngine().IsPlaying());
-    Quit();
-    EXPECT_EQ(app, nullptr);
+    ASSERT_TRUE(CloseAndRun());
+    EXPECT_FALSE(app->PlaybackEngine().IsPlaying());
+    EXPECT_EQ(app->PlaybackEngine().GetDocument(), app->Document()); // the chart itself goes last
+    app->ExitInstance();
+    app.reset();
 }
