@@ -58,6 +58,10 @@ protected:
                 escape_ = event->type() == QEvent::KeyPress;
             }
             pane_.OnKeyState(key->modifiers(), escape_);
+        } else if (event->type() == QEvent::ApplicationDeactivate) {
+            // Keys released in another program are never told: none counts as held any more.
+            escape_ = false;
+            pane_.OnKeyState(Qt::NoModifier, false);
         }
         return QObject::eventFilter(watched, event);
     }

@@ -214,6 +214,13 @@ TEST_F(WaveformPaneTest, TheHoverTellsTheTimeByTheTempoMapAndShiftOffersTheOffse
     EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("位置: ")));
     EXPECT_EQ(pane->cursor().shape(), Qt::ArrowCursor);
 
+    // Shift held when the program loses the keyboard: its release is never seen, so it counts as released.
+    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_TRUE(pane->TipText().startsWith(QStringLiteral("Shift")));
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(QApplication::instance(), &deactivate);
+    EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("位置: ")));
+
     // Leaving the pane takes the hover line away.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(pane, &leave);
