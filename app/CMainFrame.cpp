@@ -3,6 +3,7 @@
 #include "app/AppProfile.h"
 #include "app/CTovalundApp.h"
 #include "app/ChartViewWidget.h"
+#include "app/CustomWindowFrame.h"
 #include "app/DarkPalette.h"
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
@@ -36,6 +37,8 @@ CMainFrame::CMainFrame(CTovalundApp& app, CTovalundDoc& document)
     : app_(app), document_(document), handle_(nextHandle.fetch_add(1)) {
     setObjectName(QStringLiteral("mainFrame"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program draws its own caption, above the menu bar.
+    customFrame_ = new CustomWindowFrame(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -49,9 +52,11 @@ QString CMainFrame::Text(uint32_t id) const {
 
 bool CMainFrame::Create() {
     const double dpi = screen() != nullptr ? screen()->logicalDotsPerInch() : 96.0;
-    DarkThemeUnit = (static_cast<int>(dpi) + 95) / 96;
+    DarkThemeUnit = DarkThemeUnitForDpi(DeviceDpi(dpi, devicePixelRatio()));
     resize(800, 800);
     setMinimumSize(360, 120);
+    setWindowIcon(ProgramIcon());
+    customFrame_->ReserveFrameArea();
     setAcceptDrops(true);
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
                    QMainWindow::AllowNestedDocks);

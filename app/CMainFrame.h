@@ -13,6 +13,7 @@ class CTovalundApp;
 class CTovalundDoc;
 class CTovalundView;
 class ChartViewWidget;
+class CustomWindowFrame;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -72,6 +73,8 @@ public:
     QDockWidget* Pane(int32_t paneId) const;
     QToolBar* Toolbar(int32_t toolbarId) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
+    // The program's own caption above the menu bar.
+    CustomWindowFrame* CustomFrame() const { return customFrame_; }
 
     // The title's program name and version.
     static constexpr char16_t kTitle[] = u"Tovalund 1.8.0";
@@ -108,4 +111,5 @@ private:
     QMenu* languageMenu_ = nullptr;
     std::vector<QAction*> recentActions_;
     bool updatingCombos_ = false;
+    CustomWindowFrame* customFrame_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/UiText.h"
 #include "audio/CPlaybackEngine.h"
 #include "audio/SdlAudioOutput.h"
 #include "base/TextHelpers.h"
@@ -50,6 +51,7 @@ CTovalundApp::~CTovalundApp() {
     engine_.reset();
     audioOutput_.reset();
     queue_.Clear();
+    SetUiTextSource(nullptr);
 }
 
 // ---- Life cycle ----
@@ -109,6 +111,8 @@ bool CTovalundApp::InitInstance() {
         ApplyDarkPalette(*gui);
         gui->setQuitOnLastWindowClosed(false);
     }
+    // The window bases' own texts (system menu, sheet buttons) in the chosen language.
+    SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
     // 13. The document with its frame and view.
     EditorServices services;

@@ -1,5 +1,7 @@
 #include "app/CTovalundMessageBox.h"
 
+#include "app/CustomWindowFrame.h"
+
 #include "app/QtText.h"
 
 #include <QApplication>
@@ -86,8 +88,12 @@ QStyle::StandardPixmap IconPixmap(MessageBoxIcon icon) {
 CTovalundMessageBox::CTovalundMessageBox(std::u16string content, std::u16string instruction,
                                          std::u16string caption, uint32_t commonButtons, uint32_t flags,
                                          QWidget* parent)
-    : QDialog(parent), content_(std::move(content)), instruction_(std::move(instruction)),
-      caption_(std::move(caption)), commonButtons_(commonButtons), flags_(flags) {}
+    : CTovalundDialog(parent), content_(std::move(content)), instruction_(std::move(instruction)),
+      caption_(std::move(caption)), commonButtons_(commonButtons), flags_(flags) {
+
+    // The box lays out its caption area itself, once its own layout is done.
+    SetCustomFrame(false);
+}
 
 CTovalundMessageBox::~CTovalundMessageBox() = default;
 
@@ -241,13 +247,15 @@ void CTovalundMessageBox::BuildLayout() {
     // 10. The button row.
     const int rowTop = y + cy;
     int x = B < T ? x0 + T - B : x0;
+    // A box's only button is its default even when none is named, so Enter ends an OK box.
+    const int32_t defaultId = all.size() == 1 && defaultButton == 0 ? all[0].id : defaultButton;
     for (size_t i = 0; i < all.size(); ++i) {
         auto* button = new QPushButton(ToQString(all[i].caption), this);
         const int32_t id = all[i].id;
         button->setProperty("commandId", id);
         button->setGeometry(x, rowTop, widths[i], h);
         button->setAutoDefault(false);
-        button->setDefault(defaultButton != 0 && id == defaultButton);
+        button->setDefault(defaultId != 0 && id == defaultId);
         connect(button, &QPushButton::clicked, this, [this, id] { EndWith(id); });
         buttons_.push_back(button);
         x += widths[i] + u;
@@ -274,8 +282,10 @@ void CTovalundMessageBox::BuildLayout() {
     if (CanBeCancelled()) {
         windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
-    setWindowFlags(windowFlags);
+    setWindowFlags(windowFlags | Qt::FramelessWindowHint);
     setWindowTitle(ToQString(caption_));
+    // The caption on the finished layout: the controls move below it, the box grows by the frame.
+    Frame()->OnInitDialog();
 }
 
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
@@ -291,10 +301,10 @@ int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
 void CTovalundMessageBox::EndWith(int32_t id) {
     checked = checkBox_ != nullptr && checkBox_->isChecked();
     result_ = id;
-    done(id);
+    EndDialog(id);
 }
 
-void CTovalundMessageBox::reject() {
+void CTovalundMessageBox::OnCancel() {
     // Escape and the close button end every box with IDCANCEL, also boxes without a Cancel button.
     EndWith(DialogResult::Cancel);
 }

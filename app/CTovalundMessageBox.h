@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/CTovalundDialog.h"
 #include "app/MessageBoxStyle.h"
-
-#include <QDialog>
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +15,10 @@ class WrappedTextLabel;
 
 // The program's message box: an optional icon, a main instruction in a larger font, the content, a row
 // of buttons and an optional "do not show again" check box. It needs no dialog template: `BuildLayout`
-// measures the texts in the message font and places everything itself.
-class CTovalundMessageBox : public QDialog {
+// measures the texts in the message font and places everything itself in client coordinates, then has
+// its caption initialised on the finished layout (the controls move below the caption, the box grows by
+// the frame). A box that can be cancelled has a system menu and a close button.
+class CTovalundMessageBox : public CTovalundDialog {
 public:
     enum Flags : uint32_t { CanCancel = 8 };
     // Control id of the check box.
@@ -59,6 +60,8 @@ public:
     // Lays the box out, runs it modally with this parent and returns the id of the button that ended it
     // (IDCANCEL for Escape or the close button).
     int32_t ShowModal(QWidget* parent);
+    // Where the layout's client coordinates start in the box (below the caption, inside the border).
+    QPoint ClientOrigin() const { return contentsRect().topLeft(); }
     int32_t Result() const { return result_; }
 
     // The parts, for those who inspect a box (all null before `BuildLayout`).
@@ -80,7 +83,8 @@ public:
     static QSize MeasureWrappedText(const QFont& font, const QString& text, int maxWidth);
 
 protected:
-    void reject() override;
+    // Escape and the close button.
+    void OnCancel() override;
 
 private:
     void EndWith(int32_t id);

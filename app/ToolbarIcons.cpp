@@ -170,3 +170,25 @@ QIcon CommandIcon(int32_t commandId, const QStyle* style) {
         return QIcon();
     }
 }
+
+QIcon ProgramIcon() {
+    // A dark tile with lanes, a TAP and a long note.
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0x2E, 0x2E));
+    p.drawRoundedRect(QRectF(1, 1, 30, 30), 5, 5);
+    p.setPen(QPen(QColor(0x5C, 0x5C, 0x5C), 1));
+    for (int x = 8; x <= 24; x += 8) {
+        p.drawLine(QPointF(x + 0.5, 4), QPointF(x + 0.5, 28));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0xC0, 0xFF, 170));
+    p.drawRect(QRectF(18, 5, 10, 16));
+    p.setBrush(QColor(0xFF, 0x40, 0x40));
+    p.drawRoundedRect(QRectF(4, 20, 14, 6), 2, 2);
+    p.setBrush(QColor(0x20, 0x80, 0xFF));
+    p.drawRoundedRect(QRectF(17, 4, 12, 5), 2, 2);
+    return QIcon(pixmap);
+}

@@ -25,9 +25,18 @@ const StringTable& JapaneseStringTable() {
         {805, u"はい(&Y)"},
         {806, u"いいえ(&N)"},
         {807, u"閉じる(&C)"},
+        {808, u"ヘルプ"},
         {342, u"保存しない(&N)"},
         {343, u"上書き保存(&S)"},
         {524, u"今後このダイアログ ボックスを表示しない"},
+
+        // The system menu of the window caption.
+        {900, u"元のサイズに戻す(&R)"},
+        {901, u"移動(&M)"},
+        {902, u"サイズ変更(&S)"},
+        {903, u"最小化(&N)"},
+        {904, u"最大化(&X)"},
+        {905, u"閉じる(&C)"},
 
         // Tool bars, status bar and panes.
         {124, u"標準"},

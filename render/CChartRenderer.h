@@ -50,6 +50,12 @@ public:
 
     // The chart's notes changed: the next frame or hit test re-indexes them.
     void InvalidateNoteIndex() { noteIndexValid_ = false; }
+    // The document was updated (the view calls this for every update hint): the notes are re-indexed and
+    // reference images that could not be read are tried again at the next frame.
+    void OnDocumentUpdated() {
+        InvalidateNoteIndex();
+        retryFailedReferenceImages_ = true;
+    }
 
     // ---- Geometry ----
     // Layout of a frame for the state's size and scroll tick and the attached state's zoom level.
@@ -91,12 +97,13 @@ public:
     // The object under the pointer, kept by the view and highlighted when drawing.
     ChartHitInfo hoverHit;
 
-    // Reference images by path, loaded once and kept while an event names them.
+    // Reference images by path, loaded once and kept while an event names them. One that could not be
+    // read is tried again when its file's modification time or size changes or the document is updated.
     struct ReferenceImageEntry;
     const std::map<std::u16string, std::unique_ptr<ReferenceImageEntry>>& ReferenceImageCache() const {
         return referenceImageCache_;
     }
-    // Attempts to read image files so far (a failed path is not tried again while it stays named).
+    // Attempts to read image files so far.
     int32_t ReferenceImageLoadAttempts() const { return referenceImageLoads_; }
     // Reference images larger than this in either direction are read scaled down to fit.
     static constexpr int kMaxReferenceImageSide = 4096;
@@ -170,6 +177,7 @@ private:
     Layer layer_ = Layer::Normal;
     bool antialias_ = true;
     int32_t referenceImageLoads_ = 0;
+    bool retryFailedReferenceImages_ = false;
 
     // Root-note index and the chart it was built for.
     NoteSpanIndex noteIndex_;

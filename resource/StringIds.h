@@ -20,9 +20,17 @@
     X(ButtonYes, 805)                                                                                        \
     X(ButtonNo, 806)                                                                                         \
     X(ButtonClose, 807)                                                                                      \
+    X(ButtonHelp, 808)                                                                                       \
     X(ButtonDontSave, 342)                                                                                   \
     X(ButtonSave, 343)                                                                                       \
     X(DontShowAgain, 524)                                                                                    \
+    /* The system menu of the program's own window caption. */                                               \
+    X(SysMenuRestore, 900)                                                                                   \
+    X(SysMenuMove, 901)                                                                                      \
+    X(SysMenuSize, 902)                                                                                      \
+    X(SysMenuMinimize, 903)                                                                                  \
+    X(SysMenuMaximize, 904)                                                                                  \
+    X(SysMenuClose, 905)                                                                                     \
     /* The main frame: tool bars, panes, status bar. */                                                      \
     X(StandardBarCaption, 124)                                                                               \
     X(CustomizeCaption, 125)                                                                                 \

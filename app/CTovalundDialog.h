@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+
+class CustomWindowFrame;
+
+// The base of every dialog of the editor. A dialog derived from it is dark (the application's style does
+// that for every window) and carries the program's own caption: a frameless window with a
+// `CustomWindowFrame` whose caption strip shows the title, the close button (and the others its flags
+// ask for) and moves the dialog when dragged.
+//
+// How to write a dialog:
+//
+//     class CDialogInsertBPMEvent : public CTovalundDialog {
+//     public:
+//         explicit CDialogInsertBPMEvent(QWidget* parent) : CTovalundDialog(parent) {
+//             setWindowTitle(...);
+//             auto* layout = new QVBoxLayout(this);   // lies below the caption by itself
+//             layout->addWidget(edit_ = new QLineEdit);
+//             ... OK and Cancel buttons connected to accept() and reject() ...
+//         }
+//         double bpm = 120;                           // the edited value, read back after IDOK
+//     protected:
+//         bool OnInitDialog() override {
+//             CTovalundDialog::OnInitDialog();        // the base first
+//             edit_->setText(...bpm...);              // load the controls
+//             return true;
+//         }
+//         void OnOK() override {
+//             if (!Valid()) { ...warning box...; return; }  // stays open
+//             bpm = ...;
+//             CTovalundDialog::OnOK();                // ends with IDOK
+//         }
+//     private:
+//         QLineEdit* edit_;
+//     };
+//
+//     CDialogInsertBPMEvent dialog(frame);
+//     dialog.bpm = current;
+//     if (dialog.DoModal() == DialogResult::Ok) { use dialog.bpm; }
+//
+// Controls placed by a layout need nothing more. A dialog that places its controls itself (setGeometry)
+// in client coordinates either does so before it is shown (the base then moves them below the caption
+// when it initialises the dialog) or clears the custom-frame flag and calls `Frame()->OnInitDialog()`
+// once its own layout is done, as the message box does.
+class CTovalundDialog : public QDialog {
+public:
+    explicit CTovalundDialog(QWidget* parent = nullptr);
+    ~CTovalundDialog() override;
+
+    // Runs the dialog modally; the id it ended with (DialogResult::Ok, DialogResult::Cancel or what
+    // `EndDialog` was given).
+    int32_t DoModal();
+    // Ends the dialog with a result id.
+    void EndDialog(int32_t result);
+
+    // Whether initialising the dialog also lays out its caption area (the default). Cleared by dialogs
+    // that lay out their caption area themselves, before they are first shown.
+    void SetCustomFrame(bool on) { customFrame_ = on; }
+    bool CustomFrame() const { return customFrame_; }
+    CustomWindowFrame* Frame() const { return frame_; }
+    bool Initialised() const { return initialised_; }
+
+    void setVisible(bool visible) override;
+    // Enter and the default button: `OnOK`. Escape and the caption's close button: `OnCancel`.
+    void accept() override;
+    void reject() override;
+
+protected:
+    // Runs once, right before the dialog is first shown: the caption's initialisation (while the
+    // custom-frame flag is set), then the derived dialog's own work. Derived dialogs call the base first.
+    virtual bool OnInitDialog();
+    // OK: a derived dialog checks and stores its values, then calls the base, which ends the dialog with
+    // IDOK; returning without calling it keeps the dialog open.
+    virtual void OnOK();
+    // Cancel: ends the dialog with IDCANCEL.
+    virtual void OnCancel();
+
+private:
+    CustomWindowFrame* frame_ = nullptr;
+    bool customFrame_ = true;
+    bool initialised_ = false;
+};

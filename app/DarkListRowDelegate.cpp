@@ -1,0 +1,167 @@
+#include "app/DarkListRowDelegate.h"
+
+#include "app/DarkGlyphs.h"
+#include "app/DarkPainting.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTableView>
+#include <QTreeView>
+
+#include <cmath>
+
+DarkListRowDelegate::DarkListRowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+void DarkListRowDelegate::Track() const {
+    if (view_ == nullptr) {
+        return;
+    }
+    QItemSelectionModel* model = view_->selectionModel();
+    if (model == tracked_) {
+        return;
+    }
+    if (tracked_ != nullptr) {
+        QObject::disconnect(tracked_, nullptr, this, nullptr);
+    }
+    tracked_ = model;
+    row_ = QPersistentModelIndex();
+    if (model == nullptr) {
+        return;
+    }
+    // Start from what is selected now: the current row when it is selected, else the last selected one.
+    if (model->isSelected(model->currentIndex())) {
+        row_ = model->currentIndex().siblingAtColumn(0);
+    } else if (const QModelIndexList rows = model->selectedIndexes(); !rows.isEmpty()) {
+        row_ = rows.last().siblingAtColumn(0);
+    }
+    QObject::connect(model, &QItemSelectionModel::selectionChanged, this,
+                     [this](const QItemSelection& selected, const QItemSelection&) {
+                         // Only a row that becomes selected moves the highlight.
+                         if (selected.isEmpty()) {
+                             return;
+                         }
+                         const QModelIndexList indexes = selected.indexes();
+                         row_ = indexes.last().siblingAtColumn(0);
+                         if (view_ != nullptr) {
+                             view_->viewport()->update();
+                         }
+                     });
+}
+
+QModelIndex DarkListRowDelegate::HighlightedRow() const {
+    Track();
+    return row_;
+}
+
+QRectF DarkListRowDelegate::CheckBoxRect(const QStyleOptionViewItem& option) const {
+    const qreal g = std::floor(MenuGlyphSize(option.widget));
+    const QRectF cell(option.rect);
+    // The label starts two glyphs in; the box is centred in the room before it.
+    const qreal labelLeft = cell.left() + 2 * g;
+    return QRectF(cell.left() + std::floor((labelLeft - cell.left() - g) / 2),
+                  std::floor(cell.center().y() + 0.5 - g / 2), g, g);
+}
+
+void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QPainter& p = *painter;
+    const qreal px = dark::Px(p);
+    const QModelIndex highlighted = HighlightedRow();
+    const bool isHighlighted =
+        highlighted.isValid() && index.row() == highlighted.row() && index.parent() == highlighted.parent();
+    const QRectF cell(option.rect);
+    dark::Fill(p, cell, isHighlighted ? DarkColorHighlight : DarkColorBack);
+    if (isHighlighted) {
+        // One frame around the whole row: top and bottom in every cell, the sides in the first and last.
+        int first = index.column();
+        int last = index.column();
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget); view != nullptr) {
+            const int columns = index.model()->columnCount(index.parent());
+            first = 0;
+            last = columns - 1;
+            if (const auto* table = qobject_cast<const QTableView*>(view); table != nullptr) {
+                first = table->horizontalHeader()->logicalIndex(0);
+                last = table->horizontalHeader()->logicalIndex(columns - 1);
+            } else if (const auto* tree = qobject_cast<const QTreeView*>(view); tree != nullptr) {
+                first = tree->header()->logicalIndex(0);
+                last = tree->header()->logicalIndex(columns - 1);
+            }
+        }
+        dark::Fill(p, QRectF(cell.left(), cell.top(), cell.width(), px), DarkColorFocus);
+        dark::Fill(p, QRectF(cell.left(), cell.bottom() - px, cell.width(), px), DarkColorFocus);
+        if (index.column() == first) {
+            dark::Fill(p, QRectF(cell.left(), cell.top(), px, cell.height()), DarkColorFocus);
+        }
+        if (index.column() == last) {
+            dark::Fill(p, QRectF(cell.right() - px, cell.top(), px, cell.height()), DarkColorFocus);
+        }
+    }
+
+    QRectF label = cell;
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (check.isValid() && (index.flags() & Qt::ItemIsUserCheckable) != 0) {
+        const QRectF box = CheckBoxRect(option);
+        const QRectF ring = box.adjusted(-2 * px, -2 * px, 2 * px, 2 * px);
+        dark::Fill(p, ring, DarkColorBack);
+        dark::Rings(p, ring, 1, DarkColorFocus, DarkColorFocus);
+        if (check.toInt() != Qt::Unchecked) {
+            DrawMenuGlyph(p, MenuGlyph::Check, box, box.width(), GlyphTint(true));
+        }
+        label.setLeft(cell.left() + 2 * box.width());
+    }
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.canConvert<QIcon>()) {
+        const QIcon icon = decoration.value<QIcon>();
+        if (!icon.isNull()) {
+            const QSize size = option.decorationSize;
+            const QPixmap pixmap =
+                icon.pixmap(size, p.device()->devicePixelRatio(),
+                            (option.state & QStyle::State_Enabled) != 0 ? QIcon::Normal : QIcon::Disabled);
+            p.drawPixmap(QPointF(label.left() + 2, label.center().y() - size.height() / 2.0), pixmap);
+            label.setLeft(label.left() + size.width() + 4);
+        }
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) {
+        const QRectF textRect = label.adjusted(2, 0, -2, 0);
+        p.save();
+        p.setFont(option.font);
+        p.setPen(
+            DarkQColor((option.state & QStyle::State_Enabled) != 0 ? DarkColorText : DarkColorTextDisabled));
+        const QString shown = QFontMetricsF(option.font).elidedText(text, Qt::ElideRight, textRect.width());
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+                   shown);
+        p.restore();
+    }
+}
+
+bool DarkListRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (!check.isValid() || (index.flags() & Qt::ItemIsUserCheckable) == 0 ||
+        (index.flags() & Qt::ItemIsEnabled) == 0) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    bool toggle = false;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QRectF box = CheckBoxRect(option).adjusted(-3, -3, 3, 3);
+        toggle = mouse->button() == Qt::LeftButton && box.contains(mouse->position());
+    } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // A press on the box is the toggle's own; it does not start editing.
+        return CheckBoxRect(option).adjusted(-3, -3, 3, 3).contains(mouse->position());
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+    }
+    if (!toggle) {
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+    const Qt::CheckState next = check.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    return model->setData(index, next, Qt::CheckStateRole);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+class QItemSelectionModel;
+
+// The rows of a dark list: every row on the background colour, the highlighted row on the highlight
+// colour inside a one-pixel focus-coloured frame; text one line, vertically centred, cut with an ellipsis
+// two pixels inside each cell; check boxes as empty focus-coloured squares with the mark when checked.
+// The highlighted row is the last row that became selected: deselecting (a click into the empty area of
+// a single-selection list, for one) leaves it where it is. The dark style gives every item view with a
+// plain delegate one of these when it polishes the view.
+class DarkListRowDelegate : public QStyledItemDelegate {
+public:
+    explicit DarkListRowDelegate(QAbstractItemView* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+    // The row drawn highlighted (invalid when none).
+    QModelIndex HighlightedRow() const;
+    // Where the check box of a cell is drawn.
+    QRectF CheckBoxRect(const QStyleOptionViewItem& option) const;
+
+private:
+    void Track() const;
+
+    QPointer<QAbstractItemView> view_;
+    mutable QPointer<QItemSelectionModel> tracked_;
+    mutable QPersistentModelIndex row_;
+};
