@@ -5,6 +5,7 @@
 #include "app/AppProfile.h"
 #include "app/CPaneFrontView.h"
 #include "app/CPaneNoteFilter.h"
+#include "app/CPaneWaveform.h"
 #include "app/CTovalundApp.h"
 #include "app/ChartViewWidget.h"
 #include "app/QtText.h"
@@ -275,6 +276,8 @@ bool CMainFrame::CreatePanes() {
             body = noteFilterPane_;
         } else if (place.id == PaneId::FrontView) {
             body = new CPaneFrontView(app_, pane);
+        } else if (place.id == PaneId::Waveform) {
+            body = new CPaneWaveform(app_, pane);
         } else {
             // The other panes' contents come with their own subsystems; until then they stand empty.
             body = new QWidget(pane);

@@ -10,6 +10,8 @@
 #include "app/QtClipboard.h"
 #include "app/QtText.h"
 #include "app/UiText.h"
+#include "audio/CPlaybackEngine.h"
+#include "audio/SdlAudioOutput.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -34,13 +36,21 @@ CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // Construction: every editor-wide value at its start-up value; the settings come later.
     GetAppState() = AppState{};
     wakeEventType_ = QEvent::registerEventType();
+    // The sound output (44.1 kHz, mono) and the engine that plays through it. Without a device playback
+    // keeps time on a silent output; nothing is reported.
+    audioOutput_ = options_.audioOutput ? std::move(options_.audioOutput) : OpenAudioOutput(44100);
+    engine_ = std::make_unique<CPlaybackEngine>(*audioOutput_, *this, GetAppState());
 }
 
 CTovalundApp::~CTovalundApp() {
     destroying_ = true;
     delete frame_; // tells OnMainFrameDestroyed
     frame_ = nullptr;
+    // The document's going joins a run that still plays it; then the engine, then the output it plays
+    // through.
     document_.reset();
+    engine_.reset();
+    audioOutput_.reset();
     queue_.Clear();
     SetUiTextSource(nullptr);
 }
@@ -111,6 +121,8 @@ bool CTovalundApp::InitInstance() {
     services.app = this;
     services.clipboard = clipboard_;
     services.valueDialogs = options_.valueDialogs;
+    services.playback = engine_.get();
+    services.audio = &decoder_;
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {
@@ -139,6 +151,11 @@ bool CTovalundApp::InitInstance() {
         frame_->raise();
         frame_->activateWindow();
     }
+    // 17. The hit sound and the click beside the program (silent when missing), and the volumes.
+    engine_->OpenHitSample(programFolder_ / "data" / "tap.wav");
+    engine_->OpenClickSample(programFolder_ / "data" / "met2.wav");
+    engine_->UpdateVolumes();
+
     frame_->UpdateCommandUI();
     started_ = true;
     return true;
@@ -195,6 +212,9 @@ void CTovalundApp::DrainOneRecord() {
     }
     // A record for a window that is gone is dropped.
     if (frame_ != nullptr && record.window == frame_->Handle() && record.message == WM_PLAYBACK_NOTIFY) {
+        if (playbackRecordObserver) {
+            playbackRecordObserver(static_cast<int32_t>(record.wParam), record.lParam);
+        }
         frame_->FanOutPlaybackNotify(record.wParam, record.lParam);
     }
 }
@@ -218,6 +238,8 @@ void CTovalundApp::OnMainFrameDestroyed(CMainFrame* frame) {
     frame_ = nullptr;
     mainWindowHandle_ = 0;
     quit_ = true;
+    // Playback ends with the window (its views are going); nothing is reported any more.
+    engine_->Stop();
     if (!destroying_) {
         PostWake();
     }

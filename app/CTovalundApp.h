@@ -2,6 +2,9 @@
 
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
+#include "audio/AudioOutput.h"
+#include "audio/CAudioDecoder.h"
+#include "audio/PlaybackNotifySink.h"
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/EditorServices.h"
@@ -28,6 +31,8 @@
 
 class CMainFrame;
 class CTovalundDialog;
+class CPaneWaveform;
+class CPlaybackEngine;
 class CTovalundMessageBox;
 
 // The message number of playback notifications queued for the main frame.
@@ -55,8 +60,9 @@ inline constexpr LanguageEntry kLanguages[] = {{u"ja_JP", u"日本語"}, {u"en_U
 // The one application object of the editor: finds its folders, picks the language, keeps the settings,
 // the string table, the message boxes and the cursors, makes the document with its frame and view, reads
 // the command line, runs the message loop (draining the UI message queue one record per pass) and
-// stores everything at the end. It is also the document's application shell.
-class CTovalundApp : public QObject, public IAppShell {
+// stores everything at the end. It is also the document's application shell, and owns the sound output,
+// the playback engine (which reports through it) and the music decoding.
+class CTovalundApp : public QObject, public IAppShell, public IPlaybackNotifySink {
 public:
     struct Options {
         // Parameters after the program's name.
@@ -72,6 +78,8 @@ public:
         // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); without
         // them the commands that need them are disabled.
         IValueDialogs* valueDialogs = nullptr;
+        // Where playback sounds; empty: the sound device, or a silent output when none opens.
+        std::unique_ptr<IAudioOutput> audioOutput;
     };
 
     explicit CTovalundApp(Options options);
@@ -118,7 +126,7 @@ public:
     void SelectComboBoxItem(int32_t commandId, int32_t itemData) override;
     std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
     IProofreadPane* GetProofreadPane() override;
-    IWaveformPane* GetWaveformPane() override { return nullptr; }
+    IWaveformPane* GetWaveformPane() override;
     ISyncDialog* GetSyncDialog() override { return nullptr; }
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
@@ -128,6 +136,7 @@ public:
     // Asks for the path to save a chart image under (the PNG filter, no default extension); empty when
     // the user cancelled. The dialog's parent is `parent`, else the main window.
     std::filesystem::path ChooseImagePath(QWidget* parent);
+    void SetWaitCursor(bool on) override;
 
     // ---- Files ----
     bool OnFileNew();
@@ -154,7 +163,7 @@ public:
     // The producer side of the queue, for the playback engine (any thread): drops waiting records that
     // say the same, then queues the notification for the main frame and wakes the loop. Nothing happens
     // without a main window.
-    void NotifyPlayback(int32_t code, const CTovalundDoc* document);
+    void NotifyPlayback(int32_t code, const CTovalundDoc* document) override;
     tov::UiMessageQueue& MessageQueue() { return queue_; }
     uint64_t MainWindowHandle() const { return mainWindowHandle_.load(); }
 
@@ -178,6 +187,10 @@ public:
     bool LanguageModuleLoaded() const { return languageModule_.has_value(); }
     const CTovalundCommandLineInfo& CommandLine() const { return commandLine_; }
     const std::vector<std::u16string>& EnabledPlugins() const { return enabledPlugins_; }
+    CPlaybackEngine& PlaybackEngine() { return *engine_; }
+    IAudioOutput& AudioOutput() { return *audioOutput_; }
+    // The main frame's waveform pane; empty without a main frame.
+    CPaneWaveform* WaveformPane() const;
 
     // Chooses a language (index into `kLanguages`): written to "conf" at once, in effect at the next start.
     void SetLanguage(size_t index);
@@ -205,9 +218,11 @@ public:
     // The guide installed beside the program.
     std::filesystem::path HelpPath() const { return programFolder_ / "README.md"; }
     IClipboard* Clipboard() const { return clipboard_; }
-    // Called when the settings sheet ended with OK: the playback engine takes its volumes from the stored
-    // settings again (`CPlaybackEngine::UpdateVolumes`).
+    // Called when the settings sheet ended with OK, after the playback engine took its volumes from the
+    // stored settings again (`CPlaybackEngine::UpdateVolumes`).
     std::function<void()> updateVolumes;
+    // When set, sees every playback record the loop hands to the main frame: its code and document.
+    std::function<void(int32_t, uint64_t)> playbackRecordObserver;
 
 protected:
     bool event(QEvent* event) override;
@@ -244,6 +259,10 @@ private:
     std::vector<std::u16string> enabledPlugins_;
     CTovalundCommandLineInfo commandLine_;
     IClipboard* clipboard_ = nullptr;
+    // The output outlives the engine, the engine the document (its run is joined before the chart goes).
+    std::unique_ptr<IAudioOutput> audioOutput_;
+    std::unique_ptr<CPlaybackEngine> engine_;
+    CAudioDecoder decoder_;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};

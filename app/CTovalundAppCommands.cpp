@@ -7,6 +7,7 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "audio/CPlaybackEngine.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -78,6 +79,10 @@ void CTovalundApp::OnCommand(int32_t id) {
         return;
     }
     if (frame_ != nullptr && frame_->OnFrameCommand(id)) {
+        // A metronome switched on or off during playback clicks (or stops clicking) from the next beat.
+        if (id == CommandId::Metronome) {
+            engine_->RefreshSettings();
+        }
         return;
     }
     OnAppCommand(id);

@@ -4,6 +4,7 @@
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
 #include "app/CPaneFrontView.h"
+#include "app/CPaneWaveform.h"
 #include "app/CTovalundMessageBox.h"
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
@@ -254,6 +255,26 @@ void CTovalundApp::SetStatusPaneText(int32_t paneId, const std::u16string& text)
     if (frame_ != nullptr) {
         frame_->SetPaneText(paneId, ToQString(text));
     }
+}
+
+void CTovalundApp::SetWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+CPaneWaveform* CTovalundApp::WaveformPane() const {
+    if (frame_ == nullptr) {
+        return nullptr;
+    }
+    const QDockWidget* dock = frame_->Pane(PaneId::Waveform);
+    return dock != nullptr ? dynamic_cast<CPaneWaveform*>(dock->widget()) : nullptr;
+}
+
+IWaveformPane* CTovalundApp::GetWaveformPane() {
+    return WaveformPane();
 }
 
 void CTovalundApp::RefreshFrontView() {

@@ -10,6 +10,7 @@
 #include "app/sheets/CDialogAbout.h"
 #include "app/sheets/CDialogChartProperty.h"
 #include "app/sheets/CDialogSettings.h"
+#include "audio/CPlaybackEngine.h"
 #include "base/TextHelpers.h"
 #include "chart/ChartFileTypes.h"
 #include "chart/ChuniChart.h"
@@ -29,8 +30,14 @@ bool CTovalundApp::RunChartPropertySheet(ChuniChart& chart, const std::u16string
 
 void CTovalundApp::OnSettings() {
     CDialogSettings sheet(frame_, GetAppState().StoredSettings);
-    if (sheet.DoModal() == DialogResult::Ok && updateVolumes) {
-        // The volumes act at once; the pages have written them (or left them) in the stored settings.
+    if (sheet.DoModal() != DialogResult::Ok) {
+        return;
+    }
+    // The volumes act at once; the pages have written them (or left them) in the stored settings.
+    if (engine_ != nullptr) {
+        engine_->UpdateVolumes();
+    }
+    if (updateVolumes) {
         updateVolumes();
     }
 }

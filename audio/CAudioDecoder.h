@@ -20,5 +20,5 @@ bool DecodeWaveform(const std::filesystem::path& path, WaveformData& out,
 class CAudioDecoder : public IAudioDecoder {
 public:
     bool DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) override;
-    bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const;
+    bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const override;
 };

@@ -69,7 +69,7 @@ public:
     Position GetPosition() const override;
 
     // Reports `code` for the bound document.
-    void Notify(int32_t code);
+    void Notify(int32_t code) override;
     // One step (the step thread); false when the run has ended.
     bool OnTimer();
 

@@ -1,7 +1,5 @@
 #include "audio/TempoAnalysis.h"
 
-#include "base/NumberText.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -57,12 +55,4 @@ bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) {
         out.push_back(bpm);
     }
     return true;
-}
-
-std::u16string FormatBpmAnalysis(const std::vector<int32_t>& bpms) {
-    std::u16string text = u"BPM 自動解析結果\n";
-    for (size_t i = 0; i < bpms.size() && i < 4; ++i) {
-        text += u"#" + FormatIntW(static_cast<int64_t>(i) + 1) + u": " + FormatIntW(bpms[i]) + u"\n";
-    }
-    return text;
 }

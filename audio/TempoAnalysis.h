@@ -3,7 +3,6 @@
 #include "editor/WaveformData.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // Lowest and highest tempo the analysis proposes.
@@ -16,7 +15,3 @@ constexpr int32_t kAnalysisMaxBpm = 240;
 // rate is taken from the record's halved rate, so onsets that repeat at f Hz rank 30·f first. False, with
 // `out` untouched, when there are fewer than two windows (nothing to compare) or no rate.
 bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out);
-
-// The text of the analysis result box: the main instruction "BPM 自動解析結果", a line feed, and for the
-// first four results "#", the rank from 1, ": " and the BPM, each followed by a line feed.
-std::u16string FormatBpmAnalysis(const std::vector<int32_t>& bpms);

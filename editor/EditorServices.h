@@ -149,6 +149,8 @@ public:
     // convert-to-image dialog, from which the user saves it as PNG. A chart too large for an image is
     // reported and opens nothing. False when no dialog ran (also without an application that has one).
     virtual bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& /*chart*/) { return false; }
+    // Shows the wait cursor over the whole program while `on`, for work that keeps the loop busy.
+    virtual void SetWaitCursor(bool /*on*/) {}
 };
 
 // The playback engine, as far as a document's lifetime concerns it.
@@ -167,6 +169,9 @@ public:
     // When playing: stops the music, posts "stopped" for its document, stops the clock and clears the
     // playing flag. Otherwise nothing.
     virtual void Stop() = 0;
+    // Posts a playback notification (`PlaybackNotifyCode`) for the document the engine refers to, as the
+    // engine's own notifications go (the view posts "stopped by the user" this way).
+    virtual void Notify(int32_t code) = 0;
 
     // Where playback stands, as the views show it.
     struct Position {
@@ -186,6 +191,9 @@ public:
     virtual ~IAudioDecoder() = default;
     // Clears the record, then fills it with the whole file; false when the file cannot be decoded.
     virtual bool DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) = 0;
+    // Proposes tempos for decoded music: appends the candidate BPMs, best first, and answers true; false,
+    // leaving `out` untouched, when there is too little music to analyse.
+    virtual bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const = 0;
 };
 
 // The small modal dialogs that ask the user for a value: the event inserts, the curved timeline speed,

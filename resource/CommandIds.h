@@ -29,6 +29,7 @@
     X(Proofread, 32907)                                                                                      \
     X(PlayFromCursor, 32775)                                                                                 \
     X(PlayVariableRate, 33020)                                                                               \
+    X(PlayFromStart, 32831)                                                                                  \
     X(PlaybackRateSlider, 33021)                                                                             \
     X(Help, 32906)                                                                                           \
     X(Settings, 32904)                                                                                       \
@@ -68,7 +69,6 @@
     X(SplitAirCrush, 33053)                                                                                  \
     X(ScaleTime, 32850)                                                                                      \
     /* Playback, tools and the frame. */                                                                     \
-    X(PlayFromStart, 32831)                                                                                  \
     X(CountCombos, 32938)                                                                                    \
     X(AnalyzeBpm, 33004)                                                                                     \
     X(StartSync, 33033)                                                                                      \

@@ -3,7 +3,8 @@
 //   make_sample_chart data/sample.tvxc
 //
 // 32 measures at 150 BPM, 180 BPM from the chorus at measure 16; 4/4 with two measures of 3/4 at 12;
-// every note kind and every long-note shape the editor makes. Running it again gives the same bytes.
+// every note kind and every long-note shape the editor makes; its music is "sample.wav" beside it, which
+// tools/make_sample_music synthesizes. Running it again gives the same bytes.
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
@@ -86,6 +87,8 @@ private:
         h.playLevel = u"9";
         h.chartConstant = 9.4;
         h.songId = u"tovalund-sample";
+        // Music beside the chart, made by tools/make_sample_music (not kept in the tree).
+        h.musicFile = u"sample.wav";
         h.mainBpm = 150.0;
         h.exVersion = 1;
         h.formatVersion = 1;

@@ -187,6 +187,12 @@ public:
     void OnConvertToImage();
     bool CanConvertToImage() const;
 
+    // ---- Playback commands (CTovalundViewPlayback.cpp) ----
+    // Play from the edit cursor (or stop), from the start, at the variable rate, and the tempo analysis;
+    // false for any other command.
+    bool OnPlaybackCommand(int32_t id);
+    bool OnUpdatePlaybackCommand(int32_t id, CommandState& state) const;
+
 private:
     // A length in client pixels, in DIPs.
     static int32_t ToDips(int32_t pixels, float factor) {
@@ -220,6 +226,8 @@ private:
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);
     void BuildMouseActions();
+    void OnPlay(int32_t id);
+    void OnAnalyzeBpm();
 
     CTovalundDoc& document_;
     IViewHost& host_;

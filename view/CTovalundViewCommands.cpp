@@ -12,10 +12,6 @@ namespace {
 // Commands of subsystems that are not part of this build: shown, and disabled.
 bool IsNotBuiltYet(int32_t id) {
     switch (id) {
-    case CommandId::PlayFromCursor:
-    case CommandId::PlayFromStart:
-    case CommandId::PlayVariableRate:
-    case CommandId::AnalyzeBpm:
     case CommandId::InsertCurvedSlide:
     case CommandId::InsertZigzagSlide:
     case CommandId::InsertScriptSlide:
@@ -59,6 +55,9 @@ constexpr int32_t kContextMenuItems[] = {CommandId::EditCut,
 } // namespace
 
 bool CTovalundView::OnCommand(int32_t id) {
+    if (OnPlaybackCommand(id)) {
+        return true;
+    }
     switch (id) {
     case CommandId::Proofread:
         // The rule dialog, the run and the findings pane (the answer, whether anything was found, is the
@@ -146,6 +145,9 @@ bool CTovalundView::OnCommand(int32_t id) {
 }
 
 bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
+    if (OnUpdatePlaybackCommand(id, state)) {
+        return true;
+    }
     const bool free = Free();
     const bool selected = free && !state_->selection.empty();
     if (IsNotBuiltYet(id)) {

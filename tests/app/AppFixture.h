@@ -9,6 +9,7 @@
 #include "app/CTovalundMessageBox.h"
 #include "app/ChartViewWidget.h"
 #include "app/QtText.h"
+#include "audio/NullAudioOutput.h"
 #include "base/TextHelpers.h"
 #include "tests/support/TempDir.h"
 #include "view/CTovalundView.h"
@@ -17,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <thread>
 
 inline void EnsureApplication() {
     if (QApplication::instance() != nullptr) {
@@ -76,6 +80,10 @@ protected:
         options.arguments = std::move(arguments);
         options.programFolder = programFolder;
         options.configBase = configBase;
+        // Playback keeps time on a silent output unless a test asks for another one or for the device.
+        if (!useSoundDevice) {
+            options.audioOutput = makeAudioOutput ? makeAudioOutput() : std::make_unique<NullAudioOutput>();
+        }
         app = std::make_unique<CTovalundApp>(std::move(options));
         app->messageBoxPresenter = [this](CTovalundMessageBox& box) {
             ShownBox shown;
@@ -132,6 +140,19 @@ protected:
             app->PumpMessagePass(false);
         }
     }
+    // Runs the loop until `done` answers true, at most `limit`; false when it never did.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            app->PumpMessagePass(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
 
     CMainFrame& Frame() { return *app->MainFrame(); }
     CTovalundView& View() { return *Frame().ActiveView(); }
@@ -147,4 +168,8 @@ protected:
     std::function<void(CTovalundMessageBox&)> onBox;
     std::vector<std::pair<FileDialogKind, std::filesystem::path>> dialogs;
     std::filesystem::path fileAnswer;
+    // The sound output the application gets: empty for a silent one; with `useSoundDevice` the device
+    // SDL opens (or the application's own silent fallback).
+    std::function<std::unique_ptr<IAudioOutput>()> makeAudioOutput;
+    bool useSoundDevice = false;
 };

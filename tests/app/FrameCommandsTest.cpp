@@ -167,10 +167,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         // Proofreading has no rule of its own: enabled, also while playing.
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
-        {CommandId::PlayFromCursor, {false, false, false}},
-        {CommandId::PlayFromStart, {false, false, false}},
-        {CommandId::PlayVariableRate, {false, false, false}},
-        {CommandId::AnalyzeBpm, {false, false, false}},
         {CommandId::InsertCurvedSlide, {false, false, false}},
         {CommandId::InsertZigzagSlide, {false, false, false}},
         {CommandId::InsertScriptSlide, {false, false, false}},
@@ -180,6 +176,11 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
         {CommandId::ManagePlugins, {false, false, false}},
+        // Playback and the tempo analysis need only their engine and decoder (play again stops).
+        {CommandId::PlayFromCursor, {true, true, true}},
+        {CommandId::PlayFromStart, {true, true, true}},
+        {CommandId::PlayVariableRate, {true, true, true}},
+        {CommandId::AnalyzeBpm, {true, true, true}},
         // The image dialog needs only the main window.
         {CommandId::ConvertToImage, {true, true, true}},
         // The application's own dialogs.

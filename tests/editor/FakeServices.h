@@ -220,6 +220,8 @@ public:
         }
         playing = false;
     }
+    void Notify(int32_t code) override { notifications.push_back(code); }
+    bool IsPlaying() const override { return playing; }
 
     struct PlayCall {
         int32_t tick = 0;
@@ -249,7 +251,18 @@ public:
         out.length = out.samples.size();
         return true;
     }
+    // Answers with `proposals` for any music, as if the analysis had found them.
+    bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const override {
+        ++analyses;
+        if (waveform.samples.empty()) {
+            return false;
+        }
+        out.insert(out.end(), proposals.begin(), proposals.end());
+        return true;
+    }
     std::vector<std::filesystem::path> paths;
+    std::vector<int32_t> proposals = {150, 75, 225};
+    mutable int analyses = 0;
 };
 
 class FakeView : public IDocumentView {
