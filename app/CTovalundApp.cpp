@@ -111,6 +111,7 @@ bool CTovalundApp::InitInstance() {
     services.app = this;
     services.clipboard = clipboard_;
     services.valueDialogs = options_.valueDialogs;
+    services.playback = options_.playback;
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

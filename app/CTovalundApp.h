@@ -41,7 +41,9 @@ enum class FileDialogKind {
     ExportRvc,
     ReferenceImage,
     CourseRuleFile,
-    CourseChart
+    CourseChart,
+    RivelkaLauncher, // an existing file (the suggested path is its name)
+    SimulatorFolder  // an existing folder
 };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
@@ -71,6 +73,8 @@ public:
         // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); without
         // them the commands that need them are disabled.
         IValueDialogs* valueDialogs = nullptr;
+        // The playback engine the document plays through; none: nothing plays here.
+        IPlaybackEngine* playback = nullptr;
     };
 
     explicit CTovalundApp(Options options);
@@ -118,7 +122,9 @@ public:
     std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
     IProofreadPane* GetProofreadPane() override;
     IWaveformPane* GetWaveformPane() override { return nullptr; }
-    ISyncDialog* GetSyncDialog() override { return nullptr; }
+    ISyncDialog* GetSyncDialog() override;
+    // Asks for the simulator's launcher file; empty when cancelled.
+    std::u16string ChooseRivelkaLauncher(const std::u16string& suggested);
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
@@ -223,6 +229,9 @@ private:
     void OnSettings();
     void OnAbout();
     void OnCreateCourse();
+    // The simulator link (CTovalundAppSync.cpp): the start command and the choice of the simulator's folder.
+    void OnStartSync();
+    void OnSimulatorFolder();
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);

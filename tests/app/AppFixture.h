@@ -76,6 +76,7 @@ protected:
         options.arguments = std::move(arguments);
         options.programFolder = programFolder;
         options.configBase = configBase;
+        options.playback = playback;
         app = std::make_unique<CTovalundApp>(std::move(options));
         app->messageBoxPresenter = [this](CTovalundMessageBox& box) {
             ShownBox shown;
@@ -147,4 +148,5 @@ protected:
     std::function<void(CTovalundMessageBox&)> onBox;
     std::vector<std::pair<FileDialogKind, std::filesystem::path>> dialogs;
     std::filesystem::path fileAnswer;
+    IPlaybackEngine* playback = nullptr; // given to the application's document
 };
