@@ -247,6 +247,22 @@ TEST_F(SyncDialogTest, WithoutAFolderTheLaunchersFileIsAskedForAndItsFolderKept)
     EXPECT_TRUE(root.WaitForLog("eof")) << root.Log();
 }
 
+TEST_F(SyncDialogTest, ASimulatorThatCannotBeStartedIsReportedAndTheFolderAskedForAgain) {
+    ASSERT_TRUE(StartOnSample());
+    const TempDir empty; // no core/bin/app.exe below it
+    GetAppState().StoredSettings.RivelkaAppDir = Utf8ToWide(empty.path().string());
+    app->OnCommand(CommandId::StartSync);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].instruction + boxes[0].content, Text(StringId::SyncStartFailed));
+    EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(boxes[1].instruction + boxes[1].content, Text(StringId::SyncChooseLauncher));
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, FileDialogKind::RivelkaLauncher);
+    EXPECT_TRUE(GetAppState().StoredSettings.RivelkaAppDir.empty());
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().IsWindowOpen());
+}
+
 TEST_F(SyncDialogTest, TheFolderCommandStoresTheChosenFolder) {
     ASSERT_TRUE(StartOnSample());
     GetAppState().StoredSettings.RivelkaAppDir = u"/old/place";
