@@ -192,6 +192,10 @@ TEST_F(SyncDialogTest, ALinkLostBeforeTheHandshakeShowsItsBoxAndClosesTheDialog)
     root.Scenario("connect\nexit 0\n");
     app->OnCommand(CommandId::StartSync);
     ASSERT_TRUE(Dialog().isVisible());
+    // Before the simulator is seen to connect, closing does nothing: the link ends by itself.
+    Dialog().close();
+    EXPECT_TRUE(Dialog().isVisible());
+    EXPECT_EQ(StatusText(), Text(StringId::SyncStatusWaiting));
     ASSERT_TRUE(PumpUntil([&] { return !Dialog().isVisible(); })) << root.Log();
     ASSERT_EQ(boxes.size(), 1u);
     const std::u16string text = Text(StringId::SyncConnectFailed);
@@ -226,6 +230,11 @@ TEST_F(SyncDialogTest, WithoutAFolderTheLaunchersFileIsAskedForAndItsFolderKept)
     ASSERT_TRUE(Dialog().isVisible());
     ASSERT_TRUE(PumpUntil([&] { return Dialog().IsHandshakeDone(); })) << root.Log();
     ASSERT_FALSE(root.Argv().empty());
+
+    // The view asks whether moving notes reloads the simulator's chart: the window's check box.
+    EXPECT_FALSE(Dialog().AutoUpdateChecked());
+    Dialog().AutoUpdateBox()->click();
+    EXPECT_TRUE(Dialog().AutoUpdateChecked());
 
     // The game settings show the option rows; the window ends at the divider's top without them.
     const int without = Dialog().height();
