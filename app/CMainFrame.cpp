@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "app/ToolbarControls.h"
 #include "app/ToolbarIcons.h"
+#include "app/sync/CDialogRivelkaSync.h"
 #include "base/NumberText.h"
 #include "resource/StringIds.h"
 
@@ -49,6 +50,22 @@ CMainFrame::~CMainFrame() {
     delete customizeDialog_.data();
     // Before the view and the panes go, so that nothing asks the frame for them any more.
     app_.OnMainFrameDestroyed(this);
+    // Ends a running link while the frame is still whole.
+    delete syncDialog_.data();
+}
+
+CDialogRivelkaSync* CMainFrame::GetSyncDialog() {
+    if (syncDialog_ == nullptr) {
+        CDialogRivelkaSync::Services services;
+        services.shell = &app_;
+        services.settings = &GetAppState().StoredSettings;
+        services.chooseLauncher = [this](const std::u16string& suggested) {
+            return app_.ChooseRivelkaLauncher(suggested);
+        };
+        syncDialog_ = new CDialogRivelkaSync(std::move(services), this);
+        syncDialog_->SetServedView(&document_, ActiveView());
+    }
+    return syncDialog_.data();
 }
 
 QString CMainFrame::Text(uint32_t id) const {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDialogRivelkaSync;
 class CPaneProofread;
 class CPaneNoteFilter;
 class CTovalundApp;
@@ -57,6 +58,9 @@ public:
     ChartViewWidget* LeftViewWidget() const { return viewWidget_; }
     ChartViewWidget* RightViewWidget() const { return splitWidget_; }
     bool IsSplit() const { return splitWidget_ != nullptr; }
+    // The simulator link's dialog: the object is made (its window not shown) on first use, serving the
+    // document and the active view until a view's initial update names itself.
+    CDialogRivelkaSync* GetSyncDialog();
 
     // Hands a playback notification to every view of the document it names.
     void FanOutPlaybackNotify(uint64_t code, uint64_t document);
@@ -168,6 +172,7 @@ private:
     ToolbarLayout layout_;
     bool customizing_ = false;
     QPointer<QDialog> customizeDialog_;
+    QPointer<CDialogRivelkaSync> syncDialog_;
     QMenu* recentMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     std::vector<QAction*> recentActions_;

@@ -153,7 +153,6 @@ bool CMainFrame::OnUpdateFrameCommand(int32_t id, CommandState& state) const {
     case CommandId::Help:
         state = {CanOpenHelp(), false};
         return true;
-    case CommandId::SimulatorFolder:
     case CommandId::ManagePlugins:
         // Their dialogs come with their own subsystems.
         state = {false, false};

@@ -121,7 +121,8 @@ bool CTovalundApp::InitInstance() {
     services.app = this;
     services.clipboard = clipboard_;
     services.valueDialogs = options_.valueDialogs;
-    services.playback = engine_.get();
+    // The application's own engine unless the caller gave another one.
+    services.playback = options_.playback != nullptr ? options_.playback : engine_.get();
     services.audio = &decoder_;
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);

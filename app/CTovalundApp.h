@@ -47,7 +47,9 @@ enum class FileDialogKind {
     ReferenceImage,
     CourseRuleFile,
     CourseChart,
-    SaveImage
+    SaveImage,
+    RivelkaLauncher, // an existing file (the suggested path is its name)
+    SimulatorFolder  // an existing folder
 };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
@@ -80,6 +82,8 @@ public:
         IValueDialogs* valueDialogs = nullptr;
         // Where playback sounds; empty: the sound device, or a silent output when none opens.
         std::unique_ptr<IAudioOutput> audioOutput;
+        // The playback engine the document plays through; none: the application's own.
+        IPlaybackEngine* playback = nullptr;
     };
 
     explicit CTovalundApp(Options options);
@@ -127,7 +131,9 @@ public:
     std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
     IProofreadPane* GetProofreadPane() override;
     IWaveformPane* GetWaveformPane() override;
-    ISyncDialog* GetSyncDialog() override { return nullptr; }
+    ISyncDialog* GetSyncDialog() override;
+    // Asks for the simulator's launcher file; empty when cancelled.
+    std::u16string ChooseRivelkaLauncher(const std::u16string& suggested);
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
@@ -245,6 +251,9 @@ private:
     void OnSettings();
     void OnAbout();
     void OnCreateCourse();
+    // The simulator link (CTovalundAppSync.cpp): the start command and the choice of the simulator's folder.
+    void OnStartSync();
+    void OnSimulatorFolder();
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);

@@ -54,6 +54,8 @@ CommandState CTovalundApp::QueryCommandState(int32_t id) {
     case CommandId::Settings:
     case CommandId::AppAbout:
     case CommandId::CreateCourse:
+    case CommandId::StartSync:
+    case CommandId::SimulatorFolder:
         state.enabled = true;
         break;
     default:
@@ -171,6 +173,12 @@ bool CTovalundApp::OnAppCommand(int32_t id) {
         return true;
     case CommandId::CreateCourse:
         OnCreateCourse();
+        return true;
+    case CommandId::StartSync:
+        OnStartSync();
+        return true;
+    case CommandId::SimulatorFolder:
+        OnSimulatorFolder();
         return true;
     default:
         break;

@@ -323,6 +323,14 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
                                               PathToQString(suggested),
                                               QStringLiteral("Portable Network Graphics (*.png)"));
         break;
+    case FileDialogKind::RivelkaLauncher:
+        chosen = QFileDialog::getOpenFileName(
+            frame_, QString(), PathToQString(suggested),
+            QStringLiteral("RIVELKA Launucher (RIVELKA.exe);;Executable files (*.exe)"));
+        break;
+    case FileDialogKind::SimulatorFolder:
+        chosen = QFileDialog::getExistingDirectory(nullptr, QString(), PathToQString(suggested));
+        break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);
 }

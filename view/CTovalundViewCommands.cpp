@@ -16,7 +16,6 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::InsertZigzagSlide:
     case CommandId::InsertScriptSlide:
     case CommandId::EditBookmarks:
-    case CommandId::StartSync:
         return true;
     default:
         return id >= CommandId::PluginFirst && id <= CommandId::PluginLast;

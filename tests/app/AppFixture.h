@@ -84,6 +84,7 @@ protected:
         if (!useSoundDevice) {
             options.audioOutput = makeAudioOutput ? makeAudioOutput() : std::make_unique<NullAudioOutput>();
         }
+        options.playback = playback;
         app = std::make_unique<CTovalundApp>(std::move(options));
         app->messageBoxPresenter = [this](CTovalundMessageBox& box) {
             ShownBox shown;
@@ -172,4 +173,5 @@ protected:
     // SDL opens (or the application's own silent fallback).
     std::function<std::unique_ptr<IAudioOutput>()> makeAudioOutput;
     bool useSoundDevice = false;
+    IPlaybackEngine* playback = nullptr; // given to the application's document
 };

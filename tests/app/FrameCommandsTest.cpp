@@ -171,8 +171,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::InsertZigzagSlide, {false, false, false}},
         {CommandId::InsertScriptSlide, {false, false, false}},
         {CommandId::EditBookmarks, {false, false, false}},
-        {CommandId::StartSync, {false, false, false}},
-        {CommandId::SimulatorFolder, {false, false, false}},
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
         {CommandId::ManagePlugins, {false, false, false}},
@@ -187,6 +185,8 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::Settings, {true, true, true}},
         {CommandId::AppAbout, {true, true, true}},
         {CommandId::CreateCourse, {true, true, true}},
+        {CommandId::StartSync, {true, true, true}},
+        {CommandId::SimulatorFolder, {true, true, true}},
         // The frame's own.
         {CommandId::SplitView, {true, true, true}}, // enabled; does nothing while playing
         {CommandId::Customize, {true, true, true}},

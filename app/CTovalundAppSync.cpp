@@ -1,0 +1,33 @@
+// The simulator link as the application offers it: its dialog, the start command and the choice of the
+// simulator's folder.
+
+#include "app/CTovalundApp.h"
+
+#include "app/CMainFrame.h"
+#include "app/sync/CDialogRivelkaSync.h"
+#include "base/TextHelpers.h"
+
+ISyncDialog* CTovalundApp::GetSyncDialog() {
+    return frame_ != nullptr ? frame_->GetSyncDialog() : nullptr;
+}
+
+std::u16string CTovalundApp::ChooseRivelkaLauncher(const std::u16string& suggested) {
+    const std::filesystem::path chosen =
+        AskForFile(FileDialogKind::RivelkaLauncher, std::filesystem::path(WideToUtf8(suggested)));
+    return chosen.empty() ? std::u16string() : Utf8ToWide(chosen.string());
+}
+
+void CTovalundApp::OnStartSync() {
+    if (frame_ != nullptr) {
+        frame_->GetSyncDialog()->StartSync();
+    }
+}
+
+void CTovalundApp::OnSimulatorFolder() {
+    AppSettings& settings = GetAppState().StoredSettings;
+    const std::filesystem::path chosen = AskForFile(
+        FileDialogKind::SimulatorFolder, std::filesystem::path(WideToUtf8(settings.RivelkaAppDir)));
+    if (!chosen.empty()) {
+        settings.RivelkaAppDir = Utf8ToWide(chosen.string());
+    }
+}
