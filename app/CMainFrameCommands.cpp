@@ -154,8 +154,7 @@ bool CMainFrame::OnUpdateFrameCommand(int32_t id, CommandState& state) const {
         state = {CanOpenHelp(), false};
         return true;
     case CommandId::SimulatorFolder:
-    case CommandId::ManagePlugins:
-        // Their dialogs come with their own subsystems.
+        // Its dialog comes with its own subsystem.
         state = {false, false};
         return true;
     default:

@@ -34,6 +34,7 @@ CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // Construction: every editor-wide value at its start-up value; the settings come later.
     GetAppState() = AppState{};
     wakeEventType_ = QEvent::registerEventType();
+    plugins_ = std::make_unique<PluginManager>(this);
 }
 
 CTovalundApp::~CTovalundApp() {
@@ -93,6 +94,8 @@ bool CTovalundApp::InitInstance() {
 
     // 7. Settings, 8. the recent-file list.
     LoadAppSettings(*store_, GetAppState(), &enabledPlugins_);
+    // The plug-ins: the list from the folder beside the program, the switched-on ones loaded.
+    plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
     recentFiles_ =
         std::make_unique<RecentFileList>(static_cast<size_t>(GetAppState().AppliedSettings.MRUFiles));
     recentFiles_->Load(*store_);
@@ -240,6 +243,7 @@ bool CTovalundApp::OnFrameClosing() {
 }
 
 void CTovalundApp::SaveState() {
+    enabledPlugins_ = plugins_->EnabledNames();
     SaveAppSettings(*store_, GetAppState(), enabledPlugins_);
     recentFiles_->Save(*store_);
     if (frame_ != nullptr) {

@@ -8,6 +8,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
+#include "plugin/PluginLoader.h"
+#include "plugin/PluginManager.h"
 #include "resource/CommandIds.h"
 #include "view/IViewHost.h"
 
@@ -172,6 +174,10 @@ public:
     bool LanguageModuleLoaded() const { return languageModule_.has_value(); }
     const CTovalundCommandLineInfo& CommandLine() const { return commandLine_; }
     const std::vector<std::u16string>& EnabledPlugins() const { return enabledPlugins_; }
+    // The plug-in list: scanned and loaded at start-up, fed to the extensions menu and the manager.
+    PluginManager& Plugins() { return *plugins_; }
+    // The folder the plug-ins are found in: "plugins" beside the program.
+    std::filesystem::path PluginFolder() const { return PluginFolderOf(programFolder_); }
 
     // Chooses a language (index into `kLanguages`): written to "conf" at once, in effect at the next start.
     void SetLanguage(size_t index);
@@ -223,6 +229,11 @@ private:
     void OnSettings();
     void OnAbout();
     void OnCreateCourse();
+    // The plug-in manager; after OK the checks are applied and what was newly switched on is loaded.
+    void OnManagePlugins();
+    // Runs the plug-in command of that id against the document and the active view.
+    void OnPluginCommand(int32_t id);
+    bool CanRunPluginCommand(int32_t id);
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
@@ -235,6 +246,7 @@ private:
     std::unique_ptr<tov::ISettingsStore> store_;
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::u16string> enabledPlugins_;
+    std::unique_ptr<PluginManager> plugins_;
     CTovalundCommandLineInfo commandLine_;
     IClipboard* clipboard_ = nullptr;
     std::unique_ptr<CTovalundDoc> document_;

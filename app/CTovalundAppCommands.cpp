@@ -53,9 +53,14 @@ CommandState CTovalundApp::QueryCommandState(int32_t id) {
     case CommandId::Settings:
     case CommandId::AppAbout:
     case CommandId::CreateCourse:
+    case CommandId::ManagePlugins:
         state.enabled = true;
         break;
     default:
+        if (id >= CommandId::PluginFirst && id <= CommandId::PluginLast) {
+            state.enabled = CanRunPluginCommand(id);
+            break;
+        }
         if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
             state.enabled = static_cast<size_t>(id - CommandId::FileMruFirst) < recentFiles_->Files().size();
         }
@@ -167,8 +172,15 @@ bool CTovalundApp::OnAppCommand(int32_t id) {
     case CommandId::CreateCourse:
         OnCreateCourse();
         return true;
+    case CommandId::ManagePlugins:
+        OnManagePlugins();
+        return true;
     default:
         break;
+    }
+    if (id >= CommandId::PluginFirst && id <= CommandId::PluginLast) {
+        OnPluginCommand(id);
+        return true;
     }
     if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
         const size_t index = static_cast<size_t>(id - CommandId::FileMruFirst);

@@ -39,5 +39,5 @@ enum : int32_t {
 
 // Dialog resources.
 namespace DialogId {
-enum : int32_t { RivelkaSync = 551 };
+enum : int32_t { RivelkaSync = 551, ManagePlugins = 570 };
 }

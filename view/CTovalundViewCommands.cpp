@@ -24,7 +24,7 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::StartSync:
         return true;
     default:
-        return id >= CommandId::PluginFirst && id <= CommandId::PluginLast;
+        return false;
     }
 }
 

@@ -178,10 +178,11 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::EditBookmarks, {false, false, false}},
         {CommandId::StartSync, {false, false, false}},
         {CommandId::SimulatorFolder, {false, false, false}},
+        // No plug-in is switched on: "(None)" and every plug-in command stay disabled.
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
-        {CommandId::ManagePlugins, {false, false, false}},
         // The application's own dialogs.
+        {CommandId::ManagePlugins, {true, true, true}},
         {CommandId::Settings, {true, true, true}},
         {CommandId::AppAbout, {true, true, true}},
         {CommandId::CreateCourse, {true, true, true}},
