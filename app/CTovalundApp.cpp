@@ -94,8 +94,6 @@ bool CTovalundApp::InitInstance() {
 
     // 7. Settings, 8. the recent-file list.
     LoadAppSettings(*store_, GetAppState(), &enabledPlugins_);
-    // The plug-ins: the list from the folder beside the program, the switched-on ones loaded.
-    plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
     recentFiles_ =
         std::make_unique<RecentFileList>(static_cast<size_t>(GetAppState().AppliedSettings.MRUFiles));
     recentFiles_->Load(*store_);
@@ -107,6 +105,10 @@ bool CTovalundApp::InitInstance() {
     }
     // The window bases' own texts (system menu, sheet buttons) in the chosen language.
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
+
+    // The plug-ins named by the settings: the list from the folder beside the program, the switched-on
+    // ones loaded (after the look, so that a load failure's box is drawn like every other).
+    plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
 
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
