@@ -270,6 +270,40 @@ TEST_F(PluginMenuTest, TheManagerSwitchesAPluginOnAndOff) {
     EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
 }
 
+// The items sit at the top of the menu, in list order, each command id the record's position; opening
+// the menu again rebuilds them rather than adding more.
+TEST_F(PluginMenuTest, TheMenuListsTheSwitchedOnPluginsByTheirPositions) {
+    for (const char* base : {"A", "B", "C"}) {
+        Install(TOV_SAMPLE_PLUGIN_SO, base, std::string("Title ") + base);
+    }
+    SwitchOnBeforeStart(u"C.so;A.so;");
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(boxes.empty());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const std::vector<QAction*> items = OpenExtensionsMenu();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0]->data().toInt(), CommandId::PluginFirst);
+        EXPECT_EQ(items[0]->text(), QStringLiteral("Title A"));
+        EXPECT_EQ(items[1]->data().toInt(), CommandId::PluginFirst + 2);
+        EXPECT_EQ(items[1]->text(), QStringLiteral("Title C"));
+        const QList<QAction*> all = Frame().ExtensionsMenu()->actions();
+        ASSERT_EQ(all.size(), 4); // the two, the separator and the manager
+        EXPECT_TRUE(all[2]->isSeparator());
+        EXPECT_EQ(all[3]->data().toInt(), CommandId::ManagePlugins);
+    }
+    Pump(1);
+    EXPECT_TRUE(Frame().Action(CommandId::PluginFirst)->isEnabled());
+    EXPECT_EQ(Frame().Action(CommandId::PluginFirst + 1), nullptr);
+    EXPECT_FALSE(app->QueryCommandState(CommandId::PluginFirst + 1).enabled);
+    // Not while the chart plays.
+    S().playing = true;
+    EXPECT_FALSE(app->QueryCommandState(CommandId::PluginFirst + 2).enabled);
+    S().playing = false;
+    EXPECT_TRUE(app->QueryCommandState(CommandId::PluginFirst + 2).enabled);
+    Quit();
+}
+
 // The start-up scan finds the folder beside the program; what failed to load is switched off, reported,
 // and no longer stored at exit.
 TEST_F(PluginMenuTest, TheStartUpScanLoadsWhatWasSwitchedOnAndStoresWhatStayedOn) {
