@@ -73,6 +73,9 @@ public:
     // Refreshes every menu item and button from the command states (the idle work).
     void UpdateCommandUI();
     void RebuildRecentFileMenu();
+    // Puts the extensions menu's plug-in items above its separator (also done each time it opens): one
+    // per switched-on, loaded plug-in, or "(None)" when there is none.
+    void FillPluginMenu();
     void ApplyToolbarLock();
     // The window placement, tool bars and panes, kept in the profile.
     void SaveWorkspace(tov::ISettingsStore& store) const;
@@ -96,6 +99,7 @@ public:
     CPaneProofread* ProofreadPane() const { return proofreadPane_; }
     QToolBar* Toolbar(int32_t toolbarId) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
+    QMenu* ExtensionsMenu() const { return extensionsMenu_; }
     // The program's own caption above the menu bar.
     CustomWindowFrame* CustomFrame() const { return customFrame_; }
     CPaneNoteFilter* NoteFilterPane() const { return noteFilterPane_; }
@@ -176,6 +180,9 @@ private:
     QMenu* recentMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     std::vector<QAction*> recentActions_;
+    QMenu* extensionsMenu_ = nullptr;
+    QAction* extensionsSeparator_ = nullptr;
+    std::vector<QAction*> pluginActions_;
     bool updatingCombos_ = false;
     CustomWindowFrame* customFrame_ = nullptr;
     CPaneProofread* proofreadPane_ = nullptr;

@@ -153,10 +153,6 @@ bool CMainFrame::OnUpdateFrameCommand(int32_t id, CommandState& state) const {
     case CommandId::Help:
         state = {CanOpenHelp(), false};
         return true;
-    case CommandId::ManagePlugins:
-        // Their dialogs come with their own subsystems.
-        state = {false, false};
-        return true;
     default:
         return false;
     }

@@ -238,10 +238,11 @@ void CMainFrame::CreateMenus() {
     item(simulator, CommandId::StartSync);
     item(simulator, CommandId::SimulatorFolder);
 
-    QMenu* extensions = popup(nullptr, 14);
-    item(extensions, CommandId::PluginFirst); // "(None)" until plug-ins can be loaded
-    extensions->addSeparator();
-    item(extensions, CommandId::ManagePlugins);
+    extensionsMenu_ = popup(nullptr, 14);
+    extensionsSeparator_ = extensionsMenu_->addSeparator();
+    item(extensionsMenu_, CommandId::ManagePlugins);
+    connect(extensionsMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillPluginMenu);
+    FillPluginMenu();
 
     QMenu* window = popup(nullptr, 9);
     item(window, CommandId::NewWindow);
@@ -264,6 +265,34 @@ void CMainFrame::FillLanguageMenu() {
         action->setChecked(app_.LanguageCode() == kLanguages[i].code);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
+    }
+}
+
+void CMainFrame::FillPluginMenu() {
+    if (extensionsMenu_ == nullptr) {
+        return;
+    }
+    for (QAction* action : pluginActions_) {
+        extensionsMenu_->removeAction(action);
+        actions_.erase(action->data().toInt());
+        delete action;
+    }
+    pluginActions_.clear();
+    std::vector<PluginManager::MenuItem> items = app_.Plugins().MenuItems();
+    if (items.empty()) {
+        // "(None)": its command belongs to no plug-in, so it stays disabled.
+        items.push_back(
+            {CommandId::PluginFirst, app_.GetResString(tov::kMenuTextBase + CommandId::PluginFirst)});
+    }
+    for (const PluginManager::MenuItem& entry : items) {
+        const int32_t id = entry.commandId;
+        auto* action = new QAction(ToQString(entry.text), this);
+        action->setData(id);
+        action->setEnabled(app_.QueryCommandState(id).enabled);
+        connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
+        extensionsMenu_->insertAction(extensionsSeparator_, action);
+        pluginActions_.push_back(action);
+        actions_[id] = action;
     }
 }
 

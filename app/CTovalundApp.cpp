@@ -40,6 +40,7 @@ CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // keeps time on a silent output; nothing is reported.
     audioOutput_ = options_.audioOutput ? std::move(options_.audioOutput) : OpenAudioOutput(44100);
     engine_ = std::make_unique<CPlaybackEngine>(*audioOutput_, *this, GetAppState());
+    plugins_ = std::make_unique<PluginManager>(this);
 }
 
 CTovalundApp::~CTovalundApp() {
@@ -114,6 +115,10 @@ bool CTovalundApp::InitInstance() {
     }
     // The window bases' own texts (system menu, sheet buttons) in the chosen language.
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
+
+    // The plug-ins named by the settings: the list from the folder beside the program, the switched-on
+    // ones loaded (after the look, so that a load failure's box is drawn like every other).
+    plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
 
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
@@ -263,6 +268,7 @@ bool CTovalundApp::OnFrameClosing() {
 }
 
 void CTovalundApp::SaveState() {
+    enabledPlugins_ = plugins_->EnabledNames();
     SaveAppSettings(*store_, GetAppState(), enabledPlugins_);
     recentFiles_->Save(*store_);
     if (frame_ != nullptr) {

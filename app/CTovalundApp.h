@@ -11,6 +11,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
+#include "plugin/PluginLoader.h"
+#include "plugin/PluginManager.h"
 #include "resource/CommandIds.h"
 #include "view/IViewHost.h"
 
@@ -197,6 +199,10 @@ public:
     IAudioOutput& AudioOutput() { return *audioOutput_; }
     // The main frame's waveform pane; empty without a main frame.
     CPaneWaveform* WaveformPane() const;
+    // The plug-in list: scanned and loaded at start-up, fed to the extensions menu and the manager.
+    PluginManager& Plugins() { return *plugins_; }
+    // The folder the plug-ins are found in: "plugins" beside the program.
+    std::filesystem::path PluginFolder() const { return PluginFolderOf(programFolder_); }
 
     // Chooses a language (index into `kLanguages`): written to "conf" at once, in effect at the next start.
     void SetLanguage(size_t index);
@@ -254,6 +260,11 @@ private:
     // The simulator link (CTovalundAppSync.cpp): the start command and the choice of the simulator's folder.
     void OnStartSync();
     void OnSimulatorFolder();
+    // The plug-in manager; after OK the checks are applied and what was newly switched on is loaded.
+    void OnManagePlugins();
+    // Runs the plug-in command of that id against the document and the active view.
+    void OnPluginCommand(int32_t id);
+    bool CanRunPluginCommand(int32_t id);
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
@@ -266,6 +277,7 @@ private:
     std::unique_ptr<tov::ISettingsStore> store_;
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::u16string> enabledPlugins_;
+    std::unique_ptr<PluginManager> plugins_;
     CTovalundCommandLineInfo commandLine_;
     IClipboard* clipboard_ = nullptr;
     // The output outlives the engine, the engine the document (its run is joined before the chart goes).

@@ -56,9 +56,14 @@ CommandState CTovalundApp::QueryCommandState(int32_t id) {
     case CommandId::CreateCourse:
     case CommandId::StartSync:
     case CommandId::SimulatorFolder:
+    case CommandId::ManagePlugins:
         state.enabled = true;
         break;
     default:
+        if (id >= CommandId::PluginFirst && id <= CommandId::PluginLast) {
+            state.enabled = CanRunPluginCommand(id);
+            break;
+        }
         if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
             state.enabled = static_cast<size_t>(id - CommandId::FileMruFirst) < recentFiles_->Files().size();
         }
@@ -180,8 +185,15 @@ bool CTovalundApp::OnAppCommand(int32_t id) {
     case CommandId::SimulatorFolder:
         OnSimulatorFolder();
         return true;
+    case CommandId::ManagePlugins:
+        OnManagePlugins();
+        return true;
     default:
         break;
+    }
+    if (id >= CommandId::PluginFirst && id <= CommandId::PluginLast) {
+        OnPluginCommand(id);
+        return true;
     }
     if (id >= CommandId::FileMruFirst && id <= CommandId::FileMruLast) {
         const size_t index = static_cast<size_t>(id - CommandId::FileMruFirst);

@@ -39,7 +39,7 @@ enum : int32_t {
 
 // Dialog resources.
 namespace DialogId {
-enum : int32_t { ConvertToImage = 496, RivelkaSync = 551 };
+enum : int32_t { ConvertToImage = 496, RivelkaSync = 551, ManagePlugins = 570 };
 }
 
 // The controls of the convert-to-image dialog (each widget carries its id as the property "controlId").

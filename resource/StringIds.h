@@ -287,6 +287,12 @@
     X(CourseFieldSongId, 9860)                                                                               \
     X(CourseFieldLevel, 9861)                                                                                \
     X(CourseFieldSkill, 9862)                                                                                \
+    /* The plug-in manager. */                                                                               \
+    X(DlgPluginsCaption, 9960)                                                                               \
+    X(DlgPluginsAvailable, 9961)                                                                             \
+    X(DlgPluginsName, 9962)                                                                                  \
+    X(DlgPluginsDeveloper, 9963)                                                                             \
+    X(DlgPluginsDescription, 9964)                                                                           \
     /* The simulator link. */                                                                                \
     X(SyncStatusWaiting, 554)                                                                                \
     X(SyncStatusPreparing, 555)                                                                              \

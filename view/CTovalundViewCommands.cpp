@@ -18,7 +18,7 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::EditBookmarks:
         return true;
     default:
-        return id >= CommandId::PluginFirst && id <= CommandId::PluginLast;
+        return false;
     }
 }
 

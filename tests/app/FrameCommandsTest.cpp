@@ -171,9 +171,9 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::InsertZigzagSlide, {false, false, false}},
         {CommandId::InsertScriptSlide, {false, false, false}},
         {CommandId::EditBookmarks, {false, false, false}},
+        // No plug-in is switched on: "(None)" and every plug-in command stay disabled.
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
-        {CommandId::ManagePlugins, {false, false, false}},
         // Playback and the tempo analysis need only their engine and decoder (play again stops).
         {CommandId::PlayFromCursor, {true, true, true}},
         {CommandId::PlayFromStart, {true, true, true}},
@@ -182,6 +182,7 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         // The image dialog needs only the main window.
         {CommandId::ConvertToImage, {true, true, true}},
         // The application's own dialogs.
+        {CommandId::ManagePlugins, {true, true, true}},
         {CommandId::Settings, {true, true, true}},
         {CommandId::AppAbout, {true, true, true}},
         {CommandId::CreateCourse, {true, true, true}},

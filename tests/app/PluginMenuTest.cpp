@@ -1,0 +1,328 @@
+// The plug-ins in the running editor: the sample plug-in run from the extensions menu against the sample
+// chart, a plug-in that throws, the manager dialog switching plug-ins on and off, and the list kept in
+// the profile from one start to the next.
+
+#include "tests/app/AppFixture.h"
+#include "tests/app/ModalDriver.h"
+
+#include "app/plugins/CDialogManagePlugins.h"
+#include "platform/QtSettingsStore.h"
+#include "tests/editor/ChartDump.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <fstream>
+
+namespace {
+
+// A chart dump without the "#<id> " marks, for charts whose ids a reader drew anew.
+std::string WithoutIds(const std::string& dump) {
+    std::string out;
+    for (size_t i = 0; i < dump.size(); ++i) {
+        if (dump[i] == '#') {
+            size_t j = i + 1;
+            while (j < dump.size() && dump[j] >= '0' && dump[j] <= '9') {
+                ++j;
+            }
+            if (j > i + 1 && j < dump.size() && dump[j] == ' ') {
+                i = j;
+                continue;
+            }
+        }
+        out += dump[i];
+    }
+    return out;
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+const char16_t kSampleTitle[] = u"ノーツを左右反転して BPM 150 を挿入";
+
+class PluginMenuTest : public AppFixture {
+protected:
+    std::filesystem::path Plugins() const { return programFolder / "plugins"; }
+
+    void InstallSample() {
+        std::filesystem::create_directories(Plugins());
+        std::filesystem::copy_file(TOV_SAMPLE_PLUGIN_SO, Plugins() / "SampleMirror.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(SourcePath("plugin/sample/SampleMirror.ini"),
+                                   Plugins() / "SampleMirror.ini",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // A plug-in module under a name of ours, with an .ini that gives it a title.
+    void Install(const std::filesystem::path& module, const std::string& base, const std::string& title) {
+        std::filesystem::create_directories(Plugins());
+        std::filesystem::copy_file(module, Plugins() / (base + ".so"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::ofstream(Plugins() / (base + ".ini")) << "[ja_JP]\ntitle=" << title << "\n";
+    }
+    std::filesystem::path ProfilePath() const { return configFolder() / "Tovalund2_ja_JP.ini"; }
+    // What the user switched on last time.
+    void SwitchOnBeforeStart(const std::u16string& value) {
+        tov::QtSettingsStore store(ProfilePath());
+        store.WriteString(u"Settings", u"Plugins", value);
+        ASSERT_TRUE(store.Flush());
+    }
+    std::u16string StoredPlugins() const {
+        tov::QtSettingsStore store(ProfilePath());
+        return store.ReadString(u"Settings", u"Plugins").value_or(u"<none>");
+    }
+
+    // The extensions menu as it shows when opened: the items above its separator.
+    std::vector<QAction*> OpenExtensionsMenu() {
+        QMenu* menu = Frame().ExtensionsMenu();
+        emit menu->aboutToShow();
+        std::vector<QAction*> items;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) {
+                break;
+            }
+            items.push_back(action);
+        }
+        return items;
+    }
+    std::u16string Dump() { return Utf8ToWide(DumpChart(*Doc().chart)); }
+    bool Trigger(int32_t id) {
+        Pump(1);
+        QAction* action = Frame().Action(id);
+        if (action == nullptr || !action->isEnabled()) {
+            return false;
+        }
+        action->trigger();
+        return true;
+    }
+};
+
+TEST_F(PluginMenuTest, TheSamplePluginRunsFromTheMenuAsOneUndoStep) {
+    InstallSample();
+    SwitchOnBeforeStart(u"SampleMirror.so;");
+    const auto chart = CopySample();
+    ASSERT_TRUE(Start({Utf8ToWide(chart.string())}));
+    EXPECT_TRUE(boxes.empty());
+    Pump();
+
+    const std::vector<QAction*> items = OpenExtensionsMenu();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle); // the command gives no name of its own
+    EXPECT_EQ(items[0]->data().toInt(), CommandId::PluginFirst);
+    EXPECT_TRUE(items[0]->isEnabled());
+
+    S().cursorTick = 1920 * 5;
+    const std::u16string before = Dump();
+    const size_t bpmsBefore = Doc().chart->bpmEvents.size();
+    ASSERT_FALSE(Doc().undoBuffer->CanUndo());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("sample.tvxc - Tovalund 1.8.0"));
+
+    PaintCounter counter;
+    Frame().LeftViewWidget()->installEventFilter(&counter);
+    items[0]->trigger();
+    Frame().LeftViewWidget()->removeEventFilter(&counter);
+    EXPECT_GT(counter.paints, 0); // redrawn at once, while the command ran
+    EXPECT_TRUE(boxes.empty());
+
+    const std::u16string after = Dump();
+    EXPECT_NE(after, before);
+    ASSERT_EQ(Doc().chart->bpmEvents.size(), bpmsBefore + 1);
+    bool found = false;
+    for (const auto& event : Doc().chart->bpmEvents) {
+        found = found || (event->tick == 1920 * 5 && event->bpm == 150.0);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
+    ASSERT_EQ(Doc().undoBuffer->Groups().size(), 1u); // one step
+    Pump(1);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("sample.tvxc * - Tovalund 1.8.0"));
+
+    ASSERT_TRUE(Trigger(CommandId::EditUndo));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(Doc().undoBuffer->CanUndo());
+    Pump(1);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("sample.tvxc - Tovalund 1.8.0"));
+
+    ASSERT_TRUE(Trigger(CommandId::EditRedo));
+    EXPECT_EQ(Dump(), after);
+
+    ASSERT_TRUE(Trigger(CommandId::FileSave));
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(app->OpenDocumentFile(chart));
+    EXPECT_EQ(WithoutIds(DumpChart(*Doc().chart)), WithoutIds(WideToUtf8(after)));
+    Quit();
+}
+
+TEST_F(PluginMenuTest, APluginThatThrowsIsReportedAndItsGroupClosed) {
+    Install(TOV_THROWING_PLUGIN_SO, "Thrower", "Thrower");
+    SwitchOnBeforeStart(u"Thrower.so;");
+    ASSERT_TRUE(Start({Utf8ToWide(CopySample().string())}));
+    EXPECT_TRUE(boxes.empty());
+    Pump();
+    const std::u16string before = Dump();
+
+    ASSERT_EQ(OpenExtensionsMenu().size(), 1u);
+    ASSERT_TRUE(Trigger(CommandId::PluginFirst));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(boxes[0].instruction, u"Plugin command failed");
+    EXPECT_NE(boxes[0].content.find(u"Thrower"), std::u16string::npos);
+
+    // Its half-done edit is one closed step: the user's next edits are not swallowed by it.
+    EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
+    EXPECT_NE(Dump(), before);
+    ASSERT_TRUE(Trigger(CommandId::EditUndo));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_FALSE(Doc().undoBuffer->CanUndo());
+    // The plug-in stays switched on and can be run again.
+    EXPECT_TRUE(Trigger(CommandId::PluginFirst));
+    EXPECT_EQ(boxes.size(), 2u);
+    Quit();
+}
+
+TEST_F(PluginMenuTest, TheManagerSwitchesAPluginOnAndOff) {
+    InstallSample();
+    ASSERT_TRUE(Start({}));
+    Pump();
+    // Nothing switched on: "(None)", disabled.
+    {
+        const std::vector<QAction*> items = OpenExtensionsMenu();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(FromQString(items[0]->text()), u"(None)");
+        Pump(1);
+        EXPECT_FALSE(items[0]->isEnabled());
+    }
+
+    // Switch it on.
+    ModalWatchdog watchdog;
+    bool stepRan = false;
+    WhenModal<CDialogManagePlugins>([&](CDialogManagePlugins& dialog) {
+        stepRan = true;
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("拡張機能の管理"));
+        QListWidget* list = dialog.List();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("SampleMirror.so"));
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(dialog.TitleField()->text().isEmpty()); // until an item is selected
+        list->setCurrentRow(0);
+        EXPECT_EQ(FromQString(dialog.TitleField()->text()), kSampleTitle);
+        EXPECT_EQ(dialog.DeveloperField()->text(), QStringLiteral("Tovalund"));
+        EXPECT_EQ(dialog.DescriptionField()->document()->blockCount(), 2); // "\n" breaks the line
+        list->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Trigger(CommandId::ManagePlugins));
+    ASSERT_TRUE(stepRan);
+    EXPECT_TRUE(boxes.empty());
+    {
+        const std::vector<QAction*> items = OpenExtensionsMenu();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle);
+        Pump(1);
+        EXPECT_TRUE(items[0]->isEnabled());
+    }
+    ASSERT_TRUE(app->Plugins().Records().at(0).command);
+    ITovalundPluginCommand* const command = app->Plugins().Records()[0].command.Get();
+
+    // Cancel changes nothing; unchecking and OK takes the item off the menu.
+    for (bool accept : {false, true}) {
+        stepRan = false;
+        WhenModal<CDialogManagePlugins>([&](CDialogManagePlugins& dialog) {
+            stepRan = true;
+            ASSERT_EQ(dialog.List()->count(), 1);
+            EXPECT_EQ(dialog.List()->item(0)->checkState(), Qt::Checked);
+            dialog.List()->item(0)->setCheckState(Qt::Unchecked);
+            QTest::mouseClick(accept ? dialog.OkButton() : dialog.CancelButton(), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Trigger(CommandId::ManagePlugins));
+        ASSERT_TRUE(stepRan);
+        const std::vector<QAction*> items = OpenExtensionsMenu();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(FromQString(items[0]->text()), accept ? std::u16string(u"(None)") : kSampleTitle);
+    }
+    EXPECT_FALSE(Trigger(CommandId::PluginFirst));
+
+    // On again: offered at once, with the command it already had.
+    WhenModal<CDialogManagePlugins>([](CDialogManagePlugins& dialog) {
+        dialog.List()->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Trigger(CommandId::ManagePlugins));
+    const std::vector<QAction*> items = OpenExtensionsMenu();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle);
+    EXPECT_EQ(app->Plugins().Records()[0].command.Get(), command);
+    Quit();
+    EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
+}
+
+// The items sit at the top of the menu, in list order, each command id the record's position; opening
+// the menu again rebuilds them rather than adding more.
+TEST_F(PluginMenuTest, TheMenuListsTheSwitchedOnPluginsByTheirPositions) {
+    for (const char* base : {"A", "B", "C"}) {
+        Install(TOV_SAMPLE_PLUGIN_SO, base, std::string("Title ") + base);
+    }
+    SwitchOnBeforeStart(u"C.so;A.so;");
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(boxes.empty());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        const std::vector<QAction*> items = OpenExtensionsMenu();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0]->data().toInt(), CommandId::PluginFirst);
+        EXPECT_EQ(items[0]->text(), QStringLiteral("Title A"));
+        EXPECT_EQ(items[1]->data().toInt(), CommandId::PluginFirst + 2);
+        EXPECT_EQ(items[1]->text(), QStringLiteral("Title C"));
+        const QList<QAction*> all = Frame().ExtensionsMenu()->actions();
+        ASSERT_EQ(all.size(), 4); // the two, the separator and the manager
+        EXPECT_TRUE(all[2]->isSeparator());
+        EXPECT_EQ(all[3]->data().toInt(), CommandId::ManagePlugins);
+    }
+    Pump(1);
+    EXPECT_TRUE(Frame().Action(CommandId::PluginFirst)->isEnabled());
+    EXPECT_EQ(Frame().Action(CommandId::PluginFirst + 1), nullptr);
+    EXPECT_FALSE(app->QueryCommandState(CommandId::PluginFirst + 1).enabled);
+    // Not while the chart plays.
+    S().playing = true;
+    EXPECT_FALSE(app->QueryCommandState(CommandId::PluginFirst + 2).enabled);
+    S().playing = false;
+    EXPECT_TRUE(app->QueryCommandState(CommandId::PluginFirst + 2).enabled);
+    Quit();
+}
+
+// The start-up scan finds the folder beside the program; what failed to load is switched off, reported,
+// and no longer stored at exit.
+TEST_F(PluginMenuTest, TheStartUpScanLoadsWhatWasSwitchedOnAndStoresWhatStayedOn) {
+    InstallSample();
+    std::filesystem::create_directories(Plugins());
+    std::ofstream(Plugins() / "Broken.so") << "not a module";
+    std::ofstream(Plugins() / "Broken.ini") << "[ja_JP]\ntitle=Broken\n";
+    SwitchOnBeforeStart(u"Broken.so;Gone.so;SampleMirror.so;");
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].instruction.rfind(u"Failed to load plugin (0x", 0), 0u);
+    EXPECT_NE(boxes[0].content.find(u"Name: Broken"), std::u16string::npos);
+    ASSERT_EQ(app->Plugins().Records().size(), 2u);
+
+    const std::vector<QAction*> items = OpenExtensionsMenu();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle);
+    Quit();
+    EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
+}
+
+} // namespace
