@@ -105,12 +105,16 @@ bool CTovalundApp::InitInstance() {
     // The window bases' own texts (system menu, sheet buttons) in the chosen language.
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
+    // 12. The slide scripts, read once; scripts changed later are seen at the next start.
+    LoadScripts(slideScripts_, programFolder_, u"slide");
+
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
     EditorServices services;
     services.app = this;
     services.clipboard = clipboard_;
     services.valueDialogs = options_.valueDialogs;
+    services.scriptSlides = this;
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

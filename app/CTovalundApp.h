@@ -9,6 +9,8 @@
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
 #include "resource/CommandIds.h"
+#include "script/ScriptBudget.h"
+#include "script/SlideScriptCatalogue.h"
 #include "view/IViewHost.h"
 
 #include <QCursor>
@@ -55,7 +57,7 @@ inline constexpr LanguageEntry kLanguages[] = {{u"ja_JP", u"日本語"}, {u"en_U
 // the string table, the message boxes and the cursors, makes the document with its frame and view, reads
 // the command line, runs the message loop (draining the UI message queue one record per pass) and
 // stores everything at the end. It is also the document's application shell.
-class CTovalundApp : public QObject, public IAppShell {
+class CTovalundApp : public QObject, public IAppShell, public IScriptSlideDialog {
 public:
     struct Options {
         // Parameters after the program's name.
@@ -71,6 +73,8 @@ public:
         // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); without
         // them the commands that need them are disabled.
         IValueDialogs* valueDialogs = nullptr;
+        // What one run of a slide script may use.
+        ScriptBudget scriptBudget;
     };
 
     explicit CTovalundApp(Options options);
@@ -122,6 +126,10 @@ public:
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
+    // The script-slide dialog over the main window (CTovalundAppScripts.cpp).
+    std::optional<std::vector<SlideElement>> AskScriptSlide(const std::u16string& initialKey) override;
+    // The slide scripts found in scripts/slide beside the program at start-up.
+    const SlideScriptCatalogue& SlideScripts() const { return slideScripts_; }
 
     // ---- Files ----
     bool OnFileNew();
@@ -242,6 +250,7 @@ private:
     std::atomic<uint64_t> mainWindowHandle_{0};
     tov::UiMessageQueue queue_;
     std::map<int32_t, QCursor> cursorCache_;
+    SlideScriptCatalogue slideScripts_;
     bool quit_ = false;
     bool destroying_ = false;
     bool started_ = false;

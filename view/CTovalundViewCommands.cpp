@@ -18,8 +18,6 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::PlayVariableRate:
     case CommandId::AnalyzeBpm:
     case CommandId::InsertCurvedSlide:
-    case CommandId::InsertZigzagSlide:
-    case CommandId::InsertScriptSlide:
     case CommandId::EditBookmarks:
     case CommandId::StartSync:
         return true;
@@ -116,6 +114,10 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertBookmark:
         OnInsertBookmark();
         return true;
+    case CommandId::InsertZigzagSlide:
+    case CommandId::InsertScriptSlide:
+        OnInsertScriptSlide(id);
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -155,6 +157,11 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
         return true;
     }
     switch (id) {
+    case CommandId::InsertZigzagSlide:
+    case CommandId::InsertScriptSlide:
+        // Without the dialog there is nothing to insert.
+        state.enabled = free && document_.Services().scriptSlides != nullptr;
+        return true;
     case CommandId::TimelineCombo:
     case CommandId::Proofread:
         state.enabled = true;

@@ -76,6 +76,7 @@ protected:
         options.arguments = std::move(arguments);
         options.programFolder = programFolder;
         options.configBase = configBase;
+        options.scriptBudget = scriptBudget;
         app = std::make_unique<CTovalundApp>(std::move(options));
         app->messageBoxPresenter = [this](CTovalundMessageBox& box) {
             ShownBox shown;
@@ -147,4 +148,6 @@ protected:
     std::function<void(CTovalundMessageBox&)> onBox;
     std::vector<std::pair<FileDialogKind, std::filesystem::path>> dialogs;
     std::filesystem::path fileAnswer;
+    // What one run of a slide script may use in the application started.
+    ScriptBudget scriptBudget;
 };
