@@ -140,9 +140,9 @@ CTovalundScriptControlPanelWnd::CTovalundScriptControlPanelWnd(QWidget* parent) 
 CTovalundScriptControlPanelWnd::~CTovalundScriptControlPanelWnd() = default;
 
 void CTovalundScriptControlPanelWnd::SetVariables(const std::vector<ScriptVariable>& variables) {
-    // The old controls go with their content window.
-    rows_.clear();
+    // The old controls go with their content window, before the rows they report to.
     delete takeWidget();
+    rows_.clear();
     model_.SetVariables(variables);
 
     const int32_t width = std::max(0, this->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent));
