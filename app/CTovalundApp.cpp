@@ -119,6 +119,8 @@ bool CTovalundApp::InitInstance() {
     // The plug-ins named by the settings: the list from the folder beside the program, the switched-on
     // ones loaded (after the look, so that a load failure's box is drawn like every other).
     plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
+    // 12. The slide scripts, read once; scripts changed later are seen at the next start.
+    LoadScripts(slideScripts_, programFolder_, u"slide");
 
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
@@ -129,6 +131,7 @@ bool CTovalundApp::InitInstance() {
     // The application's own engine unless the caller gave another one.
     services.playback = options_.playback != nullptr ? options_.playback : engine_.get();
     services.audio = &decoder_;
+    services.scriptSlides = this;
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

@@ -14,6 +14,8 @@
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginManager.h"
 #include "resource/CommandIds.h"
+#include "script/ScriptBudget.h"
+#include "script/SlideScriptCatalogue.h"
 #include "view/IViewHost.h"
 
 #include <QCursor>
@@ -66,7 +68,7 @@ inline constexpr LanguageEntry kLanguages[] = {{u"ja_JP", u"日本語"}, {u"en_U
 // the command line, runs the message loop (draining the UI message queue one record per pass) and
 // stores everything at the end. It is also the document's application shell, and owns the sound output,
 // the playback engine (which reports through it) and the music decoding.
-class CTovalundApp : public QObject, public IAppShell, public IPlaybackNotifySink {
+class CTovalundApp : public QObject, public IAppShell, public IPlaybackNotifySink, public IScriptSlideDialog {
 public:
     struct Options {
         // Parameters after the program's name.
@@ -86,6 +88,8 @@ public:
         std::unique_ptr<IAudioOutput> audioOutput;
         // The playback engine the document plays through; none: the application's own.
         IPlaybackEngine* playback = nullptr;
+        // What one run of a slide script may use.
+        ScriptBudget scriptBudget;
     };
 
     explicit CTovalundApp(Options options);
@@ -145,6 +149,10 @@ public:
     // the user cancelled. The dialog's parent is `parent`, else the main window.
     std::filesystem::path ChooseImagePath(QWidget* parent);
     void SetWaitCursor(bool on) override;
+    // The script-slide dialog over the main window (CTovalundAppScripts.cpp).
+    std::optional<std::vector<SlideElement>> AskScriptSlide(const std::u16string& initialKey) override;
+    // The slide scripts found in scripts/slide beside the program at start-up.
+    const SlideScriptCatalogue& SlideScripts() const { return slideScripts_; }
 
     // ---- Files ----
     bool OnFileNew();
@@ -289,6 +297,7 @@ private:
     std::atomic<uint64_t> mainWindowHandle_{0};
     tov::UiMessageQueue queue_;
     std::map<int32_t, QCursor> cursorCache_;
+    SlideScriptCatalogue slideScripts_;
     bool quit_ = false;
     bool destroying_ = false;
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChartBookmark.h"
 #include "editor/Clipboard.h"
+#include "editor/SlideElement.h"
 #include "editor/WaveformData.h"
 
 #include <cstdint>
@@ -239,6 +240,17 @@ public:
     virtual bool AskBookmark(ChuniChartBookmark& bookmark, const ChuniChart& chart, bool editMode) = 0;
 };
 
+// The script-slide dialog: the user picks a slide script, sets its variables with a live preview and
+// chooses Insert. Runs its own event loop; whoever asks has closed any undo group before.
+class IScriptSlideDialog {
+public:
+    virtual ~IScriptSlideDialog() = default;
+    // Runs the dialog with the script of `initialKey` selected (the first script when it is empty or
+    // unknown). On Insert, the points of the last successful run (ticks from the insertion tick, empty
+    // when that run failed); nothing when the dialog was closed otherwise.
+    virtual std::optional<std::vector<SlideElement>> AskScriptSlide(const std::u16string& initialKey) = 0;
+};
+
 struct EditorServices {
     IAppShell* app = nullptr;
     IPlaybackEngine* playback = nullptr;
@@ -247,4 +259,6 @@ struct EditorServices {
     // The value dialogs; none in a document without an application (the actions that need them do
     // nothing then).
     IValueDialogs* valueDialogs = nullptr;
+    // The script-slide dialog; none in a document without an application (its commands are disabled).
+    IScriptSlideDialog* scriptSlides = nullptr;
 };

@@ -277,6 +277,11 @@ const StringTable& JapaneseStringTable() {
         {9860, u"%1 曲目の楽曲 ID"},
         {9861, u"%1 曲目のレベル"},
         {9862, u"スキル"},
+        {9880, u"スクリプト SLIDE"},
+        {9881, u"スクリプト(&S):"},
+        {9882, u"プレビュー:"},
+        {9883, u"挿入"},
+        {9884, u"閉じる"},
 
         // Proofreading: the findings pane, rule names, rule templates and finding messages.
         {388, u"拍"},

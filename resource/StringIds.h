@@ -287,6 +287,12 @@
     X(CourseFieldSongId, 9860)                                                                               \
     X(CourseFieldLevel, 9861)                                                                                \
     X(CourseFieldSkill, 9862)                                                                                \
+    /* The script-slide dialog. */                                                                           \
+    X(DlgScriptSlideCaption, 9880)                                                                           \
+    X(DlgScriptSlideScript, 9881)                                                                            \
+    X(DlgScriptSlidePreview, 9882)                                                                           \
+    X(DlgScriptSlideInsert, 9883)                                                                            \
+    X(DlgScriptSlideClose, 9884)                                                                             \
     /* The plug-in manager. */                                                                               \
     X(DlgPluginsCaption, 9960)                                                                               \
     X(DlgPluginsAvailable, 9961)                                                                             \

@@ -222,6 +222,8 @@ private:
     void OnTransform(int32_t id);
     void OnInsertEvent(int32_t id);
     void OnInsertBookmark();
+    // The zigzag and script SLIDE commands: the script-slide dialog, then the slide at the edit cursor.
+    void OnInsertScriptSlide(int32_t id);
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);

@@ -13,8 +13,6 @@ namespace {
 bool IsNotBuiltYet(int32_t id) {
     switch (id) {
     case CommandId::InsertCurvedSlide:
-    case CommandId::InsertZigzagSlide:
-    case CommandId::InsertScriptSlide:
     case CommandId::EditBookmarks:
         return true;
     default:
@@ -113,6 +111,10 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertBookmark:
         OnInsertBookmark();
         return true;
+    case CommandId::InsertZigzagSlide:
+    case CommandId::InsertScriptSlide:
+        OnInsertScriptSlide(id);
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -158,6 +160,11 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
         return true;
     }
     switch (id) {
+    case CommandId::InsertZigzagSlide:
+    case CommandId::InsertScriptSlide:
+        // Without the dialog there is nothing to insert.
+        state.enabled = free && document_.Services().scriptSlides != nullptr;
+        return true;
     case CommandId::TimelineCombo:
     case CommandId::Proofread:
         state.enabled = true;

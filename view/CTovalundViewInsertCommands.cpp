@@ -154,3 +154,23 @@ void CTovalundView::OnInsertBookmark() {
     document_.SetBookmark(std::move(bookmark));
     document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
 }
+
+void CTovalundView::OnInsertScriptSlide(int32_t id) {
+    IScriptSlideDialog* dialog = document_.Services().scriptSlides;
+    if (dialog == nullptr) {
+        return;
+    }
+    const std::u16string initialKey = id == CommandId::InsertZigzagSlide ? u"zigzag" : u"";
+    const auto elements = dialog->AskScriptSlide(initialKey);
+    if (!elements) {
+        return;
+    }
+    // The dialog ran its own event loop: the slide goes where the cursor and the timeline are now.
+    const int32_t cursor = state_->cursorTick;
+    const int32_t timeline = GetAppState().TimelineIndex;
+    Framed([&] {
+        const ChuniNotePtr slide = document_.InsertSlide(*elements, timeline, cursor);
+        state_->selection.clear();
+        AddToSelection(slide);
+    });
+}

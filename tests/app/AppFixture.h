@@ -85,6 +85,7 @@ protected:
             options.audioOutput = makeAudioOutput ? makeAudioOutput() : std::make_unique<NullAudioOutput>();
         }
         options.playback = playback;
+        options.scriptBudget = scriptBudget;
         app = std::make_unique<CTovalundApp>(std::move(options));
         app->messageBoxPresenter = [this](CTovalundMessageBox& box) {
             ShownBox shown;
@@ -174,4 +175,6 @@ protected:
     std::function<std::unique_ptr<IAudioOutput>()> makeAudioOutput;
     bool useSoundDevice = false;
     IPlaybackEngine* playback = nullptr; // given to the application's document
+    // What one run of a slide script may use in the application started.
+    ScriptBudget scriptBudget;
 };

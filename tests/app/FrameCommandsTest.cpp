@@ -138,6 +138,8 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::InsertBookmark, {true, true, false}},
         {CommandId::SplitSlide, {true, true, false}},
         {CommandId::AirSlideToSlide, {true, true, false}},
+        {CommandId::InsertZigzagSlide, {true, true, false}},
+        {CommandId::InsertScriptSlide, {true, true, false}},
         {CommandId::SplitAirCrush, {true, true, false}},
         {CommandId::Export, {true, true, false}},
         {CommandId::ExportAs, {true, true, false}},
@@ -168,8 +170,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
         {CommandId::InsertCurvedSlide, {false, false, false}},
-        {CommandId::InsertZigzagSlide, {false, false, false}},
-        {CommandId::InsertScriptSlide, {false, false, false}},
         {CommandId::EditBookmarks, {false, false, false}},
         // No plug-in is switched on: "(None)" and every plug-in command stay disabled.
         {CommandId::PluginFirst, {false, false, false}},

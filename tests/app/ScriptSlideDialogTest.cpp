@@ -1,0 +1,306 @@
+// The script-slide dialog in the running application: opened by its two commands, driven through its
+// real controls, and inserting its slide at the edit cursor.
+
+#include "app/scripts/CDialogInsertScriptSlide.h"
+#include "app/scripts/CSlidePreviewWnd.h"
+#include "app/scripts/CTovalundScriptControlPanelWnd.h"
+#include "base/FileIO.h"
+#include "tests/app/AppFixture.h"
+#include "tests/app/ModalDriver.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+class ScriptSlideDialogTest : public AppFixture {
+protected:
+    ScriptSlideDialogTest() {
+        scriptBudget.time = std::chrono::milliseconds(300);
+        scriptBudget.memoryBytes = size_t{8} * 1024 * 1024;
+    }
+    void TearDown() override {
+        if (app) {
+            // The slides inserted are not to be saved.
+            Doc().SetModifiedFlag(false);
+            Quit();
+        }
+    }
+    std::filesystem::path ScriptFolder() const { return programFolder / "scripts" / "slide"; }
+    void WriteScript(const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(ScriptFolder());
+        std::ofstream(ScriptFolder() / name, std::ios::binary) << text;
+    }
+    void InstallShipped(const char* name) {
+        std::filesystem::create_directories(ScriptFolder());
+        std::filesystem::copy_file(SourcePath((std::string("slide-scripts/") + name).c_str()),
+                                   ScriptFolder() / name, std::filesystem::copy_options::overwrite_existing);
+    }
+    // The whole text of a box, however it was split.
+    static std::string BoxText(const ShownBox& box) { return WideToUtf8(box.instruction + box.content); }
+    static QSlider* SliderOf(CDialogInsertScriptSlide& dialog, const char* name) {
+        auto* row = dynamic_cast<UITrack*>(dialog.Panel()->RowFor(name));
+        return row != nullptr ? row->Slider() : nullptr;
+    }
+    static QImage Picture(CSlidePreviewWnd& preview) { return preview.grab().toImage(); }
+    CDialogInsertScriptSlide* VisibleDialog() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<CDialogInsertScriptSlide*>(widget);
+                dialog && dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ScriptSlideDialogTest, WithoutScriptsTheMessageComesBeforeTheDialogAndNothingIsInserted) {
+    ASSERT_TRUE(Start());
+    Pump();
+    for (int32_t id : {int32_t{CommandId::InsertZigzagSlide}, int32_t{CommandId::InsertScriptSlide}}) {
+        SCOPED_TRACE(id);
+        boxes.clear();
+        ASSERT_TRUE(app->QueryCommandState(id).enabled);
+        bool dialogVisibleAtBox = true;
+        onBox = [&](CTovalundMessageBox&) { dialogVisibleAtBox = VisibleDialog() != nullptr; };
+        ModalWatchdog watchdog(5000);
+        app->OnCommand(id);
+        EXPECT_FALSE(watchdog.Fired());
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_EQ(BoxText(boxes[0]), "No scripts loaded");
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+        EXPECT_FALSE(dialogVisibleAtBox);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(Doc().chart->notes.empty());
+        EXPECT_FALSE(Doc().undoBuffer->CanUndo());
+    }
+}
+
+TEST_F(ScriptSlideDialogTest, EachCommandOpensOnItsScript) {
+    // Keys are listed by code unit: "B" before "a" before "zigzag".
+    WriteScript("B.lua", "--!tvscr-begin\n--title,Bee\n--!tvscr-end\nfunction main() end\n");
+    WriteScript("a.lua", "function main() end\n");
+    InstallShipped("zigzag.lua");
+    ASSERT_TRUE(Start());
+    Pump();
+    const struct {
+        int32_t command;
+        std::u16string key;
+        QString title;
+    } cases[] = {
+        {CommandId::InsertZigzagSlide, u"zigzag", QStringLiteral("ギザギザ")},
+        {CommandId::InsertScriptSlide, u"B", QStringLiteral("Bee")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ModalWatchdog watchdog(5000);
+        bool shown = false;
+        WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+            shown = true;
+            EXPECT_EQ(dialog.parentWidget(), &Frame());
+            EXPECT_EQ(dialog.CurrentKey(), c.key);
+            EXPECT_EQ(dialog.ScriptList()->currentText(), c.title);
+            const QStringList titles = {QStringLiteral("Bee"), QStringLiteral("a"),
+                                        QStringLiteral("ギザギザ")};
+            ASSERT_EQ(dialog.ScriptList()->count(), titles.size());
+            for (int i = 0; i < titles.size(); ++i) {
+                EXPECT_EQ(dialog.ScriptList()->itemText(i), titles[i]);
+            }
+            QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+        });
+        app->OnCommand(c.command);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(Doc().chart->notes.empty());
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ScriptSlideDialogTest, ASliderRerunsTheScriptAndInsertMakesOneUndoableSlideAtTheCursor) {
+    InstallShipped("zigzag.lua");
+    ASSERT_TRUE(Start());
+    Pump();
+    S().cursorTick = 3840; // the start of the third 4/4 measure
+    ModalWatchdog watchdog(5000);
+    bool shown = false;
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        // The defaults: lane 2, width 4, eight folds of 240 ticks.
+        ASSERT_EQ(dialog.elements.size(), 9U);
+        EXPECT_EQ(dialog.elements.front().lane, 2);
+        EXPECT_EQ(dialog.elements.back().tick, 1920);
+        EXPECT_EQ(dialog.Preview()->Elements().size(), 9U);
+        const QImage before = Picture(*dialog.Preview());
+
+        // One step to the right on the start lane's slider.
+        QSlider* lane = SliderOf(dialog, "x");
+        ASSERT_NE(lane, nullptr);
+        lane->setFocus();
+        QTest::keyClick(lane, Qt::Key_Right);
+        EXPECT_EQ(lane->value(), 3);
+        auto* row = dynamic_cast<UITrack*>(dialog.Panel()->RowFor("x"));
+        EXPECT_EQ(row->ValueLabel()->text(), QStringLiteral("3"));
+        ASSERT_EQ(dialog.elements.size(), 9U);
+        EXPECT_EQ(dialog.elements.front().lane, 3);
+        EXPECT_EQ(dialog.Preview()->Elements().front().lane, 3);
+        EXPECT_NE(Picture(*dialog.Preview()), before);
+
+        QTest::mouseClick(dialog.InsertButton(), Qt::LeftButton);
+    });
+    app->OnCommand(CommandId::InsertZigzagSlide);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(boxes.empty());
+
+    ChuniChart& chart = *Doc().chart;
+    ASSERT_EQ(chart.notes.size(), 1U);
+    const ChuniNotePtr slide = chart.notes.front();
+    EXPECT_EQ(slide->kind, NoteKind::SLIDE);
+    EXPECT_EQ(slide->longAttribute, LongAttribute::BG);
+    EXPECT_EQ(slide->tick, 3840);
+    EXPECT_EQ(slide->x, 3);
+    ASSERT_EQ(slide->children.size(), 8U);
+    const ChuniNotePtr end = slide->children.back();
+    EXPECT_EQ(end->longAttribute, LongAttribute::EN);
+    // The point at 1920 lands one measure later.
+    EXPECT_EQ(end->tick, 3840 + 1920);
+    EXPECT_EQ(chart.TickToMeasure(end->tick), chart.TickToMeasure(slide->tick) + 1);
+    EXPECT_EQ(end->x, 3);
+    // The new slide, and all of it, is selected.
+    ASSERT_EQ(S().selection.size(), 9U);
+    EXPECT_EQ(S().selection.front(), slide);
+    EXPECT_EQ(S().selection.back(), end);
+
+    // One undo step takes all of it away, and brings it back.
+    app->OnCommand(CommandId::EditUndo);
+    EXPECT_TRUE(chart.notes.empty());
+    EXPECT_FALSE(Doc().undoBuffer->CanUndo());
+    app->OnCommand(CommandId::EditRedo);
+    ASSERT_EQ(chart.notes.size(), 1U);
+    EXPECT_EQ(chart.notes.front()->children.size(), 8U);
+}
+
+TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGoesOn) {
+    WriteScript("a_syntax.lua", "function main(\n  g_Elements = 1\n");
+    WriteScript("b_main.lua", "function main() error(\"boom\") end\n");
+    WriteScript("c_top.lua", "error(\"top level fails\")\nfunction main() end\n");
+    WriteScript("d_loop.lua", "function main() while true do end end\n");
+    WriteScript("e_noelements.lua", "function main() g_Elements = 5 end\n");
+    InstallShipped("zigzag.lua");
+    ASSERT_TRUE(Start());
+    Pump();
+    const struct {
+        const char* expected; // the status text
+        const char* fragment; // part of Lua's message
+    } failures[] = {
+        {"Syntax error.\r\n", "a_syntax.lua:2:"},  {"Runtime error.\r\n", "boom"},
+        {"Runtime error.\r\n", "top level fails"}, {"Runtime error.\r\n", "time limit"},
+        {"Runtime error.\r\n", "g_Elements"},
+    };
+    ModalWatchdog watchdog(10000);
+    bool shown = false;
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        // The first script failed as the dialog opened; the others fail as they are chosen.
+        for (int i = 0; i < static_cast<int>(std::size(failures)); ++i) {
+            SCOPED_TRACE(i);
+            if (i > 0) {
+                dialog.ScriptList()->setCurrentIndex(i);
+            }
+            ASSERT_EQ(boxes.size(), static_cast<size_t>(i) + 1);
+            const std::string text = BoxText(boxes.back());
+            EXPECT_EQ(text.rfind(failures[i].expected, 0), 0U) << text;
+            EXPECT_NE(text.find(failures[i].fragment), std::string::npos) << text;
+            EXPECT_EQ(boxes.back().icon, MessageBoxIcon::Error);
+            EXPECT_TRUE(dialog.elements.empty());
+        }
+        // A good script after them runs, and a failing run then keeps its picture but leaves nothing to
+        // insert.
+        dialog.ScriptList()->setCurrentIndex(5);
+        EXPECT_EQ(boxes.size(), std::size(failures));
+        EXPECT_EQ(dialog.elements.size(), 9U);
+        dialog.ScriptList()->setCurrentIndex(1);
+        EXPECT_EQ(boxes.size(), std::size(failures) + 1);
+        EXPECT_TRUE(dialog.elements.empty());
+        EXPECT_EQ(dialog.Preview()->Elements().size(), 9U);
+        QTest::mouseClick(dialog.InsertButton(), Qt::LeftButton);
+    });
+    app->OnCommand(CommandId::InsertScriptSlide);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(Doc().chart->notes.empty());
+    EXPECT_FALSE(Doc().undoBuffer->CanUndo());
+
+    // The editor goes on: the next slide is inserted.
+    WhenModal<CDialogInsertScriptSlide>(
+        [](CDialogInsertScriptSlide& dialog) { QTest::mouseClick(dialog.InsertButton(), Qt::LeftButton); });
+    app->OnCommand(CommandId::InsertZigzagSlide);
+    EXPECT_EQ(Doc().chart->notes.size(), 1U);
+}
+
+// ---- The preview's picture ----
+
+struct PreviewProbe {
+    const char* name;
+    float lane; // where across, in lanes
+    float tick; // where up, in ticks
+    int dy;     // rows below (+) or above (-) that place
+    QColor colour;
+};
+
+TEST(SlidePreviewPicture, PixelsAtComputedPlaces) {
+    EnsureApplication();
+    const int width = 315;
+    const int height = 324;
+    const SlidePreviewGeometry box = SlidePreviewGeometry::ForSize(width, height);
+    CSlidePreviewWnd preview;
+    preview.resize(width, height);
+
+    const auto pixel = [&](const QImage& image, float lane, float tick, int dy) {
+        const int x = static_cast<int>(std::floor(box.X(lane)));
+        const int y = static_cast<int>(std::round(box.Y(tick))) + dy;
+        return image.pixelColor(x, y);
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+               std::abs(a.blue() - b.blue()) <= 3;
+    };
+
+    // Without a slide: the grid and the two lines only.
+    preview.SetElements({{0, 16, 0}});
+    QImage image = preview.grab().toImage();
+    ASSERT_EQ(image.size(), QSize(width, height));
+    for (int i = 0; i <= 16; ++i) {
+        const int x = static_cast<int>(std::round(box.X(static_cast<float>(i))));
+        EXPECT_TRUE(
+            near(image.pixelColor(x, height / 2), i % 2 == 0 ? QColor(85, 85, 85) : QColor(34, 34, 34)))
+            << "lane line " << i;
+        EXPECT_TRUE(near(image.pixelColor(x + 3, height / 2), Qt::black)) << "between lines " << i;
+    }
+    EXPECT_TRUE(near(pixel(image, 0.5F, 0, 0), QColor(255, 0, 0)));
+    EXPECT_TRUE(near(pixel(image, 0.5F, 480, 0), QColor(85, 85, 85)));
+    EXPECT_TRUE(near(pixel(image, 0.5F, 240, 0), Qt::black));
+
+    // A slide of the whole field over one beat: it spans from the red line to the top line.
+    preview.SetElements({{0, 16, 0}, {0, 16, 480}});
+    image = preview.grab().toImage();
+    const PreviewProbe probes[] = {
+        {"body, halfway up the gradient", 3.5F, 240, 0, QColor(0, 172, 172)},
+        {"centre band", 8.0F, 240, 0, QColor(0, 238, 255)},
+        {"start head below its strip", 0.5F, 0, 1, QColor(0, 51, 238)},
+        {"start head strip", 4.0F, 0, -1, QColor(238, 238, 238)},
+        {"end head", 4.0F, 480, 1, QColor(0, 51, 238)},
+        {"left of the box", -1.0F, 240, 0, QColor(0, 0, 0)},
+    };
+    for (const auto& probe : probes) {
+        const QColor seen = pixel(image, probe.lane, probe.tick, probe.dy);
+        EXPECT_TRUE(near(seen, probe.colour))
+            << probe.name << ": " << seen.red() << "," << seen.green() << "," << seen.blue();
+    }
+}
+
+} // namespace
