@@ -105,12 +105,17 @@ bool CTovalundApp::InitInstance() {
     // The window bases' own texts (system menu, sheet buttons) in the chosen language.
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
+    // The slide scripts beside the program; curved slides shape themselves with "curve" among them.
+    LoadScripts(scriptCatalogue_, programFolder_, u"slide");
+    curvedSlideScripts_ = std::make_unique<CurvedSlideScripts>(scriptCatalogue_);
+
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
     EditorServices services;
     services.app = this;
     services.clipboard = clipboard_;
     services.valueDialogs = options_.valueDialogs;
+    services.curvedSlides = curvedSlideScripts_.get();
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

@@ -9,6 +9,8 @@
 #include "platform/StringTable.h"
 #include "platform/UiMessageQueue.h"
 #include "resource/CommandIds.h"
+#include "script/CurvedSlideShaper.h"
+#include "script/SlideScriptCatalogue.h"
 #include "view/IViewHost.h"
 
 #include <QCursor>
@@ -199,6 +201,8 @@ public:
     // The guide installed beside the program.
     std::filesystem::path HelpPath() const { return programFolder_ / "README.md"; }
     IClipboard* Clipboard() const { return clipboard_; }
+    // The slide scripts found beside the program at start-up (scripts/slide).
+    const SlideScriptCatalogue& ScriptCatalogue() const { return scriptCatalogue_; }
     // Called when the settings sheet ended with OK: the playback engine takes its volumes from the stored
     // settings again (`CPlaybackEngine::UpdateVolumes`).
     std::function<void()> updateVolumes;
@@ -237,6 +241,9 @@ private:
     std::vector<std::u16string> enabledPlugins_;
     CTovalundCommandLineInfo commandLine_;
     IClipboard* clipboard_ = nullptr;
+    // Before the document: its floating curved slides run scripts of the catalogue until they go.
+    SlideScriptCatalogue scriptCatalogue_;
+    std::unique_ptr<CurvedSlideScripts> curvedSlideScripts_;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};

@@ -17,7 +17,6 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::PlayFromStart:
     case CommandId::PlayVariableRate:
     case CommandId::AnalyzeBpm:
-    case CommandId::InsertCurvedSlide:
     case CommandId::InsertZigzagSlide:
     case CommandId::InsertScriptSlide:
     case CommandId::EditBookmarks:
@@ -116,6 +115,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertBookmark:
         OnInsertBookmark();
         return true;
+    case CommandId::InsertCurvedSlide:
+        OnInsertCurvedSlide();
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -175,6 +177,7 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::InsertMeasureBreaker:
     case CommandId::InsertReferenceImage:
     case CommandId::InsertBookmark:
+    case CommandId::InsertCurvedSlide:
     case CommandId::SplitSlide:
     case CommandId::AirSlideToSlide:
     case CommandId::SplitAirCrush:
