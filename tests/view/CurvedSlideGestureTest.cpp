@@ -356,6 +356,8 @@ TEST_F(CurvedSlideGestureTest, TheSlideDrawsItsBodyBandHandlesAndToggles) {
     const ClientPoint centre = {
         static_cast<int32_t>(std::floor(l.LaneToX(2) + (l.LaneToX(14) - l.LaneToX(2)) * along)), row};
     const ClientPoint body = Offset(centre, 12, 0);
+    // Near the start, between the body's left edge and the band: the gradient's pink end.
+    const ClientPoint bodyNearStart = Offset(At(1.65, 1920), 0, -4);
     const ClientPoint inStartHandle = Offset(StartHandle(*s), 3, -3); // over the body's start
     const ClientPoint inToggleH = Offset(ToggleH(*s), -9, -9);        // away from its arrow
     const ClientPoint inToggleV = Offset(ToggleV(*s), -9, -9);
@@ -366,6 +368,9 @@ TEST_F(CurvedSlideGestureTest, TheSlideDrawsItsBodyBandHandlesAndToggles) {
     EXPECT_LT(qRed(b), 40);
     EXPECT_GT(qGreen(b), 140);
     EXPECT_GT(qBlue(b), 140);
+    const QRgb nearStart = Pixel(frame, bodyNearStart);
+    EXPECT_GT(qRed(nearStart), 80);
+    EXPECT_GT(qBlue(nearStart), 80);
     EXPECT_EQ(Pixel(frame, inStartHandle), 0x000000u);
     EXPECT_EQ(Pixel(frame, inToggleH), 0x2E2E2Eu);
     EXPECT_EQ(Pixel(frame, inToggleV), 0x2E2E2Eu);
