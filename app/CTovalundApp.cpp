@@ -121,6 +121,7 @@ bool CTovalundApp::InitInstance() {
     plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
     // 12. The slide scripts, read once; scripts changed later are seen at the next start.
     LoadScripts(slideScripts_, programFolder_, u"slide");
+    curvedSlideScripts_ = std::make_unique<CurvedSlideScripts>(slideScripts_);
 
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
@@ -132,6 +133,7 @@ bool CTovalundApp::InitInstance() {
     services.playback = options_.playback != nullptr ? options_.playback : engine_.get();
     services.audio = &decoder_;
     services.scriptSlides = this;
+    services.curvedSlides = curvedSlideScripts_.get();
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

@@ -15,6 +15,7 @@
 #include "plugin/PluginManager.h"
 #include "resource/CommandIds.h"
 #include "script/ScriptBudget.h"
+#include "script/CurvedSlideShaper.h"
 #include "script/SlideScriptCatalogue.h"
 #include "view/IViewHost.h"
 
@@ -292,12 +293,15 @@ private:
     std::unique_ptr<IAudioOutput> audioOutput_;
     std::unique_ptr<CPlaybackEngine> engine_;
     CAudioDecoder decoder_;
+    // The slide scripts and the shapers of floating curved slides over them: before the document, whose
+    // floating slides run them until they go.
+    SlideScriptCatalogue slideScripts_;
+    std::unique_ptr<CurvedSlideScripts> curvedSlideScripts_;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};
     tov::UiMessageQueue queue_;
     std::map<int32_t, QCursor> cursorCache_;
-    SlideScriptCatalogue slideScripts_;
     bool quit_ = false;
     bool destroying_ = false;
     bool started_ = false;

@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChartBookmark.h"
 #include "editor/Clipboard.h"
+#include "editor/CurvedSlideShape.h"
 #include "editor/SlideElement.h"
 #include "editor/WaveformData.h"
 
@@ -251,6 +252,25 @@ public:
     virtual std::optional<std::vector<SlideElement>> AskScriptSlide(const std::u16string& initialKey) = 0;
 };
 
+// The script that gives a floating curved slide its points. Each slide owns one shaper, and with it a
+// script state of its own that lives as long as the slide.
+class ICurvedSlideShaper {
+public:
+    virtual ~ICurvedSlideShaper() = default;
+    // Runs the script for the shape and puts its points into `elements` (emptied first): absolute ticks,
+    // strictly rising, none negative, lanes and widths inside the field. A failing script leaves the
+    // list empty; nothing is shown to the user.
+    virtual void Shape(const CurvedSlideShape& shape, std::vector<SlideElement>& elements) = 0;
+};
+
+// Where floating curved slides get their shapers from.
+class ICurvedSlideScripts {
+public:
+    virtual ~ICurvedSlideScripts() = default;
+    // A new shaper; its script is loaded at its first run. Null when no shaper can be made.
+    virtual std::unique_ptr<ICurvedSlideShaper> CreateShaper() = 0;
+};
+
 struct EditorServices {
     IAppShell* app = nullptr;
     IPlaybackEngine* playback = nullptr;
@@ -261,4 +281,7 @@ struct EditorServices {
     IValueDialogs* valueDialogs = nullptr;
     // The script-slide dialog; none in a document without an application (its commands are disabled).
     IScriptSlideDialog* scriptSlides = nullptr;
+    // The shapers of floating curved slides; without them such a slide has no points (nothing of it is
+    // drawn and committing it inserts nothing).
+    ICurvedSlideScripts* curvedSlides = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <memory>
 
 class CChartRenderer;
+class CTovalundDoc;
+class IDocumentView;
 struct ChartViewLayout;
 struct ChartHitInfo;
 
@@ -18,6 +20,10 @@ public:
     virtual void Draw(CChartRenderer& renderer, const ChartViewLayout& layout) = 0;
     // True after filling the hit record (hit flag, object, kind); false leaves the record as it was.
     virtual bool HitTest(const ChartViewLayout& layout, ChartHitInfo& hit, float x, float y) = 0;
+    // Makes the object part of the chart through the document's edits, in an undo group of its own
+    // (nested in the caller's, when one is open). The view is the one whose click committed it. Nothing
+    // happens without a document or a view.
+    virtual void Commit(CTovalundDoc* document, IDocumentView* view) = 0;
 };
 
 using FloatingObjectPtr = std::shared_ptr<FloatingObjectBase>;

@@ -29,6 +29,7 @@ enum : int32_t {
     SizeNS = 32645,
     SizeAll = 32646,
     No = 32648,
+    Hand = 32649,
     ImagePreview = 498,
     Eraser = 532,
     RangeSelect = 533,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CurvedSlideShape.h"
 #include "editor/SlideElement.h"
 #include "script/ScriptBudget.h"
 #include "script/SlideScriptCatalogue.h"
@@ -7,18 +8,6 @@
 
 #include <cstdint>
 #include <vector>
-
-// The handles of a curved slide: where it starts, its signed length and lateral move, its width at the
-// start and its two symmetry toggles. The defaults are those of a new curved slide.
-struct CurvedSlideShape {
-    int32_t start = 0;
-    int32_t length = 480;
-    int32_t width = 4;
-    int32_t xMove = 12;
-    int32_t x = 0;
-    bool symmetryH = false;
-    bool symmetryV = false;
-};
 
 // The globals the "curve" script receives for a shape: "length", "width", "xMove", "xOffset",
 // "symmetryH", "symmetryV", "flipH" and "flipV", all integers, in this order.

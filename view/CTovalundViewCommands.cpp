@@ -12,7 +12,6 @@ namespace {
 // Commands of subsystems that are not part of this build: shown, and disabled.
 bool IsNotBuiltYet(int32_t id) {
     switch (id) {
-    case CommandId::InsertCurvedSlide:
     case CommandId::EditBookmarks:
         return true;
     default:
@@ -115,6 +114,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertScriptSlide:
         OnInsertScriptSlide(id);
         return true;
+    case CommandId::InsertCurvedSlide:
+        OnInsertCurvedSlide();
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -185,6 +187,7 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::InsertMeasureBreaker:
     case CommandId::InsertReferenceImage:
     case CommandId::InsertBookmark:
+    case CommandId::InsertCurvedSlide:
     case CommandId::SplitSlide:
     case CommandId::AirSlideToSlide:
     case CommandId::SplitAirCrush:

@@ -1,5 +1,7 @@
 #include "view/CTovalundView.h"
 
+#include "view/FloatingObjectMouseActionCommit.h"
+#include "view/FloatingObjectMouseActionCurvedSlideHandle.h"
 #include "view/TovalundViewMouseActionEraseEvent.h"
 #include "view/TovalundViewMouseActionEraseNotes2.h"
 #include "view/TovalundViewMouseActionInsertLongChild.h"
@@ -23,11 +25,14 @@
 // The order is the priority: the first gesture that accepts a button-down takes it. So a Shift+drag on
 // an AIR-CRUSH body sets its interval before the pen could add a piece there, and placing a note (which
 // refuses a body of the kind being placed) comes before adding a piece to that body. The floating
-// objects' gestures go in before the double-click when they come (`InsertMouseAction`).
+// objects' gestures come after the scroll bar, Ctrl+click and the selection's move (which leave floating
+// objects alone) and before everything else, so that any other click commits them and does nothing else.
 void CTovalundView::BuildMouseActions() {
     AddMouseAction(std::make_shared<TovalundViewMouseActionScrollVert>(), true);
     AddMouseAction(std::make_shared<TovalundViewMouseActionSelectNote2>());
     AddMouseAction(std::make_shared<TovalundViewMouseActionMoveSelection2>());
+    AddFloatingObjectCurvedSlideHandleAction(*this);
+    AddFloatingObjectCommitAction(*this);
     AddMouseAction(std::make_shared<TovalundViewMouseActionNoteDblClk>());
     AddMouseAction(std::make_shared<TovalundViewMouseActionMoveAirCrushInterval>());
     AddMouseAction(std::make_shared<TovalundViewMouseActionInsertNote>());

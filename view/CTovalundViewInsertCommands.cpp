@@ -1,11 +1,12 @@
 // The view's insert commands: tempo, speed and time-signature events, line breaks, reference images and
-// bookmarks.
+// bookmarks, and the curved slide that floats over the chart until a click commits it.
 
 #include "view/CTovalundView.h"
 
 #include "base/Guid.h"
 #include "base/NumberText.h"
 #include "editor/AppState.h"
+#include "render/FloatingObjectCurvedSlide.h"
 
 #include <algorithm>
 #include <climits>
@@ -173,4 +174,12 @@ void CTovalundView::OnInsertScriptSlide(int32_t id) {
         state_->selection.clear();
         AddToSelection(slide);
     });
+}
+
+void CTovalundView::OnInsertCurvedSlide() {
+    // Nothing is recorded until the slide is committed; a second one joins the first.
+    auto slide = ChuniChartObject::create<FloatingObjectCurvedSlide>();
+    slide->start = state_->cursorTick;
+    document_.floatingObjects.push_back(slide);
+    document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
 }

@@ -52,7 +52,7 @@ std::string WithoutIds(const std::string& dump) {
 TEST_F(AppFixture, CommandsWithoutTheirWindowsAreShownDisabled) {
     ASSERT_TRUE(Start({}));
     Pump();
-    for (int32_t id : {int32_t{CommandId::InsertCurvedSlide}}) {
+    for (int32_t id : {int32_t{CommandId::EditBookmarks}}) {
         SCOPED_TRACE(id);
         ASSERT_NE(Frame().Action(id), nullptr);
         EXPECT_FALSE(Frame().Action(id)->isEnabled());

@@ -136,6 +136,7 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::InsertMeasureBreaker, {true, true, false}},
         {CommandId::InsertReferenceImage, {true, true, false}},
         {CommandId::InsertBookmark, {true, true, false}},
+        {CommandId::InsertCurvedSlide, {true, true, false}},
         {CommandId::SplitSlide, {true, true, false}},
         {CommandId::AirSlideToSlide, {true, true, false}},
         {CommandId::InsertZigzagSlide, {true, true, false}},
@@ -169,7 +170,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         // Proofreading has no rule of its own: enabled, also while playing.
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
-        {CommandId::InsertCurvedSlide, {false, false, false}},
         {CommandId::EditBookmarks, {false, false, false}},
         // No plug-in is switched on: "(None)" and every plug-in command stay disabled.
         {CommandId::PluginFirst, {false, false, false}},

@@ -539,6 +539,7 @@ public:
                                              renderer.GetResources()->selection.Brush());
     }
     bool HitTest(const ChartViewLayout&, ChartHitInfo&, float, float) override { return false; }
+    void Commit(CTovalundDoc*, IDocumentView*) override {}
 };
 
 TEST_F(Draw, FloatingObjectsDrawInListOrderOverTheNotes) {

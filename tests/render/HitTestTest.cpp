@@ -264,6 +264,7 @@ public:
         hit.object = shared_from_this();
         return true;
     }
+    void Commit(CTovalundDoc*, IDocumentView*) override {}
 };
 
 TEST_F(HitTest, SelectionFrameThenFloatingObjectsThenNotes) {

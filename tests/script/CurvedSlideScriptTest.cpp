@@ -1,4 +1,5 @@
 #include "script/CurvedSlideScript.h"
+#include "script/CurvedSlideShaper.h"
 #include "tests/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -148,3 +149,40 @@ TEST_F(CurvedSlideScriptTest, WithoutACurveScriptTheSlideHasNoPoints) {
 }
 
 } // namespace
+
+// The editor's curved-slide service over the catalogue: one script state per shaper, a run per call.
+TEST_F(CurvedSlideScriptTest, EveryShaperRunsItsOwnStateOnEveryCall) {
+    Put(u"curve",
+        "function main() calls = (calls or 0) + 1 "
+        "g_Elements = {{x = calls, width = width, tick = 0}, {x = xOffset, width = 1, tick = length}} "
+        "end");
+    CurvedSlideScripts scripts(catalogue, TestBudget());
+    const auto first = scripts.CreateShaper();
+    const auto second = scripts.CreateShaper();
+    ASSERT_TRUE(first && second);
+    std::vector<SlideElement> elements{{9, 9, 9}};
+    CurvedSlideShape shape;
+    shape.start = 480;
+    first->Shape(shape, elements);
+    EXPECT_EQ(elements, (std::vector<SlideElement>{{1, 4, 480}, {0, 1, 960}}));
+    // The same shape again is a second run of the same state.
+    first->Shape(shape, elements);
+    EXPECT_EQ(elements.front(), (SlideElement{2, 4, 480}));
+    // Another shaper starts afresh.
+    second->Shape(shape, elements);
+    EXPECT_EQ(elements.front(), (SlideElement{1, 4, 480}));
+}
+
+TEST_F(CurvedSlideScriptTest, AShaperWhoseScriptFailsGivesNoPoints) {
+    Put(u"curve", "function main() error('boom') end");
+    CurvedSlideScripts scripts(catalogue, TestBudget());
+    const auto shaper = scripts.CreateShaper();
+    std::vector<SlideElement> elements{{1, 1, 1}};
+    shaper->Shape({}, elements);
+    EXPECT_TRUE(elements.empty());
+    catalogue.clear();
+    const auto orphan = scripts.CreateShaper();
+    elements = {{1, 1, 1}};
+    orphan->Shape({}, elements);
+    EXPECT_TRUE(elements.empty());
+}

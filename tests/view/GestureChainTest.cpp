@@ -70,6 +70,8 @@ TEST_F(GestureChainTest, TheChainsHoldEveryGestureOnceInPriorityOrder) {
     const std::vector<int32_t> expected = {T::ScrollVert,
                                            T::SelectNote2,
                                            T::MoveSelection2,
+                                           T::FloatingCurvedSlideHandle,
+                                           T::FloatingCommit,
                                            T::NoteDblClk,
                                            T::MoveAirCrushInterval,
                                            T::InsertNote,
@@ -90,10 +92,10 @@ TEST_F(GestureChainTest, TheChainsHoldEveryGestureOnceInPriorityOrder) {
     ASSERT_EQ(view->PlayingChain().size(), 1u);
     EXPECT_EQ(view->PlayingChain().front(), view->MainChain().front()); // one scroll-bar gesture
 
-    // A floating object's gesture goes in before the double-click.
+    // A gesture put in before the double-click.
     auto floating = std::make_shared<TovalundViewMouseAction>();
     view->InsertMouseAction(floating, T::NoteDblClk);
-    EXPECT_EQ(view->MainChain()[3], floating);
+    EXPECT_EQ(view->MainChain()[5], floating);
 }
 
 TEST_F(GestureChainTest, TheFirstGestureThatAcceptsAPressTakesIt) {

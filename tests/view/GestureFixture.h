@@ -10,6 +10,7 @@
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/view/FakeCurvedSlides.h"
 #include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
 
@@ -82,7 +83,7 @@ private:
 
 class GestureTest : public ::testing::Test {
 protected:
-    GestureTest() : doc(EditorServices{&shell, nullptr, nullptr, nullptr, &dialogs}) {
+    GestureTest() : doc(EditorServices{&shell, nullptr, nullptr, nullptr, &dialogs, nullptr, &curvedSlides}) {
         GetAppState() = AppState{};
         // Wide enough that the side view lies inside the view: lanes 496..768, side view 168..408, event
         // markers up to 918, the scroll bar from 982.
@@ -220,6 +221,7 @@ protected:
 
     GestureShell shell;
     ScriptedValueDialogs dialogs;
+    FakeCurvedSlides curvedSlides;
     FakeViewHost host;
     CTovalundDoc doc;
     std::unique_ptr<CTovalundView> view;
