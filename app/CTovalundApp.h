@@ -14,8 +14,8 @@
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginManager.h"
 #include "resource/CommandIds.h"
-#include "script/ScriptBudget.h"
 #include "script/CurvedSlideShaper.h"
+#include "script/ScriptBudget.h"
 #include "script/SlideScriptCatalogue.h"
 #include "view/IViewHost.h"
 
