@@ -9,6 +9,7 @@
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
 #include "app/UiText.h"
+#include "app/dialogs/CValueDialogs.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -105,7 +106,10 @@ bool CTovalundApp::InitInstance() {
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
     // 13. The document with its frame and view.
-    document_ = std::make_unique<CTovalundDoc>(EditorServices{this, nullptr, nullptr});
+    valueDialogs_ = std::make_unique<CValueDialogs>(*this, [this] { return static_cast<QWidget*>(frame_); });
+    EditorServices services{this, nullptr, nullptr};
+    services.valueDialogs = valueDialogs_.get();
+    document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {
         delete frame_;

@@ -27,6 +27,7 @@
 
 class CMainFrame;
 class CTovalundMessageBox;
+class CValueDialogs;
 
 // The message number of playback notifications queued for the main frame.
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
@@ -196,6 +197,7 @@ private:
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::u16string> enabledPlugins_;
     CTovalundCommandLineInfo commandLine_;
+    std::unique_ptr<CValueDialogs> valueDialogs_;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};
