@@ -2,6 +2,7 @@
 #include "resource/ControlIds.h"
 
 #include "app/AppProfile.h"
+#include "app/CPaneFrontView.h"
 #include "app/CTovalundApp.h"
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
@@ -199,7 +200,7 @@ bool CMainFrame::CreatePanes() {
         pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                           QDockWidget::DockWidgetFloatable);
         // The panes' contents come with their own subsystems; until then they stand empty.
-        auto* body = new QWidget(pane);
+        QWidget* body = place.id == PaneId::FrontView ? new CPaneFrontView(app_, pane) : new QWidget(pane);
         body->setMinimumSize(place.size / 4);
         pane->setWidget(body);
         addDockWidget(place.area, pane);

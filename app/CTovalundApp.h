@@ -109,6 +109,8 @@ public:
     IProofreadPane* GetProofreadPane() override { return nullptr; }
     IWaveformPane* GetWaveformPane() override { return nullptr; }
     ISyncDialog* GetSyncDialog() override { return nullptr; }
+    // The front-view pane binds itself to the active view and repaints.
+    void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
 
     // ---- Files ----

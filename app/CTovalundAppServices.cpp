@@ -3,6 +3,7 @@
 
 #include "app/AppProfile.h"
 #include "app/CMainFrame.h"
+#include "app/CPaneFrontView.h"
 #include "app/CTovalundMessageBox.h"
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
@@ -11,12 +12,14 @@
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
+#include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 #include "view/CTovalundView.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLayout>
@@ -208,6 +211,13 @@ void CTovalundApp::SelectComboBoxItem(int32_t commandId, int32_t itemData) {
 void CTovalundApp::SetStatusPaneText(int32_t paneId, const std::u16string& text) {
     if (frame_ != nullptr) {
         frame_->SetPaneText(paneId, ToQString(text));
+    }
+}
+
+void CTovalundApp::RefreshFrontView() {
+    QDockWidget* pane = frame_ != nullptr ? frame_->Pane(PaneId::FrontView) : nullptr;
+    if (auto* body = pane != nullptr ? dynamic_cast<CPaneFrontView*>(pane->widget()) : nullptr) {
+        body->Refresh();
     }
 }
 

@@ -247,13 +247,15 @@ void CTovalundMessageBox::BuildLayout() {
     // 10. The button row.
     const int rowTop = y + cy;
     int x = B < T ? x0 + T - B : x0;
+    // A box's only button is its default even when none is named, so Enter ends an OK box.
+    const int32_t defaultId = all.size() == 1 && defaultButton == 0 ? all[0].id : defaultButton;
     for (size_t i = 0; i < all.size(); ++i) {
         auto* button = new QPushButton(ToQString(all[i].caption), this);
         const int32_t id = all[i].id;
         button->setProperty("commandId", id);
         button->setGeometry(x, rowTop, widths[i], h);
         button->setAutoDefault(false);
-        button->setDefault(defaultButton != 0 && id == defaultButton);
+        button->setDefault(defaultId != 0 && id == defaultId);
         connect(button, &QPushButton::clicked, this, [this, id] { EndWith(id); });
         buttons_.push_back(button);
         x += widths[i] + u;

@@ -36,9 +36,15 @@ int HexDigit(char16_t c) {
 } // namespace
 
 std::u16string Utf8ToWide(std::string_view bytes) {
+    std::u16string out;
+    Utf8ToWide(bytes, out);
+    return out;
+}
+
+void Utf8ToWide(std::string_view bytes, std::u16string& out) {
     // Every UTF-8 sequence gives at most as many UTF-16 units as it has bytes, so the output is sized
     // once and cut to length at the end.
-    std::u16string out(bytes.size(), u'\0');
+    out.resize(bytes.size());
     char16_t* w = out.data();
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
@@ -110,7 +116,6 @@ std::u16string Utf8ToWide(std::string_view bytes) {
         i += len;
     }
     out.resize(static_cast<size_t>(w - out.data()));
-    return out;
 }
 
 std::string WideToUtf8(std::u16string_view text) {

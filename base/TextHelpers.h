@@ -8,6 +8,8 @@
 
 // UTF-8 to UTF-16: the whole input, embedded zero bytes included; every invalid sequence becomes U+FFFD.
 std::u16string Utf8ToWide(std::string_view bytes);
+// The same into `out`, whose memory is reused.
+void Utf8ToWide(std::string_view bytes, std::u16string& out);
 // UTF-16 to UTF-8, no byte-order mark; an unpaired surrogate becomes U+FFFD.
 std::string WideToUtf8(std::u16string_view text);
 // Text for file names and the script library. The system code page here is UTF-8.

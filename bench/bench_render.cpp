@@ -4,6 +4,8 @@
 //                                             densest 8 measures of a 100,000-note chart (and, for
 //                                             comparison, of a 10,000-note chart with the same densest part)
 //   bench_render --benchmark_filter=Image     a 5-minute, 3,000-note chart to PNG: drawing, encoding, both
+//   bench_render --benchmark_filter=FrontView the front-view pane's frame and hover hit test over the
+//                                             dense part of the 100,000-note chart
 
 #include "base/TextHelpers.h"
 #include "chart/ChuniChart.h"
@@ -12,6 +14,7 @@
 #include "editor/CTovalundDoc.h"
 #include "editor/CTovalundViewState.h"
 #include "render/CChartRenderer.h"
+#include "render/CChartRendererFrontView.h"
 #include "render/ChuniChartBitmapExporter.h"
 
 #include <QGuiApplication>
@@ -313,6 +316,78 @@ void BM_ImageConverter(benchmark::State& s) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond);
+
+// The front-view pane (500 x 200 DIPs, as it first docks, and 1000 x 400) over the densest 8 measures
+// of the 100,000-note chart: one frame, the cursor on a new 120-tick step every frame. With `edited`
+// the chart counts as changed before every frame, so each frame first rebuilds the renderer's index of
+// root notes, as the first frame after an edit does.
+void BM_FrontViewFrame(benchmark::State& s) {
+    EnsureApp();
+    const GeneratedChart& g = ChartOf(100000);
+    GetAppState().AppliedSettings.EnableAntialias = true;
+    CTovalundDoc doc;
+    doc.chart = g.chart;
+    auto state = std::make_shared<CTovalundViewState>();
+    state->width = static_cast<int32_t>(s.range(0));
+    state->height = static_cast<int32_t>(s.range(1));
+    const bool edited = s.range(2) != 0;
+    state->showControlPoints = &GetAppState().ShowControlPoints;
+    state->currentTimeline = &GetAppState().TimelineIndex;
+    CChartRendererFrontView renderer;
+    renderer.Attach(state, nullptr, &doc);
+    renderer.CreateDeviceResources();
+    QImage image(state->width, state->height, QImage::Format_ARGB32_Premultiplied);
+    const int32_t span = 8 * 1920;
+    int step = 0;
+    for (auto _ : s) {
+        state->cursorTick = g.densestStart + (step * 120 * 7) % span;
+        ++step;
+        if (edited) {
+            g.chart->MarkEdited();
+        }
+        QPainter painter(&image);
+        renderer.SetRenderTarget(&painter);
+        renderer.Draw();
+        renderer.SetRenderTarget(nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_FrontViewFrame)
+    ->ArgNames({"w", "h", "edited"})
+    ->Args({500, 200, 0})
+    ->Args({1000, 400, 0})
+    ->Args({500, 200, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The front view's hover hit test (what every pointer move over the pane asks) at points spread over
+// the lanes and heights, the cursor on a new 120-tick step of the dense part every 16 tests.
+void BM_FrontViewHover(benchmark::State& s) {
+    const GeneratedChart& g = ChartOf(100000);
+    CTovalundDoc doc;
+    doc.chart = g.chart;
+    auto state = std::make_shared<CTovalundViewState>();
+    state->width = 500;
+    state->height = 200;
+    state->showControlPoints = &GetAppState().ShowControlPoints;
+    state->currentTimeline = &GetAppState().TimelineIndex;
+    CChartRendererFrontView renderer;
+    renderer.Attach(state, nullptr, &doc);
+    const int32_t span = 8 * 1920;
+    int i = 0;
+    int64_t hits = 0;
+    for (auto _ : s) {
+        state->cursorTick = g.densestStart + ((i / 16) * 120 * 7) % span;
+        const int32_t x = 60 + (i * 37) % 380;
+        const int32_t y = 24 + (i * 53) % 152;
+        ++i;
+        const ChartHitInfo hit = renderer.HitTest(x, y);
+        hits += hit.hit ? 1 : 0;
+        benchmark::DoNotOptimize(hit);
+    }
+    s.counters["hit_share"] = i > 0 ? static_cast<double>(hits) / i : 0.0;
+}
+BENCHMARK(BM_FrontViewHover)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

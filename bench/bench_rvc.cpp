@@ -1,15 +1,22 @@
 // Throughput of the simulator chart text writer and reader on a 100,000-note chart, and of the sus
-// reader on a file of about the same size. Bytes are those of the UTF-8 file.
+// reader on a file of about the same size. Bytes are those of the UTF-8 file. In the same run the native
+// reader reads the same chart (its .tvxc file), so the readers' times per note compare directly
+// (note_time), and rvcconv's conversion of the .rvc file to .tvxc is measured whole, with its peak heap
+// use against the file's size (peak_x_file).
 
 #include "base/TextHelpers.h"
+#include "bench/HeapCounter.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "chart/ChuniChartRvcParser.h"
 #include "chart/ChuniChartSusParser.h"
+#include "chart/ChuniChartTvxc.h"
+#include "converter/ConverterFormats.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -128,13 +135,28 @@ void BM_RvcWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_RvcWrite)->Unit(benchmark::kMillisecond);
 
+// Seconds per note, shown as note_time.
+benchmark::Counter TimePerNote(size_t notes) {
+    return benchmark::Counter(static_cast<double>(notes),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+const std::string& TvxcFileOfTheSameChart() {
+    static const std::string file = [] {
+        std::ostringstream out;
+        ChuniChartTvxcExporterV2(MakeChart(100000)).Export(out);
+        return std::move(out).str();
+    }();
+    return file;
+}
+
 void BM_RvcRead(benchmark::State& state) {
     const std::string& file = RvcFile();
     size_t notes = 0;
     for (auto _ : state) {
         auto chart = ChuniChart::Create();
         {
-            ChuniChartRvcParser parser(Utf8ToWide(file));
+            ChuniChartRvcParser parser(file); // the file's bytes, as rvcconv and the editor read them
             parser.Parse(chart, false);
         }
         // Counting the notes and freeing the chart are not part of reading.
@@ -146,8 +168,62 @@ void BM_RvcRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
     state.counters["notes"] = static_cast<double>(notes);
+    state.counters["note_time"] = TimePerNote(notes);
 }
 BENCHMARK(BM_RvcRead)->Unit(benchmark::kMillisecond);
+
+// The native reader on the same chart, for the time per note.
+void BM_TvxcReadSameChart(benchmark::State& state) {
+    const std::string& file = TvxcFileOfTheSameChart();
+    size_t notes = 0;
+    for (auto _ : state) {
+        auto chart = ChuniChart::Create();
+        {
+            ChuniChartTvxcParserV2 parser(file);
+            parser.Parse(chart, false);
+        }
+        state.PauseTiming();
+        notes = 0;
+        ForEachNoteRecursive(chart->notes, [&](const ChuniNotePtr&) { ++notes; });
+        chart.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["notes"] = static_cast<double>(notes);
+    state.counters["note_time"] = TimePerNote(notes);
+}
+BENCHMARK(BM_TvxcReadSameChart)->Unit(benchmark::kMillisecond);
+
+// rvcconv's conversion of the .rvc file to .tvxc bytes, as the program does it (file bytes in, the
+// chart read and fixed, the output written to memory): time, and the peak heap use with the file's bytes
+// (held throughout) against the file's size. model_x_file is the read chart's own share.
+void BM_RvcConvertToTvxc(benchmark::State& state) {
+    const std::string& file = RvcFile();
+    auto convert = [&file](size_t* modelBytes) {
+        std::string bytes = file; // as read from the file
+        const size_t before = HeapInUse();
+        auto chart = ChuniChart::Create();
+        ReadChartBytes(ChartFileType::Rvc, bytes, chart);
+        if (modelBytes != nullptr) {
+            *modelBytes = HeapInUse() - before;
+        }
+        bytes.clear();
+        bytes.shrink_to_fit();
+        std::string out;
+        WriteChartBytes(ChartFileType::Tvxc, chart, false, out);
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : state) {
+        convert(nullptr);
+    }
+    size_t modelBytes = 0;
+    const size_t peak = PeakDuring([&] { convert(&modelBytes); });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(file.size());
+    state.counters["model_x_file"] = static_cast<double>(modelBytes) / static_cast<double>(file.size());
+}
+BENCHMARK(BM_RvcConvertToTvxc)->Unit(benchmark::kMillisecond);
 
 void BM_SusRead(benchmark::State& state) {
     const std::string& file = SusFile();
@@ -155,7 +231,7 @@ void BM_SusRead(benchmark::State& state) {
     for (auto _ : state) {
         auto chart = ChuniChart::Create();
         {
-            ChuniChartSusParser parser(Utf8ToWide(file));
+            ChuniChartSusParser parser(file);
             parser.Parse(chart, false);
         }
         // Counting the notes and freeing the chart are not part of reading.
@@ -173,4 +249,20 @@ BENCHMARK(BM_SusRead)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// `bench_rvc --write-rvc path` writes the benchmark's .rvc file (for measuring rvcconv on it) and exits;
+// any other arguments go to the benchmark library.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-rvc") {
+        std::FILE* out = std::fopen(argv[2], "wb");
+        if (out == nullptr) {
+            return 1;
+        }
+        const std::string& file = RvcFile();
+        const bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+        return std::fclose(out) == 0 && ok ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

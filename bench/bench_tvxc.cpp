@@ -4,88 +4,16 @@
 
 #include "base/TextHelpers.h"
 #include "bench/BenchmarkChart.h"
+#include "bench/HeapCounter.h"
 #include "chart/ChuniChart.h"
 #include "chart/ChuniChartTvcf.h"
 #include "chart/ChuniChartTvxc.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 
-// ---- counting allocator ----
-
 namespace {
-std::atomic<size_t> g_current{0};
-std::atomic<size_t> g_peak{0};
-
-void* CountedAlloc(size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) {
-        throw std::bad_alloc();
-    }
-    const size_t now = g_current.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-    size_t peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-
-void CountedFree(void* p) {
-    if (p != nullptr) {
-        g_current.fetch_sub(malloc_usable_size(p));
-        std::free(p);
-    }
-}
-} // namespace
-
-void* operator new(size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return CountedAlloc(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p) noexcept {
-    CountedFree(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    CountedFree(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    CountedFree(p);
-}
-
-namespace {
-
-// Heap bytes in use above `baseline` at the highest point of `operation`.
-template <class F>
-size_t PeakDuring(F&& operation) {
-    const size_t baseline = g_current.load();
-    g_peak.store(baseline);
-    operation();
-    return g_peak.load() - baseline;
-}
 
 constexpr size_t kNotes = 100000;
 
@@ -100,9 +28,9 @@ struct Fixture {
 const Fixture& GetFixture() {
     static const Fixture fixture = [] {
         Fixture f;
-        const size_t before = g_current.load();
+        const size_t before = HeapInUse();
         f.chart = BuildBenchmarkChart(kNotes);
-        f.modelBytes = g_current.load() - before;
+        f.modelBytes = HeapInUse() - before;
         ForEachNoteRecursive(f.chart->notes, [&f](const ChuniNotePtr&) { ++f.notes; });
         std::ostringstream out;
         ChuniChartTvxcExporterV2(f.chart).Export(out);

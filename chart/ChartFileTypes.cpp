@@ -16,12 +16,12 @@ bool ReadTvxc(std::string_view bytes, const ChuniChartPtr& chart) {
 }
 
 bool ReadRvc(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartRvcParser parser(Utf8ToWide(bytes));
+    ChuniChartRvcParser parser(bytes); // reads the UTF-8 bytes line by line
     return parser.Parse(chart, false);
 }
 
 bool ReadSus(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartSusParser parser(Utf8ToWide(bytes));
+    ChuniChartSusParser parser(bytes);
     return parser.Parse(chart, false);
 }
 

@@ -1,4 +1,5 @@
 #include "chart/ChuniChartRvcParser.h"
+#include "chart/TextLines.h"
 
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
@@ -75,23 +76,6 @@ bool FlagValue(std::u16string_view text) {
     return ParseBool(ToLowerAscii(text));
 }
 
-// Lines end at CR, at LF or at the end of the text; empty lines are skipped.
-template <class Visit>
-void ForEachLine(std::u16string_view text, Visit visit) {
-    size_t start = 0;
-    const size_t n = text.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
-            ++end;
-        }
-        if (end > start) {
-            visit(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
-}
-
 // Splits at TAB as SplitString does without a limit: a TAB at the end gives no empty last field.
 void SplitAtTab(std::u16string_view text, std::vector<std::u16string_view>& fields) {
     fields.clear();
@@ -151,6 +135,8 @@ int32_t CrushColourOfDigit(int32_t value, int32_t version) {
 
 ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {}
 
+ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8) : utf8(utf8), readUtf8(true) {}
+
 ChuniChartRvcParser::~ChuniChartRvcParser() = default;
 
 bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
@@ -179,9 +165,9 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     chart->header.ticksPerMeasure = 768;
 
     // Note records are rarely shorter than a dozen characters.
-    rawNotes.reserve(std::min<size_t>(text.size() / 12, size_t{1} << 20));
+    rawNotes.reserve(std::min<size_t>((readUtf8 ? utf8.size() : text.size()) / 12, size_t{1} << 20));
     Fields fields;
-    ForEachLine(text, [&](std::u16string_view line) {
+    auto readLine = [&](std::u16string_view line) {
         const char16_t first = line[0];
         if (first != u'@' && first != u'#') {
             return;
@@ -207,7 +193,13 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
                 break;
             }
         }
-    });
+    };
+    if (readUtf8) {
+        std::u16string line;
+        ForEachUtf8TextLine(utf8, line, readLine);
+    } else {
+        ForEachTextLine(text, readLine);
+    }
     if (longOpen && (version < 1 || version > 3)) {
         CloseOpenLongNote();
     }

@@ -17,6 +17,9 @@ class MeasureTable;
 class ChuniChartRvcParser : public ChuniChartParser {
 public:
     explicit ChuniChartRvcParser(std::u16string text);
+    // Reads the UTF-8 bytes of a file directly, line by line, as the text `Utf8ToWide` makes of them
+    // would be read; the bytes must outlive the parser.
+    explicit ChuniChartRvcParser(std::string_view utf8);
     ~ChuniChartRvcParser() override;
 
     // False only for an empty chart pointer; any text is read as far as it makes sense. With
@@ -70,6 +73,8 @@ private:
     void BuildChartNotes();
 
     std::u16string text;
+    std::string_view utf8;
+    bool readUtf8 = false;
     ChuniChartPtr chart;
     // Memory of the raw notes; declared before everything that holds raw notes, so it goes last.
     std::pmr::monotonic_buffer_resource arena;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/NumberText.h"
-#include "chart/ChuniNote.h"
 #include "chart/NoteCodes.h"
+#include "chart/RawNoteValues.h"
 
 #include <cstdint>
 #include <string_view>
@@ -66,7 +66,7 @@ inline int32_t AirDirection(std::u16string_view pair) {
 }
 
 // Records that close a long note.
-inline bool IsEndPiece(const ChuniNote& note) {
+inline bool IsEndPiece(const RawNoteValues& note) {
     switch (note.kind) {
     case NoteKind::HOLD:
     case NoteKind::SLIDE:

@@ -1,4 +1,5 @@
 #include "chart/ChuniChartSusParser.h"
+#include "chart/TextLines.h"
 
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
@@ -39,23 +40,6 @@ std::u16string_view TextValue(std::u16string_view value) {
 
 bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-// Lines end at CR, at LF or at the end of the text; empty lines are skipped.
-template <class Visit>
-void ForEachLine(std::u16string_view text, Visit visit) {
-    size_t start = 0;
-    const size_t n = text.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n') {
-            ++end;
-        }
-        if (end > start) {
-            visit(text.substr(start, end - start));
-        }
-        start = end + 1;
-    }
 }
 
 // Note pair codes of the channel types 1 to 5: kind, long attribute and direction by the pair's first
@@ -103,6 +87,8 @@ NoteCode NoteOfPair(int32_t type, char16_t code) {
 
 ChuniChartSusParser::ChuniChartSusParser(std::u16string text) : text(std::move(text)) {}
 
+ChuniChartSusParser::ChuniChartSusParser(std::string_view utf8) : utf8(utf8), readUtf8(true) {}
+
 ChuniChartSusParser::~ChuniChartSusParser() = default;
 
 bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
@@ -122,8 +108,8 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     chart->header.ticksPerMeasure = 768;
 
     // A note takes two characters of a data line.
-    rawNotes.reserve(std::min<size_t>(text.size() / 4, size_t{1} << 20));
-    ForEachLine(text, [&](std::u16string_view line) {
+    rawNotes.reserve(std::min<size_t>((readUtf8 ? utf8.size() : text.size()) / 4, size_t{1} << 20));
+    auto readLine = [&](std::u16string_view line) {
         std::u16string_view key;
         std::u16string_view value;
         if (!MatchSusLine(line, key, value)) {
@@ -132,7 +118,13 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
         if (!ReadHeaderCommand(key, value) && !headerOnly) {
             ReadDataCommand(key, value);
         }
-    });
+    };
+    if (readUtf8) {
+        std::u16string line;
+        ForEachUtf8TextLine(utf8, line, readLine);
+    } else {
+        ForEachTextLine(text, readLine);
+    }
 
     EnsureBeatChangeAtMeasureZero(*chart);
     const MeasureTable measures(chart->beatEvents);

@@ -18,6 +18,9 @@ class MeasureTable;
 class ChuniChartSusParser : public ChuniChartParser {
 public:
     explicit ChuniChartSusParser(std::u16string text);
+    // Reads the UTF-8 bytes of a file directly, line by line, as the text `Utf8ToWide` makes of them
+    // would be read; the bytes must outlive the parser.
+    explicit ChuniChartSusParser(std::string_view utf8);
     ~ChuniChartSusParser() override;
 
     // False only for an empty chart pointer; any text is read as far as it makes sense.
@@ -53,6 +56,8 @@ private:
     void BuildChartNotes();
 
     std::u16string text;
+    std::string_view utf8;
+    bool readUtf8 = false;
     ChuniChartPtr chart;
     // Memory of the raw notes; declared before everything that holds raw notes, so it goes last.
     std::pmr::monotonic_buffer_resource arena;

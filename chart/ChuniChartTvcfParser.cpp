@@ -23,17 +23,17 @@ struct Fields {
     std::u16string_view operator[](size_t i) const { return value[i]; }
 };
 
-// Splits a line at TAB; adjacent TABs, and a TAB at either end, give empty fields.
+// Splits a line at TAB as the text helpers split: adjacent TABs give an empty field between them, a
+// line ending in a TAB gives no empty last field (so "ARTIST<TAB>" has no value), and a line that is a
+// single TAB gives one empty field.
 Fields SplitLine(std::u16string_view line) {
     Fields fields;
     size_t start = 0;
-    for (;;) {
+    while (start < line.size() && fields.count < kMaxFields) {
         const size_t tab = line.find(u'\t', start);
         const size_t end = tab == std::u16string_view::npos ? line.size() : tab;
-        if (fields.count < kMaxFields) {
-            fields.value[fields.count++] = line.substr(start, end - start);
-        }
-        if (tab == std::u16string_view::npos || fields.count >= kMaxFields) {
+        fields.value[fields.count++] = line.substr(start, end - start);
+        if (tab == std::u16string_view::npos) {
             break;
         }
         start = tab + 1;

@@ -70,8 +70,11 @@ inline bool IsStandingBegin(const ChuniNote& note) {
 bool HasStandingBeginChild(const ChuniNote& note);
 
 // A note on which an AIR may be placed: a TAP, ExTAP, FLICK or DAMAGE, or the end of a HOLD or SLIDE.
+inline bool CanCarryAir(int32_t kind, int32_t longAttribute) {
+    return IsGroundKind(kind) || (IsGroundLongKind(kind) && IsEndAttribute(longAttribute));
+}
 inline bool CanCarryAir(const ChuniNote& note) {
-    return IsGroundKind(note.kind) || (IsGroundLongKind(note.kind) && IsEndAttribute(note.longAttribute));
+    return CanCarryAir(note.kind, note.longAttribute);
 }
 
 // The note's AIR: its first child of kind AIR; empty when it has none.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/ChuniNote.h"
+#include "chart/RawNoteValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,18 +29,19 @@ constexpr int32_t kChainEnd = 7;
 // A note record of an `.rvc` file as read, before the post-processing turns it into chart notes. Never
 // stored in a chart. `height` holds the file's raw digits when `heightRead` is set, and the note
 // default (in tenths) otherwise.
-class RvcRawNote : public ChuniNote {
+class RvcRawNote : public RawNoteValues {
 public:
-    using ChuniNote::ChuniNote;
     // The pieces list takes its memory from `arena` too.
-    RvcRawNote(CreateKey key, std::pmr::memory_resource* arena) : ChuniNote(key), pieces(arena) {}
+    explicit RvcRawNote(std::pmr::memory_resource* arena = std::pmr::get_default_resource())
+        : pieces(arena) {}
 
-    // A raw note with the note defaults and reader fields 0, like the chart object factory makes, its
-    // memory taken from `arena`: the reader drops all raw notes together, and the arena with them.
+    // A raw note with the note defaults and reader fields 0, its memory taken from `arena`: the reader
+    // drops all raw notes together, and the arena with them.
     static RvcRawNotePtr Create(std::pmr::memory_resource* arena) {
-        return std::allocate_shared<RvcRawNote>(std::pmr::polymorphic_allocator<RvcRawNote>(arena),
-                                                CreateKey{}, arena);
+        return std::allocate_shared<RvcRawNote>(std::pmr::polymorphic_allocator<RvcRawNote>(arena), arena);
     }
+    // One on the heap, for tests.
+    static RvcRawNotePtr Create() { return std::make_shared<RvcRawNote>(); }
 
     RvcPosition position;
     int32_t previousKind = 0;               // AIR: kind of the note record it follows

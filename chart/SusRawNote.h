@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart/ChuniNote.h"
+#include "chart/RawNoteValues.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,19 +11,20 @@ class SusRawNote;
 using SusRawNotePtr = std::shared_ptr<SusRawNote>;
 
 // A note of a sus file as read, before the post-processing turns it into chart notes. Never stored in a
-// chart. Made by `ChuniChartObject::create<SusRawNote>` with the note defaults and reader fields 0.
-class SusRawNote : public ChuniNote {
+// chart. Made by `Create` with the note defaults and reader fields 0.
+class SusRawNote : public RawNoteValues {
 public:
-    using ChuniNote::ChuniNote;
     // The pieces list takes its memory from `arena` too.
-    SusRawNote(CreateKey key, std::pmr::memory_resource* arena) : ChuniNote(key), pieces(arena) {}
+    explicit SusRawNote(std::pmr::memory_resource* arena = std::pmr::get_default_resource())
+        : pieces(arena) {}
 
-    // A raw note with the note defaults and reader fields 0, like the chart object factory makes, its
-    // memory taken from `arena`: the reader drops all raw notes together, and the arena with them.
+    // A raw note with the note defaults and reader fields 0, its memory taken from `arena`: the reader
+    // drops all raw notes together, and the arena with them.
     static SusRawNotePtr Create(std::pmr::memory_resource* arena) {
-        return std::allocate_shared<SusRawNote>(std::pmr::polymorphic_allocator<SusRawNote>(arena),
-                                                CreateKey{}, arena);
+        return std::allocate_shared<SusRawNote>(std::pmr::polymorphic_allocator<SusRawNote>(arena), arena);
     }
+    // One on the heap, for tests.
+    static SusRawNotePtr Create() { return std::make_shared<SusRawNote>(); }
 
     int32_t measure = 0;                    // measure of the data line, measure base added
     int32_t pairIndex = 0;                  // index of the note's pair in the line's data

@@ -483,7 +483,7 @@ void AttachOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& r
     for (size_t i = 0; i < notes.size(); ++i) {
         const Raw& n = *notes[i];
         const auto index = static_cast<uint32_t>(i);
-        if (CanCarryAir(n)) {
+        if (CanCarryAir(n.kind, n.longAttribute)) {
             airs.push_back({{n.tick, n.x, n.width, rules.simulatorText ? n.kind : 0}, -1, index});
         } else if (n.kind == NoteKind::AIR) {
             int32_t kindBeneath = 0;
@@ -513,7 +513,7 @@ void AttachOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& r
 template <class Raw>
 ChuniNotePtr PlainNote(const Raw& raw, const TextReaderRules& rules) {
     auto note = ChuniChartObject::create<ChuniNote>();
-    note->CopyValuesFrom(raw);
+    raw.CopyValuesTo(*note);
     if constexpr (std::is_same_v<Raw, RvcRawNote>) {
         if (raw.heightRead) {
             note->height = TruncateToInt32(rules.heightFactor * raw.height);
@@ -523,16 +523,24 @@ ChuniNotePtr PlainNote(const Raw& raw, const TextReaderRules& rules) {
 }
 
 template <class Raw>
-ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules) {
+struct PendingPiece {
+    const Raw* raw;
+    ChuniNotePtr note;
+    int depth;
+};
+
+// `stack` is working memory kept from tree to tree.
+template <class Raw>
+ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules,
+                         std::vector<PendingPiece<Raw>>& stack) {
     ChuniNotePtr top = PlainNote(root, rules);
-    struct Pending {
-        const Raw* raw;
-        ChuniNotePtr note;
-        int depth;
-    };
-    std::vector<Pending> stack{{&root, top, 1}};
+    if (root.pieces.empty()) {
+        return top;
+    }
+    stack.clear();
+    stack.push_back({&root, top, 1});
     while (!stack.empty()) {
-        Pending p = std::move(stack.back());
+        PendingPiece<Raw> p = std::move(stack.back());
         stack.pop_back();
         if (p.raw->pieces.empty() || p.depth >= kMaxNoteDepth) {
             continue;
@@ -552,6 +560,7 @@ template <class Raw>
 void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
              const TextReaderRules& rules) {
     chart.notes.reserve(chart.notes.size() + notes.size());
+    std::vector<PendingPiece<Raw>> stack;
     for (const auto& n : notes) {
         bool root = false;
         bool needsEnd = false;
@@ -576,7 +585,7 @@ void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
         if (!root || (needsEnd && (n->pieces.empty() || !IsEndAttribute(n->pieces.back()->longAttribute)))) {
             continue;
         }
-        chart.AddNote(ConvertTree(*n, rules));
+        chart.AddNote(ConvertTree(*n, rules, stack));
     }
 }
 

@@ -129,6 +129,12 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
         err << "image export failed: " << WideToUtf8(options.output) << '\n';
         return 1;
     }
+    if (!exporter.SpriteSheetLoaded()) {
+        // The image is still written, without what the sheet draws; the exit code stays 0.
+        const std::filesystem::path sheet = std::filesystem::path(programFolder) / "data" / "note_icons.png";
+        err << "warning: sprite sheet not found, the image has no note heads or measure numbers: "
+            << sheet.string() << '\n';
+    }
     return 0;
 #else
     (void)chart;

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(parser.Parse(chart, headerOnly), "parse failed");
         RequireRules(*chart, "after reading");
         Require(!headerOnly || chart->notes.empty(), "notes read with header only");
+        RequireSameReadFromBytes<ChuniChartSusParser>(chart, bytes, headerOnly);
 
         RequireProofreadRules(chart);
         RequireRvcRoundTrip(chart, size);

@@ -50,6 +50,12 @@ public:
 
     // The chart's notes changed: the next frame or hit test re-indexes them.
     void InvalidateNoteIndex() { noteIndexValid_ = false; }
+    // The document was updated (the view calls this for every update hint): the notes are re-indexed and
+    // reference images that could not be read are tried again at the next frame.
+    void OnDocumentUpdated() {
+        InvalidateNoteIndex();
+        retryFailedReferenceImages_ = true;
+    }
 
     // ---- Geometry ----
     // Layout of a frame for the state's size and scroll tick and the attached state's zoom level.
@@ -91,12 +97,13 @@ public:
     // The object under the pointer, kept by the view and highlighted when drawing.
     ChartHitInfo hoverHit;
 
-    // Reference images by path, loaded once and kept while an event names them.
+    // Reference images by path, loaded once and kept while an event names them. One that could not be
+    // read is tried again when its file's modification time or size changes or the document is updated.
     struct ReferenceImageEntry;
     const std::map<std::u16string, std::unique_ptr<ReferenceImageEntry>>& ReferenceImageCache() const {
         return referenceImageCache_;
     }
-    // Attempts to read image files so far (a failed path is not tried again while it stays named).
+    // Attempts to read image files so far.
     int32_t ReferenceImageLoadAttempts() const { return referenceImageLoads_; }
     // Reference images larger than this in either direction are read scaled down to fit.
     static constexpr int kMaxReferenceImageSide = 4096;
@@ -105,14 +112,29 @@ public:
     // reaching beyond a note's own tick are found too.
     static constexpr int kQueryMarginDips = 64;
 
+protected:
+    // For renderers built on this one (the front view).
+    ChuniChart* Chart() const;
+    // Attached to a state and a document that has a chart.
+    bool Ready() const;
+    // Brings the root-note index up to date with the chart.
+    void EnsureNoteIndex();
+    const NoteSpanIndex& NoteIndex() const { return noteIndex_; }
+    bool Antialias() const { return antialias_; }
+    // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
+    // right-aligned against x + boxWidth.
+    void DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth, bool alignRight,
+                   const std::u16string& text);
+    // Control and relay points without notes are hidden (by the toggle, or while playing).
+    bool ControlPointsHidden() const;
+    // The timeline whose notes are drawn in full.
+    int32_t CurrentTimeline() const;
+
 private:
     struct NoteCandidates;
     enum class Layer { Dimmed, Normal };
 
-    ChuniChart* Chart() const;
-    bool Ready() const;
     int32_t AttachedZoomLevel() const;
-    void EnsureNoteIndex();
     void QueryRoots(const ChartViewLayout& layout, std::vector<const NoteSpanIndex::Entry*>& out);
     void OrderFrameRootsByWidth();
     ChartRect GetSelectionFrame(bool applyDragTransform) const;
@@ -150,14 +172,8 @@ private:
     void DrawAirCrushHead(const ChartViewLayout& layout, const ChuniNote& a, const ChuniNote* b, float v);
     void DrawDirectionLabels(const ChartViewLayout& layout);
 
-    // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
-    // right-aligned against x + boxWidth.
-    void DrawLabel(bool bold, uint32_t colour, double x, double y, double boxWidth, bool alignRight,
-                   const std::u16string& text);
     bool InLayer(const ChuniNote& note, int32_t familyKind, const NoteKindFilter& filter) const;
-    bool ControlPointsHidden() const;
     bool HoverOn(const std::shared_ptr<ChuniChartObject>& object) const;
-    int32_t CurrentTimeline() const;
 
     CTovalundViewStatePtr viewState_;
     CTovalundView* view_ = nullptr;
@@ -170,6 +186,7 @@ private:
     Layer layer_ = Layer::Normal;
     bool antialias_ = true;
     int32_t referenceImageLoads_ = 0;
+    bool retryFailedReferenceImages_ = false;
 
     // Root-note index and the chart it was built for.
     NoteSpanIndex noteIndex_;

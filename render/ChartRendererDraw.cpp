@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -39,6 +40,21 @@ std::string LabelNumber(double value, int decimals) {
 bool ToolShowsHover() {
     const int32_t tool = GetAppState().Tool;
     return tool == CommandId::ToolPen || tool == CommandId::ToolEraser;
+}
+
+CChartRenderer::ReferenceImageEntry::FileStamp StampOf(const std::u16string& path) {
+    CChartRenderer::ReferenceImageEntry::FileStamp stamp;
+    const std::filesystem::path file(WideToUtf8(path));
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(file, ec);
+    if (ec) {
+        return stamp;
+    }
+    const uintmax_t size = std::filesystem::file_size(file, ec);
+    stamp.exists = true;
+    stamp.modified = static_cast<int64_t>(modified.time_since_epoch().count());
+    stamp.size = ec ? 0 : size;
+    return stamp;
 }
 
 QImage LoadReferenceImage(const std::u16string& path) {
@@ -190,22 +206,31 @@ void CChartRenderer::UpdateReferenceImageCache() {
     for (auto& [path, entry] : referenceImageCache_) {
         entry->useCount = 0;
     }
+    // A path that cannot be read keeps its entry and is read again only when its file changes (one
+    // look at the file per failed path and frame) or the document was updated.
+    const bool retryAll = retryFailedReferenceImages_;
+    retryFailedReferenceImages_ = false;
+    auto load = [this](const std::u16string& path, ReferenceImageEntry& entry) {
+        entry.stamp = StampOf(path);
+        entry.image = LoadReferenceImage(path);
+        entry.failed = entry.image.isNull();
+        ++referenceImageLoads_;
+    };
     for (const auto& event : Chart()->referenceImages) {
         if (!event) {
             continue;
         }
         auto it = referenceImageCache_.find(event->path);
         if (it != referenceImageCache_.end()) {
-            ++it->second->useCount;
+            ReferenceImageEntry& entry = *it->second;
+            if (entry.useCount++ == 0 && entry.failed && (retryAll || StampOf(event->path) != entry.stamp)) {
+                load(event->path, entry);
+            }
             continue;
         }
-        // Read once; a path that cannot be read is remembered as such and not tried again while an
-        // event names it.
         auto entry = std::make_unique<ReferenceImageEntry>();
-        entry->image = LoadReferenceImage(event->path);
-        entry->failed = entry->image.isNull();
+        load(event->path, *entry);
         entry->useCount = 1;
-        ++referenceImageLoads_;
         referenceImageCache_.emplace(event->path, std::move(entry));
     }
     for (auto it = referenceImageCache_.begin(); it != referenceImageCache_.end();) {
@@ -320,12 +345,16 @@ void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {
                               Utf8ToWide(FormatInt(walk.numerator) + "/" + FormatInt(walk.denominator)));
                 }
             }
-            // Beat lines inside the measure, only those in view and at least a pixel apart.
-            const int64_t step = 1920 / walk.denominator;
-            if (step >= 1 && static_cast<double>(step) * pixelsPerTick >= 1.0) {
-                int64_t k = std::max<int64_t>(1, (first - start) / step);
-                for (; k * step < length; ++k) {
-                    const int64_t tick = start + k * step;
+            // Beat lines inside the measure at k x 1920 / denominator (the product divided, so a beat of
+            // 7/8 or 5/7 lands on the tick the timing gives it), only those in view and at least a pixel
+            // apart. Without a whole tick between beats there are none.
+            const int64_t d = walk.denominator;
+            if (d <= 1920 && 1920.0 / static_cast<double>(d) * pixelsPerTick >= 1.0) {
+                // The last beat at or before the first visible tick; first - start <= length keeps the
+                // product small.
+                int64_t k = std::max<int64_t>(1, std::max<int64_t>(first - start, 0) * d / 1920);
+                for (; k * 1920 / d < length; ++k) {
+                    const int64_t tick = start + k * 1920 / d;
                     if (tick > last) {
                         break;
                     }

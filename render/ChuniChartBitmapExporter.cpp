@@ -198,6 +198,7 @@ bool ChuniChartBitmapExporter::PlanColumns(std::vector<Column>& columns) {
 std::shared_ptr<QImage> ChuniChartBitmapExporter::Render() {
     result.reset();
     status_ = Status::Ok;
+    spriteSheetLoaded_ = false;
     plannedWidth_ = 0;
     plannedHeight_ = 0;
     if (!chart) {
@@ -218,6 +219,7 @@ std::shared_ptr<QImage> ChuniChartBitmapExporter::Render() {
     const std::filesystem::path sheetPath =
         std::filesystem::path(WideToUtf8(resourceDir)) / "data" / "note_icons.png";
     ctx.sprites.load(QString::fromStdString(sheetPath.string()));
+    spriteSheetLoaded_ = !ctx.sprites.isNull();
     ctx.index.Build(chart->notes);
     for (const Column& column : columns) {
         DrawColumnFrame(ctx, column);

@@ -81,6 +81,9 @@ public:
     bool EncodePng(QByteArray& bytes) const;
 
     Status LastStatus() const { return status_; }
+    // False when the last render found no readable sprite sheet: its image has no note heads and no
+    // measure numbers.
+    bool SpriteSheetLoaded() const { return spriteSheetLoaded_; }
     // Size the image of the chart has (without the band), or would have when it is too large.
     int64_t PlannedWidth() const { return plannedWidth_; }
     int64_t PlannedHeight() const { return plannedHeight_; }
@@ -108,6 +111,7 @@ private:
     void DrawColumnFrame(ChuniChartBitmapExporterContext& ctx, const Column& column);
 
     Status status_ = Status::Ok;
+    bool spriteSheetLoaded_ = false;
     int64_t plannedWidth_ = 0;
     int64_t plannedHeight_ = 0;
 };

@@ -115,7 +115,7 @@ void CTovalundView::OnInitialUpdate() {
 }
 
 void CTovalundView::OnUpdate(IDocumentView* /*sender*/, int32_t hint, ChuniChartObject* /*object*/) {
-    renderer_.InvalidateNoteIndex();
+    renderer_.OnDocumentUpdated();
     host_.Invalidate();
     RedrawWaveform();
     switch (hint) {

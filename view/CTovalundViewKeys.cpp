@@ -25,6 +25,7 @@ bool CTovalundView::OnKeyDown(ViewKey key) {
             KeepVisible(state_->cursorTick);
             GrowScrollExtent();
             OnUpdate(nullptr, 0, nullptr);
+            RefreshFrontView();
         }
         return true;
     case ViewKey::Down:
@@ -34,6 +35,7 @@ bool CTovalundView::OnKeyDown(ViewKey key) {
             state_->cursorTick = std::max(state_->cursorTick - 480, 0);
             KeepVisible(state_->cursorTick);
             OnUpdate(nullptr, 0, nullptr);
+            RefreshFrontView();
         }
         return true;
     case ViewKey::Escape:

@@ -145,6 +145,7 @@ void CTovalundView::SetCursorTick(int32_t tick) {
     }
     host_.Invalidate();
     RedrawWaveform();
+    RefreshFrontView();
 }
 
 void CTovalundView::ToggleNoteSelection(const std::shared_ptr<ChuniChartObject>& object, bool toggle) {
@@ -190,9 +191,12 @@ void CTovalundView::OnPlaybackNotify(int32_t code) {
     case PlaybackNotifyCode::Started:
         CancelMouseAction();
         state_->playing = true;
+        // The front view refuses drags and hides control points while playing.
+        RefreshFrontView();
         break;
     case PlaybackNotifyCode::Stopped:
         state_->playing = false;
+        RefreshFrontView();
         break;
     case PlaybackNotifyCode::PositionChanged:
         if (!state_->playing) {

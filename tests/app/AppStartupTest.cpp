@@ -4,7 +4,9 @@
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/support/TestData.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QComboBox>
 #include <QDockWidget>
@@ -12,8 +14,11 @@
 #include <QSlider>
 #include <QToolBar>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -203,12 +208,9 @@ TEST_F(AppFixture, AChartThatCannotBeReadGivesAMessageAndAnEmptyChart) {
     }
 }
 
-TEST_F(AppFixture, ASusOrRvcChartOnTheCommandLineIsImported) {
-    const std::filesystem::path sus =
-        std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld" / "ched32_sirius_notation_til.sus";
-    if (!std::filesystem::exists(sus)) {
-        GTEST_SKIP() << "test data missing: " << sus;
-    }
+TEST_F(AppFixture, ASusChartOnTheCommandLineIsImported) {
+    const std::filesystem::path sus = TestDataPath("sus-realworld/ched32_sirius_notation_til.sus");
+    TOV_NEED_TESTDATA(sus);
     const auto score = dir / "SCORE.SUS"; // the extension is compared without regard to case
     std::filesystem::copy_file(sus, score);
     ASSERT_TRUE(Start({Utf8ToWide(score.string())}));
@@ -229,18 +231,24 @@ TEST_F(AppFixture, ASusOrRvcChartOnTheCommandLineIsImported) {
     EXPECT_EQ(Doc().GetPathName(), dir / "imported.tvxc");
     EXPECT_TRUE(std::filesystem::exists(dir / "imported.tvxc"));
     Quit();
+}
 
-    // The simulator's chart text, made from the sample by the document's export.
+// The simulator's chart text, made from the bundled sample by the document's export: needs no shared
+// file.
+TEST_F(AppFixture, AnRvcChartOnTheCommandLineIsImported) {
     CTovalundDoc source;
     ASSERT_TRUE(source.OpenDocumentFile(CopySample()));
     std::string text;
     ASSERT_TRUE(source.ExportRvcText(text));
-    const auto rvc = dir.Write("chart.rvc", text);
-    boxes.clear();
+    const auto rvc = dir.Write("CHART.Rvc", text);
     ASSERT_TRUE(Start({Utf8ToWide(rvc.string())}));
+    ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().content, u"インポートに成功しました。");
+    EXPECT_TRUE(Doc().GetPathName().empty());
     EXPECT_EQ(Doc().chart->header.songId, source.chart->header.songId);
+    EXPECT_EQ(Doc().chart->notes.size(), source.chart->notes.size());
     EXPECT_FALSE(Doc().chart->notes.empty());
+    EXPECT_EQ(View().GetRenderer().GetDocument(), &Doc());
     Quit();
 }
 
@@ -560,19 +568,89 @@ TEST_F(AppFixture, TheLastPassTakesOneRecordAndNothingIsQueuedAfterTheWindowIsGo
     app->ExitInstance();
 }
 
+// Every event the application delivers while it records, with its receiver.
+class DeliveredEvents : public QObject {
+public:
+    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (recording) {
+            seen.emplace_back(receiver, event->type());
+        }
+        return false;
+    }
+    bool recording = false;
+    std::vector<std::pair<QObject*, QEvent::Type>> seen;
+};
+
+// Wakes a loop that nothing else wakes, after a bound, and says whether it had to.
+class LoopWatchdog {
+public:
+    explicit LoopWatchdog(std::chrono::milliseconds bound) {
+        thread_ = std::thread([this, bound] {
+            std::unique_lock lock(mutex_);
+            if (!stopped_.wait_for(lock, bound, [this] { return stop_; })) {
+                fired_ = true;
+                QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+            }
+        });
+    }
+    ~LoopWatchdog() { Stop(); }
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    bool Fired() const { return fired_; }
+    QObject target; // receives the watchdog's event
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// Another thread reports while the loop waits for events: the record is taken in the pass that the
+// report's wake ends. Nothing else may end that wait: only the wake is delivered, and when the wake is
+// missing the watchdog ends the wait after a few seconds and the test fails.
 TEST_F(AppFixture, APostedNotificationWakesABlockedLoop) {
     ASSERT_TRUE(Start());
     Pump();
-    // Another thread reports while the loop waits for events: the wake must end the wait.
+    while (QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    }
+    ASSERT_EQ(app->MessageQueue().Size(), 0u);
+    ASSERT_FALSE(S().playing);
+
+    DeliveredEvents events;
+    LoopWatchdog watchdog(std::chrono::seconds(5));
     std::thread producer([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         app->NotifyPlayback(PlaybackNotifyCode::Started, &Doc());
     });
-    while (!S().playing) {
-        app->PumpMessagePass(true);
-    }
+    events.recording = true;
+    app->PumpMessagePass(true); // one pass, waiting for events
+    events.recording = false;
     producer.join();
-    EXPECT_TRUE(S().playing);
+    watchdog.Stop();
+
+    EXPECT_FALSE(watchdog.Fired()) << "nothing woke the loop: the report posted no wake";
+    EXPECT_TRUE(S().playing) << "the pass did not take the record";
+    size_t wakes = 0;
+    for (const auto& [receiver, type] : events.seen) {
+        if (receiver == app.get() && type >= QEvent::User) {
+            ++wakes;
+        } else if (receiver != &watchdog.target) {
+            ADD_FAILURE() << "another event was delivered in the pass: type " << type;
+        }
+    }
+    EXPECT_EQ(wakes, 1u);
     Quit();
 }
 

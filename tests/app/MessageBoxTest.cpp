@@ -3,7 +3,9 @@
 #include "tests/app/AppFixture.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextLayout>
@@ -17,6 +19,29 @@ protected:
 
     static std::u16string Caption(uint32_t id) { return tov::JapaneseStringTable().Get(id); }
     static void UseProgramCaptions(CTovalundMessageBox& box) { box.captionLookup = &MessageBoxTest::Caption; }
+};
+
+// Ends any box still open after a few seconds, so that a scripted answer that never comes fails the test
+// (`Fired`) instead of hanging it.
+class ModalWatchdog {
+public:
+    explicit ModalWatchdog(int milliseconds = 5000) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            fired_ = true;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+                    dialog->done(0);
+                }
+            }
+        });
+        timer_.start(milliseconds);
+    }
+    bool Fired() const { return fired_; }
+
+private:
+    QTimer timer_;
+    bool fired_ = false;
 };
 
 // Every glyph of the text comes from a font that has it (a missing glyph is index 0).
@@ -139,7 +164,9 @@ TEST_F(MessageBoxTest, AButtonEndsTheBoxWithItsIdAndTheCheckBoxAnswer) {
         box.CheckBox()->setChecked(true);
         box.FindButton(DialogResult::No)->click();
     });
+    const ModalWatchdog watchdog;
     EXPECT_EQ(box.ShowModal(nullptr), DialogResult::No);
+    EXPECT_FALSE(watchdog.Fired()) << "the box was not ended by its button";
     EXPECT_TRUE(box.checked);
     EXPECT_EQ(box.Result(), DialogResult::No);
 }
@@ -152,7 +179,9 @@ TEST_F(MessageBoxTest, EscapeEndsEveryBoxWithCancel) {
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&box, &escape);
         });
+        const ModalWatchdog watchdog;
         EXPECT_EQ(box.ShowModal(nullptr), DialogResult::Cancel) << flags;
+        EXPECT_FALSE(watchdog.Fired()) << "Escape did not end the box";
         EXPECT_FALSE(box.checked);
         EXPECT_EQ(box.windowFlags().testFlag(Qt::WindowCloseButtonHint), flags != 0);
     }
@@ -174,8 +203,41 @@ TEST_F(MessageBoxTest, TheApplicationRunsTheRealBoxWhenNobodyAnswersForIt) {
         shownText = box->windowTitle();
         box->FindButton(DialogResult::Cancel)->click();
     });
+    const ModalWatchdog watchdog;
     EXPECT_EQ(app.DoMessageBox(u"続けますか?", 0x21), DialogResult::Cancel);
+    EXPECT_FALSE(watchdog.Fired()) << "no modal box was shown or answered";
     EXPECT_EQ(shownText, QStringLiteral("Tovalund"));
+}
+
+// Enter presses the default button. A box with one button has it as its default even when the type
+// names none, so an OK box closes on Enter; a box with several buttons and no default stays open.
+TEST_F(MessageBoxTest, EnterPressesTheDefaultButtonAndTheOnlyButtonIsTheDefault) {
+    struct Case {
+        uint32_t commonButtons;
+        int32_t defaultButton;
+        int32_t expected; // what ends the box (the watchdog's 0 when Enter does nothing)
+    };
+    for (const Case c :
+         {Case{CommonButton::Ok, 0, DialogResult::Ok},
+          Case{CommonButton::Ok | CommonButton::Cancel, DialogResult::Cancel, DialogResult::Cancel},
+          Case{CommonButton::Yes | CommonButton::No, 0, -1}}) {
+        SCOPED_TRACE(c.commonButtons);
+        CTovalundMessageBox box(u"本文", u"", u"", c.commonButtons, CTovalundMessageBox::CanCancel);
+        UseProgramCaptions(box);
+        box.defaultButton = c.defaultButton;
+        QTimer::singleShot(0, &box, [&box] {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(&box, &enter);
+        });
+        const ModalWatchdog watchdog(c.expected == -1 ? 300 : 5000);
+        const int32_t result = box.ShowModal(nullptr);
+        if (c.expected == -1) {
+            EXPECT_TRUE(watchdog.Fired()) << "Enter ended a box without a default button";
+        } else {
+            EXPECT_FALSE(watchdog.Fired()) << "Enter did not end the box";
+            EXPECT_EQ(result, c.expected);
+        }
+    }
 }
 
 } // namespace

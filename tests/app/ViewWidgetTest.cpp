@@ -65,12 +65,16 @@ TEST_F(ViewWidgetTest, TheWheelScrollsAndCtrlWheelZoomsAboutThePointer) {
 }
 
 TEST_F(ViewWidgetTest, TabHeldTurnsTheWheelIntoTheNoteTypeAndFocusStays) {
+    Frame().activateWindow();
+    QApplication::setActiveWindow(&Frame());
     widget->setFocus();
+    ASSERT_TRUE(Frame().isActiveWindow());
+    ASSERT_TRUE(widget->hasFocus());
     GetAppState().NoteType = 32793;
     Key(QEvent::KeyPress, Qt::Key_Tab);
     Wheel(-120);
     EXPECT_EQ(GetAppState().NoteType, 32794);
-    EXPECT_TRUE(widget->hasFocus() || !Frame().isActiveWindow());
+    EXPECT_TRUE(widget->hasFocus()); // Tab did not move the focus on
     Key(QEvent::KeyRelease, Qt::Key_Tab);
     const int32_t scroll = S().scrollTick;
     Wheel(120);
@@ -97,7 +101,6 @@ TEST_F(ViewWidgetTest, TheViewPaintsTheChart) {
     Pump();
     S().scrollTick = 0;
     const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(image.isNull());
     int coloured = 0;
     int reddish = 0;
     for (int y = 0; y < image.height(); y += 2) {

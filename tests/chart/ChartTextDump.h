@@ -101,23 +101,36 @@ inline std::string DumpEvents(const ChuniChart& chart) {
     return out.str();
 }
 
-inline ChuniChartPtr ReadRvc(std::string_view utf8, bool headerOnly = false) {
+// The writer's text with the editor's creator line, as UTF-8.
+inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty = false,
+                            bool convertStraightAirSlide = false, bool crushPieceTimelines = true);
+
+// Reads `utf8` twice, from the converted text and from the bytes line by line, and expects the same
+// chart both ways; returns the first.
+template <class Parser>
+ChuniChartPtr ReadTextBothWays(std::string_view utf8, bool headerOnly) {
     auto chart = ChuniChart::Create();
-    ChuniChartRvcParser parser(Utf8ToWide(utf8));
+    Parser parser(Utf8ToWide(utf8));
     EXPECT_TRUE(parser.Parse(chart, headerOnly));
+    auto fromBytes = ChuniChart::Create();
+    Parser byteParser(utf8);
+    EXPECT_TRUE(byteParser.Parse(fromBytes, headerOnly));
+    EXPECT_EQ(DumpNotes(*fromBytes), DumpNotes(*chart)) << "read from the bytes";
+    EXPECT_EQ(DumpEvents(*fromBytes), DumpEvents(*chart)) << "read from the bytes";
+    EXPECT_EQ(WriteRvc(fromBytes), WriteRvc(chart)) << "read from the bytes";
     return chart;
+}
+
+inline ChuniChartPtr ReadRvc(std::string_view utf8, bool headerOnly = false) {
+    return ReadTextBothWays<ChuniChartRvcParser>(utf8, headerOnly);
 }
 
 inline ChuniChartPtr ReadSus(std::string_view utf8, bool headerOnly = false) {
-    auto chart = ChuniChart::Create();
-    ChuniChartSusParser parser(Utf8ToWide(utf8));
-    EXPECT_TRUE(parser.Parse(chart, headerOnly));
-    return chart;
+    return ReadTextBothWays<ChuniChartSusParser>(utf8, headerOnly);
 }
 
-// The writer's text with the editor's creator line, as UTF-8.
-inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty = false,
-                            bool convertStraightAirSlide = false, bool crushPieceTimelines = true) {
+inline std::string WriteRvc(const ChuniChartPtr& chart, bool pretty, bool convertStraightAirSlide,
+                            bool crushPieceTimelines) {
     ChuniChartRvcExporter exporter(chart);
     std::u16string text;
     EXPECT_TRUE(exporter.Export(text, pretty, convertStraightAirSlide,

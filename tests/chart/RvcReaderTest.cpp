@@ -405,7 +405,10 @@ TEST(RvcReader, ParseBarTickAndBase36) {
     EXPECT_EQ(Base36ToInt(u"Z"), 35);
     EXPECT_EQ(Base36ToInt(u"1-0"), 36);
     EXPECT_EQ(Base36ToInt(u""), 0);
-    EXPECT_EQ(Base36ToInt(u"zzzzzzzzzzzzzzzz"), Base36ToInt(u"zzzzzzzzzzzzzzzz")); // wraps, no overflow
+    // Longer numbers wrap in 32 bits: 36^7 - 1 = 78364164095 leaves 1054752767, and 36^16 - 1 leaves
+    // -1 (36^16 = 2^32 x 3^32).
+    EXPECT_EQ(Base36ToInt(u"zzzzzzz"), 1054752767);
+    EXPECT_EQ(Base36ToInt(u"zzzzzzzzzzzzzzzz"), -1);
 }
 
 // Hostile values: nothing here may crash, overflow or hang, and what is read keeps the tree rules.
@@ -414,8 +417,8 @@ TEST(RvcReader, HostileNumbers) {
         "@VER\t8\n@TICKS\t1\n#99999999999'99999999999:t44\n#2147483647'2147483647:h44\n#99999999999>s\n",
         "@VER\t8\n@BEAT\t0\t0\t4\n@BEAT\t1\t4\t0\n@BEAT\t2\t-3\t4\n@BEAT\t3\t2147483647\t1\n#5'0:t44\n",
         "@VER\t8\n@BPM\t0'0\t0\n@BPM\t1'0\t-120\n@BPM\t2'0\tnan\n@BPM\t3'0\t1e999\n@TIL\t-5\t0'0\t-1e308\n",
-        "@VER\t8\n@FLAG\tHIPRECISION\tTRUE\n#0'0:t44\n#0'0:SZZZZ\n#1>sZZZZ\n#0'0:CZZZZZ,99999999999\n#1>"
-        "cZZZZ\n",
+        ("@VER\t8\n@FLAG\tHIPRECISION\tTRUE\n#0'0:t44\n#0'0:SZZZZ\n#1>sZZZZ\n#0'0:CZZZZZ,99999999999\n#1>"
+         "cZZZZ\n"),
         "@VER\t2147483647\n#0'0:t44\n@VER\t-2147483648\n",
         "@VER\t-2147483648\n#0'0:t44\n#0'0:H44\n#1>s\n",
     };

@@ -1,4 +1,5 @@
 #include "tests/chart/ChartTextDump.h"
+#include "tests/support/TestData.h"
 
 #include "base/FileIO.h"
 
@@ -276,7 +277,7 @@ TEST(SusReader, EmptyChartPointerFails) {
 // Files written by other editors. The facts checked are read off the files by hand.
 
 std::filesystem::path RealWorld(const char* name) {
-    return std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld" / name;
+    return TestDataPath("sus-realworld") / name;
 }
 
 std::vector<ChuniNotePtr> RootsAt(const ChuniChart& chart, int32_t tick) {
@@ -486,9 +487,7 @@ std::vector<RealWorldFile> RealWorldFiles() {
 }
 
 TEST(SusReader, RealWorldFiles) {
-    if (!std::filesystem::is_directory(RealWorld(""))) {
-        GTEST_SKIP() << "no sus test files at " << RealWorld("");
-    }
+    TOV_NEED_TESTDATA(RealWorld(""));
     for (const auto& file : RealWorldFiles()) {
         SCOPED_TRACE(file.name);
         std::string bytes;

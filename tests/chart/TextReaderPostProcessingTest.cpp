@@ -128,7 +128,7 @@ TEST(TextReaderPostProcessing, RawNotesSortByTickThenEndsThenAirs) {
     const int32_t ticks[] = {480, 0, 480, 480, 0};
     const int32_t priorities[] = {0, 5, 10, 5, 0};
     for (int i = 0; i < 5; ++i) {
-        auto n = ChuniChartObject::create<SusRawNote>();
+        auto n = SusRawNote::Create();
         n->tick = ticks[i];
         n->priority = priorities[i];
         n->chainId = i;
@@ -199,7 +199,7 @@ TEST(TextReaderPostProcessing, AirNotesGoWhereTheSearchFromTheFrontPutsThem) {
         std::vector<RvcRawNotePtr> a;
         std::vector<RvcRawNotePtr> b;
         for (int i = 0; i < count; ++i) {
-            auto n = ChuniChartObject::create<RvcRawNote>();
+            auto n = RvcRawNote::Create();
             n->kind = crowd ? std::array{NoteKind::TAP, NoteKind::AIR, NoteKind::AIR, NoteKind::AIRHOLD,
                                          NoteKind::AIRSLIDE}[static_cast<size_t>(pick(0, 4))]
                             : pick(1, 9);
@@ -210,7 +210,7 @@ TEST(TextReaderPostProcessing, AirNotesGoWhereTheSearchFromTheFrontPutsThem) {
             n->direction = pick(0, 3) ? NoteDirection::U : NoteDirection::D;
             n->previousKind = pick(1, 6);
             n->chainId = i;
-            auto copy = ChuniChartObject::create<RvcRawNote>();
+            auto copy = RvcRawNote::Create();
             copy->CopyRawFrom(*n);
             a.push_back(n);
             b.push_back(copy);

@@ -134,6 +134,9 @@ TEST(TvcfReader, MetaSection) {
     const auto chart = ReadText("TVCF0\r\nBEGIN\tMETA\r\n"
                                 "TITLE\t譜面🎵\textra\r\n"
                                 "ARTIST\r\n"
+                                "ARTIST\tsomeone\n"
+                                "ARTIST\t\n"              // a trailing TAB gives no empty value: ignored
+                                "GENRE\tpop\nGENRE\t\t\n" // two TABs give one empty value
                                 "DIFFICULTY\t9\n"
                                 "CHARTCONST\t13.7x\n"
                                 "BGMPREVIEW\t1.5\n"
@@ -152,7 +155,8 @@ TEST(TvcfReader, MetaSection) {
                                 "UNKNOWN\tx\n");
     const auto& h = chart->header;
     EXPECT_EQ(h.title, u"譜面🎵");
-    EXPECT_EQ(h.artist, u"");
+    EXPECT_EQ(h.artist, u"someone");
+    EXPECT_EQ(h.genre, u"");
     EXPECT_EQ(h.difficulty, 5);
     EXPECT_EQ(h.chartConstant, 13.7);
     EXPECT_EQ(h.previewStart, 0.0);
@@ -189,6 +193,7 @@ TEST(TvcfReader, HeaderSection) {
                                 "BPM\t1920\t180\n"
                                 "BPM\t0\t120.5\n"
                                 "BPM\t480\n"
+                                "BPM\t960\t\n" // no BPM value after the TAB: ignored
                                 "BEAT\t-1\t3\t4\n"
                                 "BEAT\t2\t3\t4\n"
                                 "BEAT\t0\t4\n"

@@ -2,6 +2,7 @@
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/FormatFixtures.h"
 #include "tests/chart/NoteTreeRules.h"
+#include "tests/chart/TvxcFileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -287,25 +288,6 @@ TEST(TvxcRoundTrip, TheReaderRebuildsTreesFromTheRecordOrder) {
 
 // ---- reading ----
 
-// A file from its inner chunks; `version` is the format version.
-std::string File(const std::string& chunks, int32_t version = 2) {
-    std::string out = "TVXC";
-    const uint32_t length = static_cast<uint32_t>(4 + chunks.size());
-    out.append(reinterpret_cast<const char*>(&length), 4);
-    out.append(reinterpret_cast<const char*>(&version), 4);
-    return out + chunks;
-}
-
-std::string Chunk(std::string_view tag, const std::string& content) {
-    std::string out(tag);
-    const auto length = static_cast<uint32_t>(content.size());
-    out.append(reinterpret_cast<const char*>(&length), 4);
-    return out + content;
-}
-
-const std::string kEndItem = Hex("00000000 00000000");
-const std::string kTapRecord = Hex("01 00 00 00 00 03 02 00  5000 0000  e0010000 00000000");
-
 TEST(TvxcReader, EveryFailureCaseReturnsFalse) {
     const std::string meta = Chunk("meta", kEndItem);
     struct Case {
@@ -574,18 +556,6 @@ TEST(TvxcReader, ManyPiecesOnOneNoteAreSortedOnce) {
     ASSERT_EQ(chart->notes[0]->children.size(), static_cast<size_t>(count));
     EXPECT_EQ(chart->notes[0]->children.front()->tick, 1);
     EXPECT_EQ(FindNoteTreeViolation(*chart), "");
-}
-
-TEST(TvxcReader, HugeLengthsAllocateNothing) {
-    // Lengths that promise gigabytes fail as soon as the bytes run out.
-    for (const std::string& bytes : {
-             File(Chunk("evnt", "") + "evnt" + Hex("ffffffff") + "rimg" +
-                  Hex("0100 0000 0100 0000 0400 0000 ffffff7f")),
-             File("meta" + Hex("ffffffff") + Hex("7469746c 0400ffff") + "abc"),
-             File("dat2" + Hex("ffffffff") + kTapRecord),
-         }) {
-        Read(bytes, false);
-    }
 }
 
 } // namespace

@@ -186,10 +186,7 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
 }
 
 TEST_F(DocumentFileTest, TheSampleChartSurvivesOpenAndSave) {
-    const fs::path sample = fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc";
-    if (!fs::exists(sample)) {
-        GTEST_SKIP() << "no sample chart";
-    }
+    const fs::path sample = fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"; // part of the tree
     ASSERT_TRUE(doc.OpenDocumentFile(sample));
     EXPECT_FALSE(doc.chart->notes.empty());
     doc.RemoveView(&view); // keep the chart's own cursor

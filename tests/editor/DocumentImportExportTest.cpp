@@ -5,6 +5,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
@@ -194,10 +195,8 @@ std::string NoteValues(const ChuniChart& chart) {
 // Real-world sus charts: imported, copied whole and pasted into another chart, they come out the same,
 // with the same combo points under both rule sets.
 TEST(ImportRealWorld, SusChartsSurviveImportCopyAndPaste) {
-    const fs::path folder = fs::path(TOV_TESTDATA_DIR) / "sus-realworld";
-    if (!fs::is_directory(folder)) {
-        GTEST_SKIP() << "no real-world charts";
-    }
+    const fs::path folder = TestDataPath("sus-realworld");
+    TOV_NEED_TESTDATA(folder);
     size_t charts = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".sus") {

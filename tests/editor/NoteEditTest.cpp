@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,8 @@ struct MoveCase {
     bool result;
     // Expected lane, tick, width, height of the note afterwards.
     int32_t x, t, w, h;
+    // Expected tick of its last child afterwards (not checked when unchanged).
+    int32_t lastChildTick = NOTE_VALUE_UNCHANGED;
 };
 
 constexpr int32_t U = NOTE_VALUE_UNCHANGED;
@@ -267,7 +270,15 @@ const MoveCase kMoveCases[] = {
     {"AirHoldBeginOnlyRises", AirHoldOf, 0, 100, 2, 200, false, true, 8, 2880, 4, 200},
     {"AirHeightAbove360Refused", AirHoldOf, U, U, U, 361, false, true, 8, 2880, 4, 120},
     {"HoldBeginAloneCannotPassItsEnd", HoldOf, U, 600, U, U, false, true, 6, 0, 2, 80},
-    {"HoldBeginWithItsEndMoves", HoldOf, 4, 600, U, U, true, true, 4, 600, 2, 80},
+    {"HoldBeginWithItsEndMoves", HoldOf, 4, 600, U, U, true, true, 4, 600, 2, 80, 1080},
+    // Near the ends of the 32-bit tick range: a change that does not fit is dropped, the children that
+    // move along stop at the largest tick.
+    {"TickChangeBeyondTheValueRangeIsDropped", TapOf, U, std::numeric_limits<int32_t>::min(), U, U, false,
+     true, 3, 1920, 4, 80},
+    {"ChildTicksStopAtTheLargestTick", HoldOf, U, std::numeric_limits<int32_t>::max() - 100, U, U, true, true,
+     6, std::numeric_limits<int32_t>::max() - 100, 2, 80, std::numeric_limits<int32_t>::max()},
+    {"EndUpToTheLargestTick", SlideEndOf, U, std::numeric_limits<int32_t>::max(), U, U, false, true, 4,
+     std::numeric_limits<int32_t>::max(), 4, 80},
 };
 
 class MoveNoteTest : public NoteEdits, public ::testing::WithParamInterface<MoveCase> {};
@@ -281,6 +292,10 @@ TEST_P(MoveNoteTest, AppliesOnlyWhatTheRulesAllow) {
         EXPECT_EQ(note->tick, c.t);
         EXPECT_EQ(note->width, c.w);
         EXPECT_EQ(note->height, c.h);
+        if (c.lastChildTick != U) {
+            ASSERT_FALSE(note->children.empty());
+            EXPECT_EQ(note->children.back()->tick, c.lastChildTick);
+        }
         // The pieces of the note's family stay sorted.
         if (auto parent = note->parent.lock()) {
             EXPECT_TRUE(std::is_sorted(parent->children.begin(), parent->children.end(),

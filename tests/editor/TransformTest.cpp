@@ -45,6 +45,28 @@ TEST_F(Transforms, FlipOfOneTickChangesNothingAndRecordsNothing) {
     EXPECT_FALSE(doc.undoBuffer->CanUndo());
 }
 
+// A note's flipped tick is low + high - tick, kept inside the 32-bit tick range.
+TEST_F(Transforms, FlippedTicksStayInsideTheTickRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char* name;
+        int32_t tick, low, high, expected;
+    } cases[] = {
+        {"inside", 100, 0, 960, 860},
+        {"onto the largest tick", kMax - 10, kMax - 10, kMax, kMax},
+        {"past the largest tick", 0, kMax - 10, kMax, kMax},
+        {"past the smallest tick", 0, kMin, kMin + 10, kMin},
+        {"a whole range's width", kMin, kMin, kMax, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tap = Root(NoteKind::TAP, 0, c.tick);
+        Run([&] { EXPECT_TRUE(doc.FlipNotesInTime({tap}, c.low, c.high)); });
+        EXPECT_EQ(tap->tick, c.expected);
+    }
+}
+
 TEST_F(Transforms, FlipTurnsASlideRoundKeepingItsBeginFirst) {
     auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 2, 4);
     auto relay = Child(slide, NoteKind::SLIDE, LongAttribute::ST, 120, 0, 3);

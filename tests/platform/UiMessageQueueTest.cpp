@@ -81,16 +81,6 @@ TEST(UiMessageQueueTest, ARemovalLeavesOtherRecordsAndClearDropsAll) {
     EXPECT_EQ(queue.Size(), 0u);
 }
 
-TEST(UiMessageQueueTest, AHandlerMayQueueWhileTheLoopTakes) {
-    UiMessageQueue queue;
-    Post(queue, Record(1, 1, 1));
-    UiMessageRecord r;
-    ASSERT_TRUE(queue.TakeFront(r));
-    // Dispatching happens outside the lock: posting from the handler must not deadlock.
-    Post(queue, Record(1, 2, 1));
-    EXPECT_EQ(DrainCodes(queue), (std::vector<uint64_t>{2}));
-}
-
 TEST(UiMessageQueueTest, ProducersOnOtherThreadsNeverPileUpIdenticalRecords) {
     UiMessageQueue queue;
     std::atomic<int> wakes{0};

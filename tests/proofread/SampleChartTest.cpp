@@ -25,7 +25,10 @@ ChuniChartPtr ReadSample(std::string& bytes) {
     return chart;
 }
 
-TEST(SampleChart, TheProgramRemakesTheBundledFile) {
+// A regeneration check only: the bundled file is what tools/make_sample_chart makes today. It says nothing
+// about whether the bytes are right, since both come from the same writer; the writer's byte-by-byte
+// fixtures (tests/chart/TvxcFormatTest.cpp) guard that.
+TEST(SampleChartRegeneration, TheBundledFileIsWhatItsProgramMakes) {
     TempDir dir;
     const auto made = dir / "sample.tvxc";
     const auto run = RunProgram(MAKE_SAMPLE_CHART_PATH, {made.string()}, dir.path());
@@ -34,6 +37,7 @@ TEST(SampleChart, TheProgramRemakesTheBundledFile) {
         << "data/sample.tvxc is stale: remake it with make_sample_chart";
 }
 
+// What the sample is for: every kind and shape, clean for export, and read and written back unchanged.
 TEST(SampleChart, HoldsEveryKindAndShapeAndPassesTheChecks) {
     std::string bytes;
     const auto chart = ReadSample(bytes);

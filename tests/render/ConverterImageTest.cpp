@@ -8,6 +8,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -82,60 +83,102 @@ TEST_F(ConverterImage, FailuresGiveOneLineAndExitCodeOne) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// The program end to end, from every input format this build reads: each sample chart is converted
-// to PNG directly and, where the writers exist, by way of .rvc and .tvxc, and every image has the size
-// the exporter computes for the chart.
-TEST_F(ConverterImage, ProgramConvertsEachInputFormatToPng) {
-    const std::filesystem::path samples = std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld";
-    if (!std::filesystem::exists(samples)) {
-        GTEST_SKIP() << "no sample charts at " << samples;
-    }
-    int converted = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(samples)) {
-        if (entry.path().extension() != ".sus") {
-            continue;
-        }
-        std::string bytes = TempDir::Read(entry.path());
-        auto chart = ChuniChart::Create();
-        const ConvertResult read = ReadChartBytes(ChartFileType::Sus, bytes, chart);
-        if (read == ConvertResult::NotAvailable) {
-            GTEST_SKIP() << "this build has no .sus reader";
-        }
-        if (read != ConvertResult::Ok) {
-            continue;
-        }
-        ChuniChartBitmapExporter exporter;
-        exporter.chart = chart;
-        chart->UpdateLastTick();
-        ChuniChart::UpdateCurveCache(chart->notes);
-        exporter.resourceDir = Utf8ToWide(RVCCONV_DIR);
-        ASSERT_TRUE(exporter.Render()) << entry.path();
-        const QSize expected(static_cast<int>(exporter.PlannedWidth()),
-                             static_cast<int>(exporter.PlannedHeight()) + 128);
+// Without the sprite sheet the image is still written (lines and bodies, no note heads or measure
+// numbers), the exit code stays 0, and one warning line on standard error says what is missing.
+TEST_F(ConverterImage, AMissingSpriteSheetGivesOneWarningLineAndExitCodeZero) {
+    auto chart = ChuniChart::Create();
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 480, 2, 4));
+    const std::string warning = "warning: sprite sheet not found, the image has no note heads or measure "
+                                "numbers: ";
+    // The converter's own function, with a program folder that has no data/ beside it.
+    std::ostringstream err;
+    EXPECT_EQ(WriteChartImage(chart, Options(dir / "a.png", false), err, dir.path().string()), 0);
+    EXPECT_EQ(err.str(), warning + (dir / "data" / "note_icons.png").string() + "\n");
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "a.png").string())).size(), QSize(160, 1048));
 
-        std::vector<std::filesystem::path> inputs{entry.path()};
+    // The program itself, copied where no sprite sheet lies beside it.
+    std::filesystem::create_directory(dir / "bin");
+    const auto program = dir / "bin" / "rvcconv";
+    std::filesystem::copy_file(RVCCONV_PATH, program);
+    const auto sus = dir.Write("chart.sus", "#00002: 4\n#BPM01: 120\n#00008: 01\n#00012: 13\n");
+    const auto png = dir / "b.png";
+    const ProgramResult r =
+        RunProgram(program.string(), {"-q", "-i", sus.string(), png.string()}, dir.path());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, warning + (dir / "bin" / "data" / "note_icons.png").string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(png));
+    // With the sheet beside the program, no warning.
+    std::filesystem::create_directory(dir / "bin" / "data");
+    std::filesystem::copy_file(std::filesystem::path(RVCCONV_DIR) / "data" / "note_icons.png",
+                               dir / "bin" / "data" / "note_icons.png");
+    const ProgramResult withSheet =
+        RunProgram(program.string(), {"-q", "-i", sus.string(), png.string()}, dir.path());
+    EXPECT_EQ(withSheet.exitCode, 0);
+    EXPECT_EQ(withSheet.err, "");
+}
+
+// The program end to end: a chart is converted to PNG straight from .sus and by way of .rvc and .tvxc, and
+// every conversion must succeed with the size the column rule gives. Images are 1048 pixels high (1024
+// for four 4/4 measures and a 12-pixel margin above and below) plus the 128-pixel band of -e; a column
+// holds at most 7680 ticks and takes 96 + 32 pixels after the first 32.
+class ProgramConversion : public ConverterImage {
+protected:
+    // Converts `sus` by each route and checks every image.
+    void ConvertByEveryRoute(const std::filesystem::path& sus, int columns) {
+        const QSize expected(32 + columns * 128, 1048 + 128);
+        std::vector<std::filesystem::path> inputs{sus};
         for (const char* via : {".rvc", ".tvxc"}) {
-            const auto copy = dir / (entry.path().stem().string() + via);
+            const auto copy = dir / (sus.stem().string() + via);
             const ProgramResult r =
-                RunProgram(RVCCONV_PATH, {"-q", "-i", entry.path().string(), copy.string()}, dir.path());
-            if (r.exitCode == 0) {
-                inputs.push_back(copy);
-            }
+                RunProgram(RVCCONV_PATH, {"-q", "-i", sus.string(), copy.string()}, dir.path());
+            ASSERT_EQ(r.exitCode, 0) << sus << " to " << via << ": " << r.err;
+            inputs.push_back(copy);
         }
         for (const auto& input : inputs) {
             const auto png = dir / (input.filename().string() + ".png");
             const ProgramResult r =
                 RunProgram(RVCCONV_PATH, {"-q", "-e", "-i", input.string(), png.string()}, dir.path());
-            if (r.err.find("not supported by this build") != std::string::npos) {
-                continue;
-            }
             EXPECT_EQ(r.exitCode, 0) << input << ": " << r.err;
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), expected) << input;
-            ++converted;
+            EXPECT_EQ(r.err, "");
+            QImageReader reader(QString::fromStdString(png.string()));
+            EXPECT_EQ(reader.format(), "png") << input;
+            EXPECT_EQ(reader.size().width(), expected.width()) << input;
+            EXPECT_EQ(reader.size().height(), expected.height()) << input;
         }
     }
-    EXPECT_GT(converted, 0);
+};
+
+TEST_F(ProgramConversion, HandMadeChartsGiveTheImageSizesOfTheColumnRule) {
+    const std::string head = "#BPM01: 120\n#00008: 01\n";
+    const struct {
+        const char* name;
+        std::string sus;
+        int columns;
+    } cases[] = {
+        // No notes: measure 1 alone, one column.
+        {"empty", head + "#00002: 4\n", 1},
+        // 4/4 with the last note at the start of measure 9 (index 8): columns 1-4, 5-8 and 9.
+        {"four_four", head + "#00002: 4\n#00012: 13\n#00812: 13\n", 3},
+        // 3/4 with the last note at measure index 4 (tick 5760): five 1440-tick measures fill 7200 of
+        // a column's 7680 ticks, so one column (4/4 would need two).
+        {"three_four", head + "#00002: 3\n#00412: 13\n", 1},
+        // The same with the last note at index 5 (tick 7200): the sixth measure does not fit the 480
+        // ticks left in the first column.
+        {"three_four_six", head + "#00002: 3\n#00512: 13\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertByEveryRoute(dir.Write(std::string(c.name) + ".sus", c.sus), c.columns);
+    }
+}
+
+// A chart of the shared real-world files: 4/4 throughout, its last note at tick 305280, the start of
+// measure index 159, so measures 0..159 fill 40 columns of four: 32 + 40 x 128 = 5152 pixels wide.
+TEST_F(ProgramConversion, ARealWorldChartGivesTheImageSizeOfTheColumnRule) {
+    const auto sus = TestDataPath("sus-realworld/slc042_skill_fever_only.sus");
+    TOV_NEED_TESTDATA(sus);
+    ConvertByEveryRoute(sus, 40);
 }
 
 TEST_F(ConverterImage, ProgramFindsItsSpriteSheetBesideItself) {

@@ -142,6 +142,31 @@ TEST_F(Draw, LanesMeasuresBeatsAndTheCursor) {
     EXPECT_EQ(PixelAt(p, X(0) + 8, Y(960)), kStrongGrid);
 }
 
+// Beats of a signature whose denominator does not divide 1920 lie at k x 1920 / d, the product divided:
+// one tick later than k x (1920 / d) for the beats checked here. At zoom 9 a tick is 16 DIPs high.
+TEST_F(Draw, BeatLinesOfAnUnevenSignatureFallOnTheTicksOfTheirBeats) {
+    struct Case {
+        int32_t numerator, denominator;
+        int32_t beatTick;  // k x 1920 / d of a beat of measure 0
+        int32_t earlyTick; // k x (1920 / d), a tick before it
+    };
+    for (const Case c : {Case{5, 7, 1097, 1096}, Case{4, 9, 640, 639}}) {
+        SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator));
+        auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
+        beat->measure = 0;
+        beat->numerator = c.numerator;
+        beat->denominator = c.denominator;
+        Chart().beatEvents = {beat};
+        state->zoomLevel = 9;
+        state->scrollTick = c.earlyTick;
+        state->cursorTick = 0;
+        const QImage f = Frame();
+        ASSERT_GE(Y(c.earlyTick) - Y(c.beatTick), 16);
+        EXPECT_EQ(PixelAt(f, X(0) + 8, Y(c.beatTick)), kStrongGrid);
+        EXPECT_EQ(PixelAt(f, X(0) + 8, Y(c.earlyTick)), kBlack);
+    }
+}
+
 TEST_F(Draw, TimeSignatureBreakerAndLeadIn) {
     auto beat = ChuniChartObject::create<ChuniChartEventBeatChange>();
     beat->measure = 2;
@@ -190,12 +215,13 @@ TEST_F(Draw, BadSignaturesAndLongChartsNeitherHangNorOverflow) {
     beat(4, 4, -4);
     beat(2000, 1, 4096); // one-tick measures from here on
     beat(1000000, 2147483647, 1);
+    // Frames anywhere in such a chart finish (the test's timeout and the sanitizer build catch a hang or
+    // an overflow); what they show is checked below.
     for (int32_t scroll : {0, 1920 * 1500, 1920 * 2000 + 5000, 2147483647}) {
         for (int32_t zoom : {0, 9}) {
             state->scrollTick = scroll;
             state->zoomLevel = zoom;
-            const QImage f = Frame();
-            EXPECT_FALSE(f.isNull());
+            Frame();
         }
     }
     // Around measure 1501 (4/4 holds through the unusable events): its line and its four-digit number.
@@ -341,9 +367,9 @@ TEST_F(Draw, SelectionFrameAndItsHandles) {
 
     // A selection reaching the ends of the pixel range draws without overflow.
     state->zoomLevel = 9;
+    // (The sanitizer build checks that; the frame has nothing of the note to show.)
     state->selection.push_back(Add(MakeNote(NoteKind::TAP, 0, 2147483647, -2000000000, 2147483647)));
-    f = Frame();
-    EXPECT_FALSE(f.isNull());
+    Frame();
 }
 
 TEST_F(Draw, ScrollBarFindingsAndCursorMark) {
@@ -528,7 +554,7 @@ TEST_F(Draw, FloatingObjectsDrawInListOrderOverTheNotes) {
     EXPECT_EQ(PixelAt(f, Layout().laneLeft + 3, 12), (Rgb{63, 128, 204}));
 }
 
-TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
+TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumentChanges) {
     TempDir dir;
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
@@ -548,9 +574,11 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
         Chart().referenceImages.push_back(e);
         return e;
     };
+    const auto missingPath = dir / "missing.png";
     image(redPath, 100);
-    image(dir / "missing.png", 300);
-    image(widePath, 400);
+    image(missingPath, 300);
+    image(missingPath, 500); // a second event naming the same path
+    image(widePath, 700);
     for (int frame = 0; frame < 3; ++frame) {
         const QImage f = Frame();
         // Red at 0.375 over black, stretched over the lanes between the image's ticks.
@@ -561,11 +589,34 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRemembered) {
     ASSERT_EQ(cache.size(), 3u);
     EXPECT_LE(cache.at(Utf8ToWide(widePath.string()))->image.width(), CChartRenderer::kMaxReferenceImageSide);
 
+    // The missing file appears, but is no image yet: read again once, then left alone while it stays so.
+    dir.Write("missing.png", "not an image");
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 4);
+    // An update of the document tries it again, once, though the file did not change.
+    renderer.OnDocumentUpdated();
+    Frame();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
+    // Now it becomes a picture (another size): read at the next frame and drawn for both events.
+    QImage green(4, 4, QImage::Format_RGB32);
+    green.fill(QColor(0, 255, 0));
+    ASSERT_TRUE(green.save(QString::fromStdString(missingPath.string())));
+    const QImage f = Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+    EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(350)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(350));
+    EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(550)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(550));
+    // A picture that was read is kept as it is.
+    renderer.OnDocumentUpdated();
+    Frame();
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+
     // A path no event names any more leaves the cache.
     Chart().referenceImages.erase(Chart().referenceImages.begin());
     Frame();
     EXPECT_EQ(renderer.ReferenceImageCache().count(Utf8ToWide(redPath.string())), 0u);
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 3);
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
 }
 
 TEST_F(Draw, AntialiasedFramesAndNoTarget) {

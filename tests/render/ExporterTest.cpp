@@ -286,15 +286,25 @@ TEST_F(Exporter, SavesPngAtomically) {
     EXPECT_EQ(files, 1); // no temporary files left behind
 }
 
-TEST(NoteIconSheetFile, MatchesItsGenerator) {
+// A regeneration check only: the bundled sheet is what tools/make_note_icons draws today. Whether the
+// sheet is right is guarded by the layout check below and by the exporter tests above, whose pixels are
+// worked out by hand.
+TEST(NoteIconSheetRegeneration, TheBundledSheetIsWhatItsProgramDraws) {
     EnsureGuiApplication();
     const QImage file(QStringLiteral(TOV_SOURCE_DIR "/data/note_icons.png"));
     ASSERT_FALSE(file.isNull());
-    const QImage made = MakeNoteIconSheet();
     EXPECT_EQ(file.size(), QSize(NoteIconSheet::kSheetWidth, NoteIconSheet::kSheetHeight));
-    EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32), made.convertToFormat(QImage::Format_ARGB32))
+    EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32),
+              MakeNoteIconSheet().convertToFormat(QImage::Format_ARGB32))
         << "data/note_icons.png differs from what tools/make_note_icons draws; remake it";
-    // Every head row has opaque caps, fills and centre; every glyph cell has ink.
+}
+
+// The layout the exporter reads: every head row has opaque caps, fills and centre where the exporter
+// takes them, every glyph cell has ink.
+TEST(NoteIconSheet, HeadRowsAndGlyphCellsAreWhereTheExporterReadsThem) {
+    EnsureGuiApplication();
+    const QImage made = MakeNoteIconSheet();
+    ASSERT_EQ(made.size(), QSize(NoteIconSheet::kSheetWidth, NoteIconSheet::kSheetHeight));
     for (int row = 0; row < NoteIconSheet::kRowCount; ++row) {
         const int y = row * NoteIconSheet::kHeadHeight + 1;
         for (int x : {0, 1, 2, 3, 4, 5, 7, 8, 9}) {

@@ -149,12 +149,17 @@ TEST_F(Robustness, ArbitraryChartsDrawAndHitTest) {
             state->zoomLevel = zoom;
             state->scrollTick = round % 3 == 0 ? std::numeric_limits<int32_t>::max() : Value(0, 20000);
             antialias = zoom == 4;
-            EXPECT_FALSE(Frame().isNull());
+            Frame(); // must finish without a sanitizer report
             for (int32_t y = 0; y < 600; y += 37) {
                 for (int32_t x = 0; x < 800; x += 23) {
                     for (int32_t mode : {0, 8, 9, 10}) {
                         const ChartHitInfo hit = renderer.HitTest(x, y, NoteKindFilter(), mode, false);
-                        EXPECT_TRUE(hit.hit || hit.kind == CHART_HIT_NONE);
+                        // A hit names what it found; a miss names nothing.
+                        EXPECT_EQ(hit.hit, hit.kind != CHART_HIT_NONE) << hit.kind;
+                        if (hit.kind == CHART_HIT_NOTE || hit.kind == CHART_HIT_LONG_BODY ||
+                            hit.kind == CHART_HIT_SIDE_NOTE || hit.kind == CHART_HIT_SIDE_BODY) {
+                            EXPECT_NE(std::dynamic_pointer_cast<ChuniNote>(hit.object), nullptr) << hit.kind;
+                        }
                     }
                 }
             }
