@@ -6,6 +6,7 @@
 #include "app/CustomWindowFrame.h"
 #include "app/DarkPalette.h"
 #include "app/QtText.h"
+#include "app/ToolbarControls.h"
 #include "app/ToolbarIcons.h"
 #include "base/NumberText.h"
 #include "resource/StringIds.h"
@@ -14,10 +15,12 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -42,6 +45,8 @@ CMainFrame::CMainFrame(CTovalundApp& app, CTovalundDoc& document)
 }
 
 CMainFrame::~CMainFrame() {
+    // The customisation dialog talks to the tool bars when it goes: before they do.
+    delete customizeDialog_.data();
     // Before the view and the panes go, so that nothing asks the frame for them any more.
     app_.OnMainFrameDestroyed(this);
 }
@@ -75,6 +80,8 @@ bool CMainFrame::Create() {
     viewWidget_ = new ChartViewWidget(app_, document_, splitter_);
     splitter_->addWidget(viewWidget_);
     setCentralWidget(splitter_);
+    WatchViewWidget(viewWidget_);
+    activeWidget_ = viewWidget_;
     viewWidget_->setFocus();
 
     ApplyToolbarLock();
@@ -82,8 +89,84 @@ bool CMainFrame::Create() {
     return true;
 }
 
+ChartViewWidget* CMainFrame::ActiveViewWidget() const {
+    return activeWidget_ != nullptr ? activeWidget_ : viewWidget_;
+}
+
 CTovalundView* CMainFrame::ActiveView() const {
-    return viewWidget_ != nullptr ? &viewWidget_->View() : nullptr;
+    ChartViewWidget* widget = ActiveViewWidget();
+    return widget != nullptr ? &widget->View() : nullptr;
+}
+
+void CMainFrame::WatchViewWidget(ChartViewWidget* widget) {
+    // The frame hears of the view's context-menu requests and of its focus (the active view).
+    widget->installEventFilter(this);
+}
+
+void CMainFrame::OnSplitView() {
+    // Not while a chart plays.
+    bool playing = document_.Services().playback != nullptr && document_.Services().playback->IsPlaying();
+    for (const CTovalundView* view : Views()) {
+        playing = playing || view->GetState()->playing;
+    }
+    if (playing) {
+        return;
+    }
+    if (splitWidget_ != nullptr) {
+        ChartViewWidget* right = splitWidget_;
+        splitWidget_ = nullptr;
+        if (activeWidget_ == right) {
+            activeWidget_ = viewWidget_;
+        }
+        delete right; // its view leaves the document
+        viewWidget_->setFocus();
+        return;
+    }
+    const int half = width() / 2;
+    splitWidget_ = new ChartViewWidget(app_, document_, splitter_);
+    splitter_->addWidget(splitWidget_);
+    splitter_->setSizes({half, std::max(width() - half, 100)});
+    WatchViewWidget(splitWidget_);
+    if (QLayout* layout = splitter_->layout()) {
+        layout->activate();
+    }
+    splitWidget_->resize(std::max(width() - half, 100), viewWidget_->height());
+    // The new view starts where the other one is: cursor, playing flag, scroll position and zoom.
+    CTovalundView& right = splitWidget_->View();
+    right.OnInitialUpdate();
+    const CTovalundViewState& left = *viewWidget_->View().GetState();
+    CTovalundViewState& state = *right.GetState();
+    state.cursorTick = left.cursorTick;
+    state.playing = left.playing;
+    state.scrollTick = left.scrollTick;
+    state.zoomLevel = left.zoomLevel;
+    state.scrollExtent = std::max(state.scrollExtent, left.scrollExtent);
+    splitWidget_->update();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* widget = dynamic_cast<ChartViewWidget*>(watched)) {
+        if (event->type() == QEvent::FocusIn) {
+            activeWidget_ = widget;
+        } else if (event->type() == QEvent::ContextMenu) {
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            uint32_t flags = 0;
+            if (menuEvent->modifiers() & Qt::ShiftModifier) {
+                flags |= MouseKeyFlags::Shift;
+            }
+            if (menuEvent->modifiers() & Qt::ControlModifier) {
+                flags |= MouseKeyFlags::Control;
+            }
+            activeWidget_ = widget;
+            widget->View().OnContextMenu(flags, ClientPoint{menuEvent->pos().x(), menuEvent->pos().y()});
+            return true;
+        }
+        return false;
+    }
+    if (auto* bar = qobject_cast<QToolBar*>(watched)) {
+        return ToolbarEvent(bar, event);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 std::vector<CTovalundView*> CMainFrame::Views() const {
@@ -133,6 +216,10 @@ QString CMainFrame::PaneText(int32_t paneId) const {
 }
 
 void CMainFrame::SaveWorkspace(tov::ISettingsStore& store) const {
+    store.WriteString(ProfileSection::Workspace, u"Toolbars", layout_.Encode());
+    if (rateAction_ != nullptr) {
+        store.WriteBinary(ProfileSection::Workspace, u"PlaybackRateSlider", rateAction_->Settings().Save());
+    }
     const QByteArray geometry = saveGeometry();
     const QByteArray state = saveState();
     store.WriteBinary(ProfileSection::Workspace, u"Geometry",
@@ -141,6 +228,27 @@ void CMainFrame::SaveWorkspace(tov::ISettingsStore& store) const {
 }
 
 void CMainFrame::LoadWorkspace(const tov::ISettingsStore& store, bool restoreLayout) {
+    // The buttons first, so that user tool bars exist when the docking layout places them.
+    if (const auto text = store.ReadString(ProfileSection::Workspace, u"Toolbars")) {
+        ToolbarLayout stored;
+        if (stored.Decode(*text)) {
+            layout_ = std::move(stored);
+            RebuildAllToolbars();
+        }
+    }
+    if (const auto block = store.ReadBinary(ProfileSection::Workspace, u"PlaybackRateSlider");
+        block && rateAction_ != nullptr) {
+        SliderButtonSettings settings = rateAction_->Settings();
+        if (settings.Load(*block)) {
+            // The rate's own range and value stay the program's; the look of the control is the user's.
+            const SliderButtonSettings fixed = rateAction_->Settings();
+            settings.rangeMin = fixed.rangeMin;
+            settings.rangeMax = fixed.rangeMax;
+            settings.pos = GetAppState().PlaybackRate;
+            settings.width = std::clamp(settings.width, 40, 400);
+            rateAction_->SetSettings(settings);
+        }
+    }
     if (const auto geometry = store.ReadBinary(ProfileSection::Workspace, u"Geometry")) {
         restoreGeometry(QByteArray(reinterpret_cast<const char*>(geometry->data()),
                                    static_cast<qsizetype>(geometry->size())));

@@ -1,21 +1,29 @@
 #pragma once
 
+#include "app/ToolbarLayout.h"
 #include "resource/CommandIds.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+class CPaneProofread;
+class CPaneNoteFilter;
 class CTovalundApp;
 class CTovalundDoc;
 class CTovalundView;
 class ChartViewWidget;
 class CustomWindowFrame;
+class ToolbarComboAction;
+class ToolbarCustomizeDialog;
+class ToolbarSliderAction;
 class QAction;
 class QComboBox;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -42,8 +50,13 @@ public:
     uint64_t Handle() const { return handle_; }
 
     CTovalundView* ActiveView() const;
-    ChartViewWidget* ActiveViewWidget() const { return viewWidget_; }
+    // The view that had the focus last (the left one until the right one got it).
+    ChartViewWidget* ActiveViewWidget() const;
     std::vector<CTovalundView*> Views() const;
+    // The two columns of the split view; the right one is null while the view is not split.
+    ChartViewWidget* LeftViewWidget() const { return viewWidget_; }
+    ChartViewWidget* RightViewWidget() const { return splitWidget_; }
+    bool IsSplit() const { return splitWidget_ != nullptr; }
 
     // Hands a playback notification to every view of the document it names.
     void FanOutPlaybackNotify(uint64_t code, uint64_t document);
@@ -67,19 +80,49 @@ public:
 
     // The parts, for those who drive the frame.
     QAction* Action(int32_t commandId) const;
-    QComboBox* SnapCombo() const { return snapCombo_; }
-    QComboBox* TimelineCombo() const { return timelineCombo_; }
-    QSlider* RateSlider() const { return rateSlider_; }
+    // The first copy of each tool-bar control (null when no tool bar holds one).
+    QComboBox* SnapCombo() const;
+    QComboBox* TimelineCombo() const;
+    QSlider* RateSlider() const;
+    ToolbarComboAction* SnapAction() const { return snapAction_; }
+    ToolbarComboAction* TimelineAction() const { return timelineAction_; }
+    ToolbarSliderAction* RateAction() const { return rateAction_; }
     QDockWidget* Pane(int32_t paneId) const;
+    // The body of the findings dock.
+    CPaneProofread* ProofreadPane() const { return proofreadPane_; }
     QToolBar* Toolbar(int32_t toolbarId) const;
     QMenu* LanguageMenu() const { return languageMenu_; }
     // The program's own caption above the menu bar.
     CustomWindowFrame* CustomFrame() const { return customFrame_; }
+    CPaneNoteFilter* NoteFilterPane() const { return noteFilterPane_; }
+    QMenu* MenuOf(int32_t popupNumber) const;
+
+    // ---- Tool-bar arrangement ----
+    const ToolbarLayout& Layout() const { return layout_; }
+    // Changes the buttons of the tool bars (as the customisation dialog does); false when refused.
+    bool InsertToolbarCommand(int32_t toolbarId, size_t index, int32_t commandId);
+    bool RemoveToolbarCommand(int32_t toolbarId, size_t index);
+    bool MoveToolbarCommand(int32_t fromBar, size_t fromIndex, int32_t toBar, size_t toIndex);
+    // A new user tool bar, docked at the top; its id, or 0 when there are 20 already.
+    int32_t AddUserToolbar();
+    bool RemoveUserToolbar(int32_t toolbarId);
+    // Puts the fixed tool bars back to their first buttons.
+    void ResetToolbars();
+    // While the customisation dialog is open, buttons are dragged instead of pressed.
+    bool Customizing() const { return customizing_; }
+    void SetCustomizing(bool on);
+    ToolbarCustomizeDialog* CustomizeDialog() const;
+    // The index a drop at a point of a tool bar inserts before.
+    size_t DropIndex(int32_t toolbarId, const QPoint& point) const;
 
     // The title's program name and version.
     static constexpr char16_t kTitle[] = u"Tovalund 1.8.0";
 
+    // Splits the chart view into two columns, or joins them again (nothing while playing).
+    void OnSplitView();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -92,8 +135,19 @@ private:
     void CreateStatusBar();
     bool CreatePanes();
     void FillLanguageMenu();
-    void OnSnapChanged(int index);
-    void OnTimelineChanged(int index);
+    void OnSnapChosen(int data);
+    void OnTimelineChosen(int data);
+    void CreateToolbarControls();
+    QToolBar* MakeToolbar(int32_t id, const QString& caption);
+    void RebuildToolbar(int32_t id);
+    void RebuildAllToolbars();
+    void WatchViewWidget(ChartViewWidget* widget);
+    void WatchToolbar(QToolBar* bar);
+    bool ToolbarEvent(QToolBar* bar, QEvent* event);
+    int32_t ToolbarIdOf(const QToolBar* bar) const;
+    void OnCustomize();
+    void OnHelp();
+    bool CanOpenHelp() const;
 
     CTovalundApp& app_;
     CTovalundDoc& document_;
@@ -102,14 +156,22 @@ private:
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
     std::map<int32_t, QLabel*> statusPanes_;
+    std::map<int32_t, QMenu*> menus_;
     QSplitter* splitter_ = nullptr;
     ChartViewWidget* viewWidget_ = nullptr;
-    QComboBox* snapCombo_ = nullptr;
-    QComboBox* timelineCombo_ = nullptr;
-    QSlider* rateSlider_ = nullptr;
+    ChartViewWidget* splitWidget_ = nullptr;
+    ChartViewWidget* activeWidget_ = nullptr;
+    ToolbarComboAction* snapAction_ = nullptr;
+    ToolbarComboAction* timelineAction_ = nullptr;
+    ToolbarSliderAction* rateAction_ = nullptr;
+    CPaneNoteFilter* noteFilterPane_ = nullptr;
+    ToolbarLayout layout_;
+    bool customizing_ = false;
+    QPointer<QDialog> customizeDialog_;
     QMenu* recentMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     std::vector<QAction*> recentActions_;
     bool updatingCombos_ = false;
     CustomWindowFrame* customFrame_ = nullptr;
+    CPaneProofread* proofreadPane_ = nullptr;
 };

@@ -36,9 +36,29 @@ QString PopupText(CTovalundApp& app, uint32_t number) {
     return ToQString(app.GetResString(tov::kPopupTextBase + number));
 }
 
-QAction* WithShortcut(QAction* action, const QKeySequence& keys) {
-    action->setShortcut(keys);
-    return action;
+} // namespace
+
+namespace {
+// Commands whose items and buttons show a check mark.
+bool IsCheckableCommand(int32_t id) {
+    switch (id) {
+    case CommandId::ToolPen:
+    case CommandId::ToolRangeSelect:
+    case CommandId::ToolEraser:
+    case CommandId::ToolAttributeEdit:
+    case CommandId::ShowControlPoints:
+    case CommandId::ShowSlideJudgeArea:
+    case CommandId::UnlinkSlideStart:
+    case CommandId::Metronome:
+    case CommandId::CursorAtBottom:
+    case CommandId::SplitView:
+    case CommandId::LockToolbars:
+    case CommandId::ViewStatusBar:
+    case CommandId::PlayFromCursor:
+        return true;
+    default:
+        return IsNoteTypeCommand(id);
+    }
 }
 } // namespace
 
@@ -56,7 +76,7 @@ QAction* CMainFrame::MakeAction(int32_t id, bool checkable) {
     action->setToolTip(Text(static_cast<uint32_t>(id)));
     action->setIcon(CommandIcon(id, style()));
     action->setIconVisibleInMenu(false);
-    action->setCheckable(checkable);
+    action->setCheckable(checkable || IsCheckableCommand(id));
     action->setData(id);
     action->setEnabled(false);
     connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
@@ -69,39 +89,80 @@ QAction* CMainFrame::Action(int32_t commandId) const {
     return it != actions_.end() ? it->second : nullptr;
 }
 
+QMenu* CMainFrame::MenuOf(int32_t popupNumber) const {
+    const auto it = menus_.find(popupNumber);
+    return it != menus_.end() ? it->second : nullptr;
+}
+
 void CMainFrame::CreateMenus() {
     QMenuBar* bar = menuBar();
+    auto popup = [this](QMenu* parent, int32_t number) {
+        QMenu* menu = parent != nullptr ? parent->addMenu(PopupText(app_, static_cast<uint32_t>(number)))
+                                        : menuBar()->addMenu(PopupText(app_, static_cast<uint32_t>(number)));
+        menus_[number] = menu;
+        return menu;
+    };
+    auto item = [this](QMenu* menu, int32_t id, const QKeySequence& keys = QKeySequence()) {
+        QAction* action = MakeAction(id);
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+        }
+        menu->addAction(action);
+        return action;
+    };
+    (void)bar;
 
-    QMenu* file = bar->addMenu(PopupText(app_, 1));
-    file->addAction(WithShortcut(MakeAction(CommandId::FileNew), QKeySequence(Qt::CTRL | Qt::Key_N)));
-    file->addAction(WithShortcut(MakeAction(CommandId::FileOpen), QKeySequence(Qt::CTRL | Qt::Key_O)));
-    file->addAction(WithShortcut(MakeAction(CommandId::FileSave), QKeySequence(Qt::CTRL | Qt::Key_S)));
-    file->addAction(MakeAction(CommandId::FileSaveAs));
+    QMenu* file = popup(nullptr, 1);
+    item(file, CommandId::FileNew, QKeySequence(Qt::CTRL | Qt::Key_N));
+    item(file, CommandId::FileOpen, QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(file, CommandId::FileSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+    item(file, CommandId::FileSaveAs);
     file->addSeparator();
-    file->addAction(MakeAction(CommandId::Import));
+    item(file, CommandId::Import);
+    item(file, CommandId::Export, QKeySequence(Qt::Key_F5));
+    item(file, CommandId::ExportAs);
+    item(file, CommandId::ConvertToImage);
     file->addSeparator();
-    recentMenu_ = file->addMenu(PopupText(app_, 6));
+    item(file, CommandId::ChartProperties, QKeySequence(Qt::Key_P));
     file->addSeparator();
-    file->addAction(MakeAction(CommandId::AppExit));
+    recentMenu_ = popup(file, 6);
+    file->addSeparator();
+    item(file, CommandId::AppExit);
     RebuildRecentFileMenu();
 
-    QMenu* edit = bar->addMenu(PopupText(app_, 2));
-    edit->addAction(WithShortcut(MakeAction(CommandId::EditUndo), QKeySequence(Qt::CTRL | Qt::Key_Z)));
-    edit->addAction(WithShortcut(MakeAction(CommandId::EditRedo), QKeySequence(Qt::CTRL | Qt::Key_Y)));
+    QMenu* edit = popup(nullptr, 2);
+    item(edit, CommandId::EditUndo, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(edit, CommandId::EditRedo, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    edit->addSeparator();
+    item(edit, CommandId::EditCut, QKeySequence(Qt::CTRL | Qt::Key_X));
+    item(edit, CommandId::EditCopy, QKeySequence(Qt::CTRL | Qt::Key_C));
+    item(edit, CommandId::EditPaste, QKeySequence(Qt::CTRL | Qt::Key_V));
+    item(edit, CommandId::PasteMirrored, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    item(edit, CommandId::EditClear, QKeySequence(Qt::Key_Delete));
+    edit->addSeparator();
+    item(edit, CommandId::EditSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A));
+    item(edit, CommandId::Deselect, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    edit->addSeparator();
+    item(edit, CommandId::MoveToTimeline, QKeySequence(Qt::CTRL | Qt::Key_T));
+    // Reached by its key only: copying events copies notes too, as copy does.
+    QAction* copyEvents = MakeAction(CommandId::CopyEvents);
+    copyEvents->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addAction(copyEvents);
 
-    QMenu* view = bar->addMenu(PopupText(app_, 3));
-    QMenu* bars = view->addMenu(PopupText(app_, 8));
-    view->addAction(MakeAction(CommandId::ViewStatusBar, true));
+    QMenu* view = popup(nullptr, 3);
+    QMenu* bars = popup(view, 8);
+    item(view, CommandId::ViewStatusBar);
     view->addSeparator();
-    view->addAction(MakeAction(CommandId::ZoomIn));
-    view->addAction(MakeAction(CommandId::ZoomOut));
+    item(view, CommandId::ZoomIn);
+    item(view, CommandId::ZoomOut);
     view->addSeparator();
-    view->addAction(WithShortcut(MakeAction(CommandId::ShowControlPoints, true), QKeySequence(Qt::Key_C)));
-    view->addAction(MakeAction(CommandId::ShowSlideJudgeArea, true));
-    view->addAction(MakeAction(CommandId::CursorAtBottom, true));
-    view->addAction(MakeAction(CommandId::SplitView, true));
+    item(view, CommandId::ShowControlPoints, QKeySequence(Qt::Key_C));
+    item(view, CommandId::ShowSlideJudgeArea);
+    item(view, CommandId::CursorAtBottom);
+    item(view, CommandId::SplitView);
     view->addSeparator();
-    view->addAction(MakeAction(CommandId::LockToolbars, true));
+    item(view, CommandId::LockToolbars);
+    item(view, CommandId::Customize);
     // The tool bars and panes list themselves once they exist.
     connect(bars, &QMenu::aboutToShow, this, [this, bars] {
         bars->clear();
@@ -112,29 +173,82 @@ void CMainFrame::CreateMenus() {
         for (const auto& [id, pane] : panes_) {
             bars->addAction(pane->toggleViewAction());
         }
+        bars->addSeparator();
+        bars->addAction(MakeAction(CommandId::Customize));
     });
 
-    QMenu* tools = bar->addMenu(PopupText(app_, 4));
-    tools->addAction(WithShortcut(MakeAction(CommandId::ToolPen, true), QKeySequence(Qt::Key_W)));
-    tools->addAction(WithShortcut(MakeAction(CommandId::ToolRangeSelect, true), QKeySequence(Qt::Key_S)));
-    tools->addAction(WithShortcut(MakeAction(CommandId::ToolEraser, true), QKeySequence(Qt::Key_E)));
-    tools->addAction(WithShortcut(MakeAction(CommandId::ToolAttributeEdit, true), QKeySequence(Qt::Key_A)));
+    QMenu* insert = popup(nullptr, 10);
+    item(insert, CommandId::InsertBpm, QKeySequence(Qt::Key_B));
+    item(insert, CommandId::InsertTimelineSpeed, QKeySequence(Qt::Key_N));
+    item(insert, CommandId::InsertCurvedTimelineSpeed);
+    item(insert, CommandId::InsertNoteSpeed, QKeySequence(Qt::Key_D));
+    item(insert, CommandId::InsertBeat, QKeySequence(Qt::Key_M));
+    item(insert, CommandId::InsertMeasureBreaker);
+    item(insert, CommandId::InsertReferenceImage);
+    insert->addSeparator();
+    item(insert, CommandId::InsertCurvedSlide, QKeySequence(Qt::Key_R));
+    item(insert, CommandId::InsertZigzagSlide, QKeySequence(Qt::Key_Z));
+    item(insert, CommandId::InsertScriptSlide);
+    insert->addSeparator();
+    item(insert, CommandId::EditBookmarks);
+    item(insert, CommandId::InsertBookmark);
+
+    QMenu* transform = popup(nullptr, 11);
+    item(transform, CommandId::MirrorNotes, QKeySequence(Qt::Key_H));
+    item(transform, CommandId::FlipInTime, QKeySequence(Qt::Key_V));
+    transform->addSeparator();
+    item(transform, CommandId::JoinSlidesRelay, QKeySequence(Qt::Key_J));
+    item(transform, CommandId::JoinSlidesControl, QKeySequence(Qt::SHIFT | Qt::Key_J));
+    item(transform, CommandId::SplitSlide, QKeySequence(Qt::Key_K));
+    item(transform, CommandId::SlideToAirSlide, QKeySequence(Qt::Key_G));
+    item(transform, CommandId::AirSlideToSlide);
+    transform->addSeparator();
+    item(transform, CommandId::JoinAirCrush);
+    item(transform, CommandId::SplitAirCrush);
+    transform->addSeparator();
+    item(transform, CommandId::ScaleTime, QKeySequence(Qt::Key_L));
+
+    QMenu* play = popup(nullptr, 12);
+    item(play, CommandId::PlayFromCursor, QKeySequence(Qt::Key_Space));
+    item(play, CommandId::PlayFromStart, QKeySequence(Qt::CTRL | Qt::Key_Space));
+    item(play, CommandId::PlayVariableRate);
+    play->addSeparator();
+    item(play, CommandId::Metronome);
+
+    QMenu* tools = popup(nullptr, 4);
+    item(tools, CommandId::ToolPen, QKeySequence(Qt::Key_W));
+    item(tools, CommandId::ToolRangeSelect, QKeySequence(Qt::Key_S));
+    item(tools, CommandId::ToolEraser, QKeySequence(Qt::Key_E));
+    item(tools, CommandId::ToolAttributeEdit, QKeySequence(Qt::Key_A));
     tools->addSeparator();
-    tools->addAction(MakeAction(CommandId::UnlinkSlideStart, true));
-    tools->addAction(MakeAction(CommandId::Metronome, true));
+    item(tools, CommandId::UnlinkSlideStart);
     tools->addSeparator();
-    tools->addAction(MakeAction(CommandId::Settings));
+    item(tools, CommandId::Proofread, QKeySequence(Qt::Key_F4));
+    item(tools, CommandId::CountCombos);
+    item(tools, CommandId::AnalyzeBpm);
     tools->addSeparator();
-    languageMenu_ = tools->addMenu(PopupText(app_, 7));
+    item(tools, CommandId::CreateCourse);
+    item(tools, CommandId::Settings);
+    tools->addSeparator();
+    languageMenu_ = popup(tools, 7);
     connect(languageMenu_, &QMenu::aboutToShow, this, &CMainFrame::FillLanguageMenu);
     FillLanguageMenu();
 
-    QMenu* window = bar->addMenu(PopupText(app_, 9));
-    window->addAction(MakeAction(CommandId::NewWindow));
+    QMenu* simulator = popup(nullptr, 13);
+    item(simulator, CommandId::StartSync);
+    item(simulator, CommandId::SimulatorFolder);
 
-    QMenu* help = bar->addMenu(PopupText(app_, 5));
-    help->addAction(MakeAction(CommandId::Help));
-    help->addAction(MakeAction(CommandId::AppAbout));
+    QMenu* extensions = popup(nullptr, 14);
+    item(extensions, CommandId::PluginFirst); // "(None)" until plug-ins can be loaded
+    extensions->addSeparator();
+    item(extensions, CommandId::ManagePlugins);
+
+    QMenu* window = popup(nullptr, 9);
+    item(window, CommandId::NewWindow);
+
+    QMenu* help = popup(nullptr, 5);
+    item(help, CommandId::Help);
+    item(help, CommandId::AppAbout);
 }
 
 void CMainFrame::FillLanguageMenu() {

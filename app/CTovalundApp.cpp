@@ -7,6 +7,7 @@
 #include "app/ChartViewWidget.h"
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
+#include "app/QtClipboard.h"
 #include "app/QtText.h"
 #include "app/UiText.h"
 #include "app/dialogs/CValueDialogs.h"
@@ -106,9 +107,13 @@ bool CTovalundApp::InitInstance() {
     SetUiTextSource([this](uint32_t id) { return GetResString(id); });
 
     // 13. The document with its frame and view.
+    clipboard_ = new QtClipboard(this);
     valueDialogs_ = std::make_unique<CValueDialogs>(*this, [this] { return static_cast<QWidget*>(frame_); });
-    EditorServices services{this, nullptr, nullptr};
-    services.valueDialogs = valueDialogs_.get();
+    EditorServices services;
+    services.app = this;
+    services.clipboard = clipboard_;
+    // The program's own dialogs, unless whoever made the application brought others.
+    services.valueDialogs = options_.valueDialogs != nullptr ? options_.valueDialogs : valueDialogs_.get();
     document_ = std::make_unique<CTovalundDoc>(services);
     frame_ = new CMainFrame(*this, *document_);
     if (!frame_->Create()) {

@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <atomic>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include <vector>
 
 class CMainFrame;
+class CTovalundDialog;
 class CTovalundMessageBox;
 class CValueDialogs;
 
@@ -33,7 +35,7 @@ class CValueDialogs;
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
 
 // The file dialogs the application shows.
-enum class FileDialogKind { OpenChart, SaveChart, ImportChart };
+enum class FileDialogKind { OpenChart, SaveChart, ImportChart, ExportRvc, ReferenceImage };
 
 // The languages the editor offers: code and display name, by index (command 8050 + index).
 struct LanguageEntry {
@@ -59,6 +61,9 @@ public:
         std::unique_ptr<tov::ISettingsStore> settingsStore;
         // Show the main window at the end of start-up.
         bool showMainWindow = true;
+        // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); empty: the
+        // program's own.
+        IValueDialogs* valueDialogs = nullptr;
     };
 
     explicit CTovalundApp(Options options);
@@ -89,15 +94,16 @@ public:
                            int32_t promptId, bool offerDontShowAgain, int32_t answerWhenSkipped,
                            const std::u16string& key) override;
     void RunMessageBox(CustomMessageBox& box) override;
-    // The chart-property sheet and the proofreading dialog come with their own subsystems; until then
-    // both answer as if the user had cancelled.
+    // The chart-property sheet comes with its own subsystem; until then it answers as if the user had
+    // cancelled.
     bool RunChartPropertySheet(ChuniChart& /*chart*/, const std::u16string& /*chartFolder*/) override {
         return false;
     }
-    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& /*rules*/,
-                            std::vector<uint8_t>& /*checked*/) override {
-        return false;
-    }
+    bool RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
+                            std::vector<uint8_t>& checked) override;
+    // Runs one of the program's dialogs modally (through `dialogScript` when it is set); the id it ended
+    // with.
+    int32_t RunDialog(CTovalundDialog& dialog);
     // The cursor of an id (system cursors 32512..32672, the program's own otherwise), made once and kept;
     // empty (and not kept) for an id without a cursor.
     std::optional<QCursor> GetCachedCursor(int32_t id);
@@ -106,7 +112,7 @@ public:
     void UpdateFrameTitle() override;
     void SelectComboBoxItem(int32_t commandId, int32_t itemData) override;
     std::filesystem::path ChooseSavePath(const std::filesystem::path& suggested) override;
-    IProofreadPane* GetProofreadPane() override { return nullptr; }
+    IProofreadPane* GetProofreadPane() override;
     IWaveformPane* GetWaveformPane() override { return nullptr; }
     ISyncDialog* GetSyncDialog() override { return nullptr; }
     // The front-view pane binds itself to the active view and repaints.
@@ -175,6 +181,20 @@ public:
     // When set, popup menus go here instead of being shown: the menu as data in, the chosen command out
     // (0: dismissed).
     std::function<int32_t(const PopupMenu&)> popupMenuPresenter;
+    // When set, a dialog run by `RunDialog` is handed to it once it is shown, inside its modal loop; the
+    // script works the dialog's real controls and ends it. A dialog still open `dialogScriptTimeoutMs`
+    // after it was shown is ended with IDCANCEL and counted in `dialogScriptTimeouts`, so that a script
+    // that fails to end it cannot hang its caller.
+    std::function<void(CTovalundDialog&)> dialogScript;
+    int dialogScriptTimeoutMs = 5000;
+    int dialogScriptTimeouts = 0;
+    // When set, addresses (the guide) go here instead of to the desktop; the answer says whether it was
+    // opened.
+    std::function<bool(const QUrl&)> urlOpener;
+
+    // The guide installed beside the program.
+    std::filesystem::path HelpPath() const { return programFolder_ / "README.md"; }
+    IClipboard* Clipboard() const { return clipboard_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -187,6 +207,10 @@ private:
     std::filesystem::path AskForFile(FileDialogKind kind, const std::filesystem::path& suggested);
     bool OnAppCommand(int32_t id);
     bool OnDocumentCommand(int32_t id);
+    // Export to the simulator's chart text: asks for a file when there is no export path yet, when
+    // `askAlways`, or right after a chart was opened, created or imported.
+    void OnExportRvc(bool askAlways);
+    void OnInsertReferenceImage();
     void OnNewWindow();
     void AddToRecentFiles(const std::filesystem::path& path);
 
@@ -200,6 +224,7 @@ private:
     std::vector<std::u16string> enabledPlugins_;
     CTovalundCommandLineInfo commandLine_;
     std::unique_ptr<CValueDialogs> valueDialogs_;
+    IClipboard* clipboard_ = nullptr;
     std::unique_ptr<CTovalundDoc> document_;
     CMainFrame* frame_ = nullptr;
     std::atomic<uint64_t> mainWindowHandle_{0};

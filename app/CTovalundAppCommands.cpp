@@ -86,8 +86,47 @@ bool CTovalundApp::OnDocumentCommand(int32_t id) {
     case CommandId::FileSaveAs:
         OnFileSaveAs();
         return true;
+    case CommandId::Export:
+    case CommandId::ExportAs:
+        OnExportRvc(id == CommandId::ExportAs);
+        return true;
+    case CommandId::InsertReferenceImage:
+        OnInsertReferenceImage();
+        return true;
     default:
         return false;
+    }
+}
+
+void CTovalundApp::OnExportRvc(bool askAlways) {
+    std::filesystem::path path(WideToUtf8(document_->exportPath));
+    if (path.empty() || askAlways || document_->exportAskAgain) {
+        std::filesystem::path suggested = path;
+        if (suggested.empty() && !document_->GetPathName().empty()) {
+            suggested = document_->GetPathName();
+            suggested.replace_extension(".rvc");
+        }
+        path = AskForFile(FileDialogKind::ExportRvc, suggested);
+        if (path.empty()) {
+            return; // cancelled
+        }
+        if (!path.has_extension()) {
+            path += ".rvc";
+        }
+    }
+    // The document checks the chart, writes the file atomically and reports either way; the path is
+    // kept only after a successful export.
+    document_->ExportRvcFile(path);
+}
+
+void CTovalundApp::OnInsertReferenceImage() {
+    CTovalundView* view = frame_ != nullptr ? frame_->ActiveView() : nullptr;
+    if (view == nullptr) {
+        return;
+    }
+    const std::filesystem::path path = AskForFile(FileDialogKind::ReferenceImage, {});
+    if (!path.empty()) {
+        view->InsertReferenceImage(Utf8ToWide(path.string()));
     }
 }
 

@@ -9,6 +9,8 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/proofread/CDialogProofread.h"
+#include "app/proofread/CPaneProofread.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -28,6 +30,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <climits>
 
@@ -175,6 +178,43 @@ int32_t CTovalundApp::RunBox(CTovalundMessageBox& box) {
     return box.ShowModal(QApplication::activeWindow());
 }
 
+int32_t CTovalundApp::RunDialog(CTovalundDialog& dialog) {
+    if (dialogScript) {
+        // Both run inside the dialog's modal loop, once it is shown.
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            if (dialog.isVisible()) {
+                dialogScript(dialog);
+            }
+        });
+        QTimer::singleShot(dialogScriptTimeoutMs, &dialog, [this, &dialog] {
+            if (dialog.isVisible()) {
+                ++dialogScriptTimeouts;
+                dialog.EndDialog(DialogResult::Cancel);
+            }
+        });
+    }
+    return dialog.DoModal();
+}
+
+bool CTovalundApp::RunProofreadDialog(const std::vector<ChuniChartProofreadFilter*>& rules,
+                                      std::vector<uint8_t>& checked) {
+    if (frame_ == nullptr) {
+        return false;
+    }
+    CDialogProofread dialog(
+        frame_, rules, [this](uint32_t id) { return GetResString(id); }, GetAppState());
+    if (RunDialog(dialog) != DialogResult::Ok) {
+        return false;
+    }
+    checked = dialog.Checked();
+    checked.resize(rules.size(), 0);
+    return true;
+}
+
+IProofreadPane* CTovalundApp::GetProofreadPane() {
+    return frame_ != nullptr ? frame_->ProofreadPane() : nullptr;
+}
+
 std::optional<QCursor> CTovalundApp::GetCachedCursor(int32_t id) {
     const auto it = cursorCache_.find(id);
     if (it != cursorCache_.end()) {
@@ -234,6 +274,16 @@ std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::f
     case FileDialogKind::SaveChart:
         chosen =
             QFileDialog::getSaveFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
+        break;
+    case FileDialogKind::ExportRvc:
+        chosen =
+            QFileDialog::getSaveFileName(frame_, ToQString(GetResString(StringId::ExportTitle)),
+                                         PathToQString(suggested), QStringLiteral("Rivelka Chart (*.rvc)"));
+        break;
+    case FileDialogKind::ReferenceImage:
+        chosen = QFileDialog::getOpenFileName(
+            frame_, QString(), PathToQString(suggested),
+            QStringLiteral("Images (*.bmp *.jpg *.jpeg *.gif *.png *.tif *.tiff)"));
         break;
     case FileDialogKind::ImportChart:
         chosen = QFileDialog::getOpenFileName(

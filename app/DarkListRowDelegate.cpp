@@ -133,7 +133,15 @@ void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         p.setPen(
             DarkQColor((option.state & QStyle::State_Enabled) != 0 ? DarkColorText : DarkColorTextDisabled));
         const QString shown = QFontMetricsF(option.font).elidedText(text, Qt::ElideRight, textRect.width());
-        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
+        // Left unless the item asks for its own horizontal alignment (numbers align right).
+        const QVariant alignment = index.data(Qt::TextAlignmentRole);
+        Qt::Alignment horizontal = alignment.isValid()
+                                       ? Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask
+                                       : Qt::Alignment();
+        if (horizontal == Qt::Alignment()) {
+            horizontal = Qt::AlignLeft;
+        }
+        p.drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
                    shown);
         p.restore();
     }

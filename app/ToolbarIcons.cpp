@@ -166,6 +166,8 @@ QIcon CommandIcon(int32_t commandId, const QStyle* style) {
         return NoteBar(QColor(0x40, 0x40, 0x48), QColor(0xFF, 0x50, 0x50));
     case 33028: // CLICK
         return NoteBar(QColor(0xD8, 0xD8, 0xD8), QColor(0x80, 0x80, 0x80));
+    case 33047: // events (an image of the menus and of the visible-note-kinds pane only)
+        return Letter(QStringLiteral("EV"), QColor(0xC0, 0x60, 0x20));
     default:
         return QIcon();
     }

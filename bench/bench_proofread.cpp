@@ -1,10 +1,22 @@
 // Proofreading the 100,000-note benchmark chart: every rule in one run (the sixteen a full proofreading
-// command can run, plus the width rule of the export gate), each rule on its own, and the findings
-// pane's rows for a run with many findings. The chart has EXLONG set so that every rule does its work.
+// command can run, plus the width rule of the export gate), each rule on its own, the findings pane's
+// rows for a run with many findings, and (where Qt is built) every rule followed by the real pane. The
+// chart has EXLONG set so that every rule does its work.
 
 #include "bench/BenchmarkChart.h"
 #include "editor/ProofreadPaneModel.h"
 #include "proofread/ProofreadRuleFactory.h"
+
+#ifdef TOV_BENCH_PANE
+#include "app/proofread/CPaneProofread.h"
+#include "editor/CTovalundDoc.h"
+#include "platform/StringTable.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QTreeView>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -90,6 +102,46 @@ void BM_ProofreadPaneRows(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_ProofreadPaneRows)->Unit(benchmark::kMillisecond);
+
+#ifdef TOV_BENCH_PANE
+// The whole of what the user waits for: every rule over the chart, the findings sorted by tick as the
+// document sorts them, then the real findings pane (offscreen, docked in a shown window) rebuilt and
+// painted.
+void BM_ProofreadEveryRuleAndThePane(benchmark::State& state) {
+    if (QApplication::instance() == nullptr) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_proofread";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    CTovalundDoc doc;
+    doc.chart = Chart(true);
+    QMainWindow window;
+    auto* dock = new QDockWidget(QStringLiteral("findings"), &window);
+    window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+    window.setCentralWidget(new QWidget(&window));
+    CPaneProofread pane([](uint32_t id) { return tov::JapaneseStringTable().Get(id); }, dock);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    pane.BindDocument(&doc);
+    for (auto _ : state) {
+        RunEveryRule(doc.chart, doc.findings);
+        const ChuniChart& c = *doc.chart;
+        std::stable_sort(doc.findings.begin(), doc.findings.end(),
+                         [&c](const ProofreadFinding& a, const ProofreadFinding& b) {
+                             return c.GetObjectTick(a.object) < c.GetObjectTick(b.object);
+                         });
+        pane.UpdateList();
+        pane.List()->viewport()->repaint();
+    }
+    state.counters["findings"] = static_cast<double>(doc.findings.size());
+    state.counters["rows"] = static_cast<double>(pane.Model().Rows().size());
+    pane.BindDocument(nullptr);
+}
+BENCHMARK(BM_ProofreadEveryRuleAndThePane)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

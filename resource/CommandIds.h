@@ -31,6 +31,53 @@
     X(PlaybackRateSlider, 33021)                                                                             \
     X(Help, 32906)                                                                                           \
     X(Settings, 32904)                                                                                       \
+    X(ExportAs, 32901)                                                                                       \
+    X(ConvertToImage, 32955)                                                                                 \
+    X(CopyEvents, 32924)                                                                                     \
+    X(PasteMirrored, 32826)                                                                                  \
+    X(EditSelectAll, 57642)                                                                                  \
+    X(Deselect, 32827)                                                                                       \
+    X(SelectToCursor, 32949)                                                                                 \
+    X(SelectFromCursor, 32950)                                                                               \
+    X(EditClear, 57632)                                                                                      \
+    X(DeleteChildNotes, 32995)                                                                               \
+    X(DeleteEvents, 32824)                                                                                   \
+    X(MoveToTimeline, 32830)                                                                                 \
+    /* Insertion. */                                                                                         \
+    X(InsertBpm, 32852)                                                                                      \
+    X(InsertTimelineSpeed, 32856)                                                                            \
+    X(InsertCurvedTimelineSpeed, 33058)                                                                      \
+    X(InsertNoteSpeed, 32999)                                                                                \
+    X(InsertBeat, 32858)                                                                                     \
+    X(InsertMeasureBreaker, 32956)                                                                           \
+    X(InsertReferenceImage, 33041)                                                                           \
+    X(InsertCurvedSlide, 32860)                                                                              \
+    X(InsertZigzagSlide, 32944)                                                                              \
+    X(InsertScriptSlide, 32990)                                                                              \
+    X(EditBookmarks, 33011)                                                                                  \
+    X(InsertBookmark, 33010)                                                                                 \
+    /* Transforms. */                                                                                        \
+    X(MirrorNotes, 32843)                                                                                    \
+    X(FlipInTime, 32844)                                                                                     \
+    X(JoinSlidesRelay, 32845)                                                                                \
+    X(JoinSlidesControl, 32846)                                                                              \
+    X(SplitSlide, 32848)                                                                                     \
+    X(SlideToAirSlide, 32941)                                                                                \
+    X(AirSlideToSlide, 33023)                                                                                \
+    X(JoinAirCrush, 32948)                                                                                   \
+    X(SplitAirCrush, 33053)                                                                                  \
+    X(ScaleTime, 32850)                                                                                      \
+    /* Playback, tools and the frame. */                                                                     \
+    X(PlayFromStart, 32831)                                                                                  \
+    X(CountCombos, 32938)                                                                                    \
+    X(AnalyzeBpm, 33004)                                                                                     \
+    X(StartSync, 33033)                                                                                      \
+    X(SimulatorFolder, 33036)                                                                                \
+    X(CreateCourse, 32958)                                                                                   \
+    X(Customize, 126)                                                                                        \
+    X(PluginFirst, 8200)                                                                                     \
+    X(PluginLast, 8239)                                                                                      \
+    X(ManagePlugins, 33045)                                                                                  \
     /* View. */                                                                                              \
     X(ZoomIn, 32786)                                                                                         \
     X(ZoomOut, 32787)                                                                                        \

@@ -49,6 +49,12 @@
     X(WaveformPaneCaption, 527)                                                                              \
     X(PlaybackBarCaption, 545)                                                                               \
     X(NoteFilterPaneCaption, 549)                                                                            \
+    X(UserToolbarName, 595)                                                                                  \
+    X(NewToolbar, 596)                                                                                       \
+    X(DeleteToolbar, 597)                                                                                    \
+    X(ResetToolbars, 598)                                                                                    \
+    X(CustomizeHint, 599)                                                                                    \
+    X(HelpMissing, 600)                                                                                      \
     X(AppTitle, 57344)                                                                                       \
     X(IdleMessage, 57345)                                                                                    \
     /* Files, import and export. */                                                                          \
@@ -130,6 +136,12 @@
     X(ProofreadTemplateAir, 408)                                                                             \
     X(ProofreadTemplateFirst, 410)                                                                           \
     X(ProofreadTemplateCustom, 411)                                                                          \
+    X(ProofreadDialogCaption, 3360)                                                                          \
+    X(ProofreadDialogIntro, 3361)                                                                            \
+    X(ProofreadRegulationLabel, 3362)                                                                        \
+    X(ProofreadOtherLabel, 3363)                                                                             \
+    X(ProofreadRunButton, 3364)                                                                              \
+    X(ProofreadCloseButton, 3365)                                                                            \
     X(FindingWidthRivelka, 394)  /* code 6 */                                                                \
     X(FindingWidth1Gen, 395)     /* code 1 */                                                                \
     X(FindingOverlapped, 396)    /* code 7 */                                                                \

@@ -10,6 +10,7 @@
 #include "view/TovalundViewMouseAction.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -140,6 +141,20 @@ public:
     // The text of a playback status pane while not playing (empty); false for other panes and while
     // playing, when the status notifications write them.
     bool StatusPaneText(int32_t paneId, std::u16string& text) const;
+    // The context menu of the view (cut, copy, paste, mirrored paste, delete, select all, deselect, move
+    // to the current timeline) at a client point, its items enabled as their commands are; the chosen
+    // command runs. Nothing with Shift held (Shift with the right button deletes a note).
+    void OnContextMenu(uint32_t keyFlags, ClientPoint point);
+    // The items of that menu, with their states now.
+    PopupMenu ContextMenu() const;
+    // Inserts a reference image of the file at the edit cursor. Not recorded for undo, but the chart
+    // counts as changed until the next save.
+    void InsertReferenceImage(const std::u16string& path);
+    // Adds a note and, after it, all its descendants to the selection.
+    void AddToSelection(const ChuniNotePtr& note);
+    // The tick a copy counts from: the selection's lowest tick, or the edit cursor when that lies lower
+    // and the selection was not picked note by note.
+    int32_t CopyBaseTick() const;
 
 private:
     // A length in client pixels, in DIPs.
@@ -158,6 +173,24 @@ private:
     void WheelWidth(const ChuniNotePtr& note, int32_t sign);
     void ZoomAboutPointer(int32_t sign);
     void OnUndoRedo(bool undo);
+    // Command framing: one undo group around the edit, the editing hint when it recorded something,
+    // then the commit (no group is left when nothing was recorded).
+    void Framed(const std::function<void()>& edit);
+    IValueDialogs* ValueDialogs() const { return document_.Services().valueDialogs; }
+    bool ClipboardOffersChart() const;
+    ChuniNoteList SelectedRootNotes() const;
+    void RepaintAfterSelection();
+    void OnCopy(int32_t id);
+    void OnPaste(bool mirror);
+    void OnSelect(int32_t id);
+    void OnDelete(int32_t id);
+    void OnMoveToCurrentTimeline();
+    void OnTransform(int32_t id);
+    void OnInsertEvent(int32_t id);
+    void OnInsertBookmark();
+    void OnCountCombos();
+    void OnSelectTool(int32_t id);
+    void ShowMessage(const std::u16string& text, uint32_t type);
 
     CTovalundDoc& document_;
     IViewHost& host_;

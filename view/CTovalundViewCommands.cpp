@@ -1,29 +1,72 @@
+// The view's commands: which of them are enabled, where each goes, and the view's context menu.
+
 #include "view/CTovalundView.h"
 
-#include "base/NumberText.h"
-#include "base/SafeMath.h"
-#include "chart/NoteCodes.h"
 #include "editor/AppState.h"
+#include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 
-// ---- Commands ----
+namespace {
 
-void CTovalundView::OnUndoRedo(bool undo) {
-    state_->selection.clear();
-    if (undo) {
-        document_.UndoAndRefresh();
-    } else {
-        document_.RedoAndRefresh();
+// Commands of subsystems that are not part of this build: shown, and disabled.
+bool IsNotBuiltYet(int32_t id) {
+    switch (id) {
+    case CommandId::ConvertToImage:
+    case CommandId::ChartProperties:
+    case CommandId::PlayFromCursor:
+    case CommandId::PlayFromStart:
+    case CommandId::PlayVariableRate:
+    case CommandId::AnalyzeBpm:
+    case CommandId::InsertCurvedSlide:
+    case CommandId::InsertZigzagSlide:
+    case CommandId::InsertScriptSlide:
+    case CommandId::EditBookmarks:
+    case CommandId::StartSync:
+        return true;
+    default:
+        return id >= CommandId::PluginFirst && id <= CommandId::PluginLast;
     }
-    host_.Invalidate();
 }
+
+// Commands that ask for a value in a dialog first.
+bool NeedsValueDialog(int32_t id) {
+    switch (id) {
+    case CommandId::InsertBpm:
+    case CommandId::InsertTimelineSpeed:
+    case CommandId::InsertCurvedTimelineSpeed:
+    case CommandId::InsertNoteSpeed:
+    case CommandId::InsertBeat:
+    case CommandId::InsertBookmark:
+    case CommandId::ScaleTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The items of the view's context menu, in order (0: a separator).
+constexpr int32_t kContextMenuItems[] = {CommandId::EditCut,
+                                         CommandId::EditCopy,
+                                         CommandId::EditPaste,
+                                         CommandId::PasteMirrored,
+                                         0,
+                                         CommandId::EditClear,
+                                         0,
+                                         CommandId::EditSelectAll,
+                                         CommandId::Deselect,
+                                         0,
+                                         CommandId::MoveToTimeline};
+
+} // namespace
 
 bool CTovalundView::OnCommand(int32_t id) {
     switch (id) {
+    case CommandId::Proofread:
+        // The rule dialog, the run and the findings pane (the answer, whether anything was found, is the
+        // pane's to show).
+        document_.RunProofreading();
+        return true;
     case CommandId::ZoomIn:
     case CommandId::ZoomOut:
         OnZoomTimeAxis(id);
@@ -34,15 +77,81 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::EditRedo:
         OnUndoRedo(false);
         return true;
+    case CommandId::EditCopy:
+    case CommandId::CopyEvents:
+    case CommandId::EditCut:
+        OnCopy(id);
+        return true;
+    case CommandId::EditPaste:
+    case CommandId::PasteMirrored:
+        OnPaste(id == CommandId::PasteMirrored);
+        return true;
+    case CommandId::EditSelectAll:
+    case CommandId::Deselect:
+    case CommandId::SelectToCursor:
+    case CommandId::SelectFromCursor:
+        OnSelect(id);
+        return true;
+    case CommandId::EditClear:
+    case CommandId::DeleteChildNotes:
+    case CommandId::DeleteEvents:
+        OnDelete(id);
+        return true;
+    case CommandId::MoveToTimeline:
+        OnMoveToCurrentTimeline();
+        return true;
+    case CommandId::InsertBpm:
+    case CommandId::InsertTimelineSpeed:
+    case CommandId::InsertCurvedTimelineSpeed:
+    case CommandId::InsertNoteSpeed:
+    case CommandId::InsertBeat:
+    case CommandId::InsertMeasureBreaker:
+        OnInsertEvent(id);
+        return true;
+    case CommandId::InsertBookmark:
+        OnInsertBookmark();
+        return true;
+    case CommandId::MirrorNotes:
+    case CommandId::FlipInTime:
+    case CommandId::JoinSlidesRelay:
+    case CommandId::JoinSlidesControl:
+    case CommandId::SplitSlide:
+    case CommandId::SlideToAirSlide:
+    case CommandId::AirSlideToSlide:
+    case CommandId::JoinAirCrush:
+    case CommandId::SplitAirCrush:
+    case CommandId::ScaleTime:
+        OnTransform(id);
+        return true;
+    case CommandId::CountCombos:
+        OnCountCombos();
+        return true;
+    case CommandId::ToolPen:
+    case CommandId::ToolRangeSelect:
+    case CommandId::ToolEraser:
+    case CommandId::ToolAttributeEdit:
+        OnSelectTool(id);
+        return true;
     default:
-        return false;
+        // Commands of later subsystems are routed nowhere while they are disabled.
+        return IsNotBuiltYet(id);
     }
 }
 
 bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     const bool free = Free();
+    const bool selected = free && !state_->selection.empty();
+    if (IsNotBuiltYet(id)) {
+        state = {false, false};
+        return true;
+    }
+    if (NeedsValueDialog(id) && ValueDialogs() == nullptr) {
+        state = {false, false}; // the dialogs that ask for the values are not there
+        return true;
+    }
     switch (id) {
     case CommandId::TimelineCombo:
+    case CommandId::Proofread:
         state.enabled = true;
         return true;
     case CommandId::FileNew:
@@ -50,7 +159,48 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::FileSave:
     case CommandId::FileSaveAs:
     case CommandId::Import:
+    case CommandId::EditSelectAll:
+    case CommandId::Deselect:
+    case CommandId::InsertBpm:
+    case CommandId::InsertTimelineSpeed:
+    case CommandId::InsertCurvedTimelineSpeed:
+    case CommandId::InsertNoteSpeed:
+    case CommandId::InsertBeat:
+    case CommandId::InsertMeasureBreaker:
+    case CommandId::InsertReferenceImage:
+    case CommandId::InsertBookmark:
+    case CommandId::SplitSlide:
+    case CommandId::AirSlideToSlide:
+    case CommandId::SplitAirCrush:
+    case CommandId::Export:
+    case CommandId::ExportAs:
+    case CommandId::CountCombos:
         state.enabled = free;
+        return true;
+    case CommandId::EditClear:
+    case CommandId::MoveToTimeline:
+    case CommandId::EditCopy:
+    case CommandId::CopyEvents:
+    case CommandId::EditCut:
+    case CommandId::MirrorNotes:
+    case CommandId::FlipInTime:
+    case CommandId::JoinSlidesRelay:
+    case CommandId::JoinSlidesControl:
+    case CommandId::SlideToAirSlide:
+    case CommandId::ScaleTime:
+    case CommandId::JoinAirCrush:
+        state.enabled = selected;
+        return true;
+    case CommandId::SelectToCursor:
+    case CommandId::SelectFromCursor:
+    case CommandId::DeleteChildNotes:
+    case CommandId::DeleteEvents:
+        // Routed here, and doing nothing: shown nowhere, and never enabled.
+        state.enabled = false;
+        return true;
+    case CommandId::EditPaste:
+    case CommandId::PasteMirrored:
+        state.enabled = free && ClipboardOffersChart();
         return true;
     case CommandId::ZoomIn:
         state.enabled = state_->zoomLevel < 9;
@@ -82,4 +232,54 @@ bool CTovalundView::StatusPaneText(int32_t paneId, std::u16string& text) const {
     }
     text.clear();
     return true;
+}
+
+PopupMenu CTovalundView::ContextMenu() const {
+    PopupMenu menu;
+    IAppShell* app = document_.Services().app;
+    for (int32_t id : kContextMenuItems) {
+        if (id == 0) {
+            menu.push_back(PopupMenuItem::Separator());
+            continue;
+        }
+        std::u16string text = app != nullptr
+                                  ? app->GetResString(tov::kMenuTextBase + static_cast<uint32_t>(id))
+                                  : std::u16string();
+        PopupMenuItem item = PopupMenuItem::Command(id, std::move(text));
+        CommandState state;
+        OnUpdateCommand(id, state);
+        item.enabled = state.enabled;
+        menu.push_back(std::move(item));
+    }
+    return menu;
+}
+
+void CTovalundView::OnContextMenu(uint32_t keyFlags, ClientPoint point) {
+    if ((keyFlags & MouseKeyFlags::Shift) != 0) {
+        return;
+    }
+    const int32_t chosen = host_.TrackPopupMenu(ContextMenu(), point.x, point.y);
+    if (chosen == 0) {
+        return;
+    }
+    // The menu ran an event loop: the command runs only when it is still enabled now.
+    CommandState state;
+    if (OnUpdateCommand(chosen, state) && state.enabled) {
+        OnCommand(chosen);
+    }
+}
+
+void CTovalundView::Framed(const std::function<void()>& edit) {
+    document_.undoBuffer->BeginGroup();
+    edit();
+    if (document_.undoBuffer->HasPendingChanges()) {
+        document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_EDITING);
+    }
+    document_.CommitUndoGroup();
+}
+
+void CTovalundView::ShowMessage(const std::u16string& text, uint32_t type) {
+    if (IAppShell* app = document_.Services().app) {
+        app->DoMessageBox(text, type);
+    }
 }

@@ -52,8 +52,7 @@ std::string WithoutIds(const std::string& dump) {
 TEST_F(AppFixture, CommandsWithoutTheirWindowsAreShownDisabled) {
     ASSERT_TRUE(Start({}));
     Pump();
-    for (int32_t id : {int32_t{CommandId::ChartProperties}, int32_t{CommandId::Proofread},
-                       int32_t{CommandId::PlayFromCursor}}) {
+    for (int32_t id : {int32_t{CommandId::ChartProperties}, int32_t{CommandId::PlayFromCursor}}) {
         SCOPED_TRACE(id);
         ASSERT_NE(Frame().Action(id), nullptr);
         EXPECT_FALSE(Frame().Action(id)->isEnabled());

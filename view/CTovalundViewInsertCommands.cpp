@@ -1,0 +1,156 @@
+// The view's insert commands: tempo, speed and time-signature events, line breaks, reference images and
+// bookmarks.
+
+#include "view/CTovalundView.h"
+
+#include "base/Guid.h"
+#include "base/NumberText.h"
+#include "editor/AppState.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// The tempo in effect at a tick: the last event in list order that is not after it.
+double BpmAt(const ChuniChart& chart, int32_t tick) {
+    double bpm = 120.0;
+    for (const auto& e : chart.bpmEvents) {
+        if (e->tick <= tick) {
+            bpm = e->bpm;
+        }
+    }
+    return bpm;
+}
+
+double NoteSpeedAt(const ChuniChart& chart, int32_t tick) {
+    double speed = 1.0;
+    for (const auto& e : chart.noteSpeedEvents) {
+        if (e->tick <= tick) {
+            speed = e->speed;
+        }
+    }
+    return speed;
+}
+
+// The speed of one timeline at a tick: its events in list order up to the first after the tick.
+double TimelineSpeedAt(const ChuniChart& chart, int32_t tick, int32_t timeline) {
+    double speed = 1.0;
+    for (const auto& e : chart.timelineEvents) {
+        if (e->timeline != timeline) {
+            continue;
+        }
+        if (e->tick > tick) {
+            break;
+        }
+        speed = e->speed;
+    }
+    return speed;
+}
+
+} // namespace
+
+void CTovalundView::OnInsertEvent(int32_t id) {
+    ChuniChart& chart = *document_.chart;
+    const int32_t cursor = state_->cursorTick;
+    const int32_t timeline = GetAppState().TimelineIndex;
+    if (id == CommandId::InsertMeasureBreaker) {
+        Framed([&] { document_.ToggleMeasureBreaker(chart.TickToMeasure(cursor)); });
+        return;
+    }
+    IValueDialogs* dialogs = ValueDialogs();
+    if (dialogs == nullptr) {
+        return;
+    }
+    // Each dialog runs its own event loop; the edit is framed after it closed.
+    switch (id) {
+    case CommandId::InsertBpm:
+        if (const auto value = dialogs->AskBpm(static_cast<float>(BpmAt(chart, cursor)))) {
+            Framed([&] { document_.SetBpmChange(cursor, *value); });
+        }
+        break;
+    case CommandId::InsertTimelineSpeed:
+        if (const auto value =
+                dialogs->AskTimelineSpeed(static_cast<float>(TimelineSpeedAt(chart, cursor, timeline)))) {
+            Framed([&] { document_.SetTimelineSpeed(cursor, *value, timeline); });
+        }
+        break;
+    case CommandId::InsertNoteSpeed:
+        if (const auto value = dialogs->AskNoteSpeed(static_cast<float>(NoteSpeedAt(chart, cursor)))) {
+            Framed([&] { document_.SetNoteSpeedModifier(cursor, *value); });
+        }
+        break;
+    case CommandId::InsertBeat:
+        if (const auto beat = dialogs->AskBeat()) {
+            const int32_t measure = chart.TickToMeasure(cursor);
+            Framed([&] { document_.SetBeatChange(measure, beat->numerator, beat->denominator); });
+        }
+        break;
+    case CommandId::InsertCurvedTimelineSpeed:
+        if (const auto points = dialogs->AskCurvedTimelineSpeed()) {
+            state_->selection.clear();
+            Framed([&] {
+                for (const auto& point : *points) {
+                    const int64_t at = int64_t{cursor} + point.tickOffset;
+                    if (at < 0 || at > INT32_MAX) {
+                        continue; // a point that would lie outside the chart
+                    }
+                    const auto tick = static_cast<int32_t>(at);
+                    document_.SetTimelineSpeed(tick, point.value, timeline);
+                    for (const auto& e : chart.timelineEvents) {
+                        if (e->tick == tick && e->timeline == timeline) {
+                            if (std::find(state_->selection.begin(), state_->selection.end(), e) ==
+                                state_->selection.end()) {
+                                state_->selection.push_back(e);
+                            }
+                            break;
+                        }
+                    }
+                }
+            });
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CTovalundView::InsertReferenceImage(const std::u16string& path) {
+    ChuniChart& chart = *document_.chart;
+    auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+    image->objectId = chart.DrawId();
+    image->tick = state_->cursorTick;
+    image->length = 1920;
+    image->path = path;
+    chart.referenceImages.push_back(std::move(image));
+    // Not undoable, as bookmarks are not; the chart counts as changed, so closing asks to save it.
+    document_.undoBuffer->ForceModified();
+    host_.Invalidate();
+    RedrawWaveform();
+}
+
+void CTovalundView::OnInsertBookmark() {
+    IValueDialogs* dialogs = ValueDialogs();
+    if (dialogs == nullptr) {
+        return;
+    }
+    ChuniChart& chart = *document_.chart;
+    const int32_t cursor = state_->cursorTick;
+    const MeasurePosition position = chart.TickToMeasurePosition(cursor);
+    ChuniChartBookmark bookmark;
+    bookmark.tick = cursor;
+    bookmark.colour = {0xFF, 0xFF, 0xFF, 0xFF};
+    bookmark.caption = u"#" + FormatIntW(static_cast<int64_t>(chart.bookmarks.size()) + 1) + u" | " +
+                       FormatIntW(int64_t{position.measure} + 1) + u"' " + FormatIntW(position.offset) +
+                       u" (" + FormatFixedW(chart.TickToSeconds(cursor), 6) + u" s)";
+    if (!dialogs->AskBookmark(bookmark, chart, false)) {
+        return;
+    }
+    GuidBytes id{};
+    if (!CreateGuid(id)) {
+        id.fill(0);
+    }
+    bookmark.id = id;
+    document_.SetBookmark(std::move(bookmark));
+    document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+}
