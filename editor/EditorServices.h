@@ -144,6 +144,10 @@ public:
     virtual void RefreshFrontView() {}
     // Sets the text of a status-bar pane (by its indicator id).
     virtual void SetStatusPaneText(int32_t /*paneId*/, const std::u16string& /*text*/) {}
+    // The bookmark list: inserts, edits and deletes the document's bookmarks and moves the view's cursor
+    // to the one selected while it is open (modal). Where the shell has none, nothing is shown.
+    virtual bool HasBookmarkList() const { return false; }
+    virtual void RunBookmarkList(CTovalundDoc& /*doc*/, CTovalundView& /*view*/) {}
 };
 
 // The playback engine, as far as a document's lifetime concerns it.

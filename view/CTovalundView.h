@@ -188,6 +188,7 @@ private:
     void OnTransform(int32_t id);
     void OnInsertEvent(int32_t id);
     void OnInsertBookmark();
+    void OnEditBookmarks();
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);

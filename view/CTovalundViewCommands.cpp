@@ -21,7 +21,6 @@ bool IsNotBuiltYet(int32_t id) {
     case CommandId::InsertCurvedSlide:
     case CommandId::InsertZigzagSlide:
     case CommandId::InsertScriptSlide:
-    case CommandId::EditBookmarks:
     case CommandId::StartSync:
         return true;
     default:
@@ -111,6 +110,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertBookmark:
         OnInsertBookmark();
         return true;
+    case CommandId::EditBookmarks:
+        OnEditBookmarks();
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -177,6 +179,11 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::CountCombos:
         state.enabled = free;
         return true;
+    case CommandId::EditBookmarks: {
+        const IAppShell* app = document_.Services().app;
+        state.enabled = free && app != nullptr && app->HasBookmarkList();
+        return true;
+    }
     case CommandId::EditClear:
     case CommandId::MoveToTimeline:
     case CommandId::EditCopy:
