@@ -118,6 +118,9 @@ public:
     // The front-view pane binds itself to the active view and repaints.
     void RefreshFrontView() override;
     void SetStatusPaneText(int32_t paneId, const std::u16string& text) override;
+    bool HasBookmarkList() const override { return true; }
+    // The bookmark list, with no owner window, on the document and the view.
+    void RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) override;
 
     // ---- Files ----
     bool OnFileNew();

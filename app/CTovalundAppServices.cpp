@@ -9,6 +9,7 @@
 #include "app/DarkPalette.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
+#include "app/dialogs/CDialogEditBookmarks.h"
 #include "app/proofread/CDialogProofread.h"
 #include "app/proofread/CPaneProofread.h"
 #include "base/TextHelpers.h"
@@ -300,4 +301,9 @@ std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& 
         chosen += std::string(FindChartFileType(ChartFileType::Tvxc)->extension);
     }
     return chosen;
+}
+
+void CTovalundApp::RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) {
+    CDialogEditBookmarks list(*this, &doc, &view);
+    list.DoModal();
 }

@@ -161,6 +161,8 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::SelectFromCursor, {false, false, false}},
         {CommandId::DeleteChildNotes, {false, false, false}},
         {CommandId::DeleteEvents, {false, false, false}},
+        // The bookmark list, of the application: not while playing.
+        {CommandId::EditBookmarks, {true, true, false}},
         // Proofreading has no rule of its own: enabled, also while playing.
         {CommandId::Proofread, {true, true, true}},
         // Of subsystems built later.
@@ -173,7 +175,6 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::InsertCurvedSlide, {false, false, false}},
         {CommandId::InsertZigzagSlide, {false, false, false}},
         {CommandId::InsertScriptSlide, {false, false, false}},
-        {CommandId::EditBookmarks, {false, false, false}},
         {CommandId::StartSync, {false, false, false}},
         {CommandId::SimulatorFolder, {false, false, false}},
         {CommandId::PluginFirst, {false, false, false}},
