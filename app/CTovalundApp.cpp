@@ -12,6 +12,7 @@
 #include "app/UiText.h"
 #include "audio/CPlaybackEngine.h"
 #include "audio/SdlAudioOutput.h"
+#include "app/dialogs/CValueDialogs.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -125,10 +126,12 @@ bool CTovalundApp::InitInstance() {
 
     // 13. The document with its frame and view.
     clipboard_ = new QtClipboard(this);
+    valueDialogs_ = std::make_unique<CValueDialogs>(*this, [this] { return static_cast<QWidget*>(frame_); });
     EditorServices services;
     services.app = this;
     services.clipboard = clipboard_;
-    services.valueDialogs = options_.valueDialogs;
+    // The program's own dialogs, unless whoever made the application brought others.
+    services.valueDialogs = options_.valueDialogs != nullptr ? options_.valueDialogs : valueDialogs_.get();
     // The application's own engine unless the caller gave another one.
     services.playback = options_.playback != nullptr ? options_.playback : engine_.get();
     services.audio = &decoder_;

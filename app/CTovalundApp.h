@@ -39,6 +39,7 @@ class CTovalundDialog;
 class CPaneWaveform;
 class CPlaybackEngine;
 class CTovalundMessageBox;
+class CValueDialogs;
 
 // The message number of playback notifications queued for the main frame.
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
@@ -82,8 +83,8 @@ public:
         std::unique_ptr<tov::ISettingsStore> settingsStore;
         // Show the main window at the end of start-up.
         bool showMainWindow = true;
-        // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); without
-        // them the commands that need them are disabled.
+        // The dialogs that ask for values (event inserts, bookmarks, time scale, custom snap); empty: the
+        // program's own.
         IValueDialogs* valueDialogs = nullptr;
         // Where playback sounds; empty: the sound device, or a silent output when none opens.
         std::unique_ptr<IAudioOutput> audioOutput;
@@ -154,6 +155,9 @@ public:
     std::optional<std::vector<SlideElement>> AskScriptSlide(const std::u16string& initialKey) override;
     // The slide scripts found in scripts/slide beside the program at start-up.
     const SlideScriptCatalogue& SlideScripts() const { return slideScripts_; }
+    bool HasBookmarkList() const override { return true; }
+    // The bookmark list, with no owner window, on the document and the view.
+    void RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) override;
 
     // ---- Files ----
     bool OnFileNew();
@@ -288,6 +292,7 @@ private:
     std::vector<std::u16string> enabledPlugins_;
     std::unique_ptr<PluginManager> plugins_;
     CTovalundCommandLineInfo commandLine_;
+    std::unique_ptr<CValueDialogs> valueDialogs_;
     IClipboard* clipboard_ = nullptr;
     // The output outlives the engine, the engine the document (its run is joined before the chart goes).
     std::unique_ptr<IAudioOutput> audioOutput_;

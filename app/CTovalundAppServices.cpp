@@ -12,6 +12,7 @@
 #include "app/QtText.h"
 #include "app/image/ConvertChartToImage.h"
 #include "app/image/ImagePreviewCursor.h"
+#include "app/dialogs/CDialogEditBookmarks.h"
 #include "app/proofread/CDialogProofread.h"
 #include "app/proofread/CPaneProofread.h"
 #include "base/TextHelpers.h"
@@ -349,4 +350,9 @@ std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& 
         chosen += std::string(FindChartFileType(ChartFileType::Tvxc)->extension);
     }
     return chosen;
+}
+
+void CTovalundApp::RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) {
+    CDialogEditBookmarks list(*this, &doc, &view);
+    list.DoModal();
 }

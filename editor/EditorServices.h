@@ -153,6 +153,10 @@ public:
     virtual bool RunConvertToImageDialog(const std::shared_ptr<ChuniChart>& /*chart*/) { return false; }
     // Shows the wait cursor over the whole program while `on`, for work that keeps the loop busy.
     virtual void SetWaitCursor(bool /*on*/) {}
+    // The bookmark list: inserts, edits and deletes the document's bookmarks and moves the view's cursor
+    // to the one selected while it is open (modal). Where the shell has none, nothing is shown.
+    virtual bool HasBookmarkList() const { return false; }
+    virtual void RunBookmarkList(CTovalundDoc& /*doc*/, CTovalundView& /*view*/) {}
 };
 
 // The playback engine, as far as a document's lifetime concerns it.

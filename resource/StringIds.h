@@ -370,7 +370,42 @@
     X(ImageDialogSave, 9601)                                                                                 \
     X(ImageDialogSongInfo, 9602)                                                                             \
     X(ImageDialogClose, 9603)                                                                                \
-    X(ImageTooLarge, 9604)
+    X(ImageTooLarge, 9604)                                                                                   \
+    /* The value, bookmark, interval, snap and time-scale dialogs. */                                        \
+    X(DlgBpmCaption, 9700)                                                                                   \
+    X(DlgBpmLabel, 9701)                                                                                     \
+    X(DlgTimelineSpeedCaption, 9702)                                                                         \
+    X(DlgSpeedRatioLabel, 9703)                                                                              \
+    X(DlgNoteSpeedCaption, 9704)                                                                             \
+    X(DlgBeatCaption, 9705)                                                                                  \
+    X(DlgBeatLabel, 9706)                                                                                    \
+    X(DlgTransScaleCaption, 9707)                                                                            \
+    X(DlgTransScaleLabel, 9708)                                                                              \
+    X(DlgCustomSnapCaption, 9709)                                                                            \
+    X(DlgCustomSnapLabel, 9710)                                                                              \
+    X(DlgAirCrushCaption, 9711)                                                                              \
+    X(DlgAirCrushCustom, 9712)                                                                               \
+    X(DlgAirCrushHeadOnly, 9713)                                                                             \
+    X(DlgAirCrushNone, 9714)                                                                                 \
+    X(DlgCurvedCaption, 9715)                                                                                \
+    X(DlgCurvedPreset, 9716)                                                                                 \
+    X(DlgCurvedStart, 9717)                                                                                  \
+    X(DlgCurvedPointA, 9718)                                                                                 \
+    X(DlgCurvedPointB, 9719)                                                                                 \
+    X(DlgCurvedEnd, 9720)                                                                                    \
+    X(DlgCurvedDivisions, 9721)                                                                              \
+    X(DlgCurvedTimeAxis, 9722)                                                                               \
+    X(DlgInsertButton, 9723)                                                                                 \
+    X(DlgBookmarkCaption, 9724)                                                                              \
+    X(DlgBookmarkPosition, 9725)                                                                             \
+    X(DlgBookmarkName, 9726)                                                                                 \
+    X(DlgBookmarkColour, 9727)                                                                               \
+    X(DlgBookmarksCaption, 9728)                                                                             \
+    X(DlgBookmarksInsert, 9729)                                                                              \
+    X(DlgBookmarksEdit, 9730)                                                                                \
+    X(DlgBookmarksDelete, 9731)                                                                              \
+    X(DlgCloseButton, 9732)                                                                                  \
+    X(BookmarkIdFailed, 9733)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,

@@ -225,6 +225,7 @@ private:
     // The zigzag and script SLIDE commands: the script-slide dialog, then the slide at the edit cursor.
     void OnInsertScriptSlide(int32_t id);
     void OnInsertCurvedSlide();
+    void OnEditBookmarks();
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);

@@ -9,16 +9,6 @@
 
 namespace {
 
-// Commands of subsystems that are not part of this build: shown, and disabled.
-bool IsNotBuiltYet(int32_t id) {
-    switch (id) {
-    case CommandId::EditBookmarks:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Commands that ask for a value in a dialog first.
 bool NeedsValueDialog(int32_t id) {
     switch (id) {
@@ -117,6 +107,9 @@ bool CTovalundView::OnCommand(int32_t id) {
     case CommandId::InsertCurvedSlide:
         OnInsertCurvedSlide();
         return true;
+    case CommandId::EditBookmarks:
+        OnEditBookmarks();
+        return true;
     case CommandId::MirrorNotes:
     case CommandId::FlipInTime:
     case CommandId::JoinSlidesRelay:
@@ -142,8 +135,7 @@ bool CTovalundView::OnCommand(int32_t id) {
         OnConvertToImage();
         return true;
     default:
-        // Commands of later subsystems are routed nowhere while they are disabled.
-        return IsNotBuiltYet(id);
+        return false;
     }
 }
 
@@ -153,10 +145,6 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     }
     const bool free = Free();
     const bool selected = free && !state_->selection.empty();
-    if (IsNotBuiltYet(id)) {
-        state = {false, false};
-        return true;
-    }
     if (NeedsValueDialog(id) && ValueDialogs() == nullptr) {
         state = {false, false}; // the dialogs that ask for the values are not there
         return true;
@@ -196,6 +184,11 @@ bool CTovalundView::OnUpdateCommand(int32_t id, CommandState& state) const {
     case CommandId::CountCombos:
         state.enabled = free;
         return true;
+    case CommandId::EditBookmarks: {
+        const IAppShell* app = document_.Services().app;
+        state.enabled = free && app != nullptr && app->HasBookmarkList();
+        return true;
+    }
     case CommandId::EditClear:
     case CommandId::MoveToTimeline:
     case CommandId::EditCopy:

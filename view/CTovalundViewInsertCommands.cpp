@@ -3,10 +3,9 @@
 
 #include "view/CTovalundView.h"
 
-#include "base/Guid.h"
-#include "base/NumberText.h"
 #include "editor/AppState.h"
 #include "render/FloatingObjectCurvedSlide.h"
+#include "editor/NewBookmark.h"
 
 #include <algorithm>
 #include <climits>
@@ -135,25 +134,18 @@ void CTovalundView::OnInsertBookmark() {
     if (dialogs == nullptr) {
         return;
     }
-    ChuniChart& chart = *document_.chart;
-    const int32_t cursor = state_->cursorTick;
-    const MeasurePosition position = chart.TickToMeasurePosition(cursor);
-    ChuniChartBookmark bookmark;
-    bookmark.tick = cursor;
-    bookmark.colour = {0xFF, 0xFF, 0xFF, 0xFF};
-    bookmark.caption = u"#" + FormatIntW(static_cast<int64_t>(chart.bookmarks.size()) + 1) + u" | " +
-                       FormatIntW(int64_t{position.measure} + 1) + u"' " + FormatIntW(position.offset) +
-                       u" (" + FormatFixedW(chart.TickToSeconds(cursor), 6) + u" s)";
-    if (!dialogs->AskBookmark(bookmark, chart, false)) {
+    ChuniChartBookmark bookmark = MakeNewBookmark(*document_.chart, state_->cursorTick);
+    if (!dialogs->AskBookmark(bookmark, *document_.chart, false)) {
         return;
     }
-    GuidBytes id{};
-    if (!CreateGuid(id)) {
-        id.fill(0);
+    // Not undoable; without a GUID nothing is inserted (the user is told).
+    InsertNewBookmark(document_, std::move(bookmark));
+}
+
+void CTovalundView::OnEditBookmarks() {
+    if (IAppShell* app = document_.Services().app; app != nullptr && app->HasBookmarkList()) {
+        app->RunBookmarkList(document_, *this);
     }
-    bookmark.id = id;
-    document_.SetBookmark(std::move(bookmark));
-    document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
 }
 
 void CTovalundView::OnInsertScriptSlide(int32_t id) {

@@ -48,18 +48,6 @@ std::string WithoutIds(const std::string& dump) {
 
 // ---- A whole session ----
 
-// A command whose window is not built yet is shown disabled, on the tool bar and in the menus alike.
-TEST_F(AppFixture, CommandsWithoutTheirWindowsAreShownDisabled) {
-    ASSERT_TRUE(Start({}));
-    Pump();
-    for (int32_t id : {int32_t{CommandId::EditBookmarks}}) {
-        SCOPED_TRACE(id);
-        ASSERT_NE(Frame().Action(id), nullptr);
-        EXPECT_FALSE(Frame().Action(id)->isEnabled());
-    }
-    EXPECT_TRUE(Frame().Action(CommandId::FileOpen)->isEnabled()); // the routing itself works
-}
-
 TEST_F(AppFixture, StartOpenScrollZoomSaveAndQuit) {
     const auto chart = CopySample();
     ASSERT_TRUE(Start({Utf8ToWide(chart.string())}));

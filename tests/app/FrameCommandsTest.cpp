@@ -167,10 +167,10 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
         {CommandId::SelectFromCursor, {false, false, false}},
         {CommandId::DeleteChildNotes, {false, false, false}},
         {CommandId::DeleteEvents, {false, false, false}},
+        // The bookmark list, of the application: not while playing.
+        {CommandId::EditBookmarks, {true, true, false}},
         // Proofreading has no rule of its own: enabled, also while playing.
         {CommandId::Proofread, {true, true, true}},
-        // Of subsystems built later.
-        {CommandId::EditBookmarks, {false, false, false}},
         // No plug-in is switched on: "(None)" and every plug-in command stay disabled.
         {CommandId::PluginFirst, {false, false, false}},
         {CommandId::PluginFirst + 7, {false, false, false}},
@@ -242,20 +242,20 @@ TEST_F(FrameCommandsTest, EveryCommandsStateThroughTheRouting) {
     EXPECT_TRUE(State(CommandId::ZoomOut).enabled);
     S().playing = false;
 
-    // Without value dialogs the commands that ask for values are disabled, and so is the custom snap.
+    // With the program's own value dialogs the commands that ask for values are enabled, and so is the
+    // custom snap (the view's tests show them disabled without dialogs).
     Quit();
     ASSERT_TRUE(StartWith(nullptr));
     Pump(1);
     for (int32_t id : {int32_t{CommandId::InsertBpm}, int32_t{CommandId::InsertBookmark}}) {
-        EXPECT_FALSE(State(id).enabled) << id;
+        EXPECT_TRUE(State(id).enabled) << id;
     }
     EXPECT_TRUE(State(CommandId::InsertMeasureBreaker).enabled);
-    // The snap box's custom item cannot be chosen either.
     QComboBox* snap = Frame().SnapCombo();
     ASSERT_NE(snap, nullptr);
     const auto* model = qobject_cast<const QStandardItemModel*>(snap->model());
     ASSERT_NE(model, nullptr);
-    EXPECT_FALSE(model->item(snap->findData(0))->isEnabled());
+    EXPECT_TRUE(model->item(snap->findData(0))->isEnabled());
     EXPECT_TRUE(model->item(snap->findData(240))->isEnabled());
 }
 

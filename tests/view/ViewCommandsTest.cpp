@@ -1,6 +1,7 @@
 // The view's commands driven without a window: a fake host, an in-memory clipboard, a shell that records
 // its message boxes and value dialogs that answer as the test says.
 
+#include "base/Guid.h"
 #include "base/NumberText.h"
 #include "chart/JudgePoint.h"
 #include "chart/NoteCodes.h"
@@ -18,10 +19,15 @@
 
 namespace {
 
-// The shell with the program's own texts.
+// The shell with the program's own texts, and a bookmark list where the test gives it one.
 class TextShell : public FakeAppShell {
 public:
     std::u16string GetResString(uint32_t id) override { return tov::JapaneseStringTable().Get(id); }
+    bool HasBookmarkList() const override { return bookmarkList; }
+    void RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) override { lists.push_back({&doc, &view}); }
+
+    bool bookmarkList = false;
+    std::vector<std::pair<CTovalundDoc*, CTovalundView*>> lists;
 };
 
 // Value dialogs that answer from scripts (nothing left: cancelled) and record what they were started with.
@@ -409,6 +415,46 @@ TEST_F(ViewCommandsTest, ABookmarkIsCaptionedWithItsPlaceAndMarksTheChartChanged
     dialogs.acceptBookmark = false;
     Run(CommandId::InsertBookmark);
     EXPECT_EQ(C().bookmarks.size(), 2u);
+}
+
+TEST_F(ViewCommandsTest, WithoutAGuidTheBookmarkCommandInsertsNothingAndSaysSo) {
+    ScopedGuidSource failing([](GuidBytes&) { return false; });
+    // Twice: a bookmark without an id would be replaced by the next one without an id.
+    Run(CommandId::InsertBookmark);
+    S().cursorTick = 960;
+    Run(CommandId::InsertBookmark);
+    EXPECT_TRUE(C().bookmarks.empty());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(shell.boxes.size(), 2u);
+    EXPECT_EQ(shell.boxes[0].text, tov::JapaneseStringTable().Get(StringId::BookmarkIdFailed));
+    EXPECT_EQ(shell.boxes[0].type, MessageBoxType::IconError);
+}
+
+TEST_F(ViewCommandsTest, CurvedSpeedEventsBeforeTickZeroAreLeftOut) {
+    S().cursorTick = 100;
+    // A control point left of the frame gives offsets before the cursor.
+    dialogs.curve = std::vector<IValueDialogs::CurvedSpeedPoint>{{0, 1.0},    {-300, 1.5}, {-100, 1.25},
+                                                                 {-101, 9.0}, {500, 0.5},  {INT32_MAX, 0.25}};
+    const size_t groups = Groups();
+    Run(CommandId::InsertCurvedTimelineSpeed);
+    EXPECT_EQ(Groups(), groups + 1);
+    std::vector<std::pair<int32_t, double>> events;
+    for (const auto& e : C().timelineEvents) {
+        events.push_back({e->tick, e->speed});
+    }
+    EXPECT_EQ(events, (std::vector<std::pair<int32_t, double>>{{0, 1.25}, {100, 1.0}, {600, 0.5}}));
+    EXPECT_EQ(SelectedTicks(), (std::vector<int32_t>{100, 0, 600}));
+}
+
+TEST_F(ViewCommandsTest, TheBookmarkListRunsOnThisViewWhereTheShellHasOne) {
+    EXPECT_FALSE(Enabled(CommandId::EditBookmarks));
+    shell.bookmarkList = true;
+    ASSERT_TRUE(Run(CommandId::EditBookmarks));
+    ASSERT_EQ(shell.lists.size(), 1u);
+    EXPECT_EQ(shell.lists[0].first, doc.get());
+    EXPECT_EQ(shell.lists[0].second, view.get());
+    S().playing = true;
+    EXPECT_FALSE(Enabled(CommandId::EditBookmarks));
 }
 
 TEST_F(ViewCommandsTest, ScalingAsksForTheFactorAndScalesAboutTheFirstSelectedTick) {
