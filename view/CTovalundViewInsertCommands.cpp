@@ -4,8 +4,8 @@
 #include "view/CTovalundView.h"
 
 #include "editor/AppState.h"
-#include "render/FloatingObjectCurvedSlide.h"
 #include "editor/NewBookmark.h"
+#include "render/FloatingObjectCurvedSlide.h"
 
 #include <algorithm>
 #include <climits>
