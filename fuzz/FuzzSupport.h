@@ -98,23 +98,24 @@ inline void RequireProofreadRules(const ChuniChartPtr& chart) {
     chart->header.exVersion = header.exVersion;
     Require(chart->notes.size() == roots && NoteFingerprint(chart->notes) == before,
             "a rule changed the chart");
-    // The chart as simulator chart text, for comparing two reads.
-    inline std::u16string RvcTextOf(const ChuniChartPtr& chart) {
-        ChuniChartRvcExporter exporter(chart);
-        std::u16string text;
-        Require(exporter.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine, true),
-                "export failed");
-        return text;
-    }
+}
 
-    // A text reader fed the converted text and the same reader fed the UTF-8 bytes line by line must read
-    // the same chart.
-    template <class Parser>
-    void RequireSameReadFromBytes(const ChuniChartPtr& fromText, std::string_view bytes, bool headerOnly) {
-        auto fromBytes = ChuniChart::Create();
-        Parser parser(bytes);
-        Require(parser.Parse(fromBytes, headerOnly), "parse of the bytes failed");
-        Require(RvcTextOf(fromBytes) == RvcTextOf(fromText) &&
-                    fromBytes->notes.size() == fromText->notes.size(),
-                "the bytes read otherwise than their text");
-    }
+// The chart as simulator chart text, for comparing two reads.
+inline std::u16string RvcTextOf(const ChuniChartPtr& chart) {
+    ChuniChartRvcExporter exporter(chart);
+    std::u16string text;
+    Require(exporter.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine, true),
+            "export failed");
+    return text;
+}
+
+// A text reader fed the converted text and the same reader fed the UTF-8 bytes line by line must read
+// the same chart.
+template <class Parser>
+void RequireSameReadFromBytes(const ChuniChartPtr& fromText, std::string_view bytes, bool headerOnly) {
+    auto fromBytes = ChuniChart::Create();
+    Parser parser(bytes);
+    Require(parser.Parse(fromBytes, headerOnly), "parse of the bytes failed");
+    Require(RvcTextOf(fromBytes) == RvcTextOf(fromText) && fromBytes->notes.size() == fromText->notes.size(),
+            "the bytes read otherwise than their text");
+}
