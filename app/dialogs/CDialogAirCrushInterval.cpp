@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "app/dialogs/CFractionCombos.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "app/dialogs/DialogUnits.h"
 #include "base/NumberText.h"
 #include "editor/AppState.h"
@@ -76,25 +77,16 @@ CDialogAirCrushInterval::CDialogAirCrushInterval(IAppShell& shell, QWidget* pare
     layout->addWidget(none_, 2, 0, 1, 2);
     layout->setColumnStretch(2, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(ToQString(shell_.GetResString(StringId::Confirm)), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    ok_->setMinimumWidth(du.X(50));
-    cancel_ = new QPushButton(ToQString(shell_.GetResString(StringId::CancelAnswer)), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    cancel_->setAutoDefault(false);
-    cancel_->setMinimumWidth(du.X(50));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons, 3, 0, 1, 3);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(*this, du, ToQString(shell_.GetResString(StringId::Confirm)),
+                            ToQString(shell_.GetResString(StringId::CancelAnswer)));
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row, 3, 0, 1, 3);
     setMinimumWidth(du.X(181));
     for (QRadioButton* radio : {custom_, headOnly_, none_}) {
         connect(radio, &QRadioButton::clicked, this, [this] { OnRadioClicked(); });
     }
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
 bool CDialogAirCrushInterval::OnInitDialog() {

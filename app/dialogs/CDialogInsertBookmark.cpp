@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "app/dialogs/CColorButton.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "app/dialogs/DialogUnits.h"
 #include "chart/ChuniChart.h"
 #include "editor/EditorServices.h"
@@ -48,22 +49,12 @@ CDialogInsertBookmark::CDialogInsertBookmark(IAppShell& shell, QWidget* parent)
         layout->addWidget(r.control, row, 1, r.control == colour_ ? Qt::AlignLeft : Qt::Alignment());
         ++row;
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(text(StringId::DlgInsertButton), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    ok_->setMinimumWidth(du.X(50));
-    cancel_ = new QPushButton(text(StringId::CancelAnswer), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    cancel_->setAutoDefault(false);
-    cancel_->setMinimumWidth(du.X(50));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons, row, 0, 1, 2);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(*this, du, text(StringId::DlgInsertButton), text(StringId::CancelAnswer));
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row, row, 0, 1, 2);
     setMinimumWidth(du.X(235));
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
 bool CDialogInsertBookmark::OnInitDialog() {

@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "app/dialogs/CCanvasWnd.h"
 #include "app/dialogs/CSpinEdit.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "app/dialogs/DialogUnits.h"
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
@@ -123,19 +124,11 @@ CDialogInsertCurvedTimelineSpeedEvent::CDialogInsertCurvedTimelineSpeedEvent(IAp
         ++row;
     }
     right->setRowStretch(row++, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    insert_ = new QPushButton(text(StringId::DlgInsertButton), this);
-    insert_->setObjectName(QStringLiteral("ok"));
-    insert_->setDefault(true);
-    insert_->setMinimumWidth(du.X(50));
-    cancel_ = new QPushButton(text(StringId::CancelAnswer), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    cancel_->setAutoDefault(false);
-    cancel_->setMinimumWidth(du.X(50));
-    buttons->addWidget(insert_);
-    buttons->addWidget(cancel_);
-    right->addLayout(buttons, row, 0, 1, 3);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(*this, du, text(StringId::DlgInsertButton), text(StringId::CancelAnswer));
+    insert_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    right->addLayout(buttons.row, row, 0, 1, 3);
     layout->addLayout(right);
 
     for (QLineEdit* edit : {start_, end_, ax_, ay_, bx_, by_}) {
@@ -144,8 +137,6 @@ CDialogInsertCurvedTimelineSpeedEvent::CDialogInsertCurvedTimelineSpeedEvent(IAp
     connect(divisionsEdit_->Edit(), &QLineEdit::textChanged, this, [this] { OnEditChanged(); });
     // A choice of the user's (the list's own changes while it is filled do not count).
     connect(presets_, &QComboBox::activated, this, [this](int index) { OnPresetChosen(index); });
-    connect(insert_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
 std::vector<QPointF> CDialogInsertCurvedTimelineSpeedEvent::Samples() const {

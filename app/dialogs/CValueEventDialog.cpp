@@ -2,6 +2,7 @@
 
 #include "app/QtText.h"
 #include "app/dialogs/CSpinEdit.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "app/dialogs/DialogUnits.h"
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
@@ -35,22 +36,13 @@ CValueEventDialog::CValueEventDialog(IAppShell& shell, const Form& form, QWidget
     layout->addWidget(label, 0, 0);
     layout->addWidget(edit_, 0, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    ok_ = new QPushButton(ToQString(shell_.GetResString(StringId::Confirm)), this);
-    ok_->setObjectName(QStringLiteral("ok"));
-    ok_->setDefault(true);
-    ok_->setMinimumWidth(du.X(50));
-    cancel_ = new QPushButton(ToQString(shell_.GetResString(StringId::CancelAnswer)), this);
-    cancel_->setObjectName(QStringLiteral("cancel"));
-    cancel_->setAutoDefault(false);
-    cancel_->setMinimumWidth(du.X(50));
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    layout->addLayout(buttons, 1, 0, 1, 2);
+    const DialogButtonRow buttons =
+        MakeDialogButtonRow(*this, du, ToQString(shell_.GetResString(StringId::Confirm)),
+                            ToQString(shell_.GetResString(StringId::CancelAnswer)));
+    ok_ = buttons.ok;
+    cancel_ = buttons.cancel;
+    layout->addLayout(buttons.row, 1, 0, 1, 2);
     setMinimumWidth(du.X(205));
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
 bool CValueEventDialog::OnInitDialog() {

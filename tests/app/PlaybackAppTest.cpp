@@ -3,6 +3,7 @@
 // keeps time on a silent output or one that records; nothing waits for real time to pass.
 
 #include "tests/app/AppFixture.h"
+#include "tests/app/PlaybackTestChart.h"
 
 #include "audio/AudioFileDecoder.h"
 #include "audio/AudioFileWriter.h"
@@ -36,14 +37,7 @@ protected:
         doc.NewDocument();
         doc.chart->header.musicFile = music;
         doc.chart->header.musicOffset = offset;
-        for (int32_t tick = 0; tick < 3840; tick += 480) {
-            auto note = ChuniChartObject::create<ChuniNote>();
-            note->kind = NoteKind::TAP;
-            note->tick = tick;
-            note->width = 4;
-            note->noteId = doc.chart->DrawId();
-            doc.chart->AddNote(note);
-        }
+        AddTapOnEveryBeat(*doc.chart);
         EXPECT_TRUE(doc.DoSave(path));
         return path;
     }

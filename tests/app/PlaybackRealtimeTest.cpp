@@ -5,6 +5,7 @@
 // bounded.
 
 #include "tests/app/AppFixture.h"
+#include "tests/app/PlaybackTestChart.h"
 
 #include "audio/AudioFileWriter.h"
 #include "audio/CPlaybackEngine.h"
@@ -45,14 +46,7 @@ protected:
         doc.NewDocument();
         doc.chart->header.musicFile = u"music.wav";
         doc.chart->bpmEvents.front()->bpm = 480.0;
-        for (int32_t tick = 0; tick < 3840; tick += 480) {
-            auto note = ChuniChartObject::create<ChuniNote>();
-            note->kind = NoteKind::TAP;
-            note->tick = tick;
-            note->width = 4;
-            note->noteId = doc.chart->DrawId();
-            doc.chart->AddNote(note);
-        }
+        AddTapOnEveryBeat(*doc.chart);
         EXPECT_TRUE(doc.DoSave(path));
         return path;
     }

@@ -20,25 +20,6 @@
 
 namespace {
 
-// A chart dump without the "#<id> " marks, for charts whose ids a reader drew anew.
-std::string WithoutIds(const std::string& dump) {
-    std::string out;
-    for (size_t i = 0; i < dump.size(); ++i) {
-        if (dump[i] == '#') {
-            size_t j = i + 1;
-            while (j < dump.size() && dump[j] >= '0' && dump[j] <= '9') {
-                ++j;
-            }
-            if (j > i + 1 && j < dump.size() && dump[j] == ' ') {
-                i = j;
-                continue;
-            }
-        }
-        out += dump[i];
-    }
-    return out;
-}
-
 // Counts the paint events of a widget.
 class PaintCounter : public QObject {
 public:
