@@ -82,7 +82,6 @@ void CColorButton::OpenPalette() {
     palette_->setObjectName(QStringLiteral("colourPalette"));
     palette_->setAttribute(Qt::WA_DeleteOnClose);
     palette_->setFrameShape(QFrame::Box);
-    connect(palette_, &QObject::destroyed, this, [this] { palette_ = nullptr; });
     auto* layout = new QVBoxLayout(palette_);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* grid = new QGridLayout;

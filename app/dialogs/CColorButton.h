@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 
 #include <array>
 
-class QFrame;
 class QToolButton;
 
 // A button that shows a colour and lets the user pick another: a click opens a palette of twelve
@@ -35,5 +36,6 @@ private:
 
     QColor color_ = Qt::white;
     QString otherText_;
-    QFrame* palette_ = nullptr;
+    // The open palette; empty once it is gone (it deletes itself when closed).
+    QPointer<QFrame> palette_;
 };
