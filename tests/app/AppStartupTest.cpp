@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 #include <QToolBar>
 
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -257,6 +259,24 @@ TEST_F(AppFixture, AConfigurationFolderThatCannotBeMadeEndsStartUp) {
 }
 
 // ---- Language ----
+
+// Every menu of the menu bar has a title of its own, in both languages.
+TEST_F(AppFixture, TheMenuBarsTitlesAreDistinctInBothLanguages) {
+    InstallEnglishModule();
+    for (const char* conf : {"[app]\nlang=ja_JP\n", "[app]\nlang=en_US\n"}) {
+        SCOPED_TRACE(conf);
+        std::ofstream(configFolder() / "conf") << conf;
+        ASSERT_TRUE(Start());
+        std::set<QString> titles;
+        const QList<QAction*> menus = Frame().menuBar()->actions();
+        ASSERT_GE(menus.size(), 10);
+        for (const QAction* menu : menus) {
+            EXPECT_FALSE(menu->text().isEmpty());
+            EXPECT_TRUE(titles.insert(menu->text()).second) << menu->text().toStdString() << " twice";
+        }
+        Quit();
+    }
+}
 
 TEST_F(AppFixture, TheLanguageComesFromConfAndAModuleWhenThereIsOne) {
     struct Case {
