@@ -20,6 +20,9 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(int32_t sampleRate, int32_t
     if (sampleRate <= 0 || bufferFrames <= 0 || bufferFrames > 65535) {
         return nullptr;
     }
+    // The audio subsystem brings SDL's event subsystem, which would otherwise take SIGINT and SIGTERM for
+    // an event queue nobody reads, so that the editor could no longer be interrupted or terminated.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }

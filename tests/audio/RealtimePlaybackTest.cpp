@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -198,5 +199,17 @@ TEST(RealtimeNoDevice, PlaybackGoesOnSilently) {
         const auto codes = sink.Codes();
         EXPECT_LT(IndexOf(codes, 3), codes.size());
         EXPECT_LT(IndexOf(codes, 2), IndexOf(codes, 7));
+    }
+}
+
+// Opening the sound device leaves the program's signals alone: SIGINT and SIGTERM still end it.
+TEST(RealtimeDevice, OpeningTheDeviceKeepsTheDefaultSignalHandlers) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto output = SdlAudioOutput::Open(kRate);
+    ASSERT_NE(output, nullptr);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(signal, nullptr, &current), 0);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << "signal " << signal;
     }
 }
