@@ -3,6 +3,7 @@
 #include "editor/AppState.h"
 #include "view/CTovalundView.h"
 #include "view/GestureHelpers.h"
+#include "view/TovalundViewMouseActionInsertLongChild.h"
 
 #include <cmath>
 
@@ -14,24 +15,12 @@ bool TovalundViewMouseActionInsertLongChildSideView::CanStart(CTovalundView& /*v
 }
 
 bool TovalundViewMouseActionInsertLongChildSideView::Press(uint32_t /*keyFlags*/, ClientPoint /*point*/) {
+    // The side view takes only the air pieces: AIR-SLIDE and AIR-CRUSH points.
     int32_t kind = 0;
     int32_t attribute = LongAttribute::N;
-    switch (GetAppState().NoteType) {
-    case CommandId::NoteAirSlide:
-        kind = NoteKind::AIRSLIDE;
-        attribute = LongAttribute::ST;
-        break;
-    case CommandId::NoteAirSlideControl:
-        kind = NoteKind::AIRSLIDE;
-        attribute = LongAttribute::LC;
-        break;
-    case CommandId::NoteAirCrush:
-    case CommandId::NoteAirCrushControl:
-        kind = NoteKind::AIRCRUSH;
-        attribute = LongAttribute::LC;
-        break;
-    default:
-        break;
+    TovalundViewMouseActionInsertLongChild::PieceFor(GetAppState().NoteType, false, kind, attribute);
+    if (kind != NoteKind::AIRSLIDE && kind != NoteKind::AIRCRUSH) {
+        kind = 0;
     }
     const ChuniNotePtr begin = HitNote(hit);
     if (kind == 0 || !begin) {

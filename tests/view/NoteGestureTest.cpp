@@ -347,13 +347,18 @@ TEST_F(NoteGestureTest, APointAddedInTheSideViewLiesOnTheLineBetweenItsNeighbour
     Release(body);
     ExpectOneStep(0);
 
-    // A note type that adds no side-view point: nothing, and no drag.
-    GetAppState().NoteType = CommandId::NoteTap;
-    Press(Side(210, 1680));
-    EXPECT_EQ(S().currentActionType, MouseActionType::InsertLongChildSideView);
-    EXPECT_FALSE(S().actionDragging);
-    Release(Side(210, 1680));
-    ExpectNoStep(1);
+    // Note types that add no side-view point (ground pieces among them): nothing, and no drag.
+    for (int32_t type :
+         {CommandId::NoteTap, CommandId::NoteSlide, CommandId::NoteSlideRelay, CommandId::NoteAirHold}) {
+        SCOPED_TRACE(type);
+        GetAppState().NoteType = type;
+        Press(Side(210, 1680));
+        EXPECT_EQ(S().currentActionType, MouseActionType::InsertLongChildSideView);
+        EXPECT_FALSE(S().actionDragging);
+        Release(Side(210, 1680));
+        ExpectNoStep(1);
+        EXPECT_EQ(airSlide->children.size(), 2u);
+    }
 }
 
 // ---- Double-click ----
