@@ -21,7 +21,9 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -605,12 +607,45 @@ private:
     std::thread thread_;
 };
 
+// The timers still running on the application's objects, each named by its object's chain of classes
+// (a combo box of the tool bars adjusts its popup's size 20 ms after its items change, for example).
+std::vector<std::string> RunningTimers() {
+    QAbstractEventDispatcher* dispatcher = QCoreApplication::instance()->eventDispatcher();
+    std::set<QObject*> objects{QCoreApplication::instance()};
+    for (QWidget* widget : QApplication::allWidgets()) {
+        objects.insert(widget);
+        for (QObject* child : widget->findChildren<QObject*>()) {
+            objects.insert(child);
+        }
+    }
+    std::vector<std::string> running;
+    for (QObject* object : objects) {
+        if (dispatcher->registeredTimers(object).isEmpty()) {
+            continue;
+        }
+        std::string name;
+        for (const QObject* o = object; o != nullptr; o = o->parent()) {
+            name += (name.empty() ? "" : " in ") + std::string(o->metaObject()->className());
+        }
+        running.push_back(name);
+    }
+    return running;
+}
+
 // Another thread reports while the loop waits for events: the record is taken in the pass that the
 // report's wake ends. Nothing else may end that wait: only the wake is delivered, and when the wake is
-// missing the watchdog ends the wait after a few seconds and the test fails.
+// missing the watchdog ends the wait after a few seconds and the test fails. The wait starts once the
+// timers that start-up (or anything before this test) left running have run out, however fast the
+// start-up was.
 TEST_F(AppFixture, APostedNotificationWakesABlockedLoop) {
     ASSERT_TRUE(Start());
     Pump();
+    std::vector<std::string> timers;
+    ASSERT_TRUE(PumpUntil([&timers] {
+        timers = RunningTimers();
+        return timers.empty();
+    })) << "a timer keeps running: "
+        << timers.front();
     while (QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
     }
     ASSERT_EQ(app->MessageQueue().Size(), 0u);
