@@ -13,6 +13,7 @@
 #include "app/dialogs/CSpinEdit.h"
 #include "app/dialogs/CValueEventDialog.h"
 #include "base/Guid.h"
+#include "base/NumberText.h"
 #include "chart/NoteCodes.h"
 #include "editor/AppState.h"
 #include "tests/app/AppFixture.h"
@@ -81,21 +82,21 @@ TEST_F(DialogCommandsTest, EachEventInsertIsOneUndoStepAtTheCursor) {
         {CommandId::InsertBpm, "175.5", "150.00",
          [&] {
              const auto& e = C().bpmEvents.back();
-             return std::to_string(e->tick) + " " + std::to_string(e->bpm);
+             return FormatInt(e->tick) + " " + FormatShortest(e->bpm);
          },
-         "2400 175.500000"},
+         "2400 175.5"},
         {CommandId::InsertTimelineSpeed, "-1.5", "1.00",
          [&] {
              const auto& e = C().timelineEvents.back();
-             return std::to_string(e->tick) + " " + std::to_string(e->speed);
+             return FormatInt(e->tick) + " " + FormatShortest(e->speed);
          },
-         "2400 -1.500000"},
+         "2400 -1.5"},
         {CommandId::InsertNoteSpeed, "2", "1.00",
          [&] {
              const auto& e = C().noteSpeedEvents.back();
-             return std::to_string(e->tick) + " " + std::to_string(e->speed);
+             return FormatInt(e->tick) + " " + FormatShortest(e->speed);
          },
-         "2400 2.000000"},
+         "2400 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);

@@ -8,6 +8,7 @@
 #include "chart/ChuniChart.h"
 
 #include <algorithm>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@ inline void DumpNote(std::ostringstream& out, const ChuniNote& note, int depth) 
 
 inline std::string DumpChart(const ChuniChart& chart) {
     std::ostringstream out;
+    out.imbue(std::locale::classic()); // the same picture under any locale: no digit groups, a decimal point
     ChuniNoteList roots = chart.notes;
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a->noteId < b->noteId; });
     for (const auto& note : roots) {

@@ -7,6 +7,8 @@
 #include "tests/editor/FakeServices.h"
 #include "tests/plugin/PluginTestSupport.h"
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +20,17 @@ namespace fs = std::filesystem;
 
 std::u16string PathText(const fs::path& path) {
     return Utf8ToWide(path.string());
+}
+
+// What the dynamic loader says when it cannot load the module, in the language of the locale.
+std::u16string LoaderText(const fs::path& module) {
+    dlerror();
+    if (void* loaded = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL); loaded != nullptr) {
+        dlclose(loaded);
+        return u"(the loader took the module)";
+    }
+    const char* text = dlerror();
+    return text != nullptr ? Utf8ToWide(text) : std::u16string();
 }
 
 // A 32-bit x86 shared object's file header, and nothing behind it.
@@ -83,7 +96,9 @@ struct LoadCase {
     const char* name;
     const char* fixture; // the module copied in; empty: none, or `bytes` written as the module
     std::string bytes;
-    // The expected message: its first line (exact), and a piece of the second; or none at all.
+    // The expected message: its first line (exact), and a piece of the second; or none at all. Without
+    // a piece the second line is the dynamic loader's own text for the module, which speaks the
+    // system's language.
     std::u16string firstLine;
     std::u16string detail;
     bool loads = false;
@@ -94,10 +109,10 @@ TEST(PluginLoader, EveryFailureIsRefusedWithItsTextAndLeavesTheRecordSwitchedOff
     const std::u16string version = u"This SDK version is not supported";
     const std::u16string create = u"Failed to create plugin instance";
     const LoadCase cases[] = {
-        {"Missing", "", "", u"Failed to load plugin (0x8007007E)", u"No such file or directory"},
-        {"NotElf", "", std::string(200, 'x'), u"Failed to load plugin (0x800700C1)", u"invalid ELF header"},
-        {"Elf32", "", Elf32Header(), u"Failed to load plugin (0x800700C1)", u"ELFCLASS32"},
-        {"Unresolved", "Unresolved", "", u"Failed to load plugin (0x800700C1)", u"undefined symbol"},
+        {"Missing", "", "", u"Failed to load plugin (0x8007007E)", u""},
+        {"NotElf", "", std::string(200, 'x'), u"Failed to load plugin (0x800700C1)", u""},
+        {"Elf32", "", Elf32Header(), u"Failed to load plugin (0x800700C1)", u""},
+        {"Unresolved", "Unresolved", "", u"Failed to load plugin (0x800700C1)", u""},
         {"NoGetInfo", "NoGetInfo", "", info, u"Function: TovalundPluginGetInfo"},
         {"GetInfoThrows", "GetInfoThrows", "", info, u"Function: TovalundPluginGetInfo"},
         {"Sdk0", "Sdk0", "", version, u"Name: Sdk0"},
@@ -135,7 +150,9 @@ TEST(PluginLoader, EveryFailureIsRefusedWithItsTextAndLeavesTheRecordSwitchedOff
         const std::u16string& text = shell.boxes[0].text;
         EXPECT_EQ(shell.boxes[0].type, MessageBoxType::IconError | MessageBoxType::SplitInstruction);
         EXPECT_EQ(text.substr(0, c.firstLine.size() + 2), c.firstLine + u"\r\n") << WideToUtf8(text);
-        EXPECT_NE(text.find(c.detail), std::u16string::npos) << WideToUtf8(text);
+        const std::u16string detail = c.detail.empty() ? LoaderText(record.modulePath) : c.detail;
+        ASSERT_FALSE(detail.empty());
+        EXPECT_NE(text.find(u"\r\n" + detail + u"\r\n"), std::u16string::npos) << WideToUtf8(text);
         // Every message ends with the record's title and the module's full path.
         const std::u16string tail =
             u"Name: " + W(c.name) + u"\r\nModule path: " + PathText(record.modulePath);
