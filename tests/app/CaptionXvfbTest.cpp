@@ -19,8 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -49,6 +55,9 @@ protected:
             return;
         }
         runtime_ = std::make_unique<TempDir>();
+        std::error_code ec;
+        std::filesystem::permissions(runtime_->path(), std::filesystem::perms::owner_all,
+                                     ec); // Qt wants 0700
         // A display number nobody uses; a server that cannot take it ends at once and the next is tried.
         for (int display = 120; display < 200 && server_ == nullptr; ++display) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
@@ -56,7 +65,20 @@ protected:
                 continue;
             }
             auto* server = new QProcess;
-            server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // The server's words go to a file of its own: a server that outlived this program must not
+            // hold the pipes of whoever started the tests.
+            server->setStandardOutputFile(QProcess::nullDevice());
+            server->setStandardErrorFile(QString::fromStdString(
+                (runtime_->path() / ("xvfb-" + std::to_string(display) + ".log")).string()));
+            // The server ends with this program, however it ends (a failed check that aborts, a
+            // sanitizer report, the test runner's kill), not only through TearDownTestSuite.
+            const pid_t self = getpid();
+            server->setChildProcessModifier([self] {
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+                if (getppid() != self) {
+                    _exit(1); // the program was gone before the signal was armed
+                }
+            });
             server->start(xvfb_, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
                                   QStringLiteral("0"), QStringLiteral("1024x768x24"),
                                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});

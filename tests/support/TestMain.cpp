@@ -17,7 +17,8 @@
 
 #ifdef TOV_LSAN_SUPPRESSIONS
 #define TOV_ASAN_OPTIONS                                                                                     \
-    "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+    "detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"                 \
+    ":suppressions=" TOV_ASAN_SUPPRESSIONS
 #define TOV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1"
 #define TOV_LSAN_OPTIONS "suppressions=" TOV_LSAN_SUPPRESSIONS ":print_suppressions=0"
 // Read by the sanitizers before main, also when the build lists the tests; the environment has the last
