@@ -61,10 +61,6 @@ private:
     std::vector<double> values_;
 };
 
-bool IsControlPoint(const ChuniNote& note) {
-    return note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC;
-}
-
 class JudgeCollector {
 public:
     JudgeCollector(const ChuniChart& chart, bool newer, std::vector<JudgePoint>& out)

@@ -51,6 +51,15 @@ constexpr bool IsEndAttribute(int32_t longAttribute) {
     return longAttribute == LongAttribute::EN || longAttribute == LongAttribute::EX;
 }
 
+// LC and CC: the roles of the pieces that shape a long note without a note of their own, relay points
+// without a note and curve control points (both "control points" to the user, who may hide them).
+constexpr bool IsControlPointAttribute(int32_t longAttribute) {
+    return longAttribute == LongAttribute::LC || longAttribute == LongAttribute::CC;
+}
+inline bool IsControlPoint(const ChuniNote& note) {
+    return IsControlPointAttribute(note.longAttribute);
+}
+
 // The begin note of a long note of this kind (with or without pieces).
 inline bool IsBeginOf(const ChuniNote& note, int32_t kind) {
     return note.kind == kind && note.longAttribute == LongAttribute::BG;

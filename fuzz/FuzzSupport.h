@@ -7,6 +7,7 @@
 #include "chart/ChuniChart.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "chart/ChuniChartRvcParser.h"
+#include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadRuleFactory.h"
 
 #include <cstdio>
@@ -90,7 +91,7 @@ inline void RequireProofreadRules(const ChuniChartPtr& chart) {
             for (const auto& f : findings) {
                 Require(dynamic_cast<const ChuniNote*>(f.object.get()) != nullptr,
                         "a finding without a note");
-                Require(f.code >= 1 && f.code <= 21, "a finding code out of range");
+                Require(ProofreadFindingMessageId(f.code) != 0, "a finding code without a message");
             }
         }
     }

@@ -36,7 +36,7 @@ void ChuniChartProofreadFilterDefectiveExLong::Check(ProofreadFindingList& findi
         bool hasLong = false;
         while (end < byPosition.size() && PositionOf(*roots[byPosition[end]]) == at) {
             const int32_t kind = roots[byPosition[end]]->kind;
-            hasLong = hasLong || kind == NoteKind::HOLD || kind == NoteKind::SLIDE;
+            hasLong = hasLong || IsGroundLongKind(kind);
             ++end;
         }
         if (hasLong) {
@@ -57,7 +57,7 @@ void ChuniChartProofreadFilterDefectiveExLong::Check(ProofreadFindingList& findi
             if (seen && !bare) {
                 for (size_t k = begin; k < end; ++k) {
                     const int32_t kind = roots[byPosition[k]]->kind;
-                    if (kind == NoteKind::HOLD || kind == NoteKind::SLIDE) {
+                    if (IsGroundLongKind(kind)) {
                         defective[byPosition[k]] = true;
                     }
                 }

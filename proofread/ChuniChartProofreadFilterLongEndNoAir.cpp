@@ -34,7 +34,7 @@ void ChuniChartProofreadFilterLongEndNoAir::Check(ProofreadFindingList& findings
     };
     std::vector<LongNote> longs;
     for (const auto& root : chart_->notes) {
-        if ((root->kind == NoteKind::HOLD || root->kind == NoteKind::SLIDE) && !root->children.empty()) {
+        if (IsGroundLongKind(root->kind) && !root->children.empty()) {
             const ChuniNotePtr& end = root->children.back();
             longs.push_back({root.get(), end, PositionOf(*end), HasAirChild(*end), false});
         }

@@ -25,11 +25,6 @@ int32_t ClampLevel(int32_t level) {
     return std::clamp(level, 0, CChartRendererFrontView::kMaxZoomLevel);
 }
 
-// Control and relay points without a note of their own.
-bool IsControlPoint(const ChuniNote& note) {
-    return note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC;
-}
-
 // The notes to look at near a tick span begin no later than `high` and end no earlier than `low`.
 bool BeginSpanMeets(const ChuniNote& begin, int64_t low, int64_t high) {
     return begin.tick <= high && LastChildTick(begin) >= low;

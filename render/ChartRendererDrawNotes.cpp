@@ -388,9 +388,7 @@ void CChartRenderer::DrawAirNotes(const ChartViewLayout& layout, const NoteKindF
 }
 
 void CChartRenderer::DrawNoteHead(const ChartViewLayout& layout, const ChuniNote& n) {
-    if (IsLongKind(n.kind) &&
-        (n.longAttribute == LongAttribute::LC || n.longAttribute == LongAttribute::CC) &&
-        ControlPointsHidden()) {
+    if (IsLongKind(n.kind) && IsControlPoint(n) && ControlPointsHidden()) {
         return;
     }
     ChartRendererResources& r = *resources_;
@@ -542,8 +540,7 @@ void CChartRenderer::DrawShortNotes(const ChartViewLayout& layout, const NoteKin
 }
 
 void CChartRenderer::DrawAirStepMarker(const ChartViewLayout& layout, const ChuniNote& n) {
-    if ((n.longAttribute == LongAttribute::LC || n.longAttribute == LongAttribute::CC) &&
-        ControlPointsHidden()) {
+    if (IsControlPoint(n) && ControlPointsHidden()) {
         return;
     }
     ChartRendererResources& r = *resources_;

@@ -60,11 +60,22 @@ TEST(NoteKinds, EveryKindTestAnswersForEveryCode) {
     }
 }
 
-TEST(NoteKinds, EndRolesAreEnAndExOnly) {
-    const std::pair<int32_t, bool> roles[] = {{-1, false}, {0, false}, {1, false}, {2, false}, {3, false},
-                                              {4, false},  {5, true},  {6, true},  {7, false}, {kMax, false}};
-    for (const auto& [attribute, end] : roles) {
-        EXPECT_EQ(IsEndAttribute(attribute), end) << "role " << attribute;
+// Ends are EN and EX only; control points are LC and CC only, whatever the kind.
+TEST(NoteKinds, EndRolesAreEnAndExAndControlPointsLcAndCcOnly) {
+    const struct {
+        int32_t attribute;
+        bool end;
+        bool control;
+    } roles[] = {{kMin, false, false}, {-1, false, false}, {0, false, false},   {1, false, false},
+                 {2, false, false},    {3, false, true},   {4, false, true},    {5, true, false},
+                 {6, true, false},     {7, false, false},  {kMax, false, false}};
+    for (const auto& r : roles) {
+        EXPECT_EQ(IsEndAttribute(r.attribute), r.end) << "role " << r.attribute;
+        EXPECT_EQ(IsControlPointAttribute(r.attribute), r.control) << "role " << r.attribute;
+        for (int32_t kind : {NoteKind::TAP, NoteKind::SLIDE, NoteKind::AIRSLIDE, NoteKind::AIRCRUSH}) {
+            EXPECT_EQ(IsControlPoint(*MakeNote(kind, r.attribute, 0)), r.control)
+                << "kind " << kind << " role " << r.attribute;
+        }
     }
 }
 
