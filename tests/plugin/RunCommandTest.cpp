@@ -5,6 +5,7 @@
 #include "base/TextHelpers.h"
 #include "plugin/PluginManager.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/TestData.h"
 
 #include <dlfcn.h>
 
@@ -76,9 +77,10 @@ TEST_F(RunCommand, TheSamplePluginIsOneUndoStepThatUndoGivesBackExactly) {
         const char* name;
         fs::path file;
         int32_t cursor;
+        bool shared; // one of the shared real-world charts
     } charts[] = {
-        {"sample chart", fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc", 1920 * 3 + 240},
-        {"sus chart", fs::path(TOV_TESTDATA_DIR) / "sus-realworld" / "ched32_ymst_sample_bpm_til.sus", 960},
+        {"sample chart", fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc", 1920 * 3 + 240, false},
+        {"sus chart", TestDataPath("sus-realworld/ched32_ymst_sample_bpm_til.sus"), 960, true},
     };
     manager.Scan(TOV_SAMPLE_PLUGIN_DIR, u"en_US", {u"SampleMirror.so"});
     ASSERT_EQ(manager.Records().size(), 1u);
@@ -90,9 +92,9 @@ TEST_F(RunCommand, TheSamplePluginIsOneUndoStepThatUndoGivesBackExactly) {
 
     for (const auto& c : charts) {
         SCOPED_TRACE(c.name);
-        if (!fs::exists(c.file)) {
-            ADD_FAILURE() << "missing chart " << c.file;
-            continue;
+        if (c.shared) {
+            // The shared charts come last: without them the sample chart has still been through.
+            TOV_NEED_TESTDATA(c.file);
         }
         if (c.file.extension() == ".sus") {
             ASSERT_EQ(doc.ImportChart(c.file), ImportResult::Ok);

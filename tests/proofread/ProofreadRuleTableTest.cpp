@@ -8,9 +8,11 @@
 #include "tests/chart/ChartTextDump.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -467,45 +469,52 @@ TEST(ProofreadRules, AnEmptyChartGivesNothing) {
     }
 }
 
-// Real charts: the sample chart and charts written by other editors, under both EXLONG settings.
-TEST(ProofreadRules, RealChartsAreLeftAsTheyWere) {
-    std::vector<std::pair<std::string, ChuniChartPtr>> charts;
-    {
-        const std::string bytes =
-            TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
-        auto chart = ChuniChart::Create();
-        ChuniChartTvxcParserV2 parser(bytes);
-        ASSERT_TRUE(parser.Parse(chart, false));
-        charts.emplace_back("sample.tvxc", chart);
-    }
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(TOV_TESTDATA_DIR) / "sus-realworld")) {
-        if (entry.path().extension() == ".sus") {
-            charts.emplace_back(entry.path().filename().string(),
-                                chart_text_test::ReadSus(TempDir::Read(entry.path())));
-        }
-    }
-    ASSERT_GE(charts.size(), 4u);
+// Runs every rule twice over a chart under both EXLONG settings: no rule changes the chart and both runs
+// find the same. Returns the count of findings.
+size_t ExpectRulesLeaveTheChartAsItWas(const std::string& name, const ChuniChartPtr& chart) {
     size_t total = 0;
-    for (const auto& [name, chart] : charts) {
-        for (const bool exLong : {false, true}) {
-            chart->header.exLong = exLong;
-            const std::string before = Picture(*chart);
-            for (int32_t id : kProofreadRuleIds) {
-                ProofreadFindingList first;
-                ProofreadFindingList second;
-                MakeProofreadRule(id, chart)->Check(first);
-                MakeProofreadRule(id, chart)->Check(second);
-                ASSERT_EQ(Picture(*chart), before) << name << ": rule " << id << " changed the chart";
-                ASSERT_EQ(first.size(), second.size()) << name << " rule " << id;
-                for (size_t i = 0; i < first.size(); ++i) {
-                    EXPECT_EQ(first[i].object, second[i].object);
-                    EXPECT_EQ(first[i].code, second[i].code);
-                }
-                total += first.size();
+    for (const bool exLong : {false, true}) {
+        chart->header.exLong = exLong;
+        const std::string before = Picture(*chart);
+        for (int32_t id : kProofreadRuleIds) {
+            ProofreadFindingList first;
+            ProofreadFindingList second;
+            MakeProofreadRule(id, chart)->Check(first);
+            MakeProofreadRule(id, chart)->Check(second);
+            EXPECT_EQ(Picture(*chart), before) << name << ": rule " << id << " changed the chart";
+            EXPECT_EQ(first.size(), second.size()) << name << " rule " << id;
+            for (size_t i = 0; i < std::min(first.size(), second.size()); ++i) {
+                EXPECT_EQ(first[i].object, second[i].object);
+                EXPECT_EQ(first[i].code, second[i].code);
             }
+            total += first.size();
         }
     }
+    return total;
+}
+
+// Real charts: the sample chart and charts written by other editors.
+TEST(ProofreadRules, TheSampleChartIsLeftAsItWas) {
+    const std::string bytes = TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
+    auto chart = ChuniChart::Create();
+    ChuniChartTvxcParserV2 parser(bytes);
+    ASSERT_TRUE(parser.Parse(chart, false));
+    ExpectRulesLeaveTheChartAsItWas("sample.tvxc", chart);
+}
+
+TEST(ProofreadRules, RealChartsAreLeftAsTheyWere) {
+    const std::filesystem::path folder = TestDataPath("sus-realworld");
+    TOV_NEED_TESTDATA(folder);
+    size_t charts = 0;
+    size_t total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".sus") {
+            ++charts;
+            total += ExpectRulesLeaveTheChartAsItWas(entry.path().filename().string(),
+                                                     chart_text_test::ReadSus(TempDir::Read(entry.path())));
+        }
+    }
+    ASSERT_GE(charts, 3u);
     // The other editors' charts break some of the stricter rules.
     EXPECT_GT(total, 0u);
 }
