@@ -125,21 +125,26 @@ TEST(OverlappedTap, ExTapOnALongNoteBeginIsExcusedWithExLong) {
         const char* what;
         bool exLong;
         int32_t exVersion;
-        std::vector<std::array<int32_t, 4>> exTaps; // tick, x, width, (unused)
+        std::vector<std::array<int32_t, 4>> notes; // kind, tick, x, width
         std::vector<size_t> reported;
     };
-    // A HOLD begin at tick 0, lane 2, width 4 in every case.
+    constexpr int32_t Ex = NoteKind::ExTAP;
+    constexpr int32_t Tap = NoteKind::TAP;
+    // A HOLD begin at tick 0, lane 2, width 4 in every case. A TAP across the ExTAP's right half is
+    // reported with it unless the ExTAP is excused.
     const std::vector<Case> cases = {
-        {"exactly on the begin", true, 0, {{0, 2, 4, 0}}, {}},
-        {"by EXVER", false, 1, {{0, 2, 4, 0}}, {}},
-        {"one lane off", true, 0, {{0, 3, 4, 0}}, {}},
+        {"exactly on the begin", true, 0, {{Ex, 0, 2, 4}, {Tap, 0, 4, 4}}, {}},
+        {"by EXVER", false, 1, {{Ex, 0, 2, 4}, {Tap, 0, 4, 4}}, {}},
+        {"neither EXLONG nor EXVER", false, 0, {{Ex, 0, 2, 4}, {Tap, 0, 4, 4}}, {0, 1}},
+        {"one lane off", true, 0, {{Ex, 0, 3, 4}, {Tap, 0, 5, 4}}, {0, 1}},
+        {"one lane narrower", true, 0, {{Ex, 0, 2, 3}, {Tap, 0, 4, 4}}, {0, 1}},
         {"two on one begin: the second stays a candidate",
          true,
          0,
-         {{0, 2, 4, 0}, {0, 2, 4, 0}, {0, 3, 4, 0}},
+         {{Ex, 0, 2, 4}, {Ex, 0, 2, 4}, {Ex, 0, 3, 4}},
          {1, 2}},
-        {"without EXLONG both report each other", false, 0, {{0, 2, 4, 0}, {0, 2, 4, 0}}, {0, 1}},
-        {"one tick off overlaps the other", true, 0, {{0, 2, 4, 0}, {1, 2, 4, 0}, {1, 2, 4, 0}}, {1, 2}},
+        {"without EXLONG both report each other", false, 0, {{Ex, 0, 2, 4}, {Ex, 0, 2, 4}}, {0, 1}},
+        {"one tick off overlaps the other", true, 0, {{Ex, 0, 2, 4}, {Ex, 1, 2, 4}, {Ex, 1, 2, 4}}, {1, 2}},
     };
     for (const auto& c : cases) {
         auto chart = ChuniChart::Create();
@@ -148,18 +153,18 @@ TEST(OverlappedTap, ExTapOnALongNoteBeginIsExcusedWithExLong) {
         auto hold = Note(NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
         Child(hold, Note(NoteKind::HOLD, LongAttribute::EN, 480, 2, 4));
         chart->AddNote(hold);
-        std::vector<ChuniNote*> exTaps;
-        for (const auto& [tick, x, width, unused] : c.exTaps) {
-            auto n = Note(NoteKind::ExTAP, 0, tick, x, width);
+        std::vector<ChuniNote*> notes;
+        for (const auto& [kind, tick, x, width] : c.notes) {
+            auto n = Note(kind, 0, tick, x, width);
             chart->AddNote(n);
-            exTaps.push_back(n.get());
+            notes.push_back(n.get());
         }
         chart->RenumberIds();
         ProofreadFindingList findings;
         ChuniChartProofreadFilterOverlappedTap(chart).Check(findings);
         std::vector<ChuniNote*> expected;
         for (size_t i : c.reported) {
-            expected.push_back(exTaps[i]);
+            expected.push_back(notes[i]);
         }
         EXPECT_EQ(Objects(findings, 7), expected) << c.what;
     }

@@ -296,6 +296,11 @@ TEST_F(NoteGestureTest, ShiftDraggingAnAirCrushBodySetsItsInterval) {
     EXPECT_EQ(crush->crushInterval, 480); // set at the press already
     Move(At(8.0, 1920), MouseKeyFlags::Shift);
     EXPECT_EQ(crush->crushInterval, 960);
+    // Between snap lines (every 240 ticks) the interval goes to the nearest line.
+    Move(At(8.0, 1920 + 100), MouseKeyFlags::Shift);
+    EXPECT_EQ(crush->crushInterval, 960);
+    Move(At(8.0, 1920 + 140), MouseKeyFlags::Shift);
+    EXPECT_EQ(crush->crushInterval, 1200);
     Move(At(8.0, 480), MouseKeyFlags::Shift); // before the begin: no notes
     EXPECT_EQ(crush->crushInterval, 0);
     Release(At(8.0, 480));

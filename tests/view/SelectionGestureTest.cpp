@@ -32,6 +32,14 @@ protected:
         Chart().AddTimelineEvent(e);
         return e;
     }
+    ChuniChartEventNoteSpeedModifierPtr AddNoteSpeed(int32_t tick, double speed) {
+        auto e = ChuniChartObject::create<ChuniChartEventNoteSpeedModifier>();
+        e->tick = tick;
+        e->speed = speed;
+        e->objectId = Chart().DrawId();
+        Chart().AddNoteSpeedModifier(e);
+        return e;
+    }
     // A point inside the selection frame, away from its handles: over the given object.
     ClientPoint InFrame(const std::shared_ptr<ChuniChartObject>& object) { return On(object, 0.2); }
 };
@@ -223,26 +231,39 @@ TEST_F(SelectionGestureTest, AMoveThatBreaksALongNoteIsRolledBackWithABeep) {
 
 // Two events of one kind on one tick cannot both stay: undo would lose one.
 TEST_F(SelectionGestureTest, MovingSpeedEventsOntoEventsOfTheirKindIsRolledBack) {
-    const auto moving = AddBpm(960, 150.0);
+    const std::shared_ptr<ChuniChartObject> tempo = AddBpm(960, 150.0);
     AddBpm(1920, 200.0);
+    const std::shared_ptr<ChuniChartObject> noteSpeed = AddNoteSpeed(960, 0.5);
+    AddNoteSpeed(1920, 2.0);
     const auto line = AddTimeline(960, 0, 2.0);
     AddTimeline(1920, 1, 0.5); // another timeline
-    const ClientPoint bpmAt = {Layout().laneRight + 25, Layout().TickToY(960) - 10};
     const int32_t dy = Layout().TickToY(1920) - Layout().TickToY(960);
-
-    S().selection = {moving};
-    std::string before = DumpChart(Chart());
-    Drag(bpmAt, {Offset(bpmAt, 0, dy)});
-    EXPECT_EQ(DumpChart(Chart()), before);
-    EXPECT_EQ(host.beeps, 1);
-    EXPECT_EQ(Steps(), 0u);
+    // Each marker column starts this many DIPs right of the lanes.
+    const struct {
+        std::shared_ptr<ChuniChartObject> moved;
+        int32_t column;
+        const char* what;
+    } refused[] = {
+        {tempo, 25, "a tempo change onto another"},
+        {noteSpeed, 125, "a note-speed event onto another"},
+    };
+    int beeps = 0;
+    for (const auto& c : refused) {
+        S().selection = {c.moved};
+        const std::string before = DumpChart(Chart());
+        const ClientPoint at = {Layout().laneRight + c.column, Layout().TickToY(960) - 10};
+        Drag(at, {Offset(at, 0, dy)});
+        EXPECT_EQ(DumpChart(Chart()), before) << c.what;
+        EXPECT_EQ(host.beeps, ++beeps) << c.what;
+        EXPECT_EQ(Steps(), 0u) << c.what;
+    }
 
     // A timeline-speed event may share its tick with one of another timeline.
     S().selection = {line};
     const ClientPoint lineAt = {Layout().laneRight + 75, Layout().TickToY(960) - 10};
     Drag(lineAt, {Offset(lineAt, 0, dy)});
     EXPECT_EQ(line->tick, 1920);
-    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(host.beeps, beeps);
     EXPECT_EQ(Steps(), 1u);
 }
 
