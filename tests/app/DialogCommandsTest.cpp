@@ -237,7 +237,7 @@ TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     ChuniChartBookmark b;
     b.id[0] = 1;
     b.tick = 5760;
-    b.caption = u"ラスト";
+    b.caption = std::u16string(u"ラスト"); // g++ 12 sees a false overread in assigning the bare literal
     C().bookmarks.push_back(b);
     int32_t cursor = -1;
     bool ownerless = false;

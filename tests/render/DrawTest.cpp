@@ -439,7 +439,7 @@ TEST_F(Draw, BookmarkCaptionsContrastWithTheirFlag) {
     state->zoomLevel = 5;
     ChuniChartBookmark yellow;
     yellow.tick = 100;
-    yellow.caption = u"\u2588\u2588";
+    yellow.caption = std::u16string(u"\u2588\u2588"); // g++ 12 sees a false overread in the bare literal
     yellow.colour = {255, 255, 0, 255};
     ChuniChartBookmark navy = yellow;
     navy.tick = 300;
