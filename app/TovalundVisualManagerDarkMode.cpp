@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHoverEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
@@ -45,6 +46,23 @@ void UpdateTextEditBackground(QWidget* edit) {
     palette.setColor(QPalette::Active, QPalette::Base, DarkQColor(colors.textBackground));
     palette.setColor(QPalette::Inactive, QPalette::Base, DarkQColor(colors.textBackground));
     area->viewport()->setPalette(palette);
+}
+
+// Selected text in edits lies on the focus grey under bright text: the highlight of selected rows and
+// menu items is hardly darker than the edit face and would leave the selection unseen.
+void UseEditSelectionColours(QWidget* edit) {
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, DarkQColor(DarkColorFocus));
+        palette.setColor(group, QPalette::HighlightedText, DarkQColor(DarkColorTextBright));
+    }
+    edit->setPalette(palette);
+}
+
+bool IsTextEdit(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
 }
 
 // The caption-button glyphs of docking panes: white at rest, grey under the pointer, the normal tint when
@@ -440,6 +458,10 @@ void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
     if (qobject_cast<QTextEdit*>(widget) != nullptr || qobject_cast<QPlainTextEdit*>(widget) != nullptr) {
         widget->installEventFilter(this);
         UpdateTextEditBackground(widget);
+    }
+    // Line edits here include those inside spin boxes and editable combo boxes.
+    if (IsTextEdit(widget)) {
+        UseEditSelectionColours(widget);
     }
 }
 
