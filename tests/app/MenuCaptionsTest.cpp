@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 #include <fstream>
 #include <map>
@@ -112,6 +113,26 @@ void Collect(const QString& title, const QList<QAction*>& actions, std::vector<M
     out.push_back(std::move(entry));
 }
 
+// A caption as a message names it: without its mnemonic and its ellipsis.
+QString Plain(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (caption.endsWith(QStringLiteral("..."))) {
+        caption.chop(3);
+    }
+    return caption.trimmed();
+}
+
+// The names a message gives in brackets ("[RIVELKA] > [...]").
+QStringList Bracketed(const QString& text) {
+    QStringList names;
+    auto it = QRegularExpression(QStringLiteral("\\[([^\\]]*)\\]")).globalMatch(text);
+    while (it.hasNext()) {
+        names << it.next().captured(1);
+    }
+    return names;
+}
+
 class MenuCaptionsTest : public AppFixture {
 protected:
     void StartIn(const char* language) {
@@ -200,6 +221,31 @@ TEST_F(MenuCaptionsTest, NoTwoEnglishItemsOfOneMenuShareAMnemonic) {
     ASSERT_EQ(app->LanguageCode(), u"en_US");
     EXPECT_EQ(SharedMnemonics({}), std::vector<std::string>{});
     Quit();
+}
+
+// Messages that send the user to a menu item, a pane or a choice name it as it reads, in both languages.
+TEST_F(MenuCaptionsTest, MessagesNameMenusPanesAndChoicesAsTheyRead) {
+    for (const char* language : {"ja_JP", "en_US"}) {
+        SCOPED_TRACE(language);
+        StartIn(language);
+        const auto text = [&](uint32_t id) { return ToQString(app->GetResString(id)); };
+        const struct {
+            uint32_t message;
+            QStringList names;
+        } cases[] = {
+            {StringId::SyncConnectFailed,
+             {Plain(text(tov::kPopupTextBase + 13)), Plain(Item(CommandId::SimulatorFolder)->text())}},
+            {StringId::ExportRuleViolation, {text(StringId::ProofreadPaneCaption)}},
+            {StringId::PropLeadInMeasureHelp, {text(StringId::On)}},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(Bracketed(text(c.message)), c.names) << c.message;
+        }
+        // The chart-property sheet is titled as the command that opens it reads.
+        EXPECT_EQ(text(StringId::ChartPropertyCaption).toStdString(),
+                  Plain(Item(CommandId::ChartProperties)->text()).toStdString());
+        Quit();
+    }
 }
 
 } // namespace
