@@ -7,6 +7,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QEvent>
@@ -57,6 +59,13 @@ void UseEditSelectionColours(QWidget* edit) {
         palette.setColor(group, QPalette::HighlightedText, DarkQColor(DarkColorTextBright));
     }
     edit->setPalette(palette);
+}
+
+// A combo box's drop-down list: a window of its own whose parent is the box.
+QComboBox* ComboOfList(QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget != nullptr && widget->isWindow() ? qobject_cast<QComboBox*>(widget->parentWidget())
+                                                   : nullptr;
 }
 
 bool IsTextEdit(const QWidget* widget) {
@@ -463,6 +472,9 @@ void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
     if (IsTextEdit(widget)) {
         UseEditSelectionColours(widget);
     }
+    if (ComboOfList(widget) != nullptr) {
+        widget->installEventFilter(this);
+    }
 }
 
 void TovalundVisualManagerDarkMode::unpolish(QWidget* widget) {
@@ -471,6 +483,9 @@ void TovalundVisualManagerDarkMode::unpolish(QWidget* widget) {
     }
     if (auto* header = qobject_cast<QHeaderView*>(widget)) {
         header->viewport()->removeEventFilter(this);
+    }
+    if (ComboOfList(widget) != nullptr) {
+        widget->removeEventFilter(this);
     }
     QProxyStyle::unpolish(widget);
 }
@@ -494,6 +509,16 @@ void TovalundVisualManagerDarkMode::polish(QPalette& palette) {
 bool TovalundVisualManagerDarkMode::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType()) {
         UpdateTextEditBackground(static_cast<QWidget*>(watched));
+    }
+    if (event->type() == QEvent::Hide) {
+        // While its list was open the list took every pointer event, so the box never heard the pointer
+        // leave it; a list closed away from the box leaves it drawn hot until the pointer passes again.
+        QComboBox* combo = ComboOfList(watched);
+        if (combo != nullptr && combo->testAttribute(Qt::WA_UnderMouse) &&
+            !combo->rect().contains(combo->mapFromGlobal(QCursor::pos()))) {
+            combo->setAttribute(Qt::WA_UnderMouse, false);
+            combo->update();
+        }
     }
     if (watched->isWidgetType()) {
         if (auto* header = qobject_cast<QHeaderView*>(static_cast<QWidget*>(watched)->parentWidget())) {
