@@ -5,6 +5,7 @@
 #include "script/ScriptLibraryGuards.h"
 
 #include "script/ScriptLuaState.h"
+#include "script/ScriptPatternMatch.h"
 
 #include <lua.hpp>
 
@@ -272,6 +273,7 @@ int GuardScriptLibraries(lua_State* L) {
     lua_getglobal(L, "string");
     lua_pushcfunction(L, BudgetedRep);
     lua_setfield(L, -2, "rep");
+    UseBudgetedPatterns(L);
     lua_pop(L, 1);
     return 0;
 }

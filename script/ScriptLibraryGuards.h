@@ -10,7 +10,8 @@ struct lua_State;
 //  - files are opened by name only when they are regular files or folders (or do not exist yet), so
 //    that a pipe, a terminal or another device (such as /dev/stdin) is never waited for;
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
-//    piece with an empty separator gives "" at once;
+//    piece with an empty separator gives "" at once; the pattern functions count their work too
+//    (script/ScriptPatternMatch.h);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
 // Called once, in protected mode, right after the libraries were opened.
