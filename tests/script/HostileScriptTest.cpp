@@ -54,8 +54,26 @@ struct HostileCase {
     std::string_view script;
     Stage stage; // where it ends: its load, its run, or the close of its state (quietly)
     ScriptStatus status;
-    const char* message; // a part of the message
+    const char* message; // a part of the message; parts separated by '|' are alternatives
+    // Where the budget decides which limit comes first (a slow build reaches the time limit before the
+    // memory cap): a second status that counts as well.
+    ScriptStatus orStatus = ScriptStatus::Ok;
 };
+
+bool HasOneOf(const std::string& text, std::string_view alternatives) {
+    for (size_t from = 0;;) {
+        const size_t bar = alternatives.find('|', from);
+        const std::string_view part =
+            alternatives.substr(from, bar == std::string_view::npos ? bar : bar - from);
+        if (text.find(part) != std::string::npos) {
+            return true;
+        }
+        if (bar == std::string_view::npos) {
+            return false;
+        }
+        from = bar + 1;
+    }
+}
 
 // "FIFO" in a script stands for the name of a named pipe that nothing writes to.
 const HostileCase kHostileCases[] = {
@@ -143,9 +161,9 @@ const HostileCase kHostileCases[] = {
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"EndlessLoop", "function main() local n = 0 while true do n = n + 1 end end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
-    // The stack outgrows the test budget's memory before Lua's own limit.
+    // The stack outgrows the test budget's memory before Lua's own limit, or the time runs out first.
     {"DeepRecursion", "local function f(n) return 1 + f(n + 1) end\nfunction main() f(1) end", Stage::Run,
-     ScriptStatus::MemoryError, "not enough memory"},
+     ScriptStatus::MemoryError, "not enough memory|time limit", ScriptStatus::RuntimeError},
     {"DeepRecursionThroughC",
      "local function f() return select(2, pcall(f)) end\nfunction main() error(f()) end", Stage::Run,
      ScriptStatus::RuntimeError, "stack overflow"},
@@ -178,9 +196,10 @@ TEST_P(HostileScript, EndsInAnErrorWithinTheBudgetAndTheRunnerGoesOn) {
     if (c.stage != Stage::Load) {
         ASSERT_TRUE(loaded.Ok()) << Narrow(ScriptErrorText(loaded));
     }
-    EXPECT_EQ(result.status, c.status) << Narrow(ScriptErrorText(result));
+    EXPECT_TRUE(result.status == c.status || (c.orStatus != ScriptStatus::Ok && result.status == c.orStatus))
+        << Narrow(ScriptErrorText(result));
     if (c.message != nullptr) {
-        EXPECT_NE(Narrow(result.message).find(c.message), std::string::npos) << Narrow(result.message);
+        EXPECT_TRUE(HasOneOf(Narrow(result.message), c.message)) << Narrow(result.message);
     }
     EXPECT_TRUE(elements.empty());
 
