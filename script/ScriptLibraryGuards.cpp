@@ -155,6 +155,8 @@ char kFinalizersKey = 0;
 // and Lua switches hooks off only for the thread that runs the finalizer). Its errors go on as the
 // finalizer's own: Lua reports them from a collection step and drops them when the state closes.
 int RunScriptFinalizer(lua_State* L) {
+    // Once the time is up, every finalizer still due fails at once.
+    ScriptLuaState::CheckDeadline(L);
     if (lua_getmetatable(L, 1) == 0) {
         return 0;
     }
