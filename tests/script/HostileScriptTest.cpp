@@ -107,6 +107,10 @@ const HostileCase kHostileCases[] = {
      "function main() keep = {} for i = 1, 100 do "
      "keep[i] = setmetatable({}, {__gc = function() while true do end end}) end end",
      Stage::Close, ScriptStatus::Ok, nullptr},
+    {"FinalizersMakingFinalizersAtClose",
+     "local mt = {} mt.__gc = function() collectgarbage() setmetatable({}, mt) while true do end end\n"
+     "function main() keep = {} for i = 1, 10 do keep[i] = setmetatable({}, mt) end end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
     {"FinalizerLoopThroughDebugSetmetatable",
      "function main() keep = {} debug.setmetatable(keep, {__gc = function() while true do end end}) end",
      Stage::Close, ScriptStatus::Ok, nullptr},
