@@ -40,15 +40,19 @@ int CloseEmptyStream(lua_State* L) {
     return luaL_fileresult(L, result == 0, nullptr);
 }
 
-// A file object of the io library that reads nothing. It is closed with the state (or by the script).
+// What the empty stream reads: nothing of it.
+char kNothing[1] = {};
+
+// A file object of the io library that reads nothing, a stream in memory (no file descriptor is held for
+// each state). It is closed with the state (or by the script).
 void PushEmptyStream(lua_State* L) {
     auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
     stream->f = nullptr;
     stream->closef = nullptr; // counts as closed until the file is open
     luaL_setmetatable(L, LUA_FILEHANDLE);
-    stream->f = std::fopen("/dev/null", "re");
+    stream->f = fmemopen(kNothing, 0, "r");
     if (stream->f == nullptr) {
-        stream->f = std::tmpfile();
+        stream->f = std::fopen("/dev/null", "re");
     }
     if (stream->f == nullptr) {
         luaL_error(L, "cannot open an empty standard input");

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -265,6 +267,27 @@ end
     const auto result = runner.Run({}, 0.0, elements);
     ASSERT_TRUE(result.Ok()) << Narrow(ScriptErrorText(result));
     EXPECT_EQ(elements, (std::vector<SlideElement>{{0, 1, 7}}));
+}
+
+// Each open state keeps its empty standard input in memory: many curved slides, each with a state of
+// its own, hold no file descriptor each.
+TEST(GuardedLibraries, AStateHoldsNoFileDescriptor) {
+    const auto openFiles = [] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            ++count;
+        }
+        return count;
+    };
+    ScriptFiles files;
+    const auto path = files.Write("script.lua", "function main() end");
+    const size_t before = openFiles();
+    std::vector<std::unique_ptr<SlideScriptRunner>> runners;
+    for (int i = 0; i < 20; ++i) {
+        runners.push_back(std::make_unique<SlideScriptRunner>(TestBudget()));
+        ASSERT_TRUE(runners.back()->LoadFile(path).Ok());
+    }
+    EXPECT_EQ(openFiles(), before);
 }
 
 } // namespace
