@@ -41,7 +41,7 @@ int CloseEmptyStream(lua_State* L) {
 }
 
 // What the empty stream reads: nothing of it.
-char kNothing[1] = {};
+char nothingToRead[1] = {};
 
 // A file object of the io library that reads nothing, a stream in memory (no file descriptor is held for
 // each state). It is closed with the state (or by the script).
@@ -50,7 +50,7 @@ void PushEmptyStream(lua_State* L) {
     stream->f = nullptr;
     stream->closef = nullptr; // counts as closed until the file is open
     luaL_setmetatable(L, LUA_FILEHANDLE);
-    stream->f = fmemopen(kNothing, 0, "r");
+    stream->f = fmemopen(nothingToRead, 0, "r");
     if (stream->f == nullptr) {
         stream->f = std::fopen("/dev/null", "re");
     }
