@@ -320,6 +320,10 @@ void CustomWindowFrame::ApplyTitleWidth() {
         return;
     }
     int needed = TitleFittingWidth();
+    // A title wider than the screen (a language module's text is outside input) is cut instead.
+    if (const QScreen* screen = window_->screen()) {
+        needed = std::min(needed, screen->availableGeometry().width());
+    }
     if (window_->minimumWidth() >= needed) {
         return;
     }

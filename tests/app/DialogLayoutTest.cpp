@@ -30,6 +30,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -200,5 +201,32 @@ TEST_P(DialogLayoutTest, EveryDialogShowsItsWholeTitleAndSpacedButtons) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("ja_JP", "en_US"));
+
+// A language module is outside input: a caption longer than the screen is wide is cut rather than making
+// the dialog wider than the screen.
+TEST_F(AppFixture, ADialogGrowsForItsTitleNoWiderThanTheScreen) {
+    std::ofstream(programFolder / "i18n" / "en_US.lang") << "9843=" << std::string(20000, 'W') << "\n";
+    std::ofstream(configFolder() / "conf") << "[app]\nlang=en_US\n";
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(app->LanguageModuleLoaded());
+    int width = 0;
+    int screenWidth = 0;
+    ModalScript script;
+    script.Then<CDialogCreateCourse>([](CDialogCreateCourse& course) {
+        QTest::keyClick(course.TrackKindBox(1), Qt::Key_Down);
+        QTest::mouseClick(course.ChooseButton(1), Qt::LeftButton);
+        course.reject();
+    });
+    script.Then<CDialogCourseTrackSelectRandomLevel>([&](CDialogCourseTrackSelectRandomLevel& level) {
+        width = level.width();
+        screenWidth = level.screen()->availableGeometry().width();
+        level.reject();
+    });
+    app->OnCommand(CommandId::CreateCourse);
+    ASSERT_TRUE(script.Finished());
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, screenWidth);
+    Quit();
+}
 
 } // namespace
