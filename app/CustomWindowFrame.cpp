@@ -339,6 +339,8 @@ void CustomWindowFrame::ApplyTitleWidth() {
     if (window_->width() < needed) {
         window_->resize(needed, window_->height());
     }
+    // A hidden window hears of its new size only when it is shown; the caption's layout follows now.
+    UpdateGeometry();
 }
 
 void CustomWindowFrame::ReserveFrameArea() {
