@@ -217,6 +217,9 @@ void CPlaybackEngine::Play(int32_t startTick, float rate) {
         return;
     }
     Notify(PlaybackNotify::Started);
+    if (awaitingMusic_) {
+        Notify(PlaybackNotify::PositionChanged); // the views show the start while the run holds there
+    }
     announced_ = true;
 }
 

@@ -437,12 +437,13 @@ TEST_F(EngineTest, MusicTheDocumentDoesNotHoldIsDecodedBesideTheRun) {
         sink.Clear();
         Play(0);
         EXPECT_TRUE(engine->IsPlaying());
-        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1})) << "started; the music is not prepared yet";
+        // Started, at the start: the music is not prepared yet.
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1, 3}));
         ASSERT_TRUE(DecodingDone());
         // The first step after the decoding begins the run where the clock then stands.
         output.clock = 50000;
         ASSERT_TRUE(timer->Fire());
-        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1, 4}));
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1, 3, 4}));
         ASSERT_TRUE(engine->HasMusic());
         ASSERT_NE(output.music, nullptr);
         EXPECT_EQ(output.music->samples.size(), 88200u);
