@@ -16,7 +16,9 @@ void NoteChangeJournal::Record(const ChuniChartPtr& chart, std::span<const UndoA
     const uint64_t before = chart->EditRevision();
     // Another chart, or a change announced past the journal since its last one: what it kept no longer
     // leads up to this change.
-    if (chart_.lock() != chart || before != last_) {
+    // Compared by owner: no reference count is touched on this path, which every recorded change takes.
+    const bool sameChart = !chart_.owner_before(chart) && !chart.owner_before(chart_);
+    if (!sameChart || before != last_) {
         Restart(chart, before);
     }
     chart->MarkEdited();
