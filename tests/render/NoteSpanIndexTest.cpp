@@ -331,6 +331,15 @@ TEST_F(NoteSpanIndexTest, AListThatDoesNotReadAsTheChangesSayIsRefused) {
 
     NoteSpanIndex never;
     EXPECT_FALSE(never.Update(roots, none, none));
+
+    // A list holding a root twice, or an empty slot, cannot be told from its changes.
+    for (const ChuniNotePtr& odd : {roots.front(), ChuniNotePtr()}) {
+        ChuniNoteList list = roots;
+        list.push_back(odd);
+        NoteSpanIndex index;
+        index.Build(list);
+        EXPECT_FALSE(index.Update(list, none, none));
+    }
 }
 
 } // namespace
