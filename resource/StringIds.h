@@ -83,6 +83,7 @@
     /* Values, bookmarks, playback. */                                                                       \
     X(EnterNumber, 424)                                                                                      \
     X(EnterAtLeast, 425)                                                                                     \
+    X(EnterAtMost, 9734)                                                                                     \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \
@@ -308,6 +309,7 @@
     X(SyncStartFailed, 559)                                                                                  \
     X(SyncConfirmClose, 560)                                                                                 \
     X(SyncConnectFailed, 561)                                                                                \
+    X(SyncLinkStartFailed, 9990)                                                                             \
     /* Proofreading: the findings pane, rule names, templates and finding messages. */                       \
     X(ProofreadHeadingPosition, 388)                                                                         \
     X(ProofreadHeadingKind, 389)                                                                             \

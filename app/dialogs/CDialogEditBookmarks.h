@@ -47,7 +47,8 @@ private:
 // document at once and is not undoable; the views are told that the chart changed.
 class CDialogEditBookmarks : public CTovalundDialog {
 public:
-    CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view);
+    // `owner`: the window it stands over (the main window, as for every dialog made without a parent).
+    CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view, QWidget* owner = nullptr);
 
     QTreeView* List() const { return list_; }
     BookmarkListModel* Model() const { return model_; }
@@ -70,10 +71,12 @@ private:
     // long as it still exists.
     void ResetItemCount();
     void EnableRowButtons(bool on);
+    // The view the list was opened for while it is a view of the document, else a remaining one.
+    CTovalundView* EditingView() const;
 
     IAppShell& shell_;
     CTovalundDoc* doc_ = nullptr;
-    CTovalundView* view_ = nullptr;
+    CTovalundView* view_ = nullptr; // compared only: see EditingView
     BookmarkListModel* model_ = nullptr;
     QTreeView* list_ = nullptr;
     QPushButton* insert_ = nullptr;

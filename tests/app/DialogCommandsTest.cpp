@@ -233,6 +233,8 @@ TEST_F(DialogCommandsTest, TheBookmarkCommandInsertsAtTheCursorOrNothingWithoutA
     EXPECT_EQ(boxes.back().content, app->GetResString(StringId::BookmarkIdFailed));
 }
 
+// The list stands over the main window (centred on it, with the program's icon) and moves the view's
+// cursor.
 TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     ChuniChartBookmark b;
     b.id[0] = 1;
@@ -240,10 +242,12 @@ TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     b.caption = std::u16string(u"ラスト"); // g++ 12 sees a false overread in assigning the bare literal
     C().bookmarks.push_back(b);
     int32_t cursor = -1;
-    bool ownerless = false;
+    QWidget* owner = nullptr;
+    bool icon = false;
     ModalScript script;
     script.Then<CDialogEditBookmarks>([&](CDialogEditBookmarks& list) {
-        ownerless = list.parentWidget() == nullptr;
+        owner = list.parentWidget();
+        icon = !list.windowIcon().isNull() && !list.Frame()->Core().ComputeLayout().icon.IsEmpty();
         const QRect row = list.List()->visualRect(list.Model()->index(0, 0));
         QTest::mouseClick(list.List()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         cursor = S().cursorTick;
@@ -251,7 +255,8 @@ TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     });
     ASSERT_TRUE(Run(CommandId::EditBookmarks));
     ASSERT_TRUE(script.Finished());
-    EXPECT_TRUE(ownerless);
+    EXPECT_EQ(owner, &Frame());
+    EXPECT_TRUE(icon);
     EXPECT_EQ(cursor, 5760);
 }
 
