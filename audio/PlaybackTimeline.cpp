@@ -17,8 +17,7 @@ constexpr double kMaxTick = std::numeric_limits<int32_t>::max();
 // the kinds are those whose pieces belong to a long note, the raw AIR-CRUSH code included.
 bool SilentPiece(const ChuniNote& note) {
     return IsLongOrRawCrushKind(note.kind) &&
-           (note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC ||
-            note.longAttribute == LongAttribute::EX);
+           (IsControlPoint(note) || note.longAttribute == LongAttribute::EX);
 }
 
 PlaybackEvent MakeEvent(double time, int32_t kind) {
