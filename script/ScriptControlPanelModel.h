@@ -20,8 +20,8 @@ constexpr int32_t CheckRowHeight = 34;
 constexpr int32_t BeatRowHeight = 38;
 constexpr int32_t LineStep = 20;
 // The ranges of a length row's two up-down controls.
-constexpr int32_t MaxMeasures = 999;
-constexpr int32_t MaxNumerator = 1920;
+constexpr int32_t MaxMeasures = ScriptBeatParameters::kMaxMeasures;
+constexpr int32_t MaxNumerator = ScriptBeatParameters::kMaxNumerator;
 } // namespace ScriptPanelMetrics
 
 // The items of a length row's division list, in list order.
