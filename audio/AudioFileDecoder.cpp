@@ -1,5 +1,7 @@
 #include "audio/AudioFileDecoder.h"
 
+#include "base/FileIO.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -95,6 +97,11 @@ int64_t Mp3LeadInFrames(const std::filesystem::path& path) {
 bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, int64_t maxFrames) {
     out = DecodedAudio{};
     if (path.empty() || maxFrames <= 0) {
+        return false;
+    }
+    // The decoder opens the path itself and would wait on a FIFO or read a device without end: only a
+    // regular file is handed over.
+    if (!tov::IsRegularFile(path)) {
         return false;
     }
     SndFile file(path);

@@ -24,8 +24,9 @@ struct DecodedAudio {
 };
 
 // Decodes the whole file, reading until the decoder has nothing more (the only sure length of an MP3
-// stream), and keeps at most `maxFrames` frames. False, with `out` empty, when the file cannot be opened,
-// a read fails or nothing could be decoded.
+// stream), and keeps at most `maxFrames` frames. False, with `out` empty, when the path names no regular
+// file (a FIFO or a device is not opened), the file cannot be opened, a read fails or nothing could be
+// decoded.
 bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out,
                          int64_t maxFrames = kMaxDecodedFrames);
 
