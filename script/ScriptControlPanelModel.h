@@ -61,6 +61,9 @@ struct ScriptControlRow {
     int32_t Value() const;
     // The text beside a slider: the value in decimal.
     std::u16string ValueText() const;
+    // The longest text the slider's value can show over its range (the value at one of its ends: a
+    // slider's value grows with its position), so that its label can be made wide enough for any.
+    std::u16string WidestValueText() const;
     // Setters used by the controls; they keep the values within their ranges.
     void SetPosition(int32_t value);
     void SetMeasures(int32_t value);
