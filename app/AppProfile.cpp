@@ -1,5 +1,7 @@
 #include "app/AppProfile.h"
 
+#include "base/TextHelpers.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,25 @@ constexpr const char16_t* S = ProfileSection::Settings;
 
 bool ReadBool(const tov::ISettingsStore& store, const char16_t* key, bool fallback) {
     return store.GetProfileInt(S, key, fallback ? 1 : 0) != 0;
+}
+
+// A folder's name is text in the profile; a name that is not UTF-8 is kept as its bytes instead, so that
+// it comes back as it was.
+std::u16string ReadFolder(const tov::ISettingsStore& store, const char16_t* key) {
+    if (auto text = store.ReadString(S, key)) {
+        return std::move(*text);
+    }
+    const std::vector<uint8_t> bytes = store.ReadBinary(S, key).value_or(std::vector<uint8_t>{});
+    return PathBytesToWide(std::string(bytes.begin(), bytes.end()));
+}
+
+void WriteFolder(tov::ISettingsStore& store, const char16_t* key, const std::u16string& folder) {
+    const std::string bytes = WideToPathBytes(folder);
+    if (Utf8ToWide(bytes) == folder) {
+        store.WriteString(S, key, folder);
+    } else {
+        store.WriteBinary(S, key, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
 }
 
 int32_t ReadClamped(const tov::ISettingsStore& store, const char16_t* key, int32_t fallback, int32_t low,
@@ -37,7 +58,7 @@ void LoadAppSettings(const tov::ISettingsStore& store, AppState& state,
         s.ConvertNextChart = 0; // ask, as for a value never set
     }
     s.DefaultNotesDesigner = store.GetProfileString(S, u"DefaultNotesDesigner");
-    s.RivelkaAppDir = store.GetProfileString(S, u"RivelkaAppDir");
+    s.RivelkaAppDir = ReadFolder(store, u"RivelkaAppDir");
     s.PlayVolumeBGM = ReadClamped(store, u"PlayVolumeBGM", defaults.PlayVolumeBGM, kVolumeMin, kVolumeMax);
     s.PlayVolumeNote = ReadClamped(store, u"PlayVolumeNote", defaults.PlayVolumeNote, kVolumeMin, kVolumeMax);
     s.PlayVolumeMet = ReadClamped(store, u"PlayVolumeMet", defaults.PlayVolumeMet, kVolumeMin, kVolumeMax);
@@ -85,7 +106,7 @@ void SaveAppSettings(tov::ISettingsStore& store, const AppState& state,
     store.WriteInt(S, u"EnableDeprecatedObjects", s.EnableDeprecatedObjects ? 1 : 0);
     store.WriteInt(S, u"ConvertNextChart", s.ConvertNextChart);
     store.WriteString(S, u"DefaultNotesDesigner", s.DefaultNotesDesigner);
-    store.WriteString(S, u"RivelkaAppDir", s.RivelkaAppDir);
+    WriteFolder(store, u"RivelkaAppDir", s.RivelkaAppDir);
     store.WriteInt(S, u"PlayVolumeBGM", s.PlayVolumeBGM);
     store.WriteInt(S, u"PlayVolumeNote", s.PlayVolumeNote);
     store.WriteInt(S, u"PlayVolumeMet", s.PlayVolumeMet);

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/AppProfile.h"
+#include "app/CPaneWaveform.h"
 #include "app/CTovalundApp.h"
 #include "app/ChartViewWidget.h"
 #include "app/CustomWindowFrame.h"
@@ -130,12 +131,7 @@ void CMainFrame::OnSplitView() {
         return;
     }
     if (splitWidget_ != nullptr) {
-        ChartViewWidget* right = splitWidget_;
-        splitWidget_ = nullptr;
-        if (activeWidget_ == right) {
-            activeWidget_ = viewWidget_;
-        }
-        delete right; // its view leaves the document
+        delete splitWidget_; // its view leaves the document; see OnViewWidgetClosing
         viewWidget_->setFocus();
         return;
     }
@@ -159,6 +155,29 @@ void CMainFrame::OnSplitView() {
     state.zoomLevel = left.zoomLevel;
     state.scrollExtent = std::max(state.scrollExtent, left.scrollExtent);
     splitWidget_->update();
+}
+
+void CMainFrame::OnViewWidgetClosing(ChartViewWidget* widget) {
+    if (splitWidget_ == widget) {
+        splitWidget_ = nullptr;
+    }
+    if (viewWidget_ == widget) {
+        viewWidget_ = splitWidget_;
+        splitWidget_ = nullptr;
+    }
+    if (activeWidget_ == widget) {
+        activeWidget_ = viewWidget_;
+    }
+    if (syncDialog_ != nullptr && syncDialog_->ServedView() == &widget->View()) {
+        syncDialog_->SetServedView(&document_, ActiveView());
+    }
+}
+
+void CMainFrame::OnViewWidgetClosed() {
+    if (CPaneWaveform* pane = app_.WaveformPane()) {
+        pane->AttachActiveView(false);
+    }
+    app_.RefreshFrontView();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -128,6 +128,12 @@ public:
 
     // Splits the chart view into two columns, or joins them again (nothing while playing).
     void OnSplitView();
+    // A chart view window is going: the frame stops naming it, and the sync dialog that serves its view
+    // serves the active one of those that stay.
+    void OnViewWidgetClosing(ChartViewWidget* widget);
+    // A chart view window has gone: the waveform and front-view panes bind to the active view that
+    // stays.
+    void OnViewWidgetClosed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

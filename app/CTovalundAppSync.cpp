@@ -1,5 +1,5 @@
 // The simulator link as the application offers it: its dialog, the start command and the choice of the
-// simulator's folder.
+// simulator's folder. The folder is kept as wide text that keeps its bytes, whatever its name.
 
 #include "app/CTovalundApp.h"
 
@@ -13,8 +13,8 @@ ISyncDialog* CTovalundApp::GetSyncDialog() {
 
 std::u16string CTovalundApp::ChooseRivelkaLauncher(const std::u16string& suggested) {
     const std::filesystem::path chosen =
-        AskForFile(FileDialogKind::RivelkaLauncher, std::filesystem::path(WideToUtf8(suggested)));
-    return chosen.empty() ? std::u16string() : Utf8ToWide(chosen.string());
+        AskForFile(FileDialogKind::RivelkaLauncher, std::filesystem::path(WideToPathBytes(suggested)));
+    return chosen.empty() ? std::u16string() : PathBytesToWide(chosen.native());
 }
 
 void CTovalundApp::OnStartSync() {
@@ -26,8 +26,8 @@ void CTovalundApp::OnStartSync() {
 void CTovalundApp::OnSimulatorFolder() {
     AppSettings& settings = GetAppState().StoredSettings;
     const std::filesystem::path chosen = AskForFile(
-        FileDialogKind::SimulatorFolder, std::filesystem::path(WideToUtf8(settings.RivelkaAppDir)));
+        FileDialogKind::SimulatorFolder, std::filesystem::path(WideToPathBytes(settings.RivelkaAppDir)));
     if (!chosen.empty()) {
-        settings.RivelkaAppDir = Utf8ToWide(chosen.string());
+        settings.RivelkaAppDir = PathBytesToWide(chosen.native());
     }
 }

@@ -1,5 +1,6 @@
 #include "app/ChartViewWidget.h"
 
+#include "app/CMainFrame.h"
 #include "app/CTovalundApp.h"
 #include "app/QtText.h"
 
@@ -83,7 +84,15 @@ ChartViewWidget::~ChartViewWidget() {
     if (watchedWindow_) {
         watchedWindow_->removeEventFilter(this);
     }
+    // Whoever keeps this view lets go of it before it goes, and takes a remaining one after.
+    CMainFrame* frame = app_.MainFrame();
+    if (frame != nullptr) {
+        frame->OnViewWidgetClosing(this);
+    }
     view_.reset();
+    if (frame != nullptr && frame == app_.MainFrame()) {
+        frame->OnViewWidgetClosed();
+    }
     for (const auto& [id, qtId] : timers_) {
         killTimer(qtId);
     }

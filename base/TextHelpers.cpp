@@ -2,6 +2,8 @@
 
 namespace {
 constexpr char16_t kReplacement = 0xFFFD;
+// Where a byte kept in a wide file name goes: U+DC00 + the byte (0x80..0xFF), a lone low surrogate.
+constexpr char16_t kByteEscape = 0xDC00;
 
 void AppendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -33,15 +35,12 @@ int HexDigit(char16_t c) {
     }
     return -1;
 }
-} // namespace
 
-std::u16string Utf8ToWide(std::string_view bytes) {
-    std::u16string out;
-    Utf8ToWide(bytes, out);
-    return out;
-}
-
-void Utf8ToWide(std::string_view bytes, std::u16string& out) {
+// The one UTF-8 decoder. A byte that starts no valid sequence becomes U+FFFD (a sequence cut short is
+// replaced once and the byte that broke it starts over), or with `kKeepBytes` the lone surrogate
+// U+DC00 + byte, each such byte on its own, so that the bytes can be had back.
+template <bool kKeepBytes>
+void DecodeUtf8(std::string_view bytes, std::u16string& out) {
     // Every UTF-8 sequence gives at most as many UTF-16 units as it has bytes, so the output is sized
     // once and cut to length at the end.
     out.resize(bytes.size());
@@ -80,11 +79,10 @@ void Utf8ToWide(std::string_view bytes, std::u16string& out) {
                 hi = 0x8F;
             }
         } else {
-            *w++ = kReplacement;
+            *w++ = kKeepBytes ? static_cast<char16_t>(kByteEscape + b) : kReplacement;
             ++i;
             continue;
         }
-        // A sequence cut short is replaced once; the byte that broke it starts over.
         size_t taken = 1;
         bool ok = true;
         for (; taken < len; ++taken) {
@@ -102,8 +100,13 @@ void Utf8ToWide(std::string_view bytes, std::u16string& out) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (!ok) {
-            *w++ = kReplacement;
-            i += taken;
+            if constexpr (kKeepBytes) {
+                *w++ = static_cast<char16_t>(kByteEscape + b);
+                ++i;
+            } else {
+                *w++ = kReplacement;
+                i += taken;
+            }
             continue;
         }
         if (cp >= 0x10000) {
@@ -118,7 +121,10 @@ void Utf8ToWide(std::string_view bytes, std::u16string& out) {
     out.resize(static_cast<size_t>(w - out.data()));
 }
 
-std::string WideToUtf8(std::u16string_view text) {
+// The one UTF-8 encoder. An unpaired surrogate becomes U+FFFD, or with `kKeepBytes` one of
+// U+DC80..U+DCFF the byte it stands for.
+template <bool kKeepBytes>
+std::string EncodeUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     const size_t n = text.size();
@@ -128,6 +134,8 @@ std::string WideToUtf8(std::u16string_view text) {
             const uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             AppendUtf8(out, cp);
             ++i;
+        } else if (kKeepBytes && c >= kByteEscape + 0x80 && c <= kByteEscape + 0xFF) {
+            out.push_back(static_cast<char>(c - kByteEscape));
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendUtf8(out, kReplacement);
         } else {
@@ -135,6 +143,31 @@ std::string WideToUtf8(std::u16string_view text) {
         }
     }
     return out;
+}
+} // namespace
+
+std::u16string Utf8ToWide(std::string_view bytes) {
+    std::u16string out;
+    DecodeUtf8<false>(bytes, out);
+    return out;
+}
+
+void Utf8ToWide(std::string_view bytes, std::u16string& out) {
+    DecodeUtf8<false>(bytes, out);
+}
+
+std::string WideToUtf8(std::u16string_view text) {
+    return EncodeUtf8<false>(text);
+}
+
+std::u16string PathBytesToWide(std::string_view bytes) {
+    std::u16string out;
+    DecodeUtf8<true>(bytes, out);
+    return out;
+}
+
+std::string WideToPathBytes(std::u16string_view text) {
+    return EncodeUtf8<true>(text);
 }
 
 std::string WideToAnsi(std::u16string_view text) {

@@ -12,6 +12,11 @@ std::u16string Utf8ToWide(std::string_view bytes);
 void Utf8ToWide(std::string_view bytes, std::u16string& out);
 // UTF-16 to UTF-8, no byte-order mark; an unpaired surrogate becomes U+FFFD.
 std::string WideToUtf8(std::u16string_view text);
+// File names as wide text and back, byte for byte: a byte that is not part of valid UTF-8 is kept as the
+// lone surrogate U+DC00 + byte (U+DC80..U+DCFF) and written back as that byte. Valid UTF-8 reads as
+// Utf8ToWide reads it. Use these where a name goes to the file system; text shown or sent stays UTF-8.
+std::u16string PathBytesToWide(std::string_view bytes);
+std::string WideToPathBytes(std::u16string_view text);
 // Text for file names and the script library. The system code page here is UTF-8.
 std::string WideToAnsi(std::u16string_view text);
 

@@ -174,7 +174,7 @@ std::u16string CTovalundDoc::GetChartFolder() const {
     if (GetPathName().empty()) {
         return {};
     }
-    return Utf8ToWide(GetPathName().parent_path().string());
+    return PathBytesToWide(GetPathName().parent_path().native());
 }
 
 void CTovalundDoc::OnDocumentEvent(DocumentEvent event) {

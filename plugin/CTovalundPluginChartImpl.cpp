@@ -4,6 +4,7 @@
 #include "plugin/CTovalundPluginEventImpl.h"
 #include "plugin/CTovalundPluginNoteImpl.h"
 #include "plugin/PluginEditScope.h"
+#include "plugin/PluginNoteTree.h"
 #include "plugin/PluginUndoActions.h"
 
 #include <limits>
@@ -123,7 +124,8 @@ int32_t CTovalundPluginChartImpl::GetNote(int32_t position, ITovalundPluginNote*
 
 int32_t CTovalundPluginChartImpl::AddNote(ITovalundPluginNote* note) noexcept {
     const ChuniNotePtr n = CTovalundPluginNoteImpl::NoteOf(note);
-    if (!n) {
+    // A note that has a place already (a root, or a piece of a long note) does not take a second one.
+    if (!n || HasPlace(*doc_->chart, n)) {
         return 0;
     }
     PluginEditScope edit(*doc_);

@@ -28,7 +28,7 @@ struct TimelineSpeedEventTraits {
         e.tick = v.tick;
         e.speed = v.speed;
     }
-    static bool Acceptable(const Event&) { return true; }
+    static bool Acceptable(const Event& e) { return IsAcceptableSpeed(e.speed); }
 };
 
 struct NoteSpeedModifierEventTraits {
@@ -46,7 +46,7 @@ struct NoteSpeedModifierEventTraits {
         e.tick = v.tick;
         e.speed = v.speed;
     }
-    static bool Acceptable(const Event&) { return true; }
+    static bool Acceptable(const Event& e) { return IsAcceptableSpeed(e.speed); }
 };
 
 struct BpmEventTraits {
@@ -82,7 +82,7 @@ struct BeatChangeEventTraits {
         e.numerator = v.numerator;
         e.denominator = v.denominator;
     }
-    static bool Acceptable(const Event& e) { return IsAcceptableBeat(e.numerator, e.denominator); }
+    static bool Acceptable(const Event& e) { return IsAcceptableBeat(e.measure, e.numerator, e.denominator); }
 };
 
 // A plug-in's handle on one event of one kind: holds the event (alive also after it left the chart) and

@@ -2,12 +2,12 @@
 
 #include "editor/CTovalundDoc.h"
 #include "plugin/PluginEditScope.h"
+#include "plugin/PluginNoteTree.h"
 #include "plugin/PluginUndoActions.h"
 #include "plugin/PluginValueRules.h"
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -16,31 +16,6 @@ int32_t CountOf(size_t size) {
     return size > static_cast<size_t>(std::numeric_limits<int32_t>::max())
                ? std::numeric_limits<int32_t>::max()
                : static_cast<int32_t>(size);
-}
-
-// Whether `candidate` is `note` or lies below it.
-bool IsInTree(const ChuniNotePtr& note, const ChuniNotePtr& candidate) {
-    if (note == candidate) {
-        return true;
-    }
-    bool found = false;
-    ForEachNoteRecursive(note->children, [&](const ChuniNotePtr& n) { found = found || n == candidate; });
-    return found;
-}
-
-// Whether hanging `child` below `parent` would close a loop: through the children (the parent lies below
-// the child) or through the parent links, which a removed child keeps (the child is above the parent).
-bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
-    if (IsInTree(child, parent)) {
-        return true;
-    }
-    std::unordered_set<const ChuniNote*> seen;
-    for (ChuniNotePtr up = parent->parent.lock(); up; up = up->parent.lock()) {
-        if (up == child || !seen.insert(up.get()).second) {
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -107,14 +82,14 @@ void CTovalundPluginNoteImpl::GetProperties(PluginNoteProperties* out) noexcept 
 }
 
 void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) noexcept {
-    if (values == nullptr) {
+    if (values == nullptr || !HasStorableCodes(*values)) {
         return;
     }
     PluginEditScope edit(*doc_);
     auto record = std::make_shared<UndoActionNoteProperty>();
     record->CaptureBefore(note_);
     WriteNoteProperties(*values, *note_);
-    KeepNoteInField(*note_);
+    KeepNoteStorable(*note_);
     // The pieces are put back in tick order when the group closes (or the command ends).
     note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
     MarkParentForResort(*note_);
@@ -143,8 +118,8 @@ int32_t CTovalundPluginNoteImpl::GetParent(ITovalundPluginNote** out) noexcept {
 int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
     const ChuniNotePtr note = NoteOf(child);
     // A note never becomes its own descendant or ancestor: the tree would turn into a loop that every walk
-    // over the chart, or up to a root, follows for ever.
-    if (!note || WouldMakeLoop(note_, note)) {
+    // over the chart, or up to a root, follows for ever. Nor does it take a second place.
+    if (!note || WouldMakeLoop(note_, note) || HasPlace(*doc_->chart, note)) {
         return 0;
     }
     PluginEditScope edit(*doc_);
@@ -202,7 +177,7 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
     note_->CopyFrom(*source, resortParent != 0);
     for (size_t i = 0; i < records.size(); ++i) {
         UndoActionNoteProperty& record = *records[i];
-        KeepNoteInField(*record.target);
+        KeepNoteStorable(*record.target);
         record.CaptureAfter(*record.target);
         // This note's record is always left; a child's only when the child changed.
         if (i == 0 || !(record.after == record.before)) {
@@ -213,14 +188,14 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
 
 void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     const ChuniNotePtr target = NoteOf(other);
-    if (!target) {
+    if (!target || !HasStorableCodes(ReadNoteProperties(*note_))) {
         return;
     }
     PluginEditScope edit(*doc_);
     auto record = std::make_shared<UndoActionNoteProperty>();
     record->CaptureBefore(target);
     target->CopyValuesFrom(*note_);
-    KeepNoteInField(*target);
+    KeepNoteStorable(*target);
     MarkParentForResort(*target);
     record->CaptureAfter(*target);
     edit.Offer(record);
@@ -250,7 +225,7 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
         auto record = std::make_shared<UndoActionNoteProperty>();
         record->CaptureBefore(n);
         n->Mirror(false);
-        KeepNoteInField(*n);
+        KeepNoteStorable(*n);
         record->CaptureAfter(*n);
         edit.Offer(record);
     };

@@ -112,8 +112,10 @@ typedef struct PluginInfo {
 } PluginInfo;
 
 /* The values of a note (note slots 4 and 5). Codes and units are those of the chart: kind 1..11, lane `x`
- * 0..15, `width` 1..16 lanes, `height` in tenths, ticks 1920 to a 4/4 measure. The editor keeps the lane
- * and width of a written note inside the field (x 0..15, width 1..16 - x). */
+ * 0..15, `width` 1..16 lanes, `height` in tenths, ticks 1920 to a 4/4 measure. The editor keeps what the
+ * chart file holds: values with a code (kind, long attribute, direction, extra, colour) outside 0..255
+ * are refused whole; the lane and width are kept inside the field (x 0..15, width 1..16 - x), the height
+ * in 0..65535, the interval of an AIR-CRUSH begin at 0 or above and that of any other note at 0. */
 typedef struct PluginNoteProperties {
     int32_t kind;
     int32_t longAttribute;
@@ -128,7 +130,8 @@ typedef struct PluginNoteProperties {
     int32_t airCrushInterval;
 } PluginNoteProperties;
 
-/* The values of a timeline-speed event: the timeline number comes first. */
+/* The values of a timeline-speed event: the timeline number comes first. The editor refuses a speed that
+ * is not a finite number. */
 typedef struct PluginTimelineSpeedValues {
     int32_t timeline;
     int32_t tick;
@@ -142,15 +145,15 @@ typedef struct PluginBpmValues {
     double bpm;
 } PluginBpmValues;
 
-/* The values of a note-speed event. */
+/* The values of a note-speed event. The editor refuses a speed that is not a finite number. */
 typedef struct PluginNoteSpeedModifierValues {
     int32_t tick;
     uint8_t unused[4]; /* neither read nor written by the editor */
     double speed;
 } PluginNoteSpeedModifierValues;
 
-/* The values of a time signature from `measure` on. The editor refuses a numerator or denominator below
- * 1. */
+/* The values of a time signature from `measure` on. The editor refuses a measure below 0 and a numerator
+ * or denominator below 1. */
 typedef struct PluginBeatChangeValues {
     int32_t measure;
     int32_t numerator;
@@ -217,7 +220,8 @@ struct ITovalundPluginNote : ITovalundPluginBase {
     /* 6 */ virtual int32_t GetChildCount() noexcept = 0;
     /* 7 */ virtual int32_t GetChild(int32_t position, ITovalundPluginNote** out) noexcept = 0;
     /* 8 */ virtual int32_t GetParent(ITovalundPluginNote** out) noexcept = 0;
-    /* 9: recorded */ virtual int32_t AddChild(ITovalundPluginNote* child) noexcept = 0;
+    /* 9: recorded; 0 for a note that is a root of the chart or another note's child already */
+    virtual int32_t AddChild(ITovalundPluginNote* child) noexcept = 0;
     /* 10: recorded */ virtual int32_t RemoveChild(ITovalundPluginNote* child) noexcept = 0;
     /* 11: a copy of the tree with the same note ids, in no chart */
     virtual int32_t Clone(ITovalundPluginNote** out) noexcept = 0;
@@ -258,7 +262,8 @@ struct ITovalundPluginChart : ITovalundPluginBase {
     CreateNote(ITovalundPluginNote** out) noexcept = 0;
     /* 4: number of root notes */ virtual int32_t GetNoteCount() noexcept = 0;
     /* 5 */ virtual int32_t GetNote(int32_t position, ITovalundPluginNote** out) noexcept = 0;
-    /* 6: recorded */ virtual int32_t AddNote(ITovalundPluginNote* note) noexcept = 0;
+    /* 6: recorded; 0 for a note that is a root of the chart or another note's child already */
+    virtual int32_t AddNote(ITovalundPluginNote* note) noexcept = 0;
     /* 7: recorded */ virtual int32_t RemoveNote(ITovalundPluginNote* note) noexcept = 0;
     /* 8: recorded; every note and BPM, note-speed and timeline-speed event */
     virtual void ShiftAllTicks(int32_t delta) noexcept = 0;

@@ -308,6 +308,7 @@
     X(SyncStartFailed, 559)                                                                                  \
     X(SyncConfirmClose, 560)                                                                                 \
     X(SyncConnectFailed, 561)                                                                                \
+    X(SyncLinkStartFailed, 9990)                                                                             \
     /* Proofreading: the findings pane, rule names, templates and finding messages. */                       \
     X(ProofreadHeadingPosition, 388)                                                                         \
     X(ProofreadHeadingKind, 389)                                                                             \

@@ -4,9 +4,11 @@
 
 #include "base/NumberText.h"
 #include "base/TextHelpers.h"
+#include "script/ScriptLibraryGuards.h"
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -114,34 +116,86 @@ int TextOnlyLoad(lua_State* L) {
     return LoadResult(L, status, envIndex);
 }
 
+// Loads the file as a chunk, text only. Without a name Lua would read standard input, which for a
+// script is always at its end: the chunk is empty. A name that is no plain file (a pipe, a device) is
+// refused before anything could wait for it.
+int LoadFileChunk(lua_State* L, const char* name, const char* mode) {
+    if (name == nullptr) {
+        return luaL_loadbufferx(L, "", 0, "=stdin", mode);
+    }
+    if (!IsPlainFileName(name)) {
+        lua_pushfstring(L, "cannot open %s: not a regular file", name);
+        return LUA_ERRFILE;
+    }
+    return luaL_loadfilex(L, name, mode);
+}
+
 int TextOnlyLoadFile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
     const char* mode = TextMode(L, 2);
     const int envIndex = lua_isnone(L, 3) ? 0 : 3;
-    return LoadResult(L, luaL_loadfilex(L, name, mode), envIndex);
+    return LoadResult(L, LoadFileChunk(L, name, mode), envIndex);
 }
 
 int TextOnlyDoFile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
     lua_settop(L, 1);
-    if (luaL_loadfilex(L, name, "t") != LUA_OK) {
+    if (LoadFileChunk(L, name, "t") != LUA_OK) {
         return lua_error(L);
     }
     lua_call(L, 0, LUA_MULTRET);
     return lua_gettop(L) - 1;
 }
 
+// Where "require" finds the Lua module `name` along `path`, as package.searchpath does, but looking
+// only at plain files. Leaves the file name on the stack and returns it, or leaves the list of the
+// places searched and returns null.
+const char* SearchModuleFile(lua_State* L, const char* name, const char* path) {
+    luaL_gsub(L, name, ".", LUA_DIRSEP);
+    const int nameIndex = lua_gettop(L);
+    int places = 0;
+    for (const char* at = path; *at != '\0';) {
+        const char* end = std::strchr(at, *LUA_PATH_SEP);
+        const size_t length = end != nullptr ? static_cast<size_t>(end - at) : std::strlen(at);
+        if (length > 0) {
+            lua_pushlstring(L, at, length);
+            const char* candidate =
+                luaL_gsub(L, lua_tostring(L, -1), LUA_PATH_MARK, lua_tostring(L, nameIndex));
+            lua_remove(L, -2);
+            if (IsPlainFileName(candidate)) {
+                if (std::FILE* file = std::fopen(candidate, "re"); file != nullptr) {
+                    std::fclose(file);
+                    lua_replace(L, nameIndex);
+                    lua_settop(L, nameIndex);
+                    return lua_tostring(L, nameIndex);
+                }
+            }
+            lua_pushfstring(L, "\n\tno file '%s'", candidate);
+            lua_remove(L, -2);
+            ++places;
+        }
+        at += length;
+        if (*at != '\0') {
+            ++at;
+        }
+    }
+    lua_concat(L, places);
+    lua_replace(L, nameIndex);
+    return nullptr;
+}
+
 // The searcher of Lua modules for "require", with the package table as its upvalue.
 int TextOnlyModuleSearcher(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
-    lua_getfield(L, lua_upvalueindex(1), "searchpath");
-    lua_pushstring(L, name);
     lua_getfield(L, lua_upvalueindex(1), "path");
-    lua_call(L, 2, 2);
-    if (lua_isnil(L, -2)) {
+    const char* path = lua_tostring(L, -1);
+    if (path == nullptr) {
+        return luaL_error(L, "'package.path' must be a string");
+    }
+    const char* file = SearchModuleFile(L, name, path);
+    if (file == nullptr) {
         return 1; // the searched places, as the standard searcher reports them
     }
-    const char* file = lua_tostring(L, -2);
     if (luaL_loadfilex(L, file, "t") != LUA_OK) {
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file,
                           lua_tostring(L, -1));
@@ -161,7 +215,7 @@ int OpenLibraries(lua_State* L) {
     lua_pushcclosure(L, TextOnlyModuleSearcher, 1);
     lua_rawseti(L, -2, 2);
     lua_pop(L, 2);
-    return 0;
+    return GuardScriptLibraries(L);
 }
 
 } // namespace
@@ -173,6 +227,9 @@ ScriptLuaState::ScriptLuaState(const ScriptBudget& budget) {
 
 ScriptLuaState::~ScriptLuaState() {
     if (state_ != nullptr) {
+        // Closing runs the finalizers still due: they get a budget window of their own, and their errors
+        // are dropped.
+        StartBudget();
         lua_close(state_);
     }
 }

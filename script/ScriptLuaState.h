@@ -8,10 +8,12 @@
 
 struct lua_State;
 
-// One Lua 5.3 state for a slide script: the standard libraries are open, every way of loading a chunk
-// ("load", "loadfile", "dofile", "require" of Lua files) accepts text only, and the state runs within a
-// budget: an allocator that refuses memory beyond the cap, and an instruction-count hook that raises an
-// error once the deadline of the current budget window has passed.
+// One Lua 5.3 state for a slide script: the standard libraries are open, with the guards of
+// script/ScriptLibraryGuards.h; every way of loading a chunk ("load", "loadfile", "dofile", "require" of
+// Lua files) accepts text only, and the state runs within a budget: an allocator that refuses memory
+// beyond the cap, and an instruction-count hook that raises an error once the deadline of the current
+// budget window has passed. Closing the state (the destructor) starts a window of its own for the
+// finalizers still due.
 class ScriptLuaState {
 public:
     explicit ScriptLuaState(const ScriptBudget& budget);

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -77,17 +78,38 @@ void ReapLater(pid_t pid) {
     }
 }
 
+// What a failed system call tells: "<call>: <the system's text>".
+std::string SystemCause(const std::string& call, int error) {
+    return call + ": " + std::generic_category().message(error);
+}
+
 // Makes the folder with mode 0700 or checks an existing one: a real folder (not a link), ours, and
-// open to nobody else (an existing folder of ours is narrowed to 0700).
-bool MakePrivateFolder(const std::string& path) {
+// open to nobody else (an existing folder of ours is narrowed to 0700). False with the cause otherwise.
+bool MakePrivateFolder(const std::string& path, std::string& cause) {
     if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        cause = SystemCause("mkdir", errno);
         return false;
     }
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid()) {
+    if (lstat(path.c_str(), &info) != 0) {
+        cause = SystemCause("lstat", errno);
+        return false;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        cause = "it is a symbolic link";
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        cause = "it is not a folder";
+        return false;
+    }
+    if (info.st_uid != geteuid()) {
+        cause =
+            "it belongs to uid " + std::to_string(info.st_uid) + ", not to uid " + std::to_string(geteuid());
         return false;
     }
     if ((info.st_mode & 07777) != 0700 && chmod(path.c_str(), 0700) != 0) {
+        cause = SystemCause("chmod 0700", errno);
         return false;
     }
     return true;
@@ -131,6 +153,7 @@ struct CRivelkaSyncClient::ClientState {
     bool ended = false;     // the link is ending (any thread may set it)
     bool connected = false; // the simulator has connected
     std::deque<BodyPtr> incoming;
+    size_t incomingBytes = 0; // counted as kIncomingMessageBytes a message
     std::deque<BodyPtr> outgoing;
 
     ~ClientState() {
@@ -221,8 +244,13 @@ enum class ReadOutcome {
     Data,   // bytes were read (and every whole frame among them handed on)
     Empty,  // nothing to read at the moment
     Closed, // the peer closed its end
-    Failed, // the socket failed, or a frame is longer than the reader takes
+    Failed, // the socket failed, a frame is longer than the reader takes, or the owner's queue is full
 };
+
+// The reader holds only the frames the owner acts on, and of those no more than their fields.
+SyncFrameReader::Keep IncomingFrameKeep(uint16_t type) {
+    return {RivelkaSyncMessage::IsActedOnWhenReceived(type), RivelkaSyncMessage::kMaxActedBodyBytes};
+}
 
 // One read of what the socket holds; every whole frame is handed on as a message.
 ReadOutcome ReadOnce(State& state, int fd, SyncFrameReader& frames) {
@@ -252,7 +280,12 @@ ReadOutcome ReadOnce(State& state, int fd, SyncFrameReader& frames) {
         if (BodyPtr message = RivelkaSyncMessage::CreateBody(header, stream)) {
             {
                 std::lock_guard lock(state.mutex);
+                if (state.incomingBytes + CRivelkaSyncClient::kIncomingMessageBytes >
+                    CRivelkaSyncClient::kMaxIncomingBytes) {
+                    return ReadOutcome::Failed; // the owner does not keep up: the link ends
+                }
                 state.incoming.push_back(std::move(message));
+                state.incomingBytes += CRivelkaSyncClient::kIncomingMessageBytes;
             }
             state.Notify(SyncNotifyCode::Received);
         }
@@ -329,9 +362,16 @@ pid_t CRivelkaSyncClient::GetProcessId() const {
     return state_ ? state_->pid : 0;
 }
 
-bool CRivelkaSyncClient::Start(const std::u16string& rootFolder, SyncNotify notify) {
+SyncStartResult CRivelkaSyncClient::Start(const std::filesystem::path& rootFolder, SyncNotify notify) {
+    SyncStartResult result;
+    result.socketFolder = SocketFolder();
+    auto fail = [&result](SyncStartError error, std::string cause) {
+        result.error = error;
+        result.cause = std::move(cause);
+        return result;
+    };
     if (started_) {
-        return false;
+        return fail(SyncStartError::AlreadyStarted, {});
     }
     GuidBytes guid{};
     CreateGuid(guid); // all zero when the random source fails
@@ -340,39 +380,57 @@ bool CRivelkaSyncClient::Start(const std::u16string& rootFolder, SyncNotify noti
     auto state = std::make_shared<ClientState>();
     state->notify = std::move(notify);
     state->peerUid = options_.peerUid;
-    state->socketPath = SocketPath(digits);
+    state->socketPath = result.socketFolder + "/vesko" + WideToUtf8(digits);
     state->wake.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!state->wake.Valid()) {
-        return false;
+        return fail(SyncStartError::Resources, SystemCause("eventfd", errno));
     }
 
     // The listening socket.
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (state->socketPath.size() >= sizeof address.sun_path || !MakePrivateFolder(SocketFolder())) {
-        return false;
+    if (state->socketPath.size() >= sizeof address.sun_path) {
+        return fail(SyncStartError::SocketPath,
+                    "the socket path is " + std::to_string(state->socketPath.size()) +
+                        " bytes long; a socket address holds " + std::to_string(sizeof address.sun_path - 1));
+    }
+    if (std::string cause; !MakePrivateFolder(result.socketFolder, cause)) {
+        return fail(SyncStartError::SocketFolder, std::move(cause));
     }
     std::memcpy(address.sun_path, state->socketPath.c_str(), state->socketPath.size() + 1);
     state->listener.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!state->listener.Valid() ||
-        bind(state->listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        return false;
+    if (!state->listener.Valid()) {
+        return fail(SyncStartError::Socket, SystemCause("socket", errno));
+    }
+    if (bind(state->listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return fail(SyncStartError::Socket, SystemCause("bind", errno));
     }
     state->socketLinked = true; // removed with the state from here on
     if (listen(state->listener.Get(), 1) != 0) {
-        return false;
+        return fail(SyncStartError::Socket, SystemCause("listen", errno));
     }
 
-    // The simulator: its executable below the root, the root and the digits as arguments, no shell.
-    const std::string root = WideToUtf8(rootFolder);
-    const std::string executable = (std::filesystem::path(root) / "core" / "bin" / "app.exe").string();
-    std::vector<std::string> arguments = {executable, "--x", "--st=1", "--rootdir=" + root,
+    // The simulator: its executable below the root, the root and the digits as arguments, no shell. The
+    // paths are the folder's own bytes, whatever they are.
+    const std::filesystem::path executable = rootFolder / "core" / "bin" / "app.exe";
+    std::vector<std::string> arguments = {executable.native(), "--x", "--st=1",
+                                          "--rootdir=" + rootFolder.native(),
                                           "--vesko=" + WideToUtf8(digits)};
     std::vector<char*> argv;
     for (std::string& a : arguments) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
+    // It gets no descriptor of ours but the three standard ones, whatever this process inherited.
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return fail(SyncStartError::Resources, SystemCause("posix_spawn_file_actions_init", ENOMEM));
+    }
+    if (const int error = posix_spawn_file_actions_addclosefrom_np(&actions, 3); error != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return fail(SyncStartError::Resources,
+                    SystemCause("posix_spawn_file_actions_addclosefrom_np", error));
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t signals;
@@ -382,11 +440,12 @@ bool CRivelkaSyncClient::Start(const std::u16string& rootFolder, SyncNotify noti
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, executable.c_str(), nullptr, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, executable.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         state->reaped = true;
-        return false;
+        return fail(SyncStartError::Executable, SystemCause(executable.native(), spawned));
     }
     state->pid = pid;
     state->process.Reset(OpenProcessFd(pid));
@@ -398,11 +457,11 @@ bool CRivelkaSyncClient::Start(const std::u16string& rootFolder, SyncNotify noti
         reader_ = std::thread(ReaderThread, state);
         writer_ = std::thread(WriterThread, state);
         watchdog_ = std::thread(WatchdogThread, state);
-    } catch (const std::system_error&) {
+    } catch (const std::system_error& error) {
         Stop();
-        return false;
+        return fail(SyncStartError::Resources, SystemCause("thread", error.code().value()));
     }
-    return true;
+    return result;
 }
 
 bool CRivelkaSyncClient::Stop() {
@@ -448,6 +507,7 @@ BodyPtr CRivelkaSyncClient::TakeIncoming() {
     }
     BodyPtr message = std::move(state_->incoming.front());
     state_->incoming.pop_front();
+    state_->incomingBytes -= kIncomingMessageBytes;
     return message;
 }
 
@@ -461,7 +521,7 @@ void CRivelkaSyncClient::ReaderThread(std::shared_ptr<ClientState> state) {
         state->Notify(SyncNotifyCode::Connected);
 
         const int fd = state->connection.Get(); // stays open until the state goes
-        SyncFrameReader frames;
+        SyncFrameReader frames(IncomingFrameKeep);
         bool processWatched = state->process.Valid();
         for (;;) {
             pollfd fds[3] = {{state->wake.Get(), POLLIN, 0}, {fd, POLLIN, 0}, {-1, 0, 0}};

@@ -16,7 +16,8 @@
 // simulator from its root folder with the socket's 32 digits on its command line, and runs three threads
 // that share one mutex and one condition variable with the owner's thread:
 // - the reader waits for the one peer (whose uid must be ours), closes and removes the listening socket,
-//   then cuts the received bytes into frames and queues the messages, notifying the owner of each;
+//   then cuts the received bytes into frames and queues the messages the owner acts on, notifying it
+//   of each (other frames are dropped unread); a queue grown past kMaxIncomingBytes ends the link;
 // - the writer sends the queued outgoing messages, one frame each, outside the lock;
 // - the watchdog ends the link when the simulator has not connected in time.
 // Every wait is a poll or a condition wait that Stop wakes, so Stop returns at once.
@@ -37,11 +38,18 @@ public:
     CRivelkaSyncClient(const CRivelkaSyncClient&) = delete;
     CRivelkaSyncClient& operator=(const CRivelkaSyncClient&) = delete;
 
-    bool Start(const std::u16string& rootFolder, SyncNotify notify) override;
+    // The simulator starts from the root folder's own bytes, with no descriptor of ours but 0, 1 and 2.
+    SyncStartResult Start(const std::filesystem::path& rootFolder, SyncNotify notify) override;
     bool Stop() override;
     bool IsStarted() const override { return started_; }
     void Send(RivelkaSyncMessage::BodyPtr body) override;
     RivelkaSyncMessage::BodyPtr TakeIncoming() override;
+
+    // Received messages wait for the owner in a queue of at most kMaxIncomingBytes, each counted as
+    // kIncomingMessageBytes (its body of at most 64 bytes, its record and its notification). A message
+    // that finds the queue full ends the link, as a frame longer than the reader takes does.
+    static constexpr size_t kIncomingMessageBytes = 256;
+    static constexpr size_t kMaxIncomingBytes = 1024 * 1024;
 
     // The private folder the sockets are made in: "$XDG_RUNTIME_DIR/tovalund" when XDG_RUNTIME_DIR names
     // an absolute, existing folder, else "/tmp/tovalund-<uid>".

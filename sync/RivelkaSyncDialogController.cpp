@@ -2,6 +2,7 @@
 
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
+#include "platform/StringTable.h"
 #include "sync/RivelkaGameOptions.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@ constexpr uint32_t kBoxChooseLauncher = MessageBoxType::SplitInstruction | Messa
 constexpr uint32_t kBoxStartFailed = MessageBoxType::IconError;
 constexpr uint32_t kBoxConfirmClose = 0x80000124u; // split, question icon, yes/no, no the default
 constexpr uint32_t kBoxConnectFailed = MessageBoxType::SplitInstruction | MessageBoxType::IconError;
+constexpr uint32_t kBoxLinkStartFailed = MessageBoxType::SplitInstruction | MessageBoxType::IconError;
 
 double ClampSeconds(double seconds) {
     return std::clamp(seconds, 0.0, RivelkaSyncDialogController::kMaxPeerSeconds);
@@ -36,7 +38,8 @@ RivelkaSyncDialogController::~RivelkaSyncDialogController() {
 }
 
 std::u16string RivelkaSyncDialogController::LauncherFolder(const std::u16string& file) {
-    std::u16string folder = Utf8ToWide(std::filesystem::path(WideToUtf8(file)).parent_path().string());
+    std::u16string folder =
+        PathBytesToWide(std::filesystem::path(WideToPathBytes(file)).parent_path().native());
     while (folder.size() > 1 && folder.back() == u'/') {
         folder.pop_back();
     }
@@ -56,8 +59,14 @@ bool RivelkaSyncDialogController::Open(const ChooseLauncher& chooseLauncher) {
             }
             settings_.RivelkaAppDir = LauncherFolder(file);
         }
-        if (StartLink()) {
+        const SyncStartResult started = StartLink();
+        if (started) {
             break;
+        }
+        if (started.error != SyncStartError::Executable) {
+            // Not the simulator's fault: the folder stays, and the message says what stood in the way.
+            ShowLinkStartFailure(started);
+            return false;
         }
         ShowBox(StringId::SyncStartFailed, kBoxStartFailed);
         settings_.RivelkaAppDir.clear();
@@ -68,12 +77,12 @@ bool RivelkaSyncDialogController::Open(const ChooseLauncher& chooseLauncher) {
     return true;
 }
 
-bool RivelkaSyncDialogController::StartLink() {
+SyncStartResult RivelkaSyncDialogController::StartLink() {
     const uint64_t link = ++link_;
     Post post = post_;
-    return client_->Start(settings_.RivelkaAppDir, [this, post, link](int32_t code) {
-        post([this, link, code] { OnSyncNotify(link, code); });
-    });
+    const std::filesystem::path root(WideToPathBytes(settings_.RivelkaAppDir));
+    return client_->Start(
+        root, [this, post, link](int32_t code) { post([this, link, code] { OnSyncNotify(link, code); }); });
 }
 
 bool RivelkaSyncDialogController::OnClose() {
@@ -321,6 +330,16 @@ void RivelkaSyncDialogController::ShowBox(uint32_t id, uint32_t type) {
     if (shell_ != nullptr) {
         shell_->DoMessageBox(shell_->GetResString(id), type);
     }
+}
+
+void RivelkaSyncDialogController::ShowLinkStartFailure(const SyncStartResult& result) {
+    if (shell_ == nullptr) {
+        return;
+    }
+    const std::u16string arguments[] = {Utf8ToWide(result.socketFolder), Utf8ToWide(result.cause)};
+    shell_->DoMessageBox(
+        tov::FormatMessageText(shell_->GetResString(StringId::SyncLinkStartFailed), arguments),
+        kBoxLinkStartFailed);
 }
 
 void RivelkaSyncDialogController::Send(BodyPtr body) {

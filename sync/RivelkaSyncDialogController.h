@@ -74,8 +74,11 @@ public:
     bool IsWindowOpen() const { return windowOpen_; }
 
     // The window was made: asks for the simulator's folder while none is stored (box 558, then the
-    // file), starts the link (on failure box 559, the folder is forgotten and asked again) and empties
-    // the option boxes. False when the user cancelled the file choice: the window goes away.
+    // file), starts the link and empties the option boxes. When the simulator cannot be started, box 559
+    // says so, the folder is forgotten and asked for again. When the link cannot be made for another
+    // reason (the socket folder or the socket), a box names the socket folder and the cause, the folder
+    // is kept, and the window goes away. False when the window goes away (also when the user cancelled
+    // the file choice).
     bool Open(const ChooseLauncher& chooseLauncher);
     // The window is asked to close: true when it is to be destroyed now. While the simulator has not
     // connected yet nothing happens (the link ends by itself); with a live link box 560 asks first.
@@ -89,6 +92,7 @@ public:
     void OnOptionChanged(size_t box, int32_t selection);
 
     // The folder of the launcher's file: its path without the file name and without trailing separators.
+    // File names are wide text that keeps their bytes (PathBytesToWide).
     static std::u16string LauncherFolder(const std::u16string& file);
 
     // The senders (ISyncDialog). Each does nothing before the handshake, and the command senders nothing
@@ -109,7 +113,8 @@ public:
     static constexpr double kMaxPeerRate = 16.0;
 
 private:
-    bool StartLink();
+    SyncStartResult StartLink();
+    void ShowLinkStartFailure(const SyncStartResult& result);
     void OnSyncNotify(uint64_t link, int32_t code);
     void OnMessage(const RivelkaSyncMessage::Body& message);
     void OnChartLoaded();

@@ -74,6 +74,21 @@ bool BodyReloadChart::Write(SyncStream& stream) const {
     return stream.WriteString(text);
 }
 
+bool IsActedOnWhenReceived(uint16_t type) {
+    switch (type) {
+    case TypeHandshake:
+    case TypePlay:
+    case TypePause:
+    case TypeSetCursor:
+    case TypeOptionChanged:
+    case TypeReloadChart:
+    case TypeChartLoaded:
+        return true;
+    default:
+        return false;
+    }
+}
+
 BodyPtr CreateBody(const Header& header, SyncStream& stream) {
     BodyPtr body;
     switch (header.type) {

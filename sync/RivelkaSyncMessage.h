@@ -3,6 +3,7 @@
 #include "sync/SyncStream.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,6 +148,13 @@ public:
     bool Write(SyncStream& stream) const override;
     std::u16string text;
 };
+
+// Whether the editor acts on a received message of this type: Handshake, Play, Pause, SetCursor,
+// OptionChanged, ChartLoaded and ReloadChart (read as ChartLoaded). The others (Close, LoadChart,
+// UnloadChart, LoadChart2 and unknown types) are dropped as they arrive, without being read.
+bool IsActedOnWhenReceived(uint16_t type);
+// No body of a message the editor acts on is longer than this; bytes beyond it are never read.
+constexpr size_t kMaxActedBodyBytes = 64;
 
 // Makes the body for the header's type code and lets it read itself from the stream. Null for an unknown
 // type code or a failed read. An incoming 66 is read as ChartLoaded.

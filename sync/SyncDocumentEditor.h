@@ -8,7 +8,8 @@
 // form when the stored setting asks for it, without the export's gate and without its straight
 // AIR-SLIDE conversion), times convert on the chart's tempo map, playback runs through the document.
 // The view lives in a layer above this one: its cursor is moved through the function given, which gets
-// the served view as it was set (null when none is).
+// the served view as it was set (null when none is). That view may have gone since: the function never
+// reaches it without making sure it is still a view of the document.
 class SyncDocumentEditor : public ISyncEditor {
 public:
     using SetViewCursor = std::function<void(CTovalundView* view, int32_t tick)>;

@@ -1,5 +1,6 @@
 #include "app/dialogs/CDialogEditBookmarks.h"
 
+#include "app/LiveView.h"
 #include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
 #include "app/dialogs/CDialogInsertBookmark.h"
@@ -172,13 +173,18 @@ void CDialogEditBookmarks::OnSelectionChanged() {
     }
     const int row = SelectedRow();
     EnableRowButtons(row >= 0);
-    if (row < 0 || doc_ == nullptr || view_ == nullptr) {
+    CTovalundView* view = EditingView();
+    if (row < 0 || view == nullptr) {
         return;
     }
     const auto& bookmarks = doc_->chart->bookmarks;
     if (static_cast<size_t>(row) < bookmarks.size()) {
-        view_->SetCursorTick(bookmarks[static_cast<size_t>(row)].tick);
+        view->SetCursorTick(bookmarks[static_cast<size_t>(row)].tick);
     }
+}
+
+CTovalundView* CDialogEditBookmarks::EditingView() const {
+    return doc_ != nullptr ? LiveViewOf(*doc_, view_) : nullptr;
 }
 
 void CDialogEditBookmarks::ResetItemCount() {
@@ -194,10 +200,11 @@ void CDialogEditBookmarks::ResetItemCount() {
 }
 
 void CDialogEditBookmarks::OnInsert() {
-    if (doc_ == nullptr || view_ == nullptr) {
+    CTovalundView* view = EditingView();
+    if (view == nullptr) {
         return;
     }
-    ChuniChartBookmark bookmark = MakeNewBookmark(*doc_->chart, view_->GetState()->cursorTick);
+    ChuniChartBookmark bookmark = MakeNewBookmark(*doc_->chart, view->GetState()->cursorTick);
     CDialogInsertBookmark form(shell_, this);
     form.chart = doc_->chart.get();
     form.bookmark = &bookmark;
@@ -211,8 +218,7 @@ void CDialogEditBookmarks::OnInsert() {
 
 void CDialogEditBookmarks::OnEdit() {
     const int row = SelectedRow();
-    if (row < 0 || doc_ == nullptr || view_ == nullptr ||
-        static_cast<size_t>(row) >= doc_->chart->bookmarks.size()) {
+    if (row < 0 || EditingView() == nullptr || static_cast<size_t>(row) >= doc_->chart->bookmarks.size()) {
         return;
     }
     ChuniChartBookmark record = doc_->chart->bookmarks[static_cast<size_t>(row)];
@@ -235,8 +241,7 @@ void CDialogEditBookmarks::OnEdit() {
 
 void CDialogEditBookmarks::OnDelete() {
     const int row = SelectedRow();
-    if (row < 0 || doc_ == nullptr || view_ == nullptr ||
-        static_cast<size_t>(row) >= doc_->chart->bookmarks.size()) {
+    if (row < 0 || EditingView() == nullptr || static_cast<size_t>(row) >= doc_->chart->bookmarks.size()) {
         return;
     }
     const ChuniChartBookmark record = doc_->chart->bookmarks[static_cast<size_t>(row)];

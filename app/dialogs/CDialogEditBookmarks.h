@@ -70,10 +70,12 @@ private:
     // long as it still exists.
     void ResetItemCount();
     void EnableRowButtons(bool on);
+    // The view the list was opened for while it is a view of the document, else a remaining one.
+    CTovalundView* EditingView() const;
 
     IAppShell& shell_;
     CTovalundDoc* doc_ = nullptr;
-    CTovalundView* view_ = nullptr;
+    CTovalundView* view_ = nullptr; // compared only: see EditingView
     BookmarkListModel* model_ = nullptr;
     QTreeView* list_ = nullptr;
     QPushButton* insert_ = nullptr;

@@ -241,7 +241,7 @@ ChartFolderFiles ScanChartFolder(const std::u16string& folder) {
     static constexpr const char* kAudio[] = {".wav", ".mp3", ".ogg", ".m4a"};
     ChartFolderFiles files;
     const std::filesystem::path where =
-        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(WideToUtf8(folder));
+        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(WideToPathBytes(folder));
     std::error_code ec;
     std::filesystem::directory_iterator it(where, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {

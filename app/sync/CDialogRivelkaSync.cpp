@@ -1,5 +1,6 @@
 #include "app/sync/CDialogRivelkaSync.h"
 
+#include "app/LiveView.h"
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "editor/AppState.h"
@@ -42,8 +43,11 @@ CDialogRivelkaSync::CDialogRivelkaSync(Services services, QWidget* parent)
     RivelkaSyncDialogController::Post post = [this](std::function<void()> call) {
         QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
     };
-    auto editor = std::make_unique<SyncDocumentEditor>([](CTovalundView* view, int32_t tick) {
-        if (view != nullptr) {
+    auto editor = std::make_unique<SyncDocumentEditor>([this](CTovalundView*, int32_t tick) {
+        if (servedDocument_ == nullptr) {
+            return;
+        }
+        if (CTovalundView* view = LiveViewOf(*servedDocument_, servedView_)) {
             view->SetCursorTick(tick);
         }
     });
@@ -125,6 +129,12 @@ CDialogRivelkaSync::~CDialogRivelkaSync() {
     // The link's threads end before the window's controls go.
     controller_->SetHooks({});
     controller_.reset();
+}
+
+void CDialogRivelkaSync::SetServedView(CTovalundDoc* doc, CTovalundView* view) {
+    servedDocument_ = doc;
+    servedView_ = view;
+    controller_->SetServedView(doc, view);
 }
 
 bool CDialogRivelkaSync::StartSync() {

@@ -52,9 +52,10 @@ public:
     void SendReloadChart() override { controller_->SendReloadChart(); }
     void SendSetCursor(double seconds) override { controller_->SendSetCursor(seconds); }
     bool AutoUpdateChecked() const override { return controller_->AutoUpdateChecked(); }
-    void SetServedView(CTovalundDoc* doc, CTovalundView* view) override {
-        controller_->SetServedView(doc, view);
-    }
+    // The view that the simulator's cursor moves (the last view's initial update names itself). Once that
+    // view has left its document, a remaining view of the document is moved instead, never one gone.
+    void SetServedView(CTovalundDoc* doc, CTovalundView* view) override;
+    CTovalundView* ServedView() const { return servedView_; }
 
     // The controls, for tests and the screenshot.
     QLabel* StatusLabel() const { return status_; }
@@ -79,6 +80,8 @@ private:
 
     IAppShell* shell_;
     std::function<std::u16string(const std::u16string&)> chooseLauncher_;
+    CTovalundDoc* servedDocument_ = nullptr;
+    CTovalundView* servedView_ = nullptr; // compared only: the view may be gone
     std::unique_ptr<RivelkaSyncDialogController> controller_;
     QLabel* status_ = nullptr;
     QCheckBox* autoUpdate_ = nullptr;

@@ -1,4 +1,5 @@
 #include "app/AppProfile.h"
+#include "base/TextHelpers.h"
 
 #include "platform/SettingsStore.h"
 
@@ -78,6 +79,27 @@ TEST(AppProfileTest, EverySettingSurvivesASaveAndLoad) {
     EXPECT_EQ(read.LastProofreadItems, (std::vector<uint8_t>{1, 7, 18}));
     EXPECT_EQ(read.LastProofreadTemplateIndex, -3);
     EXPECT_EQ(plugins, (std::vector<std::u16string>{u"a.so", u"b.so"}));
+}
+
+TEST(AppProfileTest, ASimulatorFolderWhoseNameIsNotUtf8IsKeptAsItsBytes) {
+    // The INI file holds text as UTF-8 only: a name that is not UTF-8 goes in as bytes, others as text.
+    const std::vector<std::pair<std::string, bool>> folders = {{"/opt/ゲーム", true},
+                                                               {"/opt/r\xFF\xFE", false}};
+    for (const auto& [bytes, asText] : folders) {
+        AppState written;
+        written.StoredSettings.RivelkaAppDir = PathBytesToWide(bytes);
+        tov::MemorySettingsStore store;
+        SaveAppSettings(store, written, {});
+        if (asText) {
+            EXPECT_EQ(store.ReadString(u"Settings", u"RivelkaAppDir"), Utf8ToWide(bytes));
+        } else {
+            EXPECT_EQ(store.ReadBinary(u"Settings", u"RivelkaAppDir"),
+                      std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
+        AppState read;
+        LoadAppSettings(store, read, nullptr);
+        EXPECT_EQ(WideToPathBytes(read.StoredSettings.RivelkaAppDir), bytes);
+    }
 }
 
 TEST(AppProfileTest, ValuesThatWouldBreakTheProgramAreBroughtIntoRange) {

@@ -242,6 +242,48 @@ TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGo
     EXPECT_EQ(Doc().chart->notes.size(), 1U);
 }
 
+TEST_F(ScriptSlideDialogTest, AZigzagScriptThatCallsOsExitIsAnErrorAndTheEditorKeepsItsEdits) {
+    WriteScript("zigzag.lua", "function main() os.exit(3) end\n");
+    ASSERT_TRUE(Start());
+    Pump();
+    // An edit the user has not saved.
+    Doc().undoBuffer->BeginGroup();
+    const ChuniNotePtr tap =
+        Doc().InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4, 4, 480, 0, 0, nullptr);
+    Doc().CommitUndoGroup();
+    ASSERT_NE(tap, nullptr);
+    ASSERT_TRUE(Doc().IsModified());
+
+    ModalWatchdog watchdog(5000);
+    bool shown = false;
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog.elements.empty());
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    });
+    // Z in the chart view, as the user presses it (without a window manager nothing activates the frame).
+    QApplication::setActiveWindow(&Frame());
+    ChartViewWidget* view = Frame().ActiveViewWidget();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z);
+    EXPECT_FALSE(watchdog.Fired());
+    ASSERT_TRUE(shown) << "Z opened no dialog";
+    ASSERT_EQ(boxes.size(), 1U);
+    const std::string text = BoxText(boxes[0]);
+    EXPECT_EQ(text.rfind("Runtime error.\r\n", 0), 0U) << text;
+    EXPECT_NE(text.find("os.exit"), std::string::npos) << text;
+    EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+
+    // The editor is still there, with the chart as the user left it.
+    Pump();
+    ASSERT_NE(app->MainFrame(), nullptr);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_TRUE(Doc().IsModified());
+    ASSERT_EQ(Doc().chart->notes.size(), 1U);
+    EXPECT_EQ(Doc().chart->notes[0], tap);
+    EXPECT_TRUE(Doc().undoBuffer->CanUndo());
+}
+
 // ---- The preview's picture ----
 
 struct PreviewProbe {

@@ -186,6 +186,42 @@ TEST_F(SyncDialogTest, ChartEditsPlayAndTheSimulatorsCommandsTravelBothWays) {
     EXPECT_EQ(frames[4], "32 " + BodyHex(BodySetCursor(0.0))) << "nothing of the simulator's echoed";
 }
 
+// The simulator moves the cursor of a split view's right half that is gone: the view that stays moves,
+// whether the split ended before the link started or while it ran.
+TEST_F(SyncDialogTest, TheSimulatorsCursorMovesTheViewThatStaysAfterTheSplitEnds) {
+    for (const bool unsplitWhileLinked : {false, true}) {
+        SCOPED_TRACE(unsplitWhileLinked ? "unsplit while linked" : "unsplit before the link");
+        SimulatorRoot simulator;
+        ASSERT_TRUE(StartOnSample());
+        GetAppState().StoredSettings.RivelkaAppDir = simulator.Folder();
+        simulator.Scenario("connect\nframe 1 0100000002000000\nexpect 68\nwaitfile unsplit\nframe 32 " +
+                           BodyHex(BodySetCursor(0.5)) + "\nwaitfile done\nexit 0\n");
+        Frame().GetSyncDialog();
+        // The right view's initial update names it to the link.
+        Frame().OnSplitView();
+        ASSERT_TRUE(Frame().IsSplit());
+        ASSERT_EQ(Dialog().ServedView(), &Frame().RightViewWidget()->View());
+        if (!unsplitWhileLinked) {
+            Frame().OnSplitView();
+        }
+        app->OnCommand(CommandId::StartSync);
+        ASSERT_TRUE(PumpUntil([&] { return Dialog().IsHandshakeDone(); })) << simulator.Log();
+        if (unsplitWhileLinked) {
+            Frame().OnSplitView();
+        }
+        ASSERT_FALSE(Frame().IsSplit());
+        CTovalundView& left = Frame().LeftViewWidget()->View();
+        left.SetCursorTick(0);
+        simulator.Touch("unsplit");
+        const int32_t tick = Doc().chart->SecondsToTick(0.5);
+        ASSERT_NE(tick, 0);
+        EXPECT_TRUE(PumpUntil([&] { return left.GetState()->cursorTick == tick; })) << simulator.Log();
+        simulator.Touch("done");
+        ASSERT_TRUE(PumpUntil([&] { return !Dialog().isVisible(); })) << simulator.Log();
+        Quit();
+    }
+}
+
 TEST_F(SyncDialogTest, ALinkLostBeforeTheHandshakeShowsItsBoxAndClosesTheDialog) {
     ASSERT_TRUE(StartOnSample());
     GetAppState().StoredSettings.RivelkaAppDir = root.Folder();

@@ -46,6 +46,35 @@ TEST(TextHelpers, InvalidUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
+TEST(TextHelpers, FileNamesComeBackByteForByte) {
+    struct Case {
+        std::string bytes;
+        std::u16string wide;
+    };
+    const Case cases[] = {
+        {"/opt/ゲーム", u"/opt/ゲーム"},                         // UTF-8 reads as text
+        {"/opt/\xFF\xFE", u"/opt/\xDCFF\xDCFE"},                 // each stray byte kept
+        {"\xE8\xAD/x", u"\xDCE8\xDCAD/x"},                       // a cut sequence, byte by byte
+        {"\xED\xA0\x80", u"\xDCED\xDCA0\xDC80"},                 // an encoded surrogate
+        {"\xC0\xAF\xF0\x9F\x8E\xB5", u"\xDCC0\xDCAF\U0001F3B5"}, // overlong form, then U+1F3B5
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PathBytesToWide(c.bytes), c.wide);
+        EXPECT_EQ(WideToPathBytes(c.wide), c.bytes);
+    }
+    // Every single byte and every pair of bytes comes back.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string bytes = {static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_EQ(WideToPathBytes(PathBytesToWide(bytes)), bytes) << a << " " << b;
+        }
+    }
+    // As shown or sent, a kept byte is no text: it reads as U+FFFD.
+    EXPECT_EQ(WideToUtf8(PathBytesToWide("a\xFF")), "a\xEF\xBF\xBD");
+    // A lone surrogate outside the kept bytes is no byte either.
+    EXPECT_EQ(WideToPathBytes(u"\xD800-\xDC7F"), "\xEF\xBF\xBD-\xEF\xBF\xBD");
+}
+
 TEST(TextHelpers, ParseBool) {
     for (const char16_t* yes : {u"1", u"true", u"y", u"yes", u"enable", u"enabled"}) {
         EXPECT_TRUE(ParseBool(yes)) << WideToUtf8(yes);

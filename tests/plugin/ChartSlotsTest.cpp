@@ -4,7 +4,9 @@
 #include "plugin/CTovalundPluginEventImpl.h"
 #include "tests/plugin/PluginTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -61,18 +63,64 @@ TEST_F(ChartSlots, AChangeOutsideAGroupStaysButMarksTheDocumentModified) {
     EXPECT_FALSE(doc.UndoAndRefresh());
 }
 
-TEST_F(ChartSlots, ANoteAddedTwiceIsThereTwiceAndUndoTakesBothOut) {
+// A note lives in one place: a note that is a root of the chart or a piece of a long note (in the chart or
+// in a tree still being built) is refused by AddNote and AddChild, and nothing changes; once it has left
+// its place it can be put somewhere else.
+TEST_F(ChartSlots, ANoteThatHasAPlaceTakesNoSecondOne) {
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+    auto holdEnd = Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
+    auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 1920);
+    Child(slide, NoteKind::SLIDE, LongAttribute::EN, 2880);
+    auto tap = Root(NoteKind::TAP, LongAttribute::N, 480);
+    auto building = Make(NoteKind::SLIDE, LongAttribute::BG, 3840); // a tree of the plug-in's, not added
+    auto buildingEnd = Make(NoteKind::SLIDE, LongAttribute::EN, 4800);
+    building->AddChild(buildingEnd);
+    Ref<ITovalundPluginNote> holdObject(Wrap(hold));
+    Ref<ITovalundPluginNote> holdEndObject(Wrap(holdEnd));
+    Ref<ITovalundPluginNote> slideObject(Wrap(slide));
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap));
+    Ref<ITovalundPluginNote> buildingObject(Wrap(building));
+    Ref<ITovalundPluginNote> buildingEndObject(Wrap(buildingEnd));
     const std::string before = Dump();
-    Ref<ITovalundPluginNote> note;
-    NewNote(note);
+
+    const struct {
+        const char* name;
+        std::function<int32_t()> call;
+    } refused[] = {
+        {"a root added again", [&] { return chart->AddNote(tapObject.Get()); }},
+        {"a piece added as a root", [&] { return chart->AddNote(holdEndObject.Get()); }},
+        {"a root below another note", [&] { return slideObject->AddChild(tapObject.Get()); }},
+        {"a root of a long note below another", [&] { return slideObject->AddChild(holdObject.Get()); }},
+        {"a piece below another long note", [&] { return slideObject->AddChild(holdEndObject.Get()); }},
+        {"a piece below its own note again", [&] { return holdObject->AddChild(holdEndObject.Get()); }},
+        {"a piece of a tree being built, in the chart",
+         [&] { return chart->AddNote(buildingEndObject.Get()); }},
+        {"a piece of a tree being built, below a note",
+         [&] { return holdObject->AddChild(buildingEndObject.Get()); }},
+    };
     undo->BeginGroup();
-    EXPECT_EQ(chart->AddNote(note.Get()), 1);
-    EXPECT_EQ(chart->AddNote(note.Get()), 1);
+    for (const auto& c : refused) {
+        EXPECT_EQ(c.call(), 0) << c.name;
+        EXPECT_EQ(Dump(), before) << c.name;
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 0u) << c.name;
+    }
     undo->Commit();
-    EXPECT_EQ(doc.chart->notes.size(), 2u);
-    EXPECT_EQ(doc.chart->notes[0], doc.chart->notes[1]);
+    EXPECT_EQ(doc.undoBuffer->Groups().size(), 0u);
+    EXPECT_EQ(building->children.size(), 1u);
+
+    // Out of its place a note can go elsewhere, and undo gives back the chart as it was.
+    undo->BeginGroup();
+    ASSERT_EQ(holdObject->RemoveChild(holdEndObject.Get()), 1);
+    EXPECT_EQ(slideObject->AddChild(holdEndObject.Get()), 1);
+    ASSERT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+    EXPECT_EQ(chart->AddNote(tapObject.Get()), 1);
+    EXPECT_EQ(chart->AddNote(buildingObject.Get()), 1) << "the root of the tree being built";
+    undo->Commit();
+    EXPECT_EQ(holdEnd->parent.lock(), slide);
+    EXPECT_EQ(std::count(doc.chart->notes.begin(), doc.chart->notes.end(), tap), 1);
     ASSERT_TRUE(doc.UndoAndRefresh());
     EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(holdEnd->parent.lock(), hold);
 }
 
 TEST_F(ChartSlots, RemovingARootTapThenUndoingPutsItBackOnce) {

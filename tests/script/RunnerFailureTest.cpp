@@ -122,6 +122,8 @@ TEST_P(FailureTest, EndsWithAnErrorAndTheRunnerGoesOn) {
     if (c.message != nullptr && std::string_view(c.message).find("memory") != std::string_view::npos) {
         budget.time = std::chrono::seconds(20);
     }
+    // A script the budget fails to stop ends the test program in seconds, not at the driver's timeout.
+    Watchdog watchdog(WatchdogLimit(budget));
     SlideScriptRunner runner(budget);
     const auto loaded = files.Load(runner, std::string(c.script) + std::string(kBinaryFile));
     std::vector<SlideElement> elements{{0, 1, 0}};
@@ -198,6 +200,7 @@ TEST(Loaders, ARunWithoutALoadedScriptFails) {
 
 TEST(Budget, LetsASaneScriptUseItsMemoryAndTimeAgain) {
     // A run that fails over its budget leaves the next run its whole budget.
+    Watchdog watchdog(WatchdogLimit(TestBudget()));
     ScriptFiles files;
     SlideScriptRunner runner(TestBudget());
     ASSERT_TRUE(files

@@ -7,8 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Short budgets, so that a test of a looping or greedy script ends quickly.
@@ -46,4 +51,47 @@ private:
 
 inline std::string Narrow(const std::u16string& text) {
     return WideToUtf8(text);
+}
+
+// Ends the test program with a message when the test that made it is still running after `limit`. A
+// script that the runner fails to stop would otherwise hold the test until the test driver gives up;
+// with the watchdog it fails in seconds, naming the test.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::milliseconds limit) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string what =
+            info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "a test";
+        thread_ = std::thread([this, limit, what = std::move(what)] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!stopped_.wait_for(lock, limit, [this] { return stop_; })) {
+                std::fprintf(stderr, "watchdog: %s still runs after %lld ms; the script was not stopped\n",
+                             what.c_str(), static_cast<long long>(limit.count()));
+                std::fflush(stderr);
+                std::_Exit(1);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// How long a test of a script that must be stopped by its budget may run in all: the budget several
+// times over (a run, the close and a second load), and room for a slow build.
+inline std::chrono::milliseconds WatchdogLimit(const ScriptBudget& budget) {
+    return budget.time * 6 + std::chrono::seconds(15);
 }

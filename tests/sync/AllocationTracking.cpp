@@ -1,5 +1,7 @@
 #include "tests/sync/AllocationTracking.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -8,14 +10,33 @@ namespace {
 
 std::atomic<bool> gTracking{false};
 std::atomic<size_t> gLargest{0};
+std::atomic<size_t> gHeld{0};
+std::atomic<size_t> gPeak{0};
+
+void RaiseTo(std::atomic<size_t>& value, size_t candidate) {
+    size_t seen = value.load(std::memory_order_relaxed);
+    while (candidate > seen && !value.compare_exchange_weak(seen, candidate)) {
+    }
+}
 
 void* Allocate(size_t size) noexcept {
-    if (gTracking.load(std::memory_order_relaxed)) {
-        size_t seen = gLargest.load(std::memory_order_relaxed);
-        while (size > seen && !gLargest.compare_exchange_weak(seen, size)) {
-        }
+    void* p = std::malloc(size != 0 ? size : 1);
+    if (p == nullptr) {
+        return nullptr;
     }
-    return std::malloc(size != 0 ? size : 1);
+    const size_t held = gHeld.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    if (gTracking.load(std::memory_order_relaxed)) {
+        RaiseTo(gLargest, size);
+        RaiseTo(gPeak, held);
+    }
+    return p;
+}
+
+void Free(void* p) noexcept {
+    if (p != nullptr) {
+        gHeld.fetch_sub(malloc_usable_size(p));
+        std::free(p);
+    }
 }
 
 void* AllocateOrThrow(size_t size) {
@@ -29,12 +50,21 @@ void* AllocateOrThrow(size_t size) {
 
 void StartTrackingAllocations() {
     gLargest = 0;
+    gPeak = gHeld.load();
     gTracking = true;
 }
 
 size_t StopTrackingAllocations() {
     gTracking = false;
     return gLargest.load();
+}
+
+size_t HeldAllocationBytes() {
+    return gHeld.load();
+}
+
+size_t PeakHeldAllocationBytes() {
+    return gPeak.load();
 }
 
 // Every form without an alignment goes through malloc and free, so that all of them pair up; g++
@@ -54,21 +84,21 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     return Allocate(size);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete(void* p, size_t) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Free(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
+    Free(p);
 }
 #pragma GCC diagnostic pop

@@ -4,9 +4,11 @@
 // <root>/log.txt, one line per event, every frame it receives as "frame <type> <body in hex>".
 //
 // Scenario lines (blank lines and lines starting with '#' are skipped):
-//   connect               connect to the editor's socket (made from the digits by the documented rule)
+//   connect               connect to the editor's socket (made from the digits by the documented rule);
+//                         a socket that is gone or refuses ends the program with exit code 4 at once
 //   send <hex>            one write of the bytes (spaces between hex digits are allowed)
 //   frame <type> [<hex>]  one write of a whole frame with that body
+//   flood <n> <type> <length>  n frames of that type, each with a body of <length> zero bytes
 //   sleep <ms>
 //   waitfile <name>       wait until <root>/<name> exists
 //   expect <type>         read frames until one of that type has come
@@ -23,6 +25,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -92,7 +95,8 @@ std::string SocketPath(const std::string& digits) {
     return folder + "/vesko" + digits;
 }
 
-void WriteAll(const std::string& bytes) {
+// False when the editor's end is gone.
+bool WriteAll(const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -101,10 +105,11 @@ void WriteAll(const std::string& bytes) {
                 continue;
             }
             Log("write-failed");
-            return;
+            return false;
         }
         sent += static_cast<size_t>(n);
     }
+    return true;
 }
 
 // Logs every whole frame received so far; returns the types, in order.
@@ -168,7 +173,11 @@ void Connect(const std::string& digits) {
             Log("connected " + path);
             return;
         }
+        const int error = errno;
         close(fd);
+        if (error == ENOENT || error == ECONNREFUSED) {
+            break; // the socket exists before this program starts: the link is over
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     Fail("connect " + path);
@@ -181,6 +190,17 @@ void NeedConnection(const std::string& command) {
 }
 
 } // namespace
+
+// A frame's header for a body of `length` bytes.
+std::string FrameHeader(int type, size_t length) {
+    std::string header(8, '\0');
+    header[0] = static_cast<char>(type & 0xFF);
+    header[1] = static_cast<char>(type >> 8);
+    for (int i = 0; i < 4; ++i) {
+        header[4 + i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    }
+    return header;
+}
 
 // The descriptors open at start, with what they refer to.
 std::vector<std::string> InheritedDescriptors() {
@@ -251,13 +271,29 @@ int main(int argc, char** argv) {
             std::string hex;
             std::getline(fields, hex);
             const std::string body = Unhex(hex);
-            std::string frame(8, '\0');
-            frame[0] = static_cast<char>(type & 0xFF);
-            frame[1] = static_cast<char>(type >> 8);
-            for (int i = 0; i < 4; ++i) {
-                frame[4 + i] = static_cast<char>((body.size() >> (8 * i)) & 0xFF);
+            WriteAll(FrameHeader(type, body.size()) + body);
+        } else if (command == "flood") {
+            NeedConnection(command);
+            std::istringstream fields(rest);
+            long count = 0;
+            int type = 0;
+            size_t length = 0;
+            fields >> count >> type >> length;
+            const std::string frame = FrameHeader(type, length) + std::string(length, '\0');
+            // Small frames go many to a write.
+            const long perWrite = std::max<long>(1, static_cast<long>(65536 / frame.size()));
+            std::string batch;
+            long sent = 0;
+            for (; sent < count; sent += perWrite) {
+                batch.clear();
+                for (long k = sent; k < std::min(count, sent + perWrite); ++k) {
+                    batch += frame;
+                }
+                if (!WriteAll(batch)) {
+                    break;
+                }
             }
-            WriteAll(frame + body);
+            Log("flooded " + std::to_string(std::min(sent, count)));
         } else if (command == "sleep") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(rest)));
         } else if (command == "waitfile") {

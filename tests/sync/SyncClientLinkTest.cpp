@@ -4,11 +4,18 @@
 #include "sync/RivelkaSyncMessage.h"
 #include "tests/sync/SyncLinkSupport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -27,6 +34,47 @@ std::string FrameHex(const Body& body) {
 // A frame as the stand-in logs it: "<type> <body in hex>".
 std::string Logged(const Body& body) {
     return std::to_string(body.GetType()) + " " + HexOf(FrameBytes(body).substr(Header::kSize));
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+size_t EntryCount(const char* folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++count;
+    }
+    return count;
+}
+
+size_t DescriptorCount() {
+    return EntryCount("/proc/self/fd");
+}
+
+// Processes whose parent is this one, zombies too.
+size_t ChildCount() {
+    size_t count = 0;
+    const std::string self = std::to_string(getpid());
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string stat = TempDir::Read(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        // After ") " come the state and the parent's id.
+        std::istringstream fields(stat.substr(close + 2));
+        std::string state;
+        std::string parent;
+        fields >> state >> parent;
+        count += parent == self ? 1 : 0;
+    }
+    return count;
 }
 
 size_t ThreadCount() {
@@ -151,7 +199,8 @@ TEST_F(SyncClientLinkTest, ASimulatorThatNeverConnectsEndsTheLinkAfterFourSecond
 }
 
 TEST_F(SyncClientLinkTest, ASimulatorThatExitsEndsTheLinkAndWhatItSentLastStillArrives) {
-    // More than one read takes, written just before the simulator goes.
+    // More than one read takes (a frame the editor passes over unread), written just before the
+    // simulator goes.
     BodyLoadChart big;
     big.text.assign(150 * 1024, u'x');
     root.Scenario("connect\nsend " + FrameHex(BodyHandshake()) + FrameHex(big) + FrameHex(BodyChartLoaded()) +
@@ -160,12 +209,12 @@ TEST_F(SyncClientLinkTest, ASimulatorThatExitsEndsTheLinkAndWhatItSentLastStillA
     ASSERT_TRUE(client.Start(root.Folder(), notes.Callback()));
     const pid_t pid = client.GetProcessId();
     ASSERT_TRUE(notes.WaitFor(SyncNotifyCode::Ended));
-    EXPECT_EQ(notes.Codes(), (std::vector<int32_t>{0, 1, 1, 1, 99}));
+    EXPECT_EQ(notes.Codes(), (std::vector<int32_t>{0, 1, 1, 99}));
     std::vector<int> types;
     while (BodyPtr message = client.TakeIncoming()) {
         types.push_back(message->GetType());
     }
-    EXPECT_EQ(types, (std::vector<int>{TypeHandshake, TypeLoadChart, TypeChartLoaded}));
+    EXPECT_EQ(types, (std::vector<int>{TypeHandshake, TypeChartLoaded}));
     client.Stop();
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); }));
 }
@@ -209,26 +258,32 @@ TEST_F(SyncClientLinkTest, WithoutTheSimulatorOrWithTooLongASocketPathStartFails
         const char* name;
         bool installSimulator;
         std::string runtimeSuffix; // a folder below the runtime folder to use instead
+        SyncStartError error;
+        std::string cause; // a part of the cause
     };
     const std::vector<Case> cases = {
-        {"no executable", false, ""},
-        {"socket path too long", true, std::string(90, 'r')},
+        {"no executable", false, "", SyncStartError::Executable, "/core/bin/app.exe: "},
+        {"socket path too long", true, std::string(90, 'r'), SyncStartError::SocketPath,
+         "a socket address holds 107"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir emptyRoot;
         SimulatorRoot simulator;
         simulator.Scenario("connect\n");
-        const std::filesystem::path runtimeFolder = runtime.Path() / c.runtimeSuffix;
+        const std::filesystem::path runtimeFolder =
+            c.runtimeSuffix.empty() ? runtime.Path() : runtime.Path() / c.runtimeSuffix;
         std::filesystem::create_directories(runtimeFolder);
         setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
-        const std::string folder = emptyRoot.path().string();
-        const std::u16string rootFolder =
-            c.installSimulator ? simulator.Folder() : std::u16string(folder.begin(), folder.end());
+        const std::filesystem::path rootFolder = c.installSimulator ? simulator.Path() : emptyRoot.path();
 
         const size_t threads = ThreadCount();
         CRivelkaSyncClient client(ShortWatchdog(10s));
-        EXPECT_FALSE(client.Start(rootFolder, notes.Callback()));
+        const SyncStartResult result = client.Start(rootFolder, notes.Callback());
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.socketFolder, (runtimeFolder / "tovalund").string());
+        EXPECT_NE(result.cause.find(c.cause), std::string::npos) << result.cause;
         EXPECT_FALSE(client.IsStarted());
         EXPECT_EQ(ThreadCount(), threads);
         EXPECT_FALSE(client.Stop());
@@ -314,18 +369,155 @@ TEST_F(SyncClientLinkTest, AnExistingSocketFolderMustBeARealFolderOfOurs) {
     std::filesystem::create_directory(folder);
     chmod(folder.c_str(), 0755);
     CRivelkaSyncClient client(ShortWatchdog(100ms));
-    ASSERT_TRUE(client.Start(root.Folder(), notes.Callback()));
+    ASSERT_TRUE(client.Start(root.Path(), notes.Callback()));
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
     client.Stop();
-
-    // A link to somewhere else: refused.
     std::filesystem::remove_all(folder);
+    const std::vector<int32_t> notified = notes.Codes();
+
+    // Anything else is refused with its cause, and left as it was.
     TempDir elsewhere;
-    std::filesystem::create_directory_symlink(elsewhere.path(), folder);
-    EXPECT_FALSE(client.Start(root.Folder(), notes.Callback()));
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string cause;
+        std::function<void()> unchanged;
+    };
+    const std::vector<Case> cases = {
+        {"a link to somewhere else",
+         [&] { std::filesystem::create_directory_symlink(elsewhere.path(), folder); },
+         "it is a symbolic link",
+         [&] {
+             EXPECT_TRUE(std::filesystem::is_symlink(folder));
+             EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+         }},
+        {"a file", [&] { WriteFile(folder, "kept"); }, "it is not a folder",
+         [&] { EXPECT_EQ(TempDir::Read(folder), "kept"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const SyncStartResult result = client.Start(root.Path(), notes.Callback());
+        EXPECT_EQ(result.error, SyncStartError::SocketFolder);
+        EXPECT_EQ(result.socketFolder, folder.string());
+        EXPECT_EQ(result.cause, c.cause);
+        EXPECT_FALSE(client.IsStarted());
+        c.unchanged();
+        std::filesystem::remove(folder);
+    }
+    EXPECT_EQ(notes.Codes(), notified) << "no link was started";
+}
+
+TEST_F(SyncClientLinkTest, NoDescriptorOfTheEditorsButTheStandardOnesReachesTheSimulator) {
+    // One the editor inherited without close-on-exec, as from a shell or a desktop launcher.
+    const int inherited = open("/dev/null", O_RDONLY);
+    ASSERT_GE(inherited, 3);
+    root.Scenario("connect\nwaiteof\n");
+    CRivelkaSyncClient client(ShortWatchdog(10s));
+    ASSERT_TRUE(client.Start(root.Path(), notes.Callback()));
+    ASSERT_TRUE(root.WaitForLog("started"));
+    ASSERT_TRUE(notes.WaitFor(SyncNotifyCode::Connected)) << root.Log();
+    client.Stop();
+    close(inherited);
+
+    std::vector<int> descriptors;
+    std::istringstream log(root.Log());
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("fd ", 0) == 0) {
+            descriptors.push_back(std::stoi(line.substr(3)));
+        }
+    }
+    EXPECT_FALSE(descriptors.empty()) << root.Log();
+    for (int fd : descriptors) {
+        EXPECT_LE(fd, 2) << root.Log();
+    }
+}
+
+TEST_F(SyncClientLinkTest, APeerOfAnotherUidIsRefusedAndTheSimulatorThenLinks) {
+    // The first peer is taken for another user's; the simulator connects after it.
+    root.Scenario("waitfile go\nconnect\nframe 1 0100000002000000\nwaiteof\n");
+    std::atomic<int> peers{0};
+    CRivelkaSyncClient::Options options = ShortWatchdog(10s);
+    options.peerUid = [&peers](int fd, uid_t& uid) {
+        if (!CRivelkaSyncClient::ReadPeerUid(fd, uid)) {
+            return false;
+        }
+        if (peers++ == 0) {
+            uid = uid + 1;
+        }
+        return true;
+    };
+    CRivelkaSyncClient client(options);
+    ASSERT_TRUE(client.Start(root.Path(), notes.Callback()));
+
+    const int intruder = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(intruder, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, client.GetSocketPath().c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(intruder, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    // The editor closes it: the read ends without data.
+    pollfd wait = {intruder, POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 10000), 1);
+    char byte = 0;
+    EXPECT_EQ(recv(intruder, &byte, 1, 0), 0);
+    close(intruder);
+    EXPECT_TRUE(notes.Codes().empty()) << "the link waits on";
+
+    root.Touch("go");
+    ASSERT_TRUE(notes.WaitFor(SyncNotifyCode::Received)) << root.Log();
+    BodyPtr handshake = client.TakeIncoming();
+    ASSERT_TRUE(handshake);
+    EXPECT_EQ(handshake->GetType(), TypeHandshake);
+    EXPECT_EQ(peers.load(), 2);
+    client.Stop();
+    EXPECT_EQ(notes.Codes(), (std::vector<int32_t>{0, 1, 99}));
+}
+
+TEST_F(SyncClientLinkTest, AHundredStartsAndStopsLeaveNothingBehind) {
+    // Stopped before the simulator connected, while it connects, and once linked.
+    root.Scenario("connect\nframe 1 0100000002000000\nwaiteof\n");
+    const std::filesystem::path sockets = runtime.Path() / "tovalund";
+    const size_t descriptors = DescriptorCount();
+    const size_t threads = ThreadCount();
+    const size_t children = ChildCount();
+    CRivelkaSyncClient client(ShortWatchdog(10s));
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(client.Start(root.Path(), {})) << "round " << round;
+        if (round % 3 == 1) {
+            std::this_thread::sleep_for(1ms);
+        } else if (round % 3 == 2) {
+            const pid_t pid = client.GetProcessId();
+            ASSERT_TRUE(WaitUntil(
+                [&] { return !std::filesystem::exists(client.GetSocketPath()) || ProcessGone(pid); }));
+        }
+        ASSERT_TRUE(client.Stop());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return ChildCount() == children; })) << ChildCount() << " children";
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; })) << ThreadCount() << " threads";
+    EXPECT_EQ(DescriptorCount(), descriptors);
+    EXPECT_TRUE(std::filesystem::is_empty(sockets));
+}
+
+TEST_F(SyncClientLinkTest, ASimulatorBelowAFolderWhoseNameIsNotUtf8Starts) {
+    const std::filesystem::path odd = root.Path() / "r\xFF\xFEg \"q\";x";
+    std::filesystem::create_directories(odd / "core" / "bin");
+    std::filesystem::create_symlink(FAKE_RIVELKA, odd / "core" / "bin" / "app.exe");
+    WriteFile(odd / "scenario.txt", "connect\nframe 1 0100000002000000\nwaiteof\n");
+    CRivelkaSyncClient client(ShortWatchdog(10s));
+    ASSERT_TRUE(client.Start(odd, notes.Callback()));
+    ASSERT_TRUE(notes.WaitFor(SyncNotifyCode::Received));
+    client.Stop();
+    std::istringstream argv(TempDir::Read(odd / "argv.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(argv, line);) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], (odd / "core" / "bin" / "app.exe").native());
+    EXPECT_EQ(lines[3], "--rootdir=" + odd.native());
 }
 
 } // namespace

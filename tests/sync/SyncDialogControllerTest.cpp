@@ -130,6 +130,55 @@ TEST_F(SyncDialogControllerTest, CancellingTheLauncherChoiceClosesTheWindowWitho
     EXPECT_TRUE(settings.RivelkaAppDir.empty());
 }
 
+TEST_F(SyncDialogControllerTest, OnlyASimulatorThatCannotBeStartedClearsTheFolderEveryOtherCauseIsNamed) {
+    const std::string socketFolder = "/run/user/1000/tovalund";
+    struct Case {
+        SyncStartError error;
+        std::string cause;
+    };
+    const std::vector<Case> cases = {
+        {SyncStartError::Executable, "/opt/rivelka/core/bin/app.exe: No such file or directory"},
+        {SyncStartError::SocketFolder, "it belongs to uid 1001, not to uid 1000"},
+        {SyncStartError::SocketPath, "the socket path is 120 bytes long; a socket address holds 107"},
+        {SyncStartError::Socket, "bind: Address already in use"},
+        {SyncStartError::Resources, "eventfd: Too many open files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        settings.RivelkaAppDir = u"/opt/rivelka";
+        client->startAnswers = {false};
+        client->failure = {c.error, socketFolder, c.cause};
+        shell.boxes.clear();
+        launcherQuestions = 0;
+        EXPECT_FALSE(Open()); // the launcher's choice, when asked for, is cancelled
+        EXPECT_FALSE(dialog->IsWindowOpen());
+        ASSERT_FALSE(shell.boxes.empty());
+        if (c.error == SyncStartError::Executable) {
+            EXPECT_EQ(shell.boxes[0].text, Text(StringId::SyncStartFailed));
+            EXPECT_EQ(shell.boxes[0].type, 0x10u);
+            EXPECT_TRUE(settings.RivelkaAppDir.empty());
+            EXPECT_EQ(launcherQuestions, 1) << "the folder is asked for again";
+            continue;
+        }
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        const std::u16string arguments[] = {Utf8ToWide(socketFolder), Utf8ToWide(c.cause)};
+        EXPECT_EQ(shell.boxes[0].text,
+                  tov::FormatMessageText(Text(StringId::SyncLinkStartFailed), arguments));
+        EXPECT_NE(shell.boxes[0].text.find(Utf8ToWide(socketFolder)), std::u16string::npos);
+        EXPECT_NE(shell.boxes[0].text.find(Utf8ToWide(c.cause)), std::u16string::npos);
+        EXPECT_EQ(shell.boxes[0].type, 0x80000010u);
+        EXPECT_EQ(settings.RivelkaAppDir, u"/opt/rivelka") << "the simulator's folder is kept";
+        EXPECT_EQ(launcherQuestions, 0);
+    }
+}
+
+TEST_F(SyncDialogControllerTest, TheSimulatorsFolderReachesTheClientWithItsOwnBytes) {
+    settings.RivelkaAppDir = PathBytesToWide("/opt/r\xFF\xFE ゲーム");
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(client->roots.size(), 1u);
+    EXPECT_EQ(WideToPathBytes(client->roots[0]), "/opt/r\xFF\xFE ゲーム");
+}
+
 TEST(SyncLauncherFolderTest, TheFolderIsTheFilesParentWithoutTrailingSeparators) {
     const std::vector<std::pair<std::u16string, std::u16string>> cases = {
         {u"/opt/rivelka/RIVELKA.exe", u"/opt/rivelka"},
@@ -137,6 +186,7 @@ TEST(SyncLauncherFolderTest, TheFolderIsTheFilesParentWithoutTrailingSeparators)
         {u"/home/ユーザー/ゲーム/RIVELKA.exe", u"/home/ユーザー/ゲーム"},
         {u"/RIVELKA.exe", u"/"},
         {u"RIVELKA.exe", u""},
+        {u"/opt/r\xDCFF\xDCFE/RIVELKA.exe", u"/opt/r\xDCFF\xDCFE"}, // a name that is not UTF-8
     };
     for (const auto& [file, folder] : cases) {
         EXPECT_EQ(RivelkaSyncDialogController::LauncherFolder(file), folder) << WideToUtf8(file);

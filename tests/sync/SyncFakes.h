@@ -3,6 +3,7 @@
 // Stand-ins for the sync dialog's surroundings: the link's client played by the test, and the shell with
 // the program's own texts whose sync dialog is the one under test.
 
+#include "base/TextHelpers.h"
 #include "editor/EditorServices.h"
 #include "platform/StringTable.h"
 #include "sync/ISyncClient.h"
@@ -16,18 +17,21 @@
 // The link's client as the dialog sees it: records what is sent, and lets the test play the simulator.
 class FakeSyncClient : public ISyncClient {
 public:
-    bool Start(const std::u16string& rootFolder, SyncNotify callback) override {
-        roots.push_back(rootFolder);
+    SyncStartResult Start(const std::filesystem::path& rootFolder, SyncNotify callback) override {
+        roots.push_back(PathBytesToWide(rootFolder.native()));
         const bool answer = startAnswers.empty() ? true : startAnswers.front();
         if (!startAnswers.empty()) {
             startAnswers.pop_front();
         }
-        if (!answer || started) {
-            return false;
+        if (started) {
+            return {SyncStartError::AlreadyStarted, "/run/user/1000/tovalund", ""};
+        }
+        if (!answer) {
+            return failure;
         }
         started = true;
         notify = std::move(callback);
-        return true;
+        return {};
     }
     bool Stop() override {
         if (!started) {
@@ -73,7 +77,9 @@ public:
 
     bool started = false;
     SyncNotify notify;
-    std::deque<bool> startAnswers;
+    std::deque<bool> startAnswers; // false: the start fails as `failure` says
+    SyncStartResult failure{SyncStartError::Executable, "/run/user/1000/tovalund",
+                            "/opt/rivelka/core/bin/app.exe: No such file or directory"};
     std::vector<std::u16string> roots;
     std::deque<RivelkaSyncMessage::BodyPtr> incoming;
     std::vector<RivelkaSyncMessage::BodyPtr> sent;

@@ -7,10 +7,16 @@
 #include "sync/CRivelkaSyncClient.h"
 #include "sync/RivelkaSyncDialogController.h"
 #include "sync/SyncDocumentEditor.h"
+#include "tests/sync/AllocationTracking.h"
 #include "tests/sync/SyncFakes.h"
 #include "tests/sync/SyncLinkSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -128,6 +134,65 @@ TEST_F(SyncLinkControllerTest, ALinkLostBeforeTheHandshakeShowsItsBox) {
     EXPECT_TRUE(dialog->OnClose());
     dialog->OnDestroy();
     EXPECT_FALSE(dialog->IsWindowOpen());
+}
+
+TEST_F(SyncLinkControllerTest, ABusyEditorAndAFloodingSimulatorStayWithinTheQueuesBound) {
+    // Chart-sized frames of types the editor ignores, then far more cursor moves than the queue holds,
+    // while the editor's thread runs nothing of what the link posts.
+    root.Scenario("connect\nframe 1 0100000002000000\nflood 16 68 15000000\nflood 16 64 15000000\n"
+                  "flood 100000 32 8\nwaiteof\n");
+    const size_t before = HeldAllocationBytes();
+    StartTrackingAllocations();
+    ASSERT_TRUE(dialog->Open({}));
+    ASSERT_TRUE(root.WaitForLog("eof")) << "the editor ends the link\n" << root.Log();
+    const size_t grown = PeakHeldAllocationBytes() - before;
+    StopTrackingAllocations();
+    EXPECT_LT(grown, CRivelkaSyncClient::kMaxIncomingBytes + (1u << 20))
+        << grown << " bytes held at the most";
+    EXPECT_NE(root.Log().find("flooded 16\nflooded 16\n"), std::string::npos) << "the big frames all went";
+
+    // The editor catches up: the handshake, as many cursor moves as the queue held, then the end.
+    ASSERT_TRUE(posted.PumpUntil([&] { return closeRequests == 1; }));
+    const size_t held = CRivelkaSyncClient::kMaxIncomingBytes / CRivelkaSyncClient::kIncomingMessageBytes;
+    EXPECT_EQ(cursorTicks.size(), held - 1);
+    EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusDisconnected);
+    dialog->OnDestroy();
+}
+
+TEST_F(SyncLinkControllerTest, ASocketFolderOfAnotherUserIsRefusedAndNothingOfItIsErased) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving the folder to another user needs root; this run is uid " << geteuid();
+    }
+    const uid_t other = 65534;
+    const std::filesystem::path folder = runtime.Path() / "tovalund";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "theirs") << "kept";
+    ASSERT_EQ(chown((folder / "theirs").c_str(), other, other), 0);
+    ASSERT_EQ(chown(folder.c_str(), other, other), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    root.Scenario("connect\nframe 1 0100000002000000\nwaiteof\n");
+
+    EXPECT_FALSE(dialog->Open({}));
+    EXPECT_FALSE(dialog->IsWindowOpen());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    const std::u16string arguments[] = {Utf8ToWide(folder.string()),
+                                        u"it belongs to uid 65534, not to uid 0"};
+    EXPECT_EQ(
+        shell.boxes[0].text,
+        tov::FormatMessageText(tov::JapaneseStringTable().Get(StringId::SyncLinkStartFailed), arguments));
+    EXPECT_EQ(settings.RivelkaAppDir, root.Folder());
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, other);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(TempDir::Read(folder / "theirs"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / "argv.txt")) << "no simulator was started";
+
+    // Once the folder is ours again, the same simulator links.
+    ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+    ASSERT_TRUE(dialog->Open({}));
+    EXPECT_TRUE(posted.PumpUntil([&] { return dialog->IsHandshakeDone(); })) << root.Log();
+    dialog->OnDestroy();
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "chart/ChuniNote.h"
+
+class ChuniChart;
+
+// Where a plug-in may hang a note. A note lives in one place at a time: as a root of the chart or as the
+// child of one note. A second place would make one note two notes to the tree walks but one to the
+// editor's own edits (a delete takes out one of its places, undo puts back a parent link that no longer
+// holds it, and the saved file holds it twice).
+
+// Whether the note has a place now: a parent that holds it among its children (in the chart or in a
+// tree a plug-in is still building), or a place among the chart's roots. A removed child still names its
+// old parent, which no longer holds it: that is no place.
+bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note);
+
+// Whether hanging `child` below `parent` would close a loop: through the children (the parent lies below
+// the child) or through the parent links, which a removed child keeps (the child is above the parent).
+bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child);

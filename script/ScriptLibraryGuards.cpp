@@ -1,0 +1,285 @@
+// The replacements that keep a slide script inside its budget and away from the editor's process.
+// Errors are raised with luaL_error, which leaves the C function by a long jump: no function here keeps
+// an object with a destructor alive across a call that can raise.
+
+#include "script/ScriptLibraryGuards.h"
+
+#include "script/ScriptLuaState.h"
+#include "script/ScriptPatternMatch.h"
+
+#include <lua.hpp>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int RefuseExit(lua_State* L) {
+    return luaL_error(L, "a slide script cannot end the editor (os.exit)");
+}
+
+int RefuseSetHook(lua_State* L) {
+    return luaL_error(
+        L, "a slide script cannot change the debug hook that keeps its time limit (debug.sethook)");
+}
+
+// The interactive debugger returns when its input ends; a script's input always has.
+int DebugAtEndOfInput(lua_State*) {
+    return 0;
+}
+
+// ---- Standard input ----
+
+int CloseEmptyStream(lua_State* L) {
+    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
+    const int result = std::fclose(stream->f);
+    return luaL_fileresult(L, result == 0, nullptr);
+}
+
+// What the empty stream reads: nothing of it.
+char nothingToRead[1] = {};
+
+// A file object of the io library that reads nothing, a stream in memory (no file descriptor is held for
+// each state). It is closed with the state (or by the script).
+void PushEmptyStream(lua_State* L) {
+    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
+    stream->f = nullptr;
+    stream->closef = nullptr; // counts as closed until the file is open
+    luaL_setmetatable(L, LUA_FILEHANDLE);
+    stream->f = fmemopen(nothingToRead, 0, "r");
+    if (stream->f == nullptr) {
+        stream->f = std::fopen("/dev/null", "re");
+    }
+    if (stream->f == nullptr) {
+        luaL_error(L, "cannot open an empty standard input");
+    }
+    stream->closef = CloseEmptyStream;
+}
+
+// With the io table on top: io.stdin and the default input become an empty stream.
+void EmptyStandardInput(lua_State* L) {
+    PushEmptyStream(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -3, "stdin");
+    lua_getfield(L, -2, "input");
+    lua_insert(L, -2);
+    lua_call(L, 1, 0);
+}
+
+// ---- Opening files by name ----
+
+constexpr const char* kNotPlainFile = "not a regular file (a script does not open pipes or devices)";
+
+// The io function in upvalue 1, called with the arguments, after a look at a file name in argument 1.
+// Upvalue 2 says how a refused name fails: true raises an error, false returns nil, a message and an
+// error number, as io.open does.
+int OpenByPlainName(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TSTRING) {
+        const char* name = lua_tostring(L, 1);
+        if (!IsPlainFileName(name)) {
+            if (lua_toboolean(L, lua_upvalueindex(2))) {
+                return luaL_error(L, "%s: %s", name, kNotPlainFile);
+            }
+            lua_pushnil(L);
+            lua_pushfstring(L, "%s: %s", name, kNotPlainFile);
+            lua_pushinteger(L, EINVAL);
+            return 3;
+        }
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// With a table on top: its function `field` goes through OpenByPlainName.
+void GuardOpenByName(lua_State* L, const char* field, bool raises) {
+    lua_getfield(L, -1, field);
+    lua_pushboolean(L, raises ? 1 : 0);
+    lua_pushcclosure(L, OpenByPlainName, 2);
+    lua_setfield(L, -2, field);
+}
+
+// ---- string.rep ----
+
+// How many bytes are copied between two looks at the clock.
+constexpr size_t kBytesPerDeadlineCheck = size_t{1} << 20;
+// The longest string the string library makes.
+constexpr size_t kMaxResultSize = static_cast<size_t>(INT_MAX);
+
+// string.rep(s, n [, sep]) with the results of Lua's own.
+int BudgetedRep(lua_State* L) {
+    size_t length = 0;
+    size_t separatorLength = 0;
+    const char* piece = luaL_checklstring(L, 1, &length);
+    const lua_Integer count = luaL_checkinteger(L, 2);
+    const char* separator = luaL_optlstring(L, 3, "", &separatorLength);
+    const size_t step = length + separatorLength;
+    if (count <= 0 || step == 0) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    if (step < length || step > kMaxResultSize / static_cast<size_t>(count)) {
+        return luaL_error(L, "resulting string too large");
+    }
+    const size_t total =
+        static_cast<size_t>(count) * length + static_cast<size_t>(count - 1) * separatorLength;
+    luaL_Buffer buffer;
+    char* out = luaL_buffinitsize(L, &buffer, total);
+    size_t sinceCheck = 0;
+    for (lua_Integer i = 1; i < count; ++i) {
+        std::memcpy(out, piece, length);
+        out += length;
+        if (separatorLength > 0) {
+            std::memcpy(out, separator, separatorLength);
+            out += separatorLength;
+        }
+        sinceCheck += step;
+        if (sinceCheck >= kBytesPerDeadlineCheck) {
+            sinceCheck = 0;
+            ScriptLuaState::CheckDeadline(L);
+        }
+    }
+    std::memcpy(out, piece, length);
+    luaL_pushresultsize(&buffer, total);
+    return 1;
+}
+
+// ---- Finalizers ----
+
+// The registry's table from a metatable to the `__gc` value the script gave it (weak keys).
+char kFinalizersKey = 0;
+
+// The `__gc` the host puts into a script's metatable: runs the script's finalizer for the object in a
+// new coroutine, which has the budget's hook (a coroutine takes its hook from the thread that makes it,
+// and Lua switches hooks off only for the thread that runs the finalizer). Its errors go on as the
+// finalizer's own: Lua reports them from a collection step and drops them when the state closes.
+int RunScriptFinalizer(lua_State* L) {
+    // Once the time is up, every finalizer still due fails at once.
+    ScriptLuaState::CheckDeadline(L);
+    if (lua_getmetatable(L, 1) == 0) {
+        return 0;
+    }
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kFinalizersKey) != LUA_TTABLE) {
+        return 0;
+    }
+    lua_pushvalue(L, -2);
+    if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+        return 0; // Lua calls nothing but functions either
+    }
+    lua_State* thread = lua_newthread(L);
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, thread, 2);
+    const int status = lua_resume(thread, L, 1);
+    if (status == LUA_OK || status == LUA_YIELD) {
+        return 0;
+    }
+    lua_xmove(thread, L, 1);
+    return lua_error(L);
+}
+
+// Moves the `__gc` field of the metatable at `index` into the registry's table and puts the host's
+// finalizer in its place.
+void TakeOverFinalizer(lua_State* L, int index) {
+    index = lua_absindex(L, index);
+    lua_pushliteral(L, "__gc");
+    lua_rawget(L, index);
+    if (lua_isnil(L, -1) || lua_tocfunction(L, -1) == RunScriptFinalizer) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kFinalizersKey);
+    lua_pushvalue(L, index);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+    lua_pushliteral(L, "__gc");
+    lua_pushcfunction(L, RunScriptFinalizer);
+    lua_rawset(L, index);
+}
+
+// setmetatable as Lua's own, with the finalizer taken over.
+int GuardedSetMetatable(lua_State* L) {
+    const int type = lua_type(L, 2);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    if (luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+        return luaL_error(L, "cannot change a protected metatable");
+    }
+    lua_settop(L, 2);
+    if (type == LUA_TTABLE) {
+        TakeOverFinalizer(L, 2);
+    }
+    lua_setmetatable(L, 1);
+    return 1;
+}
+
+// debug.setmetatable as Lua's own, with the finalizer taken over.
+int GuardedDebugSetMetatable(lua_State* L) {
+    const int type = lua_type(L, 2);
+    luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+    lua_settop(L, 2);
+    if (type == LUA_TTABLE) {
+        TakeOverFinalizer(L, 2);
+    }
+    lua_setmetatable(L, 1);
+    return 1;
+}
+
+void MakeFinalizerTable(lua_State* L) {
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kFinalizersKey);
+}
+
+} // namespace
+
+bool IsPlainFileName(const char* name) {
+    struct stat info {};
+    if (::stat(name, &info) != 0) {
+        return true; // nothing there yet: opening it makes a regular file, or fails
+    }
+    return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
+}
+
+int GuardScriptLibraries(lua_State* L) {
+    MakeFinalizerTable(L);
+    lua_register(L, "setmetatable", GuardedSetMetatable);
+
+    lua_getglobal(L, "os");
+    lua_pushcfunction(L, RefuseExit);
+    lua_setfield(L, -2, "exit");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "debug");
+    lua_pushcfunction(L, RefuseSetHook);
+    lua_setfield(L, -2, "sethook");
+    lua_pushcfunction(L, DebugAtEndOfInput);
+    lua_setfield(L, -2, "debug");
+    lua_pushcfunction(L, GuardedDebugSetMetatable);
+    lua_setfield(L, -2, "setmetatable");
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "io");
+    EmptyStandardInput(L);
+    GuardOpenByName(L, "open", false);
+    GuardOpenByName(L, "lines", true);
+    GuardOpenByName(L, "input", true);
+    GuardOpenByName(L, "output", true);
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "string");
+    lua_pushcfunction(L, BudgetedRep);
+    lua_setfield(L, -2, "rep");
+    UseBudgetedPatterns(L);
+    lua_pop(L, 1);
+    return 0;
+}

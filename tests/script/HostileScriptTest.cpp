@@ -1,0 +1,293 @@
+// Scripts written to end the editor, switch their budget off, wait for input or spend time where Lua's
+// hook does not look, run through the real runner: each ends in an error (or, at close, quietly) within
+// its budget, and the runner goes on with a sound script. Every case runs under a watchdog, and with a
+// standard input that never ends, so that a read of it would wait.
+
+#include "script/SlideScriptRunner.h"
+#include "tests/script/ScriptTestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Standard input replaced, for the life of the object, by a pipe whose writing end stays open: reading
+// it waits for ever.
+class InputThatNeverEnds {
+public:
+    InputThatNeverEnds() {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        saved_ = ::dup(0);
+        ::dup2(ends[0], 0);
+        ::close(ends[0]);
+        writer_ = ends[1];
+    }
+    ~InputThatNeverEnds() {
+        if (saved_ >= 0) {
+            ::dup2(saved_, 0);
+            ::close(saved_);
+        }
+        if (writer_ >= 0) {
+            ::close(writer_);
+        }
+    }
+    InputThatNeverEnds(const InputThatNeverEnds&) = delete;
+    InputThatNeverEnds& operator=(const InputThatNeverEnds&) = delete;
+
+private:
+    int saved_ = -1;
+    int writer_ = -1;
+};
+
+enum class Stage { Load, Run, Close };
+
+struct HostileCase {
+    const char* name;
+    std::string_view script;
+    Stage stage; // where it ends: its load, its run, or the close of its state (quietly)
+    ScriptStatus status;
+    const char* message; // a part of the message; parts separated by '|' are alternatives
+    // Where the budget decides which limit comes first (a slow build reaches the time limit before the
+    // memory cap): a second status that counts as well.
+    ScriptStatus orStatus = ScriptStatus::Ok;
+};
+
+bool HasOneOf(const std::string& text, std::string_view alternatives) {
+    for (size_t from = 0;;) {
+        const size_t bar = alternatives.find('|', from);
+        const std::string_view part =
+            alternatives.substr(from, bar == std::string_view::npos ? bar : bar - from);
+        if (text.find(part) != std::string::npos) {
+            return true;
+        }
+        if (bar == std::string_view::npos) {
+            return false;
+        }
+        from = bar + 1;
+    }
+}
+
+// "FIFO" in a script stands for the name of a named pipe that nothing writes to.
+const HostileCase kHostileCases[] = {
+    {"OsExit", "function main() os.exit(3) end", Stage::Run, ScriptStatus::RuntimeError,
+     "cannot end the editor"},
+    {"OsExitAtTopLevel", "os.exit(true)\nfunction main() end", Stage::Load, ScriptStatus::RuntimeError,
+     "cannot end the editor"},
+    {"OsExitThroughTheLoadedTable", "function main() package.loaded.os.exit(0, true) end", Stage::Run,
+     ScriptStatus::RuntimeError, "cannot end the editor"},
+    {"DebugSethookOff", "function main() debug.sethook(nil) while true do end end", Stage::Run,
+     ScriptStatus::RuntimeError, "debug.sethook"},
+    {"DebugSethookOffInACoroutine",
+     "function main() local co = coroutine.create(function() while true do end end) "
+     "pcall(debug.sethook, co) error(select(2, coroutine.resume(co))) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"RepOfNothingForEver",
+     "function main() error('rep gave [' .. string.rep('', math.maxinteger) .. ']') end", Stage::Run,
+     ScriptStatus::RuntimeError, "rep gave []"},
+    {"RepOfNothingAsAMethod",
+     "function main() error('rep gave [' .. (''):rep(math.maxinteger, '') .. ']') end", Stage::Run,
+     ScriptStatus::RuntimeError, "rep gave []"},
+    {"RepFarTooLong", "function main() local s = string.rep('x', 2^40) end", Stage::Run,
+     ScriptStatus::RuntimeError, "resulting string too large"},
+    {"FinalizerLoopAtClose",
+     "function main() keep = setmetatable({}, {__gc = function() while true do end end}) end", Stage::Close,
+     ScriptStatus::Ok, nullptr},
+    {"FinalizerEndingTheEditorAtClose",
+     "function main() keep = setmetatable({}, {__gc = function() os.exit(1) end}) end", Stage::Close,
+     ScriptStatus::Ok, nullptr},
+    {"ManyFinalizerLoopsAtClose",
+     "function main() keep = {} for i = 1, 100 do "
+     "keep[i] = setmetatable({}, {__gc = function() while true do end end}) end end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
+    {"FinalizersMakingFinalizersAtClose",
+     "local mt = {} mt.__gc = function() collectgarbage() setmetatable({}, mt) while true do end end\n"
+     "function main() keep = {} for i = 1, 10 do keep[i] = setmetatable({}, mt) end end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
+    {"FinalizerLoopThroughDebugSetmetatable",
+     "function main() keep = {} debug.setmetatable(keep, {__gc = function() while true do end end}) end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
+    {"FinalizerLoopDuringTheRun",
+     "function main() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() "
+     "error('collected') end",
+     Stage::Run, ScriptStatus::GcMetamethodError, "time limit"},
+    {"ReadOfStandardInput", "function main() error('read ' .. tostring(io.read('l'))) end", Stage::Run,
+     ScriptStatus::RuntimeError, "read nil"},
+    {"ReadAllOfStdin", "function main() error('all [' .. io.stdin:read('a') .. ']') end", Stage::Run,
+     ScriptStatus::RuntimeError, "all []"},
+    {"LinesOfStandardInput",
+     "function main() for line in io.lines() do error('a line') end "
+     "for line in io.input():lines() do error('a line') end error('no lines') end",
+     Stage::Run, ScriptStatus::RuntimeError, "no lines"},
+    {"DofileOfStandardInput", "function main() dofile() error('dofile returned') end", Stage::Run,
+     ScriptStatus::RuntimeError, "dofile returned"},
+    {"LoadfileOfStandardInput", "function main() assert(loadfile())() error('empty chunk') end", Stage::Run,
+     ScriptStatus::RuntimeError, "empty chunk"},
+    {"InteractiveDebugger", "function main() debug.debug() error('debugger returned') end", Stage::Run,
+     ScriptStatus::RuntimeError, "debugger returned"},
+    {"StandardInputByName", "function main() local f, err = io.open('/dev/stdin') error(err) end", Stage::Run,
+     ScriptStatus::RuntimeError, "not a regular file"},
+    {"NamedPipe", "function main() local f, err = io.open(FIFO) error(err) end", Stage::Run,
+     ScriptStatus::RuntimeError, "not a regular file"},
+    {"NamedPipeAsInput", "function main() io.input(FIFO) end", Stage::Run, ScriptStatus::RuntimeError,
+     "not a regular file"},
+    {"NamedPipeAsLines", "function main() for l in io.lines(FIFO) do end end", Stage::Run,
+     ScriptStatus::RuntimeError, "not a regular file"},
+    {"NamedPipeAsOutput", "function main() io.output(FIFO) end", Stage::Run, ScriptStatus::RuntimeError,
+     "not a regular file"},
+    {"NamedPipeAsAChunk", "function main() error(select(2, loadfile(FIFO))) end", Stage::Run,
+     ScriptStatus::RuntimeError, "not a regular file"},
+    {"NamedPipeAsAModule", "function main() package.path = FIFO .. ';' .. FIFO .. '.lua' require('x') end",
+     Stage::Run, ScriptStatus::RuntimeError, "no file"},
+    {"FindBacktrackingForEver",
+     "function main() string.find(string.rep('a', 3000), string.rep('a*', 20) .. 'b') end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"MatchBacktrackingForEver",
+     "function main() ('x' .. string.rep('a', 3000)):match('.-.-.-.-.-.-.-.-b') end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"GmatchBacktrackingForEver",
+     "function main() for w in string.gmatch(string.rep('a', 3000), '(a*)(a*)(a*)(a*)(a*)b') do end end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"GsubBacktrackingForEver",
+     "function main() string.gsub(string.rep('a', 3000), '(a-)(a-)(a-)(a-)(a-)b', '') end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"PlainFindThroughALongString",
+     "function main() string.find(string.rep('a', 1 << 21), string.rep('a', 1 << 20) .. 'b', 1, true) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"BalancedSearchThatNeverCloses", "function main() string.find(string.rep('(', 1 << 20), '%b()') end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"EndlessLoop", "function main() local n = 0 while true do n = n + 1 end end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    // The stack outgrows the test budget's memory before Lua's own limit, or the time runs out first.
+    {"DeepRecursion", "local function f(n) return 1 + f(n + 1) end\nfunction main() f(1) end", Stage::Run,
+     ScriptStatus::MemoryError, "not enough memory|time limit", ScriptStatus::RuntimeError},
+    {"DeepRecursionThroughC",
+     "local function f() return select(2, pcall(f)) end\nfunction main() error(f()) end", Stage::Run,
+     ScriptStatus::RuntimeError, "stack overflow"},
+    {"DeepRecursionOfAMetamethod",
+     "function main() local t = setmetatable({}, {__index = function(t, k) return t[k .. 'x'] end}) "
+     "return t.a end",
+     Stage::Run, ScriptStatus::RuntimeError, "overflow"},
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HostileScript : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileScript, EndsInAnErrorWithinTheBudgetAndTheRunnerGoesOn) {
+    const auto& c = GetParam();
+    const ScriptBudget budget = TestBudget();
+    Watchdog watchdog(WatchdogLimit(budget));
+    InputThatNeverEnds input;
+    ScriptFiles files;
+    const std::string fifo = (files.Dir().path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    SlideScriptRunner runner(budget);
+    const auto loaded = files.Load(runner, "FIFO = '" + fifo + "'\n" + std::string(c.script));
+    std::vector<SlideElement> elements{{0, 1, 0}};
+    const auto run = runner.Run({}, 0.0, elements);
+    const auto& result = c.stage == Stage::Load ? loaded : run;
+    if (c.stage != Stage::Load) {
+        ASSERT_TRUE(loaded.Ok()) << Narrow(ScriptErrorText(loaded));
+    }
+    EXPECT_TRUE(result.status == c.status || (c.orStatus != ScriptStatus::Ok && result.status == c.orStatus))
+        << Narrow(ScriptErrorText(result));
+    if (c.message != nullptr) {
+        EXPECT_TRUE(HasOneOf(Narrow(result.message), c.message)) << Narrow(result.message);
+    }
+    EXPECT_TRUE(elements.empty());
+
+    // Closing the state runs what finalizers are left, within a budget of their own; their errors are
+    // dropped. Then the same runner runs a sound script.
+    runner.Close();
+    ASSERT_TRUE(
+        files.Load(runner, "function main() g_Elements[1] = {x = 1, width = 2, tick = 0} end", "good.lua")
+            .Ok());
+    ASSERT_TRUE(runner.Run({}, 0.0, elements).Ok());
+    EXPECT_EQ(elements, (std::vector<SlideElement>{{1, 2, 0}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileScript, ::testing::ValuesIn(kHostileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GuardedLibraries, KeepTheirResultsForOrdinaryUse) {
+    Watchdog watchdog(WatchdogLimit(TestBudget()));
+    ScriptFiles files;
+    const std::string plain = (files.Dir().path() / "plain.txt").string();
+    SlideScriptRunner runner(TestBudget());
+    // Each check ends the run with the name of the first that fails.
+    const std::string script = "PLAIN = '" + plain + R"lua('
+local function check(name, ok) if not ok then error('failed: ' .. name, 0) end end
+function main()
+  check('rep', string.rep('ab', 3) == 'ababab')
+  check('rep with a separator', string.rep('ab', 3, ', ') == 'ab, ab, ab')
+  check('rep once', ('x'):rep(1, '-') == 'x')
+  check('rep none', string.rep('x', 0) == '' and string.rep('x', -5, 'y') == '')
+  check('rep of separators', string.rep('', 4, 'ab') == 'ababab')
+  check('rep long', #string.rep('0123456789', 300000) == 3000000)
+  check('rep bad count', not pcall(string.rep, 'x', 1.5))
+  check('rep type', select(2, pcall(string.rep)) == "bad argument #1 to 'string.rep' (string expected, got no value)")
+  local f = assert(io.open(PLAIN, 'w')) f:write('return 5\n--two\n') f:close()
+  local lines = {} for l in io.lines(PLAIN) do lines[#lines + 1] = l end
+  check('lines of a file', #lines == 2 and lines[2] == '--two')
+  check('loadfile of a file', loadfile(PLAIN)() == 5 and dofile(PLAIN) == 5)
+  io.input(PLAIN) check('input of a file', io.read('l') == 'return 5') io.input():close()
+  check('write to stdout', io.write('') == io.stdout)
+  local order = {}
+  local mt = {__gc = function(o) order[#order + 1] = o.n end}
+  for i = 1, 3 do setmetatable({n = i}, mt) end
+  collectgarbage() collectgarbage()
+  table.sort(order)
+  check('finalizers run', #order == 3 and order[1] == 1 and order[3] == 3)
+  check('setmetatable answers', getmetatable(setmetatable({}, mt)) == mt)
+  check('protected', not pcall(setmetatable, setmetatable({}, {__metatable = 1}), {}))
+  check('setmetatable type',
+        select(2, pcall(setmetatable, {}, 1)) == "bad argument #2 to 'setmetatable' (nil or table expected)")
+  local failing = setmetatable({}, {__gc = function() error('in finalizer') end})
+  failing = nil
+  local ok, err = pcall(function() collectgarbage() end)
+  check('finalizer errors stay errors', not ok and tostring(err):find('in finalizer') ~= nil)
+  g_Elements[1] = {x = 0, width = 1, tick = 7}
+end
+)lua";
+    ASSERT_TRUE(files.Load(runner, script).Ok());
+    std::vector<SlideElement> elements;
+    const auto result = runner.Run({}, 0.0, elements);
+    ASSERT_TRUE(result.Ok()) << Narrow(ScriptErrorText(result));
+    EXPECT_EQ(elements, (std::vector<SlideElement>{{0, 1, 7}}));
+}
+
+// Each open state keeps its empty standard input in memory: many curved slides, each with a state of
+// its own, hold no file descriptor each.
+TEST(GuardedLibraries, AStateHoldsNoFileDescriptor) {
+    const auto openFiles = [] {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            ++count;
+        }
+        return count;
+    };
+    ScriptFiles files;
+    const auto path = files.Write("script.lua", "function main() end");
+    const size_t before = openFiles();
+    std::vector<std::unique_ptr<SlideScriptRunner>> runners;
+    for (int i = 0; i < 20; ++i) {
+        runners.push_back(std::make_unique<SlideScriptRunner>(TestBudget()));
+        ASSERT_TRUE(runners.back()->LoadFile(path).Ok());
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
+} // namespace
