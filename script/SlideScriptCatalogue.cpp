@@ -25,8 +25,8 @@ class HeaderReader {
 public:
     explicit HeaderReader(ScriptInfo& info) : info_(info) {}
 
-    // False when the line is a header line longer than kMaxScriptHeaderLineBytes: the script is not
-    // read further.
+    // False when the line is a header line beyond the limits (kMaxScriptHeaderLineBytes alone,
+    // kMaxScriptHeaderBytes with the header lines before it): the script is not read further.
     bool Line(std::string_view line) {
         if (line.size() < 2 || line[0] != '-' || line[1] != '-') {
             return true;
@@ -35,6 +35,12 @@ public:
         // block it would be split into as many fields as it has commas.
         if (line.size() > kMaxScriptHeaderLineBytes) {
             return !open_;
+        }
+        if (open_) {
+            headerBytes_ += line.size();
+            if (headerBytes_ > kMaxScriptHeaderBytes) {
+                return false;
+            }
         }
         const std::string_view content = line.substr(2);
         if (content == kBlockBegin) {
@@ -94,6 +100,7 @@ private:
     ScriptInfo& info_;
     std::vector<std::string> fields_;
     bool open_ = false;
+    size_t headerBytes_ = 0;
 };
 
 bool EndsWithLuaExtension(std::string_view name) {
@@ -134,7 +141,7 @@ ScriptHeaderResult ReadScriptHeader(ScriptInfo& info) {
         return ScriptHeaderResult::CannotOpen;
     }
     std::string bytes;
-    switch (tov::ReadWholeFile(std::filesystem::path(WideToUtf8(info.path)), bytes, kMaxScriptHeaderBytes)) {
+    switch (tov::ReadWholeFile(std::filesystem::path(WideToUtf8(info.path)), bytes, kMaxScriptFileBytes)) {
     case tov::ReadFileResult::Ok:
         break;
     case tov::ReadFileResult::NotAFile:

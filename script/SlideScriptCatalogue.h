@@ -21,9 +21,12 @@ using SlideScriptCatalogue = std::map<std::u16string, ScriptInfo>;
 void LoadScripts(SlideScriptCatalogue& catalogue, const std::filesystem::path& programFolder,
                  std::u16string_view subfolder);
 
-// The most a header read takes in: a script file longer than this, or one with a header line longer
-// than the line limit, is skipped.
-constexpr size_t kMaxScriptHeaderBytes = size_t{1} << 20;
+// The most a header read takes in: a script file longer than kMaxScriptFileBytes, one whose header lines
+// (the "--" lines inside blocks) are longer than kMaxScriptHeaderBytes together, or one with a header
+// line longer than kMaxScriptHeaderLineBytes is skipped. A header declares a handful of variables; every
+// one becomes a row of controls in the script-slide dialog.
+constexpr size_t kMaxScriptFileBytes = size_t{1} << 20;
+constexpr size_t kMaxScriptHeaderBytes = size_t{64} << 10;
 constexpr size_t kMaxScriptHeaderLineBytes = 4096;
 
 enum class ScriptHeaderResult {
@@ -34,7 +37,7 @@ enum class ScriptHeaderResult {
 };
 
 // Reads the header blocks of the file at `info.path` into its title and variables. Only a regular file
-// is opened, without waiting, and only up to kMaxScriptHeaderBytes are read.
+// is opened, without waiting, and only up to kMaxScriptFileBytes are read.
 ScriptHeaderResult ReadScriptHeader(ScriptInfo& info);
 
 // Splits at every ',' as line reading with ',' as the line end does: "a,,b" gives "a", "", "b"; a leading

@@ -52,7 +52,7 @@ std::unique_ptr<GuardedFifo> Make(Input input, const std::filesystem::path& path
         break;
     case Input::NoLineEnd:
         // Longer than a script header read takes in, and no line anywhere.
-        std::ofstream(path, std::ios::binary) << std::string(kMaxScriptHeaderBytes + 1, 'x');
+        std::ofstream(path, std::ios::binary) << std::string(kMaxScriptFileBytes + 1, 'x');
         break;
     }
     return nullptr;

@@ -131,28 +131,45 @@ TEST(Header, AFileThatCannotBeOpenedIsReported) {
     EXPECT_EQ(ReadScriptHeader(info), ScriptHeaderResult::CannotOpen);
 }
 
-// A header read takes in at most kMaxScriptHeaderBytes, and a header line of at most
-// kMaxScriptHeaderLineBytes; a script beyond either is skipped.
+// A header read takes in at most kMaxScriptFileBytes of a file, kMaxScriptHeaderBytes of header lines
+// and a header line of at most kMaxScriptHeaderLineBytes; a script beyond any of them is skipped.
 TEST(Header, AScriptBeyondTheReadLimitsIsSkipped) {
     const std::string block = "--!tvscr-begin\n--variable,check,c,C,1\n";
     const std::string longLine = "--" + std::string(kMaxScriptHeaderLineBytes - 2, ',');
+    // A block whose header lines come to `bytes` without their line ends (the begin marker, read while
+    // no block is open, does not count; the end marker does): lines of commas, the variable, the end.
+    auto blockOf = [](size_t bytes) {
+        const std::string variable = "--variable,check,c,C,1\n--!tvscr-end\n";
+        size_t left = bytes - (variable.size() - 2);
+        std::string text = "--!tvscr-begin\n";
+        while (left > 1024 + 1024) {
+            text += "--" + std::string(1022, ',') + "\n";
+            left -= 1024;
+        }
+        return text + "--" + std::string(left - 2, ',') + "\n" + variable;
+    };
     struct Case {
         const char* name;
         std::string text;
         ScriptHeaderResult expected;
     };
     const Case cases[] = {
-        {"a file of the byte limit", block + std::string(kMaxScriptHeaderBytes - block.size(), 'x'),
+        {"a file of the byte limit", block + std::string(kMaxScriptFileBytes - block.size(), 'x'),
          ScriptHeaderResult::Read},
-        {"a file beyond the byte limit", block + std::string(kMaxScriptHeaderBytes - block.size() + 1, 'x'),
+        {"a file beyond the byte limit", block + std::string(kMaxScriptFileBytes - block.size() + 1, 'x'),
          ScriptHeaderResult::Skipped},
-        {"no line end in a file beyond the byte limit", std::string(kMaxScriptHeaderBytes + 1, '-'),
+        {"no line end in a file beyond the byte limit", std::string(kMaxScriptFileBytes + 1, '-'),
          ScriptHeaderResult::Skipped},
         {"a header line of the line limit", block + longLine + "\n", ScriptHeaderResult::Read},
         {"a header line beyond the line limit", block + longLine + ",\n", ScriptHeaderResult::Skipped},
         {"a header line beyond the line limit, without a line end", block + longLine + ",",
          ScriptHeaderResult::Skipped},
         {"a long comment outside a block", longLine + ",\n" + block, ScriptHeaderResult::Read},
+        {"header lines of the header limit", blockOf(kMaxScriptHeaderBytes), ScriptHeaderResult::Read},
+        {"header lines beyond the header limit", blockOf(kMaxScriptHeaderBytes + 1),
+         ScriptHeaderResult::Skipped},
+        {"a long script with a short header", block + "--!tvscr-end\n" + std::string(900000, '-') + "\n",
+         ScriptHeaderResult::Read},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +261,7 @@ TEST_F(CatalogueTest, SkipsWhatIsNoScriptFileWithoutWaiting) {
     std::filesystem::create_symlink(fifo.Path(), Slide() / "fifo-link.lua");
     std::filesystem::create_symlink("/dev/zero", Slide() / "zero.lua");
     std::filesystem::create_symlink("/dev/null", Slide() / "null.lua");
-    Put("endless.lua", std::string(kMaxScriptHeaderBytes + 1, 'x'));
+    Put("endless.lua", std::string(kMaxScriptFileBytes + 1, 'x'));
     Put("wide.lua", "--!tvscr-begin\n--" + std::string(kMaxScriptHeaderLineBytes, ',') + "\n");
     Put("z.lua", "--!tvscr-begin\n--title,After\n");
 
