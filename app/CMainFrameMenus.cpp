@@ -7,6 +7,7 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "base/NumberText.h"
+#include "resource/StringIds.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,6 +35,12 @@ QString MenuText(CTovalundApp& app, int32_t id) {
 
 QString PopupText(CTovalundApp& app, uint32_t number) {
     return ToQString(app.GetResString(tov::kPopupTextBase + number));
+}
+
+// The string a command's tool tip shows: the one of its id, except for the customise command, whose id
+// names the chart-property sheet's caption; it shows the customise button's text.
+uint32_t PromptId(int32_t id) {
+    return id == CommandId::Customize ? uint32_t{StringId::CustomizeCaption} : static_cast<uint32_t>(id);
 }
 
 } // namespace
@@ -70,10 +77,10 @@ QAction* CMainFrame::MakeAction(int32_t id, bool checkable) {
     auto* action = new QAction(this);
     QString text = MenuText(app_, id);
     if (text.isEmpty()) {
-        text = Text(static_cast<uint32_t>(id));
+        text = Text(PromptId(id));
     }
     action->setText(text);
-    action->setToolTip(Text(static_cast<uint32_t>(id)));
+    action->setToolTip(Text(PromptId(id)));
     action->setIcon(CommandIcon(id, style()));
     action->setIconVisibleInMenu(false);
     action->setCheckable(checkable || IsCheckableCommand(id));

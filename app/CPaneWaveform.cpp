@@ -221,7 +221,7 @@ void CPaneWaveform::Draw(QPainter& painter) {
     painter.drawLine(w / 2, 0, w / 2, h);
 
     // 3. The waveform.
-    if (!doc.waveform.samples.empty()) {
+    if (!doc.waveform.Empty()) {
         const std::vector<WaveformRow> rows = ComputeWaveformRows(
             doc.waveform, chart.header.musicOffset, WaveformTempoMap(chart), layout, static_cast<float>(w));
         if (state_->zoomLevel >= kAveragedFromZoom) {

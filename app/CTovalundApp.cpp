@@ -25,11 +25,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTranslator>
 
 #include <climits>
 
@@ -92,6 +95,16 @@ bool CTovalundApp::InitInstance() {
         tov::StringTable table;
         if (tov::StringTable::Load(programFolder_ / "i18n" / (WideToUtf8(languageCode_) + ".lang"), table)) {
             languageModule_ = std::move(table);
+        }
+    }
+
+    // The texts of Qt's own dialogs in the same language, from Qt's translations installed with it.
+    if (languageCode_ == u"ja_JP") {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+            QCoreApplication::installTranslator(translator.get())) {
+            qtTranslator_ = std::move(translator);
         }
     }
 

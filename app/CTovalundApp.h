@@ -40,6 +40,7 @@ class CPaneWaveform;
 class CPlaybackEngine;
 class CTovalundMessageBox;
 class CValueDialogs;
+class QTranslator;
 
 // The message number of playback notifications queued for the main frame.
 constexpr uint32_t WM_PLAYBACK_NOTIFY = 0x8000 + 2;
@@ -287,6 +288,9 @@ private:
     std::filesystem::path configFolder_;
     std::u16string languageCode_ = u"ja_JP";
     std::optional<tov::StringTable> languageModule_;
+    // Qt's own texts (its file and colour dialogs, standard buttons) in the interface language; none for
+    // English, Qt's own language. Removed from the application when the object goes.
+    std::unique_ptr<QTranslator> qtTranslator_;
     std::unique_ptr<tov::ISettingsStore> store_;
     std::unique_ptr<RecentFileList> recentFiles_;
     std::vector<std::u16string> enabledPlugins_;

@@ -353,6 +353,6 @@ std::filesystem::path CTovalundApp::ChooseSavePath(const std::filesystem::path& 
 }
 
 void CTovalundApp::RunBookmarkList(CTovalundDoc& doc, CTovalundView& view) {
-    CDialogEditBookmarks list(*this, &doc, &view);
+    CDialogEditBookmarks list(*this, &doc, &view, frame_);
     list.DoModal();
 }

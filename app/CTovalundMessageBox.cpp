@@ -284,8 +284,16 @@ void CTovalundMessageBox::BuildLayout() {
     }
     setWindowFlags(windowFlags | Qt::FramelessWindowHint);
     setWindowTitle(ToQString(caption_));
-    // The caption on the finished layout: the controls move below it, the box grows by the frame.
+    // The caption on the finished layout: the controls move below it, the box grows by the frame, and
+    // further when the caption needs more room for its title; the buttons then keep to the right edge.
     Frame()->OnInitDialog();
+    const QMargins frame = Frame()->FrameMargins();
+    const int wider = width() - (clientWidth + frame.left() + frame.right());
+    if (wider > 0) {
+        for (QPushButton* button : buttons_) {
+            button->move(button->x() + wider, button->y());
+        }
+    }
 }
 
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {

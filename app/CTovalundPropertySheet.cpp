@@ -3,6 +3,7 @@
 #include "app/CTovalundPropertyPage.h"
 #include "app/QtText.h"
 #include "app/UiText.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "resource/StringIds.h"
 
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@ CTovalundPropertySheet::CTovalundPropertySheet(const QString& caption, QWidget* 
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(DialogButtonSpacing(*this));
     buttons->addStretch(1);
     ok_ = new QPushButton(ToQString(UiText(StringId::ButtonOk)), this);
     cancel_ = new QPushButton(ToQString(UiText(StringId::ButtonCancel)), this);

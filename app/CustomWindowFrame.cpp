@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QKeySequence>
 #include <QLayout>
@@ -301,6 +302,47 @@ void CustomWindowFrame::ApplyMinimumHeight() {
     }
 }
 
+int CustomWindowFrame::TitleFittingWidth() const {
+    if (window_ == nullptr) {
+        return 0;
+    }
+    // The caption draws the title in the window's font on one line; the rest of the caption (borders,
+    // icon, buttons) does not depend on the width.
+    const QFontMetricsF metrics(window_->font(), caption_);
+    const int text = static_cast<int>(std::ceil(metrics.horizontalAdvance(window_->windowTitle()))) + 1;
+    const FrameLayout layout = core_.ComputeLayout();
+    const int windowWidth = layout.client.Width() + core_.ClientInWindow().left * 2;
+    return windowWidth - layout.title.Width() + text;
+}
+
+void CustomWindowFrame::ApplyTitleWidth() {
+    if (!fitsTitle_ || window_ == nullptr || core_.Maximized()) {
+        return;
+    }
+    int needed = TitleFittingWidth();
+    // A title wider than the screen (a language module's text is outside input) is cut instead.
+    if (const QScreen* screen = window_->screen()) {
+        needed = std::min(needed, screen->availableGeometry().width());
+    }
+    if (window_->minimumWidth() >= needed) {
+        return;
+    }
+    // An explicit minimum takes the place of the layout's: keep what the controls need too.
+    if (const QLayout* layout = window_->layout()) {
+        needed = std::max(needed, layout->totalMinimumSize().width());
+    }
+    const bool fixed = window_->minimumWidth() == window_->maximumWidth();
+    window_->setMinimumWidth(needed);
+    if (fixed || window_->maximumWidth() < needed) {
+        window_->setMaximumWidth(fixed ? needed : std::max(needed, window_->maximumWidth()));
+    }
+    if (window_->width() < needed) {
+        window_->resize(needed, window_->height());
+    }
+    // A hidden window hears of its new size only when it is shown; the caption's layout follows now.
+    UpdateGeometry();
+}
+
 void CustomWindowFrame::ReserveFrameArea() {
     marginsReserved_ = true;
     UpdateGeometry();
@@ -339,6 +381,8 @@ void CustomWindowFrame::OnInitDialog() {
         UpdateGeometry();
     }
     ApplyMinimumHeight();
+    fitsTitle_ = true;
+    ApplyTitleWidth();
 }
 
 QRect CustomWindowFrame::ToWindow(const FrameRect& rect) const {
@@ -658,6 +702,7 @@ bool CustomWindowFrame::eventFilter(QObject* watched, QEvent* event) {
         core_.SetHasSmallIcon(!window_->windowIcon().isNull());
         UpdateGeometry();
         ApplyMinimumHeight();
+        ApplyTitleWidth();
         if (!screenHooked_ && window_->windowHandle() != nullptr) {
             screenHooked_ = true;
             QObject::connect(window_->windowHandle(), &QWindow::screenChanged, this,
@@ -681,6 +726,7 @@ bool CustomWindowFrame::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::WindowTitleChange:
     case QEvent::FontChange:
+        ApplyTitleWidth();
         caption_->update();
         break;
     case QEvent::MouseMove:

@@ -51,6 +51,10 @@ public:
     void OnInitDialog();
     // Only the contents margins (the main frame, whose layout places everything).
     void ReserveFrameArea();
+    // The narrowest the window may be for its caption to show the whole title beside the icon and the
+    // buttons. A dialog is kept at least this wide from its initialisation on, also when its title or
+    // font changes later.
+    int TitleFittingWidth() const;
     // The margins the caption and borders take from the window.
     QMargins FrameMargins() const;
     // A window point's hit code (Client for the client area, Nowhere outside the window).
@@ -85,6 +89,7 @@ private:
     void UpdateMetrics();
     void UpdateGeometry();
     void ApplyMinimumHeight();
+    void ApplyTitleWidth();
     void StartSystemMoveOrDrag(int edge, const QPoint& global, QWidget* grabber);
     void StartDrag(int edge, const QPoint& global, QWidget* grabber, bool fromMenu);
     void DragTo(const QPoint& global);
@@ -110,5 +115,6 @@ private:
     QTimer timer_;
     Drag drag_;
     bool marginsReserved_ = false;
+    bool fitsTitle_ = false;
     bool screenHooked_ = false;
 };

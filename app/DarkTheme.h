@@ -15,7 +15,8 @@ inline constexpr uint32_t DarkColorFace = 0x383838;
 inline constexpr uint32_t DarkColorFaceHot = 0x4D4D4D;
 // Borders and frames, pane and tab borders, dividers, disabled frames; the status bar.
 inline constexpr uint32_t DarkColorEdge = 0x424242;
-// Focus rings, the default-button ring, highlight outlines, slider ticks, check-box squares.
+// Focus rings, the default-button ring, highlight outlines, slider ticks, check-box squares; the
+// background of selected text in edits.
 inline constexpr uint32_t DarkColorFocus = 0x707070;
 // Normal text and glyphs.
 inline constexpr uint32_t DarkColorText = 0xD6D6D6;

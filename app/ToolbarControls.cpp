@@ -1,18 +1,16 @@
 #include "app/ToolbarControls.h"
 
+#include "app/CDialogTovalundToolbarSliderButtonAdjust.h"
+#include "app/MessageBoxStyle.h"
 #include "app/QtText.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 // ---- Combo box ----
 
@@ -211,10 +209,10 @@ void ToolbarSliderAction::OnCopyMoved(QSlider* copy, int value) {
 
 void ToolbarSliderAction::OpenAdjustDialog(QSlider* copy) {
     SliderButtonSettings now = settings_;
-    SliderAdjustDialog dialog(now, displayName_, okText_, cancelText_,
-                              copy != nullptr ? copy->window() : nullptr);
-    const int result = adjustPresenter ? adjustPresenter(dialog) : dialog.exec();
-    if (result != QDialog::Accepted || copy == nullptr) {
+    CDialogTovalundToolbarSliderButtonAdjust dialog(now, displayName_, okText_, cancelText_,
+                                                    copy != nullptr ? copy->window() : nullptr);
+    const int result = adjustPresenter ? adjustPresenter(dialog) : dialog.DoModal();
+    if (result != DialogResult::Ok || copy == nullptr) {
         return;
     }
     {
@@ -255,56 +253,4 @@ QWidget* ToolbarSliderAction::createWidget(QWidget* parent) {
     }
     connect(drop, &QToolButton::clicked, this, [this, slider] { OpenAdjustDialog(slider); });
     return box;
-}
-
-// ---- Adjust dialog ----
-
-SliderAdjustDialog::SliderAdjustDialog(const SliderButtonSettings& settings, const QString& caption,
-                                       const QString& okText, const QString& cancelText, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
-    setObjectName(QStringLiteral("sliderAdjustDialog"));
-    setWindowTitle(caption.isEmpty() ? QStringLiteral("Slider") : caption);
-    auto* layout = new QVBoxLayout(this);
-    edit_ = new QLineEdit(this);
-    slider_ = new QSlider(Qt::Horizontal, this);
-    slider_->setRange(settings_.rangeMin, settings_.rangeMax);
-    slider_->setValue(settings_.Clamp(settings_.pos));
-    slider_->setSingleStep(settings_.lineSize);
-    slider_->setPageStep(settings_.pageSize);
-    slider_->setTickInterval(settings_.ticFreq);
-    slider_->setMinimumWidth(200);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(okText, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(cancelText, QDialogButtonBox::RejectRole);
-    layout->addWidget(edit_);
-    layout->addWidget(slider_);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(edit_, &QLineEdit::textChanged, this, [this] { UpdateSliderFromEdit(); });
-    connect(slider_, &QSlider::valueChanged, this, [this] {
-        // Only the user's moves of the trackbar rewrite the text, never the text's own effect.
-        if (!fromEdit_) {
-            UpdateEditFromSlider();
-        }
-    });
-    position_ = slider_->value();
-    UpdateEditFromSlider();
-}
-
-void SliderAdjustDialog::UpdateEditFromSlider() {
-    const QSignalBlocker block(edit_);
-    edit_->setText(ToQString(SliderAdjustText(slider_->value(), settings_.scale)));
-}
-
-void SliderAdjustDialog::UpdateSliderFromEdit() {
-    fromEdit_ = true;
-    slider_->setValue(SliderPositionFromText(FromQString(edit_->text()), settings_.scale, settings_.rangeMin,
-                                             settings_.rangeMax));
-    fromEdit_ = false;
-}
-
-void SliderAdjustDialog::accept() {
-    position_ = slider_->value();
-    QDialog::accept();
 }

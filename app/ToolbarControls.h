@@ -2,7 +2,6 @@
 
 #include "app/SliderButtonSettings.h"
 
-#include <QDialog>
 #include <QPointer>
 #include <QWidgetAction>
 
@@ -56,7 +55,7 @@ private:
     int current_ = -1;
 };
 
-class SliderAdjustDialog;
+class CDialogTovalundToolbarSliderButtonAdjust;
 
 // A trackbar on the tool bar with a drop button beside it that opens a dialog to type the value. Its
 // tooltip shows the value through the settings' format.
@@ -92,8 +91,9 @@ public:
 
     // A user's move of any copy, or an accepted adjust dialog: the new position, once per change.
     std::function<void(int32_t position)> onChanged;
-    // When set, the adjust dialog goes here instead of being run modally; the answer is its result.
-    std::function<int(SliderAdjustDialog&)> adjustPresenter;
+    // When set, the adjust dialog goes here instead of being run modally; the answer is its result
+    // (DialogResult::Ok to take its position).
+    std::function<int(CDialogTovalundToolbarSliderButtonAdjust&)> adjustPresenter;
 
 protected:
     QWidget* createWidget(QWidget* parent) override;
@@ -108,29 +108,4 @@ private:
     QString okText_ = QStringLiteral("OK");
     QString cancelText_ = QStringLiteral("Cancel");
     QPointer<QSlider> lastChanged_;
-};
-
-// The dialog that sets a slider button's value: a trackbar and the value as text. Typing moves the
-// trackbar to the position the number asks for (within the range); moving the trackbar writes its
-// value into the text.
-class SliderAdjustDialog : public QDialog {
-public:
-    SliderAdjustDialog(const SliderButtonSettings& settings, const QString& caption, const QString& okText,
-                       const QString& cancelText, QWidget* parent = nullptr);
-
-    QLineEdit* Edit() const { return edit_; }
-    QSlider* Slider() const { return slider_; }
-    // The position when the dialog was accepted.
-    int32_t Position() const { return position_; }
-    void accept() override;
-
-private:
-    void UpdateEditFromSlider();
-    void UpdateSliderFromEdit();
-
-    SliderButtonSettings settings_;
-    QLineEdit* edit_ = nullptr;
-    QSlider* slider_ = nullptr;
-    int32_t position_ = 0;
-    bool fromEdit_ = false;
 };

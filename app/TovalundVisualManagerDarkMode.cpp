@@ -7,11 +7,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHoverEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStyleFactory>
@@ -45,6 +48,30 @@ void UpdateTextEditBackground(QWidget* edit) {
     palette.setColor(QPalette::Active, QPalette::Base, DarkQColor(colors.textBackground));
     palette.setColor(QPalette::Inactive, QPalette::Base, DarkQColor(colors.textBackground));
     area->viewport()->setPalette(palette);
+}
+
+// Selected text in edits lies on the focus grey under bright text: the highlight of selected rows and
+// menu items is hardly darker than the edit face and would leave the selection unseen.
+void UseEditSelectionColours(QWidget* edit) {
+    QPalette palette = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, DarkQColor(DarkColorFocus));
+        palette.setColor(group, QPalette::HighlightedText, DarkQColor(DarkColorTextBright));
+    }
+    edit->setPalette(palette);
+}
+
+// A combo box's drop-down list: a window of its own whose parent is the box.
+QComboBox* ComboOfList(QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget != nullptr && widget->isWindow() ? qobject_cast<QComboBox*>(widget->parentWidget())
+                                                   : nullptr;
+}
+
+bool IsTextEdit(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
 }
 
 // The caption-button glyphs of docking panes: white at rest, grey under the pointer, the normal tint when
@@ -441,6 +468,13 @@ void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
         widget->installEventFilter(this);
         UpdateTextEditBackground(widget);
     }
+    // Line edits here include those inside spin boxes and editable combo boxes.
+    if (IsTextEdit(widget)) {
+        UseEditSelectionColours(widget);
+    }
+    if (ComboOfList(widget) != nullptr) {
+        widget->installEventFilter(this);
+    }
 }
 
 void TovalundVisualManagerDarkMode::unpolish(QWidget* widget) {
@@ -449,6 +483,9 @@ void TovalundVisualManagerDarkMode::unpolish(QWidget* widget) {
     }
     if (auto* header = qobject_cast<QHeaderView*>(widget)) {
         header->viewport()->removeEventFilter(this);
+    }
+    if (ComboOfList(widget) != nullptr) {
+        widget->removeEventFilter(this);
     }
     QProxyStyle::unpolish(widget);
 }
@@ -472,6 +509,16 @@ void TovalundVisualManagerDarkMode::polish(QPalette& palette) {
 bool TovalundVisualManagerDarkMode::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ReadOnlyChange && watched->isWidgetType()) {
         UpdateTextEditBackground(static_cast<QWidget*>(watched));
+    }
+    if (event->type() == QEvent::Hide) {
+        // While its list was open the list took every pointer event, so the box never heard the pointer
+        // leave it; a list closed away from the box leaves it drawn hot until the pointer passes again.
+        QComboBox* combo = ComboOfList(watched);
+        if (combo != nullptr && combo->testAttribute(Qt::WA_UnderMouse) &&
+            !combo->rect().contains(combo->mapFromGlobal(QCursor::pos()))) {
+            combo->setAttribute(Qt::WA_UnderMouse, false);
+            combo->update();
+        }
     }
     if (watched->isWidgetType()) {
         if (auto* header = qobject_cast<QHeaderView*>(static_cast<QWidget*>(watched)->parentWidget())) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -94,7 +95,8 @@ int64_t Mp3LeadInFrames(const std::filesystem::path& path) {
     return Mp3StartsWithInfoFrame(head) ? 0 : kMp3UntrimmedLeadIn;
 }
 
-bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, int64_t maxFrames) {
+bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, int64_t maxFrames,
+                         const std::atomic<bool>* cancel) {
     out = DecodedAudio{};
     if (path.empty() || maxFrames <= 0) {
         return false;
@@ -121,6 +123,9 @@ bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, i
     }
     const float scale = 1.0f / static_cast<float>(info.channels);
     while (static_cast<int64_t>(mono.size()) < maxFrames) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
+            return false;
+        }
         const sf_count_t got = sf_readf_float(file.get(), chunk.data(), kChunkFrames);
         if (got <= 0) {
             break;
@@ -147,6 +152,18 @@ bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, i
     out.channels = info.channels;
     out.mono = std::move(mono);
     return true;
+}
+
+std::shared_ptr<const DecodedMusic> DecodeMusicFile(const std::filesystem::path& path, int64_t maxFrames,
+                                                    const std::atomic<bool>* cancel) {
+    DecodedAudio decoded;
+    if (!DecodeAudioFileMono(path, decoded, maxFrames, cancel)) {
+        return nullptr;
+    }
+    auto music = std::make_shared<DecodedMusic>();
+    music->sampleRate = decoded.sampleRate;
+    music->samples = std::move(decoded.mono);
+    return music;
 }
 
 std::vector<float> ResampleLinear(const std::vector<float>& samples, int32_t fromRate, int32_t toRate) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "editor/WaveformData.h"
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +29,15 @@ struct DecodedAudio {
 
 // Decodes the whole file, reading until the decoder has nothing more (the only sure length of an MP3
 // stream), and keeps at most `maxFrames` frames. False, with `out` empty, when the path names no regular
-// file (a FIFO or a device is not opened), the file cannot be opened, a read fails or nothing could be
-// decoded.
+// file (a FIFO or a device is not opened), the file cannot be opened, a read fails, nothing could be
+// decoded, or `cancel` was set (it is read between reads).
 bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out,
-                         int64_t maxFrames = kMaxDecodedFrames);
+                         int64_t maxFrames = kMaxDecodedFrames, const std::atomic<bool>* cancel = nullptr);
+
+// The same decoding as music to be shared: empty on any failure.
+std::shared_ptr<const DecodedMusic> DecodeMusicFile(const std::filesystem::path& path,
+                                                    int64_t maxFrames = kMaxDecodedFrames,
+                                                    const std::atomic<bool>* cancel = nullptr);
 
 // The frames to drop from the start of a decoded MP3 file. A stream whose first frame is a Xing or Info
 // frame is trimmed by the decoder itself, which reads the encoder delay there (libsndfile writes one):

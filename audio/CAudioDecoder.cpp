@@ -2,21 +2,10 @@
 
 #include "audio/TempoAnalysis.h"
 
-#include <algorithm>
-
 bool DecodeWaveform(const std::filesystem::path& path, WaveformData& out, int64_t maxFrames) {
     out.Clear();
-    DecodedAudio decoded;
-    if (!DecodeAudioFileMono(path, decoded, maxFrames)) {
-        return false;
-    }
-    const size_t frames = decoded.mono.size();
-    std::vector<float> samples = std::move(decoded.mono);
-    samples.resize(frames * 2, 0.0f);
-    out.halfRate = static_cast<float>(decoded.sampleRate / 2);
-    out.length = samples.size();
-    out.samples = std::move(samples);
-    return true;
+    out.Assign(DecodeMusicFile(path, maxFrames), path);
+    return !out.Empty();
 }
 
 bool CAudioDecoder::DecodeAudioFile(const std::filesystem::path& path, WaveformData& out) {

@@ -8,11 +8,9 @@
 #include <filesystem>
 #include <vector>
 
-// Fills a document's `WaveformData` from its music file, in the record's layout: the halved rate
-// (sample rate of the mono stream, halved in integers), and two entries per sample frame, the mono samples
-// filling the first half and zeros the second, so that chart time t lies at entry
-// halved rate × 2 × (t − BGMOFFSET). At most `kMaxDecodedFrames` frames are kept (the music's
-// beginning). Any failure leaves the record empty.
+// Fills a document's `WaveformData` from its music file: the halved rate (the mono stream's sample
+// rate, halved in integers), the decoded frames and the file they came from. At most `kMaxDecodedFrames`
+// frames are kept (the music's beginning). Any failure leaves the record empty.
 bool DecodeWaveform(const std::filesystem::path& path, WaveformData& out,
                     int64_t maxFrames = kMaxDecodedFrames);
 

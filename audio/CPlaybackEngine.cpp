@@ -1,7 +1,6 @@
 #include "audio/CPlaybackEngine.h"
 
 #include "audio/AudioFileDecoder.h"
-#include "base/TextHelpers.h"
 #include "editor/CTovalundDoc.h"
 
 #include <algorithm>
@@ -31,17 +30,6 @@ int64_t SaturateToInt64(double value) {
         return std::numeric_limits<int64_t>::min() / 2;
     }
     return std::llround(value);
-}
-
-// The music file the chart names, beside the chart file; empty without either.
-std::filesystem::path MusicPathOf(const CTovalundDoc& doc) {
-    if (doc.GetPathName().empty() || doc.chart == nullptr || doc.chart->header.musicFile.empty()) {
-        return {};
-    }
-    // Charts name their files relative to the chart's folder, often with the other system's separator.
-    std::u16string name = doc.chart->header.musicFile;
-    std::replace(name.begin(), name.end(), u'\\', u'/');
-    return doc.GetPathName().parent_path() / std::filesystem::path(WideToUtf8(name));
 }
 
 bool SyncLinked(const CTovalundDoc& doc) {
@@ -109,26 +97,40 @@ void CPlaybackEngine::RefreshSettings() {
     highPerformance_ = state_.StoredSettings.PlayHighPerformance;
 }
 
-void CPlaybackEngine::PrepareMusic() {
+bool CPlaybackEngine::PrepareMusic() {
     output_.StopMusic();
-    const std::filesystem::path wanted = doc_ != nullptr ? MusicPathOf(*doc_) : std::filesystem::path();
-    if (wanted != musicPath_) {
+    DropMusic();
+    musicPath_ = doc_ != nullptr ? doc_->MusicPath() : std::filesystem::path();
+    bool ready = true;
+    if (musicPath_.empty()) {
+        musicJob_.Cancel();
+    } else if (const WaveformData& held = doc_->waveform; held.music && held.source == musicPath_) {
+        // Decoded when the chart was opened: play those samples, and keep no copy of our own.
+        music_ = held.music;
+        musicJob_.Cancel();
+    } else if (musicJob_.Started() && musicJob_.Path() == musicPath_ && !musicJob_.Done()) {
+        ready = false; // under way
+    } else if (musicJob_.Started() && musicJob_.Path() == musicPath_ && musicJob_.Result()) {
+        music_ = musicJob_.Result();
+    } else {
+        // Not decoded yet, or it failed before (the file may have changed since).
+        musicJob_.Start(musicPath_, kMaxDecodedFrames);
+        ready = false;
+    }
+    if (music_) {
+        output_.SetMusic(music_);
+        hasMusic_ = true;
+    }
+    output_.SetVolume(MixerChannel::Music, VolumeOf(state_.StoredSettings.PlayVolumeBGM));
+    return ready;
+}
+
+void CPlaybackEngine::DropMusic() {
+    if (music_) {
         output_.SetMusic(nullptr);
         music_.reset();
     }
-    musicPath_ = wanted;
-    if (!music_ && !wanted.empty()) {
-        DecodedAudio decoded;
-        if (DecodeAudioFileMono(wanted, decoded)) {
-            auto music = std::make_shared<MusicSource>();
-            music->sampleRate = decoded.sampleRate;
-            music->samples = std::move(decoded.mono);
-            music_ = std::move(music);
-            output_.SetMusic(music_);
-        }
-    }
-    output_.SetVolume(MixerChannel::Music, VolumeOf(state_.StoredSettings.PlayVolumeBGM));
-    Notify(PlaybackNotify::MusicPrepared);
+    hasMusic_ = false;
 }
 
 void CPlaybackEngine::ResetPosition() {
@@ -144,6 +146,7 @@ void CPlaybackEngine::ResetPosition() {
 void CPlaybackEngine::EndRun(bool notify) {
     timer_->Stop(); // waits for a running step; also for one that ended the run by itself
     announced_ = false;
+    awaitingMusic_ = false;
     if (playing_) {
         output_.StopMusic();
         output_.ClearPendingStarts();
@@ -153,6 +156,8 @@ void CPlaybackEngine::EndRun(bool notify) {
         playing_ = false;
     }
     chart_.reset();
+    // The samples are the document's: nothing here keeps them from going with it.
+    DropMusic();
 }
 
 void CPlaybackEngine::ReleaseDocument(const CTovalundDoc* doc, bool notify) {
@@ -161,6 +166,7 @@ void CPlaybackEngine::ReleaseDocument(const CTovalundDoc* doc, bool notify) {
     }
     EndRun(notify);
     musicPath_.clear();
+    musicJob_.Cancel();
     doc_ = nullptr;
 }
 
@@ -168,9 +174,8 @@ void CPlaybackEngine::BindDocument(CTovalundDoc* doc) {
     // The step walks the event list: a run goes first.
     EndRun(true);
     if (doc != doc_) {
-        output_.SetMusic(nullptr);
-        music_.reset();
         musicPath_.clear();
+        musicJob_.Cancel();
     }
     ResetPosition();
     doc_ = doc;
@@ -185,15 +190,44 @@ void CPlaybackEngine::Play(int32_t startTick, float rate) {
     playing_ = true;
     ResetPosition();
     linked_ = SyncLinked(*doc_);
-    PrepareMusic();
     speed_ = std::isfinite(rate) && rate > 0.0f ? std::clamp(rate, 0.01f, 100.0f) : 1.0f;
     RefreshSettings();
-
+    forceFixedJudgment_ = state_.StoredSettings.ForceFixedJudgment;
     chart_ = doc_->chart;
+    startTick_ = startTick;
+    startTime_ = chart_->TickToSeconds(startTick);
+    time_ = startTime_;
+    tick_ = startTick;
+    startFrame_ = output_.ClockFrames();
+    // A linked simulator plays the music itself and the run follows it at once: it does not wait for
+    // the samples (they would only tell how long the music lasts).
+    awaitingMusic_ = !PrepareMusic() && !linked_;
+    if (!awaitingMusic_) {
+        Notify(PlaybackNotify::MusicPrepared);
+        BeginRun();
+    }
+
+    if (!timer_->Start(kStepPeriod, [this] { return OnTimer(); })) {
+        // Nothing would ever move: say so instead of "started".
+        playing_ = false;
+        awaitingMusic_ = false;
+        chart_.reset();
+        DropMusic();
+        Notify(PlaybackNotify::Stopped);
+        return;
+    }
+    Notify(PlaybackNotify::Started);
+    if (awaitingMusic_) {
+        Notify(PlaybackNotify::PositionChanged); // the views show the start while the run holds there
+    }
+    announced_ = true;
+}
+
+void CPlaybackEngine::BeginRun() {
     PlaybackTimelineOptions options;
-    options.startTick = startTick;
+    options.startTick = startTick_;
     options.linked = linked_;
-    options.forceFixedJudgment = state_.StoredSettings.ForceFixedJudgment;
+    options.forceFixedJudgment = forceFixedJudgment_;
     if (music_ && music_->sampleRate > 0) {
         options.musicSeconds = static_cast<double>(music_->samples.size()) / music_->sampleRate;
     }
@@ -209,16 +243,6 @@ void CPlaybackEngine::Play(int32_t startTick, float rate) {
     leastLead_ = std::numeric_limits<int64_t>::max();
     lastClock_ = 0;
     lastNoticeMs_ = SteadyMs() - SaturateToInt64(std::trunc(timeline_.startTime * 1000.0));
-
-    if (!timer_->Start(kStepPeriod, [this] { return OnTimer(); })) {
-        // Nothing would ever move: say so instead of "started".
-        playing_ = false;
-        chart_.reset();
-        Notify(PlaybackNotify::Stopped);
-        return;
-    }
-    Notify(PlaybackNotify::Started);
-    announced_ = true;
 }
 
 void CPlaybackEngine::Stop() {
@@ -240,8 +264,8 @@ void CPlaybackEngine::Notify(int32_t code) {
 }
 
 int64_t CPlaybackEngine::FrameOfTime(double time) const {
-    const double frames = (time - timeline_.startTime) / static_cast<double>(speed_) * output_.SampleRate();
-    return startFrame_ + SaturateToInt64(frames);
+    const double frames = (time - startTime_) / static_cast<double>(speed_) * output_.SampleRate();
+    return startFrame_.load() + SaturateToInt64(frames);
 }
 
 bool CPlaybackEngine::ClickSounds(const PlaybackEvent& e) const {
@@ -308,6 +332,21 @@ bool CPlaybackEngine::OnTimer() {
     }
     if (doc_ == nullptr || !chart_) {
         return false;
+    }
+    if (awaitingMusic_) {
+        // The run holds at its start until the music is decoded; the views already play and do not edit.
+        if (!musicJob_.Done()) {
+            return true;
+        }
+        awaitingMusic_ = false;
+        if (musicJob_.Result()) {
+            music_ = musicJob_.Result();
+            output_.SetMusic(music_);
+            hasMusic_ = true;
+        }
+        BeginRun();
+        Notify(PlaybackNotify::MusicPrepared);
+        return true;
     }
     // The clock never runs back, even when an output's reading wavers between two callbacks.
     const int64_t clock = std::max(output_.ClockFrames(), lastClock_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioOutput.h"
+#include "audio/MusicDecodeJob.h"
 #include "audio/PlaybackNotifySink.h"
 #include "audio/PlaybackTimeline.h"
 #include "audio/StepTimer.h"
@@ -21,6 +22,12 @@
 // hands the sounds that fall due before the next step (and some way beyond, so that a step that comes
 // late moves no sound) to the output, each at its exact frame. The play clock is the output's frame
 // count. Changes the user interface must see are reported through `IPlaybackNotifySink`.
+//
+// The music is the document's: the samples its waveform record holds, shared, never decoded again here.
+// Only when the document holds nothing for the file the chart names (it could not be decoded when the
+// chart was opened, or the chart was saved elsewhere since) is the file decoded, on a thread of its own;
+// the run then starts at once and holds at its start until the music is there (a run that follows a linked
+// simulator, which plays the music itself, does not hold).
 //
 // Everything but `OnTimer` runs on the UI thread. While the step thread runs, the engine's own fields
 // other than the atomics belong to it; every operation that rebinds, stops or restarts waits for it
@@ -56,8 +63,6 @@ public:
     // Takes the metronome toggle and `PlayHighPerformance` for the step thread. Called by `Play`,
     // `UpdateVolumes` and after the metronome command.
     void RefreshSettings();
-    // Makes the music match the bound document (decoding it when its path changed) and reports 4.
-    void PrepareMusic();
 
     void ReleaseDocument(const CTovalundDoc* doc, bool notify) override;
     // Stops a run first when playing, so that the list the step walks is never emptied under it.
@@ -76,12 +81,17 @@ public:
     double GetTime() const { return time_.load(); }
     double GetEndTime() const { return endTime_.load(); }
     CTovalundDoc* GetDocument() const { return doc_; }
-    bool HasMusic() const { return music_ != nullptr; }
+    // The run has its music (also while playing).
+    bool HasMusic() const { return hasMusic_.load(); }
+    // The music the run plays, shared with its holder (read it only while not playing).
+    const std::shared_ptr<const MusicSource>& GetMusic() const { return music_; }
+    // The music is being decoded for the run, which holds at its start until then.
+    bool IsDecodingMusic() const { return musicJob_.Started() && !musicJob_.Done(); }
     const std::filesystem::path& GetMusicPath() const { return musicPath_; }
     bool IsLinked() const { return linked_; }
     float GetSpeed() const { return speed_; }
     // The output frame at which the run's start time sounds.
-    int64_t GetStartFrame() const { return startFrame_; }
+    int64_t GetStartFrame() const { return startFrame_.load(); }
     // The output frame at which a chart time sounds in the current run.
     int64_t FrameOfTime(double time) const;
     // How the run's sounds were handed over: how many only after their frame had been rendered (they
@@ -93,6 +103,14 @@ public:
 
 private:
     bool OpenSample(MixerChannel voice, const std::filesystem::path& path);
+    // Makes the music match the bound document: the document's samples when it holds the file the chart
+    // names, else those decoded here before. False when they are still to be decoded (a decoding is then
+    // under way).
+    bool PrepareMusic();
+    // Forgets the music (the output lets go of it too).
+    void DropMusic();
+    // Builds the run's event list and places its start on the output's clock.
+    void BeginRun();
     void ResetPosition();
     // Ends the run from the UI thread: waits for the step thread, stops the sounds.
     void EndRun(bool notify);
@@ -120,19 +138,27 @@ private:
     std::atomic<int64_t> leastLead_{0};
     // Set once "started" was reported; the step waits for it, so that nothing is reported before.
     std::atomic<bool> announced_{false};
+    std::atomic<bool> hasMusic_{false};
+    // The output frame at which the run's start time sounds.
+    std::atomic<int64_t> startFrame_{0};
 
     CTovalundDoc* doc_ = nullptr;
     ChuniChartPtr chart_; // the played chart, kept for the run
     std::shared_ptr<const MusicSource> music_;
     std::filesystem::path musicPath_;
+    // Music the document does not hold, decoded here.
+    MusicDecodeJob musicJob_;
     bool linked_ = false;
     float speed_ = 1.0f;
+    int32_t startTick_ = 0;
+    double startTime_ = 0.0; // chart time of the start tick
+    bool forceFixedJudgment_ = true;
 
     // The run, owned by the step thread while it runs.
+    bool awaitingMusic_ = false; // the run holds at its start until the decoding is done
     PlaybackTimeline timeline_;
     size_t nextDue_ = 0;   // first event whose effect is not done
     size_t nextSound_ = 0; // first event whose sound is not handed over
-    int64_t startFrame_ = 0;
     int64_t lastClock_ = 0;
     int64_t lastHitStep_ = -1;
     int64_t lastClickStep_ = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/WaveformData.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -8,11 +10,8 @@
 // The three sounds of playback: the music, the hit sound and the metronome click.
 enum class MixerChannel : int32_t { Music = 0, Hit = 1, Click = 2 };
 
-// Mono music at its own sample rate.
-struct MusicSource {
-    int32_t sampleRate = 0;
-    std::vector<float> samples;
-};
+// Mono music at its own sample rate: the decoded music a document holds, shared.
+using MusicSource = DecodedMusic;
 
 // Our mixer: one mono output at a fixed rate, counting the frames it has rendered. It holds
 // - the music: one voice that starts at a given output frame from a given position of the source and

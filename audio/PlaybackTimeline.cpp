@@ -1,6 +1,7 @@
 #include "audio/PlaybackTimeline.h"
 
 #include "chart/JudgePoint.h"
+#include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,11 @@ namespace {
 
 constexpr double kMaxTick = std::numeric_limits<int32_t>::max();
 
-bool IsLongKind(int32_t kind) {
-    return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||
-           kind == NoteKind::AIRSLIDE || kind == 12;
-}
-
-// Relay points without a note, curve control points and ends without a note are silent.
+// Pieces of a long note that carry no note of their own are silent: relay points without a note, curve
+// control points and ends without a note. AIR-CRUSH never comes here (its sounds follow its interval), so
+// the kinds are those whose pieces belong to a long note, the raw AIR-CRUSH code included.
 bool SilentPiece(const ChuniNote& note) {
-    return IsLongKind(note.kind) &&
+    return IsLongOrRawCrushKind(note.kind) &&
            (note.longAttribute == LongAttribute::LC || note.longAttribute == LongAttribute::CC ||
             note.longAttribute == LongAttribute::EX);
 }

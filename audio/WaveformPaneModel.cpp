@@ -176,7 +176,7 @@ std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double mu
                                              const WaveformTempoMap& tempo, const WaveformLayout& layout,
                                              float width) {
     std::vector<WaveformRow> rows;
-    const auto size = static_cast<int64_t>(data.samples.size());
+    const auto size = static_cast<int64_t>(data.length);
     if (size == 0 || !(layout.visibleTicks > 0.0)) {
         return rows;
     }
@@ -227,7 +227,7 @@ std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double mu
                     past = true;
                     break;
                 }
-                stats.Add(data.samples[static_cast<size_t>(i)]);
+                stats.Add(data.Entry(static_cast<size_t>(i)));
             }
             if (stats.count == 0) {
                 continue;

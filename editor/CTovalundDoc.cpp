@@ -16,12 +16,6 @@ namespace {
 // The notice after a load that converted obsolete note encodings. Built into the load path; it does not
 // follow the interface language.
 constexpr char16_t kLegacyFixNotice[] = u"廃止されたノーツ形式が譜面に含まれていたため、修正しました。";
-
-std::filesystem::path PathFromChartText(std::u16string text) {
-    // Charts name their files relative to the chart's folder, often with the other system's separator.
-    std::replace(text.begin(), text.end(), u'\\', u'/');
-    return std::filesystem::path(WideToUtf8(text));
-}
 } // namespace
 
 CTovalundDoc::CTovalundDoc(EditorServices services) : services_(services) {
@@ -188,12 +182,8 @@ void CTovalundDoc::OnDocumentEvent(DocumentEvent event) {
 
 void CTovalundDoc::AfterOpen() {
     exportPath = chart->exportPath;
-    std::filesystem::path music;
-    if (!GetPathName().empty() && !chart->header.musicFile.empty()) {
-        music = GetPathName().parent_path() / PathFromChartText(chart->header.musicFile);
-    }
     if (services_.audio != nullptr) {
-        services_.audio->DecodeAudioFile(music, waveform);
+        services_.audio->DecodeAudioFile(MusicPath(), waveform);
     } else {
         waveform.Clear();
     }

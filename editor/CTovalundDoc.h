@@ -66,6 +66,9 @@ public:
     void OfferCompatibilityConversion(const std::u16string& fileName);
     // The folder of the document's file; empty for a chart never saved.
     std::u16string GetChartFolder() const;
+    // The music file named by the header, beside the chart file (relative to its folder, either separator);
+    // empty without either. What the waveform record is decoded from and what playback plays.
+    std::filesystem::path MusicPath() const;
 
     // Import, export and checks.
     // Runs the chart-property sheet; on OK the chart counts as modified until the next save and its
@@ -203,8 +206,6 @@ private:
     void SplitLines(int32_t kind, int32_t tick);
     // A warning or error box of two strings, main instruction and content.
     void ShowFailure(uint32_t instruction, uint32_t content, uint32_t icon);
-    // The music file named by the header, beside the chart file; empty without either.
-    std::filesystem::path MusicPath() const;
 
     EditorServices services_;
 };

@@ -11,6 +11,7 @@
 #include "render/ChartRendererResources.h"
 #include "render/GuardedPainter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -245,20 +246,29 @@ void CChartRendererFrontView::DrawGrid(const FrontViewLayout& layout) {
         const double x = layout.LaneToX(i);
         g.Line(x, layout.bottom, x, layout.top, (i % 2 == 0 ? r.strongGrid : r.weakGrid).Pen(1.0));
     }
-    // A label every fourth snap step, with a line above height 0.
+    // A label every fourth snap step, with a line above height 0. The labels stand right-aligned 4 pixels
+    // left of the lanes; in a pane too narrow for that they keep to its left edge, drawn over the lines
+    // of the first lanes, rather than being cut off by it.
     const int32_t step = 4 * HeightSnap(heightZoomLevel_);
-    for (int32_t c = 0; c <= 360; c += step) {
+    for (int32_t c = step; c <= 360; c += step) {
         const int32_t y = layout.HeightToY(c);
-        if (y < layout.top || y > layout.bottom) {
-            continue;
-        }
-        DrawLabel(false, r.airUp.Colour().rgba(), left - 68, y - 6, 64, true, FormatFixedW(c / 10.0, 1));
-        if (c > 0) {
+        if (y >= layout.top && y <= layout.bottom) {
             g.Line(right, y, left, y, (c == 80 ? r.strongGrid : r.weakGrid).Pen(1.0));
         }
     }
     const int32_t zeroY = layout.HeightToY(0);
     g.Line(right, zeroY, left, zeroY, r.cursor.Pen(1.0));
+    const QFontMetricsF labelMetrics(r.labelFont);
+    for (int32_t c = 0; c <= 360; c += step) {
+        const int32_t y = layout.HeightToY(c);
+        if (y < layout.top || y > layout.bottom) {
+            continue;
+        }
+        const std::u16string text = FormatFixedW(c / 10.0, 1);
+        const double textWidth = std::ceil(labelMetrics.horizontalAdvance(QString::fromStdU16String(text)));
+        DrawLabel(false, r.airUp.Colour().rgba(), std::max(left - 68, textWidth + 2 - 64), y - 6, 64, true,
+                  text);
+    }
 }
 
 void CChartRendererFrontView::DrawMark(const FrontViewLayout& layout, const ChuniNote& note, bool crush) {

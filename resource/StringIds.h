@@ -83,6 +83,7 @@
     /* Values, bookmarks, playback. */                                                                       \
     X(EnterNumber, 424)                                                                                      \
     X(EnterAtLeast, 425)                                                                                     \
+    X(EnterAtMost, 9734)                                                                                     \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

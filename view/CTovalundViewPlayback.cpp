@@ -88,7 +88,7 @@ void CTovalundView::OnAnalyzeBpm() {
     if (app == nullptr || audio == nullptr) {
         return;
     }
-    if (document_.waveform.samples.empty()) {
+    if (document_.waveform.Empty()) {
         app->DoMessageBox(kNoMusicLoaded, MessageBoxType::IconError);
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "app/UiText.h"
 #include "app/courses/CourseModel.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "resource/StringIds.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -69,6 +71,7 @@ CDialogCourseModifiersConfig::CDialogCourseModifiersConfig(CourseModifiers* modi
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     auto* buttons = new QDialogButtonBox(this);
+    buttons->layout()->setSpacing(DialogButtonSpacing(*this));
     QPushButton* ok = buttons->addButton(Text(StringId::ButtonOk), QDialogButtonBox::AcceptRole);
     buttons->addButton(Text(StringId::ButtonCancel), QDialogButtonBox::RejectRole);
     ok->setDefault(true);

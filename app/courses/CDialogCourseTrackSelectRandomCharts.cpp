@@ -2,10 +2,12 @@
 
 #include "app/QtText.h"
 #include "app/UiText.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "resource/StringIds.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +30,7 @@ CDialogCourseTrackSelectRandomCharts::CDialogCourseTrackSelectRandomCharts(
     row->addLayout(side);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(this);
+    buttons->layout()->setSpacing(DialogButtonSpacing(*this));
     QPushButton* ok = buttons->addButton(ToQString(UiText(StringId::ButtonOk)), QDialogButtonBox::AcceptRole);
     buttons->addButton(ToQString(UiText(StringId::ButtonCancel)), QDialogButtonBox::RejectRole);
     ok->setDefault(true);

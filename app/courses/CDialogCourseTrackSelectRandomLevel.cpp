@@ -3,6 +3,7 @@
 #include "app/QtText.h"
 #include "app/UiText.h"
 #include "app/courses/CourseModel.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "editor/EditorServices.h"
 #include "resource/StringIds.h"
 
@@ -10,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -32,6 +34,7 @@ CDialogCourseTrackSelectRandomLevel::CDialogCourseTrackSelectRandomLevel(std::u1
     form->addRow(ToQString(UiText(StringId::DlgRandomLevelLabel)), level_);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(this);
+    buttons->layout()->setSpacing(DialogButtonSpacing(*this));
     QPushButton* ok = buttons->addButton(ToQString(UiText(StringId::ButtonOk)), QDialogButtonBox::AcceptRole);
     buttons->addButton(ToQString(UiText(StringId::ButtonCancel)), QDialogButtonBox::RejectRole);
     ok->setDefault(true);

@@ -6,6 +6,7 @@
 #include "app/courses/CDialogCourseTrackSelectRandomCharts.h"
 #include "app/courses/CDialogCourseTrackSelectRandomLevel.h"
 #include "app/courses/CourseRuleWriter.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "base/NumberText.h"
 #include "resource/StringIds.h"
 
@@ -108,6 +109,7 @@ CDialogCreateCourse::CDialogCreateCourse(CourseDialogServices services, QWidget*
     layout->addWidget(reminder);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(DialogButtonSpacing(*this));
     reset_ = new QPushButton(Text(StringId::DlgCourseReset), this);
     reset_->setAutoDefault(false);
     write_ = new QPushButton(Text(StringId::DlgCourseWrite), this);

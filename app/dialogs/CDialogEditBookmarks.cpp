@@ -89,8 +89,9 @@ void BookmarkListModel::RedrawRow(int row) {
 
 // ---- The dialog ----
 
-CDialogEditBookmarks::CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view)
-    : CTovalundDialog(nullptr), shell_(shell), doc_(doc), view_(view) {
+CDialogEditBookmarks::CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view,
+                                           QWidget* owner)
+    : CTovalundDialog(owner), shell_(shell), doc_(doc), view_(view) {
     setObjectName(QStringLiteral("CDialogEditBookmarks"));
     setWindowTitle(ToQString(shell_.GetResString(StringId::DlgBookmarksCaption)));
     const DialogUnits du(*this);

@@ -47,7 +47,8 @@ private:
 // document at once and is not undoable; the views are told that the chart changed.
 class CDialogEditBookmarks : public CTovalundDialog {
 public:
-    CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view);
+    // `owner`: the window it stands over (the main window, as for every dialog made without a parent).
+    CDialogEditBookmarks(IAppShell& shell, CTovalundDoc* doc, CTovalundView* view, QWidget* owner = nullptr);
 
     QTreeView* List() const { return list_; }
     BookmarkListModel* Model() const { return model_; }

@@ -1,5 +1,8 @@
 #include "app/dialogs/CDialogTransScale.h"
 
+#include "base/NumberText.h"
+#include "editor/EditorServices.h"
+#include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
 #include <limits>
@@ -21,6 +24,12 @@ bool CDialogTransScale::ReadValue(const std::u16string& text, float& out) {
     const float factor = LeadingValue(text);
     if (!(factor >= kMinimumFactor)) {
         Warn(u"0.125 以上の値を入力してください。");
+        return false;
+    }
+    // A number beyond the float range reads as infinite, and an infinite factor would scale nothing.
+    if (!(factor <= kMaximumFactor)) {
+        const std::u16string largest = FormatFixedW(kMaximumFactor, 0);
+        Warn(tov::FormatMessageText(shell_.GetResString(StringId::EnterAtMost), std::span(&largest, 1)));
         return false;
     }
     out = factor;

@@ -5,11 +5,17 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
+
+int DialogButtonSpacing(const QWidget& dialog) {
+    return dialog.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, &dialog);
+}
 
 DialogButtonRow MakeDialogButtonRow(CTovalundDialog& dialog, const DialogUnits& du, const QString& okText,
                                     const QString& cancelText) {
     DialogButtonRow made;
     made.row = new QHBoxLayout;
+    made.row->setSpacing(DialogButtonSpacing(dialog));
     made.row->addStretch(1);
     made.ok = new QPushButton(okText, &dialog);
     made.ok->setObjectName(QStringLiteral("ok"));

@@ -1,6 +1,7 @@
 #include "app/plugins/CDialogManagePlugins.h"
 
 #include "app/QtText.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "resource/StringIds.h"
 
 #include <QGridLayout>
@@ -55,6 +56,7 @@ CDialogManagePlugins::CDialogManagePlugins(QWidget* parent, const std::vector<Pl
     layout->addWidget(description_, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(DialogButtonSpacing(*this));
     buttons->addStretch(1);
     ok_ = new QPushButton(text(StringId::Confirm), this);
     ok_->setObjectName(QStringLiteral("okButton"));

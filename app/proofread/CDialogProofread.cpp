@@ -1,6 +1,7 @@
 #include "app/proofread/CDialogProofread.h"
 
 #include "app/QtText.h"
+#include "app/dialogs/DialogButtonRow.h"
 #include "resource/StringIds.h"
 
 #include <QComboBox>
@@ -49,6 +50,7 @@ CDialogProofread::CDialogProofread(QWidget* parent, const std::vector<ChuniChart
     }
 
     auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(DialogButtonSpacing(*this));
     buttons->addStretch(1);
     run_ = new QPushButton(text(StringId::ProofreadRunButton), this);
     run_->setObjectName(QStringLiteral("runButton"));

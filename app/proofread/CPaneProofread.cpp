@@ -1,6 +1,7 @@
 #include "app/proofread/CPaneProofread.h"
 
 #include "app/QtText.h"
+#include "chart/NoteCodes.h"
 #include "editor/CTovalundDoc.h"
 #include "view/CTovalundView.h"
 
@@ -104,6 +105,16 @@ CPaneProofread::CPaneProofread(ProofreadTextLookup texts, QDockWidget* dock)
     for (size_t i = 0; i < kProofreadPaneColumns.size(); ++i) {
         list_->setColumnWidth(static_cast<int>(i), kProofreadPaneColumns[i].width);
     }
+    // The kind column shows every label whole: "A-CRUSH BGN" and its kin are wider than the 80 pixels
+    // the column was given.
+    constexpr int kKindColumn = 1;
+    std::vector<std::u16string> labels;
+    for (int32_t kind = 0; kind <= NoteKind::CLICK + 1; ++kind) {
+        for (int32_t role = LongAttribute::N; role <= LongAttribute::EX + 1; ++role) {
+            labels.push_back(ProofreadKindLabel(kind, role));
+        }
+    }
+    FitColumn(kKindColumn, labels);
     layout->addWidget(list_);
     connect(list_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { JumpToFinding(index.row()); });
@@ -114,22 +125,30 @@ CPaneProofread::CPaneProofread(ProofreadTextLookup texts, QDockWidget* dock)
 
 CPaneProofread::~CPaneProofread() = default;
 
+void CPaneProofread::FitColumn(int column, const std::vector<std::u16string>& texts) {
+    const QFontMetrics cells(list_->font());
+    const QFontMetrics heading(list_->header()->font());
+    int width =
+        heading.horizontalAdvance(table_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+        16;
+    std::unordered_set<std::u16string> seen;
+    for (const std::u16string& text : texts) {
+        if (seen.insert(text).second) {
+            width = std::max(width, cells.horizontalAdvance(ToQString(text)) + 12);
+        }
+    }
+    list_->setColumnWidth(column, width);
+}
+
 void CPaneProofread::UpdateList() {
     table_->Reset([this] { model_.Rebuild(); });
     // The message column fits its heading and its longest message; there are only a few different ones.
     constexpr int kMessageColumn = 4;
-    const QFontMetrics cells(list_->font());
-    const QFontMetrics heading(list_->header()->font());
-    int width = heading.horizontalAdvance(
-                    table_->headerData(kMessageColumn, Qt::Horizontal, Qt::DisplayRole).toString()) +
-                16;
-    std::unordered_set<std::u16string> seen;
+    std::vector<std::u16string> messages;
     for (const ProofreadPaneRow& row : model_.Rows()) {
-        if (seen.insert(row.message).second) {
-            width = std::max(width, cells.horizontalAdvance(ToQString(row.message)) + 12);
-        }
+        messages.push_back(row.message);
     }
-    list_->setColumnWidth(kMessageColumn, width);
+    FitColumn(kMessageColumn, messages);
 }
 
 void CPaneProofread::Hide() {

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CTovalundView;
 class QDockWidget;
@@ -47,6 +49,8 @@ public:
 
 private:
     CTovalundView* TargetView() const;
+    // Makes a column as wide as its heading and the widest of the texts it shows.
+    void FitColumn(int column, const std::vector<std::u16string>& texts);
 
     ProofreadTextLookup texts_;
     ProofreadPaneModel model_;

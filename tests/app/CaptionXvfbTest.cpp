@@ -1,14 +1,18 @@
 // The caption under a real X server without a window manager (an Xvfb of the test's own): dragging the
 // caption moves the window and dragging an edge sizes it, with real pointer events from xdotool. The
 // window system refuses to move and size frameless windows without a window manager, so this is the
-// frame's own moving and sizing, end to end. Skipped, with the reason, where Xvfb or xdotool is missing.
+// frame's own moving and sizing, end to end. The same real pointer shows how the dark style draws a
+// combo box once its list has closed (a list takes the pointer while it is open, which Qt's offscreen
+// platform does not do). Skipped, with the reason, where Xvfb or xdotool is missing.
 
 #include "app/CTovalundDialog.h"
 #include "app/CustomWindowFrame.h"
 #include "app/DarkPalette.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -111,6 +115,23 @@ protected:
         }
     }
 
+    // Runs xdotool with the arguments while the application goes on handling its events.
+    static bool Tool(const QStringList& arguments) {
+        QProcess tool;
+        tool.start(xdotool_, arguments);
+        const bool finished = WaitFor([&tool] { return tool.state() == QProcess::NotRunning; }, 10000);
+        if (!finished) {
+            tool.kill();
+            tool.waitForFinished(2000);
+        }
+        return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    // Moves the real pointer to a screen point and clicks the left button there.
+    static bool ClickAt(const QPoint& at) {
+        return Tool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
+                     QStringLiteral("1")});
+    }
     // Moves the real pointer with the left button down from one screen point to another, in steps.
     static bool Drag(const QPoint& from, const QPoint& to) {
         QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()),
@@ -122,15 +143,7 @@ protected:
         }
         arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
                   << QStringLiteral("1");
-        QProcess tool;
-        tool.start(xdotool_, arguments);
-        // The application must go on handling its events while the tool drives the pointer.
-        const bool finished = WaitFor([&tool] { return tool.state() == QProcess::NotRunning; }, 10000);
-        if (!finished) {
-            tool.kill();
-            tool.waitForFinished(2000);
-        }
-        return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+        return Tool(arguments);
     }
 
     struct Dialog : CTovalundDialog {
@@ -199,6 +212,43 @@ TEST_F(CaptionXvfbTest, DraggingAnEdgeOrCornerSizesTheWindow) {
     EXPECT_TRUE(WaitFor([&] { return dialog.width() == size.width() + 40; })) << dialog.width();
     EXPECT_EQ(dialog.geometry().right(), rightSide);
     EXPECT_EQ(dialog.pos(), QPoint(70, 100));
+}
+
+// A combo box chosen from with the pointer: while the pointer rests on it the box is drawn hot; once an
+// item of its list below it is clicked the list closes and the box, no longer under the pointer, is drawn
+// at rest at once, without the pointer passing over it again; it is hot again when the pointer comes back.
+TEST_F(CaptionXvfbTest, AComboBoxIsAtRestOnceItsListClosesAwayFromIt) {
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(300, 300);
+    window.move(100, 100);
+    auto* combo = new QComboBox(&window);
+    combo->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    combo->setGeometry(20, 20, 160, combo->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 5000));
+    const auto face = [&] {
+        // A point of the box clear of its text and arrow.
+        return combo->grab().toImage().pixelColor(combo->width() / 2, 3).rgb() & 0xFFFFFFu;
+    };
+    const QRgb atRest = face();
+
+    ASSERT_TRUE(ClickAt(combo->mapToGlobal(combo->rect().center())));
+    ASSERT_TRUE(WaitFor([&] { return combo->view()->isVisible(); }));
+    EXPECT_TRUE(combo->underMouse());
+    QAbstractItemView* list = combo->view();
+    const QPoint item = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(3, 0)).center());
+    ASSERT_FALSE(combo->rect().contains(combo->mapFromGlobal(item)));
+    ASSERT_TRUE(ClickAt(item));
+    ASSERT_TRUE(WaitFor([&] { return !list->isVisible(); }));
+    EXPECT_EQ(combo->currentIndex(), 3);
+    WaitFor([] { return false; }, 200); // whatever the window system still sends
+    EXPECT_FALSE(combo->underMouse());
+    EXPECT_EQ(face(), atRest);
+    // The pointer coming back makes it hot again.
+    const QPoint back = combo->mapToGlobal(combo->rect().center());
+    ASSERT_TRUE(Tool({QStringLiteral("mousemove"), QString::number(back.x()), QString::number(back.y())}));
+    EXPECT_TRUE(WaitFor([&] { return combo->underMouse() && face() != atRest; }));
 }
 
 } // namespace

@@ -41,6 +41,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -409,6 +411,91 @@ TEST_F(DarkStyleTest, EditsAnswerEnabledReadOnlyDisabledAndFocused) {
     EXPECT_COLOR(Grab(&text).At(QPointF(75, 60)), DarkColorFace);
     text.setReadOnly(true);
     EXPECT_COLOR(Grab(&text).At(QPointF(75, 60)), DarkColorBack);
+}
+
+// The contrast ratio of two colours as the web's accessibility rules measure it: (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter one over the darker.
+double ContrastRatio(QRgb a, QRgb b) {
+    const auto luminance = [](QRgb c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Selected text must be seen at once: in a line edit, the edit of a combo box, a spin box and a
+// multi-line edit, the colour behind the selected text stands at least 2:1 in contrast against the edit's
+// face (the face against the row highlight is 1.08:1), and the selected text stays light on it.
+TEST_F(DarkStyleTest, SelectedTextStandsOutOfTheEditFace) {
+    const QString text = QStringLiteral("xxxxxx");
+    QLineEdit line;
+    line.setText(text);
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.setEditText(text);
+    QSpinBox spin;
+    spin.setRange(0, 999999);
+    spin.setValue(888888);
+    QPlainTextEdit plain;
+    plain.setPlainText(text + QLatin1Char('\n') + text);
+    plain.setFrameShape(QFrame::NoFrame);
+    struct Case {
+        const char* name;
+        QWidget* shown;
+        QWidget* edit; // where the text lies
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"line edit", &line, &line, [&] { line.selectAll(); }},
+        {"combo box", &combo, combo.lineEdit(), [&] { combo.lineEdit()->selectAll(); }},
+        {"spin box", &spin, nullptr, [&] { spin.selectAll(); }},
+        {"multi-line edit", &plain, nullptr, [&] { plain.selectAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.shown->resize(
+            260, qobject_cast<QPlainTextEdit*>(c.shown) != nullptr ? 90 : c.shown->sizeHint().height());
+        ShowActive(c.shown);
+        c.shown->setFocus();
+        c.select();
+        QWidget* edit = c.edit != nullptr ? c.edit : c.shown->findChild<QLineEdit*>();
+        if (edit == nullptr) {
+            edit = static_cast<QPlainTextEdit*>(c.shown)->viewport();
+        }
+        const QRect area(edit->mapTo(c.shown, QPoint(0, 0)), edit->size());
+        const QFontMetrics metrics(edit->font());
+        const int textWidth = metrics.horizontalAdvance(text);
+        const int lineTop = qobject_cast<QPlainTextEdit*>(c.shown) != nullptr
+                                ? area.top() + 4
+                                : area.center().y() - metrics.height() / 2;
+        // Within the selected text, and on the face right of it.
+        const QRectF selected(area.left() + 6, lineTop + 2, textWidth - 8, metrics.height() - 4);
+        const QPointF face(area.left() + textWidth + 40, lineTop + metrics.height() / 2.0);
+        const Picture picture = Grab(c.shown);
+        std::map<QRgb, int> counts;
+        for (int y = qRound(selected.top() * picture.ratio); y < qRound(selected.bottom() * picture.ratio);
+             ++y) {
+            for (int x = qRound(selected.left() * picture.ratio);
+                 x < qRound(selected.right() * picture.ratio); ++x) {
+                ++counts[picture.image.pixel(x, y) | 0xFF000000u];
+            }
+        }
+        ASSERT_FALSE(counts.empty());
+        const QRgb selection =
+            std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        const QRgb faceColor = picture.At(face);
+        EXPECT_GE(ContrastRatio(selection, faceColor), 2.0)
+            << "selection " << Hex(selection) << " on the face " << Hex(faceColor);
+        EXPECT_GE(picture.Brightest(selected), 0xC0);
+        c.shown->hide();
+    }
 }
 
 TEST_F(DarkStyleTest, ListRowsKeepTheHighlightOnTheLastSelectedRow) {

@@ -232,6 +232,8 @@ TEST_F(DialogCommandsTest, TheBookmarkCommandInsertsAtTheCursorOrNothingWithoutA
     EXPECT_EQ(boxes.back().content, app->GetResString(StringId::BookmarkIdFailed));
 }
 
+// The list stands over the main window (centred on it, with the program's icon) and moves the view's
+// cursor.
 TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     ChuniChartBookmark b;
     b.id[0] = 1;
@@ -239,10 +241,12 @@ TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     b.caption = u"ラスト";
     C().bookmarks.push_back(b);
     int32_t cursor = -1;
-    bool ownerless = false;
+    QWidget* owner = nullptr;
+    bool icon = false;
     ModalScript script;
     script.Then<CDialogEditBookmarks>([&](CDialogEditBookmarks& list) {
-        ownerless = list.parentWidget() == nullptr;
+        owner = list.parentWidget();
+        icon = !list.windowIcon().isNull() && !list.Frame()->Core().ComputeLayout().icon.IsEmpty();
         const QRect row = list.List()->visualRect(list.Model()->index(0, 0));
         QTest::mouseClick(list.List()->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         cursor = S().cursorTick;
@@ -250,7 +254,8 @@ TEST_F(DialogCommandsTest, TheBookmarkListOpensOnTheViewAndMovesItsCursor) {
     });
     ASSERT_TRUE(Run(CommandId::EditBookmarks));
     ASSERT_TRUE(script.Finished());
-    EXPECT_TRUE(ownerless);
+    EXPECT_EQ(owner, &Frame());
+    EXPECT_TRUE(icon);
     EXPECT_EQ(cursor, 5760);
 }
 

@@ -2,6 +2,7 @@
 // offscreen: their states, the real clipboard, export files, the split view, the tool-bar controls and
 // their customisation, the visible-note-kinds pane and the guide.
 
+#include "app/CDialogTovalundToolbarSliderButtonAdjust.h"
 #include "app/CPaneNoteFilter.h"
 #include "app/QtClipboard.h"
 #include "app/ToolbarControls.h"
@@ -487,12 +488,12 @@ TEST_F(FrameCommandsTest, TwoCopiesOfTheRateSliderStayInStepWithOneNotificationP
     } typed[] = {{"1.3", 130}, {"9", 150}, {"fast", 50}};
     for (const auto& c : typed) {
         SCOPED_TRACE(c.text);
-        rate->adjustPresenter = [&](SliderAdjustDialog& dialog) {
+        rate->adjustPresenter = [&](CDialogTovalundToolbarSliderButtonAdjust& dialog) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("再生速度変更"));
             dialog.Edit()->setText(QString::fromUtf8(c.text));
             EXPECT_EQ(dialog.Slider()->value(), c.expected);
             dialog.accept();
-            return int{QDialog::Accepted};
+            return int{DialogResult::Ok};
         };
         const int before = notifications;
         rate->OpenAdjustDialog(copies[0]);
@@ -513,10 +514,10 @@ TEST_F(FrameCommandsTest, TwoCopiesOfTheRateSliderStayInStepWithOneNotificationP
     EXPECT_EQ(GetAppState().PlaybackRate, 60);
     copies[upright]->setValue(50);
 
-    rate->adjustPresenter = [](SliderAdjustDialog& dialog) {
+    rate->adjustPresenter = [](CDialogTovalundToolbarSliderButtonAdjust& dialog) {
         EXPECT_EQ(dialog.Edit()->text(), QStringLiteral("0.50"));
         dialog.Edit()->setText(QStringLiteral("1.2"));
-        return int{QDialog::Rejected};
+        return int{DialogResult::Cancel};
     };
     rate->OpenAdjustDialog(copies[0]);
     EXPECT_EQ(GetAppState().PlaybackRate, 50); // cancelled: nothing changes

@@ -98,6 +98,28 @@ protected:
     CPaneFrontView* pane = nullptr;
 };
 
+// At its narrowest the pane still shows every height label whole: as much of the labels' green as the
+// wide pane shows (labels cut at the pane's left edge kept only their last "0").
+TEST_F(FrontViewPaneTest, ItsHeightLabelsStayWholeAtItsNarrowestWidth) {
+    const auto labelInk = [&] {
+        const QImage image = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += c.green() > c.red() + 64 && c.green() > c.blue() + 64 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    pane->resize(pane->width(), 300);
+    const int wide = labelInk();
+    ASSERT_GT(wide, 100);
+    pane->resize(pane->minimumWidth(), 300);
+    ASSERT_EQ(pane->width(), pane->minimumWidth());
+    EXPECT_GE(labelInk(), wide * 9 / 10) << "at " << pane->width() << " pixels";
+}
+
 TEST_F(FrontViewPaneTest, MovingTheEditCursorRepaintsTheShownPaneAtTheNewTick) {
     // A crush whose relay lies at tick 1920: drawn filled when the cursor is there.
     Crush(960, 4, 4, 140, {{LongAttribute::ST, 1920}, {LongAttribute::EN, 2880}});

@@ -2,6 +2,9 @@
 
 #include "tests/app/AppFixture.h"
 
+#include "app/CaptionBar.h"
+#include "app/CustomWindowFrame.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
@@ -109,6 +112,21 @@ TEST_F(MessageBoxTest, ButtonsComeInOrderRightAlignedUnderTheText) {
     EXPECT_EQ(box.InstructionControl()->x() - origin.x(), m.textLeft);
     EXPECT_LT(box.InstructionControl()->y(), content->y());
     EXPECT_FALSE(box.CanBeCancelled());
+}
+
+// A caption longer than the box is wide widens the box for its whole title; the buttons stay one margin
+// from its right edge.
+TEST_F(MessageBoxTest, ALongCaptionWidensTheBoxAndTheButtonsKeepToItsRight) {
+    const std::u16string caption = u"とても長いキャプションの文字列がここにあってメッセージ ボックスより広い";
+    CTovalundMessageBox box(u"短い本文", u"", caption, CommonButton::Ok | CommonButton::Cancel, 0);
+    UseProgramCaptions(box);
+    box.BuildLayout();
+    const auto& m = box.LayoutMetrics();
+    const FrameLayout layout = box.Frame()->Core().ComputeLayout();
+    const QFontMetrics metrics(box.font(), box.Frame()->Caption());
+    EXPECT_EQ(metrics.elidedText(box.windowTitle(), Qt::ElideRight, layout.title.Width()), box.windowTitle());
+    ASSERT_EQ(box.Buttons().size(), 2u);
+    EXPECT_EQ(box.Buttons().back()->geometry().right() + 1 + m.margin, box.contentsRect().right() + 1);
 }
 
 TEST_F(MessageBoxTest, LongTextWrapsAtTheMaximumWidthAndShortTextHasTheMinimum) {

@@ -10,11 +10,13 @@
 #include "audio/CPlaybackEngine.h"
 #include "chart/NoteCodes.h"
 #include "tests/audio/AudioTestSupport.h"
+#include "tests/audio/ClickTrack.h"
 
 #include <QAction>
 #include <QKeySequence>
 
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -109,24 +111,32 @@ TEST_F(PlaybackAppTest, StartUpOpensTheSamplesBesideTheProgramAndSetsTheVolumes)
     }
 }
 
-TEST_F(PlaybackAppTest, AnOpenedChartsMusicIsDecodedForItsWaveform) {
-    const auto samples = std::vector<float>(4410, 0.25f);
+TEST_F(PlaybackAppTest, AnOpenedChartsMusicIsDecodedForItsWaveformAndItsTempoFound) {
+    // A click track at 120 BPM after a lead-in of 0.7 s.
+    const auto samples = MakeClickTrack(120.0, 0.7, 20.0);
     ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", samples, 44100, AudioFileType::Wav));
     const auto chart = WriteChart(u"music.wav");
     ASSERT_TRUE(Start({Utf8ToWide(chart.string())}));
     const WaveformData& waveform = Doc().waveform;
     EXPECT_FLOAT_EQ(waveform.halfRate, 22050.0f);
-    ASSERT_EQ(waveform.samples.size(), 2 * samples.size());
-    EXPECT_NEAR(waveform.samples[100], 0.25f, 1e-3f);
-    EXPECT_EQ(waveform.samples[samples.size() + 100], 0.0f); // the second half stays empty
+    EXPECT_EQ(waveform.SampleRate(), 44100);
+    EXPECT_EQ(waveform.source, dir / "music.wav");
+    ASSERT_EQ(waveform.Frames(), samples.size());
+    EXPECT_EQ(waveform.length, 2 * samples.size());
+    const size_t click = static_cast<size_t>(0.7 * 44100) + 20;
+    EXPECT_NEAR(waveform.Entry(click), samples[click], 1e-3f);
+    EXPECT_EQ(waveform.Entry(samples.size() + click), 0.0f); // the second half is silence
 
-    // The tempo analysis runs on it and shows its four best proposals.
+    // The tempo analysis runs on it: its box names the click track's tempo first.
     Pump();
     ASSERT_TRUE(Frame().Action(CommandId::AnalyzeBpm)->isEnabled());
     Frame().Action(CommandId::AnalyzeBpm)->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].instruction, u"BPM 自動解析結果");
     EXPECT_EQ(std::count(boxes[0].content.begin(), boxes[0].content.end(), u'#'), 4);
+    const std::u16string first = boxes[0].content.substr(0, boxes[0].content.find(u'\n'));
+    ASSERT_EQ(first.substr(0, 4), u"#1: ") << WideToUtf8(boxes[0].content);
+    EXPECT_NEAR(std::stoi(WideToUtf8(first.substr(4))), 120, 1) << WideToUtf8(first);
     EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Information);
 
     // Without music it says so.
@@ -135,6 +145,37 @@ TEST_F(PlaybackAppTest, AnOpenedChartsMusicIsDecodedForItsWaveform) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].content, u"音源が読み込まれていません");
     EXPECT_EQ(boxes[1].icon, MessageBoxIcon::Error);
+}
+
+// The first Play of an opened chart plays the samples its document decoded at the opening: nothing is
+// decoded again and no second copy is made; the run has let go of them once it stops.
+TEST_F(PlaybackAppTest, TheFirstPlaySharesTheSamplesTheDocumentHolds) {
+    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(44100 * 2, 0.25f), 44100,
+                                   AudioFileType::Wav));
+    RecordingOutput* output = nullptr;
+    makeAudioOutput = [&output] {
+        auto recording = std::make_unique<RecordingOutput>();
+        output = recording.get();
+        return recording;
+    };
+    ASSERT_TRUE(StartObserved({Utf8ToWide(WriteChart(u"music.wav").string())}));
+    ASSERT_NE(output, nullptr);
+    const std::shared_ptr<const DecodedMusic> held = Doc().waveform.music;
+    ASSERT_NE(held, nullptr);
+
+    Frame().Action(CommandId::PlayFromStart)->trigger();
+    EXPECT_TRUE(app->PlaybackEngine().IsPlaying());
+    EXPECT_FALSE(app->PlaybackEngine().IsDecodingMusic());
+    EXPECT_EQ(output->music, held);
+    ASSERT_TRUE(PumpUntil([&] { return S().playing; }));
+    ASSERT_GE(observed.size(), 2u);
+    EXPECT_EQ(observed[0], PlaybackNotifyCode::MusicPrepared);
+    EXPECT_EQ(observed[1], PlaybackNotifyCode::Started);
+
+    Frame().Action(CommandId::PlayFromCursor)->trigger(); // stops
+    EXPECT_FALSE(app->PlaybackEngine().IsPlaying());
+    EXPECT_EQ(output->music, nullptr);
+    EXPECT_EQ(held.use_count(), 2) << "the document's record and this test";
 }
 
 TEST_F(PlaybackAppTest, SpacePlaysFromTheCursorAndStopsAndCtrlSpaceStartsOver) {

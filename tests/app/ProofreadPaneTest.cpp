@@ -250,7 +250,6 @@ TEST_F(ProofreadPaneTest, RowsShowPositionKindLaneWidthAndMessageInTheirColumns)
     EXPECT_EQ(headings, (QStringList{QStringLiteral("拍"), QStringLiteral("種別"), QStringLiteral("X"),
                                      QStringLiteral("幅"), QStringLiteral("問題")}));
     EXPECT_EQ(List().columnWidth(0), 60);
-    EXPECT_EQ(List().columnWidth(1), 80);
     EXPECT_EQ(List().columnWidth(2), 40);
     EXPECT_EQ(List().columnWidth(3), 40);
     // The message column fits its longest message.
@@ -264,6 +263,48 @@ TEST_F(ProofreadPaneTest, RowsShowPositionKindLaneWidthAndMessageInTheirColumns)
         EXPECT_TRUE(model.index(0, column).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight) << column;
     }
     EXPECT_TRUE(model.index(0, 4).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft);
+}
+
+// Every kind label shows whole in the kind column, as the rows draw it (one line, cut with an ellipsis two
+// pixels inside the cell): the air pieces' labels were cut to "A-CRUSH ..." alike.
+TEST_F(ProofreadPaneTest, NoKindLabelIsCutInTheKindColumn) {
+    using LA = decltype(LongAttribute::N);
+    const struct {
+        int32_t kind;
+        LA role;
+    } notes[] = {
+        {NoteKind::TAP, LongAttribute::N},       {NoteKind::ExTAP, LongAttribute::N},
+        {NoteKind::FLICK, LongAttribute::N},     {NoteKind::DAMAGE, LongAttribute::N},
+        {NoteKind::HOLD, LongAttribute::BG},     {NoteKind::HOLD, LongAttribute::EN},
+        {NoteKind::HOLD, LongAttribute::N},      {NoteKind::SLIDE, LongAttribute::BG},
+        {NoteKind::SLIDE, LongAttribute::ST},    {NoteKind::SLIDE, LongAttribute::LC},
+        {NoteKind::SLIDE, LongAttribute::CC},    {NoteKind::SLIDE, LongAttribute::EN},
+        {NoteKind::SLIDE, LongAttribute::N},     {NoteKind::AIR, LongAttribute::N},
+        {NoteKind::AIRHOLD, LongAttribute::BG},  {NoteKind::AIRHOLD, LongAttribute::ST},
+        {NoteKind::AIRHOLD, LongAttribute::EX},  {NoteKind::AIRHOLD, LongAttribute::N},
+        {NoteKind::AIRSLIDE, LongAttribute::BG}, {NoteKind::AIRSLIDE, LongAttribute::ST},
+        {NoteKind::AIRSLIDE, LongAttribute::LC}, {NoteKind::AIRSLIDE, LongAttribute::EN},
+        {NoteKind::AIRSLIDE, LongAttribute::N},  {NoteKind::AIRCRUSH, LongAttribute::BG},
+        {NoteKind::AIRCRUSH, LongAttribute::ST}, {NoteKind::AIRCRUSH, LongAttribute::LC},
+        {NoteKind::AIRCRUSH, LongAttribute::EN}, {NoteKind::AIRCRUSH, LongAttribute::N},
+        {NoteKind::CLICK, LongAttribute::N},
+    };
+    Doc().findings.clear();
+    int32_t tick = 0;
+    for (const auto& n : notes) {
+        Doc().findings.push_back({Root(n.kind, n.role, tick += 480, 0, 4), 8});
+    }
+    Pane().BindDocument(&Doc());
+    Pane().UpdateList();
+    ASSERT_EQ(Rows(), static_cast<int>(std::size(notes)));
+    const QFontMetricsF metrics(List().font());
+    for (int row = 0; row < Rows(); ++row) {
+        const QString label = Row(row)[1];
+        SCOPED_TRACE(label.toStdString());
+        const QRect cell = List().visualRect(List().model()->index(row, 1));
+        EXPECT_EQ(metrics.elidedText(label, Qt::ElideRight, cell.width() - 4).toStdString(),
+                  label.toStdString());
+    }
 }
 
 TEST_F(ProofreadPaneTest, AnEmptyListShowsItsOneRowAndADoubleClickOnItDoesNothing) {

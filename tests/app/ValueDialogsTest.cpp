@@ -83,6 +83,9 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
     const std::u16string enterNumber = app->GetResString(StringId::EnterNumber);
     const std::u16string fixedNumber = u"実数値を入力してください。";
     const std::u16string fixedMinimum = u"0.125 以上の値を入力してください。";
+    // Beyond the float range a factor reads as infinite: refused, naming the largest one taken.
+    const std::u16string largestFactor = u"340282346638528859811704183484516925440";
+    const std::u16string belowLargest = largestFactor + u" 以下の値を入力してください。";
     struct Case {
         Kind kind;
         const char* text;
@@ -111,6 +114,9 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
         {Kind::TimeScale, "2x", std::nullopt, fixedNumber},
         {Kind::TimeScale, "0.125", 0.125f, {}},
         {Kind::TimeScale, "1000", 1000.0f, {}},
+        {Kind::TimeScale, "340282346638528859811704183484516925440", 3.4028234664e38f, {}},
+        {Kind::TimeScale, "340282366920938463463374607431768211456", std::nullopt, belowLargest},
+        {Kind::TimeScale, "99999999999999999999999999999999999999999999999999", std::nullopt, belowLargest},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Name(c.kind)) + " \"" + c.text + "\"");

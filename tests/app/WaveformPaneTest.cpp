@@ -73,7 +73,7 @@ protected:
         ASSERT_EQ(pane->BoundView(), &View());
         ASSERT_GE(pane->height(), 540);
         ASSERT_GE(pane->width(), 100);
-        ASSERT_FALSE(Doc().waveform.samples.empty());
+        ASSERT_FALSE(Doc().waveform.Empty());
     }
     void TearDown() override { Quit(); }
 

@@ -4,6 +4,7 @@
 #include "audio/AudioFileDecoder.h"
 #include "audio/AudioFileWriter.h"
 #include "audio/CAudioDecoder.h"
+#include "tests/editor/FakeServices.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,40 @@ size_t Mp3FrameLength(const std::string& bytes, size_t at) {
     return rate == 0 ? 0 : static_cast<size_t>(144000 * bitrate / rate + ((b2 >> 1) & 1));
 }
 
+// Writes mono samples as a WAV file of the given sample format.
+bool WriteWav(const std::filesystem::path& path, const std::vector<float>& samples, int32_t rate,
+              int format) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        return false;
+    }
+    const auto frames = static_cast<sf_count_t>(samples.size());
+    const bool written = sf_writef_float(file, samples.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
+// The clicks of `ClickTrack` at another sample rate.
+std::vector<float> ClickTrackAt(int32_t rate) {
+    std::vector<float> track(static_cast<size_t>(rate) * 3, 0.0f);
+    for (int64_t at : kClicks) {
+        const int64_t first = at * rate / kRate;
+        for (int64_t i = 0; i < 200 * rate / kRate; ++i) {
+            track[static_cast<size_t>(first + i)] = (i * kRate / rate / 10) % 2 == 0 ? 0.8f : -0.8f;
+        }
+    }
+    return track;
+}
+
+// Where the samples of a WAV file's data chunk begin.
+size_t WavDataStart(const std::string& bytes) {
+    const size_t at = bytes.find("data", 12);
+    return at == std::string::npos ? bytes.size() : at + 8;
+}
+
 } // namespace
 
 TEST(AudioDecoding, OneClickTrackInEveryFormatHasItsClicksAtTheSameFrames) {
@@ -98,8 +133,74 @@ TEST(AudioDecoding, OneClickTrackInEveryFormatHasItsClicksAtTheSameFrames) {
         // The waveform record puts them at the same entries.
         WaveformData waveform;
         ASSERT_TRUE(DecodeWaveform(path, waveform)) << name;
-        const auto entries = Onsets(waveform.samples, waveform.samples.size() / 2);
-        EXPECT_EQ(entries, onsets) << name;
+        ASSERT_NE(waveform.music, nullptr) << name;
+        EXPECT_EQ(waveform.source, path) << name;
+        EXPECT_EQ(Onsets(waveform.music->samples, waveform.Frames()), onsets) << name;
+    }
+}
+
+// Files of the kinds users bring: each decodes at its own rate with its clicks at their times, or, when
+// there is nothing to decode, leaves the record empty (the chart then plays without music).
+TEST(AudioDecoding, OddFilesDecodeAtTheirOwnRateOrNotAtAll) {
+    TempDir dir;
+    ASSERT_TRUE(WriteWav(dir / "full.wav", ClickTrack(), kRate, SF_FORMAT_PCM_16));
+    const std::string full = TempDir::Read(dir / "full.wav");
+    const size_t data = WavDataStart(full);
+    ASSERT_LT(data, full.size());
+    ASSERT_TRUE(WriteMonoAudioFile(dir / "track.mp3", ClickTrack(), kRate, AudioFileType::Mp3));
+    const std::string mp3 = TempDir::Read(dir / "track.mp3");
+    // An ID3v2.4 tag of 20000 bytes (as cover art makes them) with a footer, and an ID3v2.3 tag in front.
+    const std::string tag24 = std::string("ID3\x04\x00\x10\x00\x01\x1C\x20", 10) + std::string(20000, 'x') +
+                              std::string("3DI\x04\x00\x10\x00\x01\x1C\x20", 10);
+    const std::string tag23 = std::string("ID3\x03\x00\x00\x00\x00\x01\x00", 10) + std::string(128, '\0');
+
+    struct Case {
+        std::string name;
+        std::filesystem::path path;
+        bool decodes;
+        int32_t rate;
+        double seconds; // decoded length
+        size_t clicks;  // the first clicks found at their times
+        double tolerance;
+    };
+    std::vector<Case> cases;
+    ASSERT_TRUE(WriteWav(dir / "u8.wav", ClickTrack(), kRate, SF_FORMAT_PCM_U8));
+    cases.push_back({"8-bit WAV", dir / "u8.wav", true, kRate, 3.0, 4, 0.001});
+    ASSERT_TRUE(WriteWav(dir / "96k.wav", ClickTrackAt(96000), 96000, SF_FORMAT_PCM_24));
+    cases.push_back({"96 kHz 24-bit WAV", dir / "96k.wav", true, 96000, 3.0, 4, 0.001});
+    // Half its samples missing: what is there plays.
+    cases.push_back({"truncated WAV", dir.Write("cut.wav", full.substr(0, data + kRate * 2 * 3 / 2)), true,
+                     kRate, 1.5, 2, 0.001});
+    cases.push_back(
+        {"header-only WAV", dir.Write("header.wav", full.substr(0, data)), false, 0, 0.0, 0, 0.0});
+    cases.push_back({"MP3 behind two ID3 tags", dir.Write("tagged.mp3", tag23 + tag24 + mp3), true, kRate,
+                     3.0, 4, 0.001});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaveformData waveform;
+        ASSERT_EQ(CAudioDecoder().DecodeAudioFile(c.path, waveform), c.decodes);
+        if (!c.decodes) {
+            EXPECT_TRUE(waveform.Empty());
+            EXPECT_EQ(waveform.music, nullptr);
+            continue;
+        }
+        EXPECT_EQ(waveform.SampleRate(), c.rate);
+        EXPECT_EQ(waveform.halfRate, static_cast<float>(c.rate / 2));
+        EXPECT_NEAR(static_cast<double>(waveform.Frames()) / c.rate, c.seconds, 0.05);
+        std::vector<int64_t> onsets;
+        const auto& samples = waveform.music->samples;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            if (std::fabs(samples[i]) > 0.3f) {
+                onsets.push_back(static_cast<int64_t>(i));
+                i += static_cast<size_t>(c.rate / 4);
+            }
+        }
+        ASSERT_EQ(onsets.size(), c.clicks);
+        for (size_t i = 0; i < onsets.size(); ++i) {
+            EXPECT_NEAR(static_cast<double>(onsets[i]) / c.rate, static_cast<double>(kClicks[i]) / kRate,
+                        c.tolerance)
+                << "click " << i;
+        }
     }
 }
 
@@ -154,16 +255,19 @@ TEST(AudioDecoding, WaveformRecordOfAStereoFile) {
     WaveformData waveform;
     ASSERT_TRUE(CAudioDecoder().DecodeAudioFile(path, waveform));
     EXPECT_EQ(waveform.halfRate, 22050.0f);
-    ASSERT_EQ(waveform.samples.size(), 2000u);
+    EXPECT_EQ(waveform.SampleRate(), 44100);
     EXPECT_EQ(waveform.length, 2000u);
+    // The frames are kept once; the second half of the entries reads as silence.
+    ASSERT_EQ(waveform.Frames(), 1000u);
     for (size_t i = 0; i < 1000; ++i) {
-        ASSERT_EQ(waveform.samples[i], i % 2 == 0 ? 0.0f : 0.375f) << i;
-        ASSERT_EQ(waveform.samples[1000 + i], 0.0f) << 1000 + i;
+        ASSERT_EQ(waveform.Entry(i), i % 2 == 0 ? 0.0f : 0.375f) << i;
+        ASSERT_EQ(waveform.Entry(1000 + i), 0.0f) << 1000 + i;
     }
+    EXPECT_EQ(waveform.Entry(5000), 0.0f);
     // A cap keeps the beginning.
     ASSERT_TRUE(DecodeWaveform(path, waveform, 100));
-    EXPECT_EQ(waveform.samples.size(), 200u);
-    EXPECT_EQ(waveform.samples[1], 0.375f);
+    EXPECT_EQ(waveform.length, 200u);
+    EXPECT_EQ(waveform.Entry(1), 0.375f);
 }
 
 TEST(AudioDecoding, FilesThatCannotBeDecodedLeaveTheRecordEmpty) {
@@ -183,14 +287,14 @@ TEST(AudioDecoding, FilesThatCannotBeDecodedLeaveTheRecordEmpty) {
         {"MP3 name over noise", dir.Write("noise.mp3", std::string(4096, '\x37'))},
     };
     for (const Case& c : cases) {
-        WaveformData waveform;
-        waveform.halfRate = 1.0f;
-        waveform.samples.assign(10, 1.0f);
-        waveform.length = 10;
+        WaveformData waveform = WaveformOf(std::vector<float>(10, 1.0f), 2, dir / "before.wav");
+        ASSERT_FALSE(waveform.Empty());
         EXPECT_FALSE(CAudioDecoder().DecodeAudioFile(c.path, waveform)) << c.name;
-        EXPECT_TRUE(waveform.samples.empty()) << c.name;
+        EXPECT_TRUE(waveform.Empty()) << c.name;
+        EXPECT_EQ(waveform.music, nullptr) << c.name;
         EXPECT_EQ(waveform.length, 0u) << c.name;
         EXPECT_EQ(waveform.halfRate, 0.0f) << c.name;
+        EXPECT_TRUE(waveform.source.empty()) << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // sets, so every step sees exactly the time the test chooses.
 
 #include "audio/AudioFileWriter.h"
+#include "audio/CAudioDecoder.h"
 #include "audio/CPlaybackEngine.h"
 #include "chart/JudgePoint.h"
 #include "editor/CTovalundDoc.h"
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -40,6 +43,15 @@ protected:
         Chart().AddBPMChange(e);
     }
     void Play(int32_t tick, float rate = 1.0f) { doc->StartPlayback(tick, rate); }
+    // The document decodes the music its chart names, as the editor does when it opens a chart.
+    void HoldMusic() { ASSERT_TRUE(DecodeWaveform(doc->MusicPath(), doc->waveform)); }
+    // Waits (bounded) until the engine has no decoding under way.
+    bool DecodingDone() {
+        for (int i = 0; i < 2000 && engine->IsDecodingMusic(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return !engine->IsDecodingMusic();
+    }
 
     // The output frame of a chart time, worked out apart from the engine: from the frame at which the
     // run's start sounds, at the rate.
@@ -312,7 +324,13 @@ TEST_F(EngineTest, LinkedPlaysSilentlyAndFollows) {
     state.Metronome = true;
     AddTap(0);
     AddTap(480);
+    // Music the document does not hold: the simulator plays it, the run here follows at once.
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "music.wav", std::vector<float>(4410, 0.25f), 44100, AudioFileType::Wav));
+    doc->SetPathName(dir / "chart.tvxc");
+    Chart().header.musicFile = u"music.wav";
     Play(0);
+    EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{4, 1}));
     EXPECT_TRUE(engine->IsLinked());
     ASSERT_TRUE(StepAt(0.6));
     EXPECT_TRUE(output.starts.empty());
@@ -341,6 +359,7 @@ TEST_F(EngineTest, MusicStartsAtTheOffsetAtItsRate) {
         Chart().header.musicFile = u"sound\\music.wav";
         Chart().header.musicOffset = c.offset;
         AddTap(480);
+        HoldMusic();
         output.musicStarts.clear();
         Play(c.start, c.rate);
         ASSERT_TRUE(engine->HasMusic());
@@ -358,25 +377,123 @@ TEST_F(EngineTest, MusicStartsAtTheOffsetAtItsRate) {
     }
 }
 
-TEST_F(EngineTest, MusicIsKeptForTheSameDocumentOnly) {
+// The run plays the samples the document decoded when it was opened: the same memory, no decoding and no
+// copy of its own, and nothing of them kept once the run is over.
+TEST_F(EngineTest, TheRunPlaysTheDocumentsOwnSamples) {
     ASSERT_TRUE(
         WriteMonoAudioFile(dir / "music.wav", std::vector<float>(4410, 0.25f), 44100, AudioFileType::Wav));
     doc->SetPathName(dir / "chart.tvxc");
     Chart().header.musicFile = u"music.wav";
     AddTap(0);
-    Play(0);
-    engine->Stop();
-    Play(0);
-    engine->Stop();
-    EXPECT_EQ(output.musicLoads, 1) << "decoded once";
+    HoldMusic();
+    const std::shared_ptr<const DecodedMusic> held = doc->waveform.music;
+    for (int run = 0; run < 2; ++run) {
+        sink.Clear();
+        Play(0);
+        EXPECT_FALSE(engine->IsDecodingMusic());
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{4, 1})) << "prepared and started at once";
+        EXPECT_EQ(output.music, held) << "run " << run;
+        ASSERT_TRUE(StepAt(0.0));
+        ASSERT_EQ(output.musicStarts.size(), static_cast<size_t>(run + 1));
+        engine->Stop();
+        EXPECT_EQ(output.music, nullptr);
+        EXPECT_EQ(held.use_count(), 2) << "the document's record and this test hold them, no one else";
+    }
+    // Another document: its own music, or none; a chart never saved plays without.
     CTovalundDoc other(services);
     engine->BindDocument(&other);
-    EXPECT_FALSE(engine->HasMusic());
-    EXPECT_EQ(output.music, nullptr);
-    // A chart that was never saved plays without music.
     engine->Play(0, 1.0f);
     EXPECT_FALSE(engine->HasMusic());
+    EXPECT_FALSE(engine->IsDecodingMusic());
+    EXPECT_EQ(output.music, nullptr);
     engine->ReleaseDocument(&other, false);
+    // The document goes: the engine keeps nothing of its samples.
+    doc.reset();
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+// Music the document does not hold (it could not be read when the chart was opened, or the chart moved
+// since) is decoded away from the caller: the run is started at once and holds at its start until the
+// samples are there; the next run finds them decoded.
+TEST_F(EngineTest, MusicTheDocumentDoesNotHoldIsDecodedBesideTheRun) {
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "music.wav", std::vector<float>(88200, 0.25f), 44100, AudioFileType::Wav));
+    struct Case {
+        const char* name;
+        bool heldElsewhere; // the record holds music of another file
+    };
+    for (const Case& c : {Case{"nothing held", false}, Case{"another file held", true}}) {
+        SCOPED_TRACE(c.name);
+        doc = std::make_unique<CTovalundDoc>(services);
+        doc->SetPathName(dir / "chart.tvxc");
+        Chart().header.musicFile = u"music.wav";
+        Chart().header.musicOffset = 0.25;
+        AddTap(0);
+        if (c.heldElsewhere) {
+            doc->waveform = WaveformOf(std::vector<float>(100, 0.5f), 44100, dir / "old.wav");
+        }
+        output.musicStarts.clear();
+        output.clock = 1000;
+        sink.Clear();
+        Play(0);
+        EXPECT_TRUE(engine->IsPlaying());
+        // Started, at the start: the music is not prepared yet.
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1, 3}));
+        ASSERT_TRUE(DecodingDone());
+        // The first step after the decoding begins the run where the clock then stands.
+        output.clock = 50000;
+        ASSERT_TRUE(timer->Fire());
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{1, 3, 4}));
+        ASSERT_TRUE(engine->HasMusic());
+        ASSERT_NE(output.music, nullptr);
+        EXPECT_EQ(output.music->samples.size(), 88200u);
+        EXPECT_EQ(engine->GetStartFrame(), 50000 + std::llround(CPlaybackEngine::kStartLeadSeconds * 44100));
+        EXPECT_DOUBLE_EQ(engine->GetEndTime(), 2.25) << "the offset and the two seconds of music";
+        ASSERT_TRUE(StepAt(0.3));
+        ASSERT_EQ(output.musicStarts.size(), 1u);
+        EXPECT_EQ(output.musicStarts[0].frame, Expected(0.25, 0.0, 1.0));
+        EXPECT_EQ(output.musicStarts[0].position, 0.0);
+        engine->Stop();
+
+        // Decoded once: the next run has it at once.
+        const auto decoded = output.musicLoads;
+        sink.Clear();
+        Play(0);
+        EXPECT_FALSE(engine->IsDecodingMusic());
+        EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{4, 1}));
+        EXPECT_EQ(output.musicLoads, decoded + 1);
+        engine->Stop();
+    }
+    // Once the document holds that file, its samples play and the engine's own go.
+    HoldMusic();
+    Play(0);
+    EXPECT_EQ(output.music, doc->waveform.music);
+    engine->Stop();
+}
+
+// A run stopped while its music is still being decoded reports "stopped" and leaves nothing behind; a
+// file that cannot be decoded plays the chart without music.
+TEST_F(EngineTest, RunsWaitingForMusicStopAndFallBackToSilence) {
+    doc->SetPathName(dir / "chart.tvxc");
+    Chart().header.musicFile = u"noise.wav";
+    dir.Write("noise.wav", std::string(4096, '\x37'));
+    AddTap(0);
+    Play(0);
+    EXPECT_TRUE(engine->IsPlaying());
+    sink.Clear();
+    engine->Stop();
+    EXPECT_FALSE(engine->IsPlaying());
+    EXPECT_EQ(sink.Codes(), (std::vector<int32_t>{2}));
+
+    Play(0);
+    ASSERT_TRUE(DecodingDone());
+    ASSERT_TRUE(timer->Fire()); // begins the run, without music
+    EXPECT_FALSE(engine->HasMusic());
+    EXPECT_EQ(output.music, nullptr);
+    RunToEnd(16);
+    EXPECT_TRUE(output.musicStarts.empty());
+    EXPECT_EQ(output.StartsOf(MixerChannel::Hit).size(), 1u);
+    EXPECT_FALSE(engine->IsPlaying());
 }
 
 TEST_F(EngineTest, VolumesFromTheSettings) {

@@ -102,11 +102,18 @@ TEST(PlaybackTimeline, SilentPiecesOfLongNotes) {
     auto late = Note(NoteKind::AIRSLIDE, LongAttribute::BG, 100);
     Child(late, Note(NoteKind::AIRSLIDE, LongAttribute::EN, 2000));
     chart->AddNote(late);
+    // The raw AIR-CRUSH code an old file or a plug-in may leave is a long note too; a kind that is no long
+    // note sounds whatever its role says.
+    auto raw = Note(NoteKind::AIRCRUSH_WITHOUT_AT, LongAttribute::BG, 2400);
+    Child(raw, Note(NoteKind::AIRCRUSH_WITHOUT_AT, LongAttribute::LC, 2640));
+    Child(raw, Note(NoteKind::AIRCRUSH_WITHOUT_AT, LongAttribute::EX, 2880));
+    chart->AddNote(raw);
+    chart->AddNote(Note(NoteKind::TAP, LongAttribute::CC, 3000));
     PlaybackTimelineOptions options;
     options.startTick = 200;
     std::vector<PlaybackEvent> events;
     AddNoteSoundEvents(*chart, chart->notes, options.startTick, events);
-    EXPECT_EQ(SoundTicks(events), (std::vector<int32_t>{240, 960, 1200, 2000}));
+    EXPECT_EQ(SoundTicks(events), (std::vector<int32_t>{240, 960, 1200, 2000, 2400, 3000}));
 }
 
 TEST(PlaybackTimeline, AirCrushSounds) {

@@ -4,6 +4,7 @@
 // sound and every start is a rising edge. These tests take seconds and run one at a time.
 
 #include "audio/AudioFileWriter.h"
+#include "audio/CAudioDecoder.h"
 #include "audio/CPlaybackEngine.h"
 #include "audio/SdlAudioOutput.h"
 #include "editor/CTovalundDoc.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -127,6 +129,8 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
         chart.AddNote(Note(NoteKind::TAP, LongAttribute::N, tick));
         ticks.push_back(tick);
     }
+    // The document holds its music, as after opening the chart.
+    ASSERT_TRUE(DecodeWaveform(doc.MusicPath(), doc.waveform));
 
     engine.BindDocument(&doc);
     engine.Play(0, rate);
@@ -167,6 +171,114 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, RealtimePlayback, ::testing::Values(1.0f, 0.5f),
                          [](const auto& info) { return info.param == 1.0f ? "Normal" : "Half"; });
+
+// From the cursor in the middle of a chart that turns from 4/4 to 3/4 and changes its tempo, with the
+// metronome on: every click and hit from the cursor on, and the music from its place, start on their
+// frames; nothing before the cursor sounds. Once with the music the document holds, once with music it
+// does not hold, decoded beside the run (whose start then waits for it).
+TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
+    TempDir dir;
+    const auto raw = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY");
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(kRate * 5, 0.0625f), kRate,
+                                   AudioFileType::Wav));
+    // 150 BPM, 3/4 from measure 2 (tick 3840; measures of 1440 ticks from then on), 200 BPM from tick 4800.
+    // The cursor stands on the second beat of measure 1.
+    constexpr int32_t kCursor = 2400;
+    std::vector<int32_t> expectedClicks; // beats of 480 ticks: 4/4 up to 3840, then 3/4
+    for (int32_t tick = kCursor; tick <= 3840 + 1440 * 6; tick += 480) {
+        expectedClicks.push_back(tick);
+    }
+
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "music held by the document" : "music decoded beside the run");
+        auto output = SdlAudioOutput::Open(kRate);
+        ASSERT_NE(output, nullptr) << SDL_GetError();
+        RecordingSink sink;
+        AppState state;
+        state.Metronome = true;
+        CPlaybackEngine engine(*output, sink, state);
+        ASSERT_TRUE(engine.OpenHitSample(dir / "hit.wav"));
+        ASSERT_TRUE(engine.OpenClickSample(dir / "click.wav"));
+        engine.UpdateVolumes();
+
+        CTovalundDoc doc;
+        doc.SetPathName(dir / "chart.tvxc");
+        ChuniChart& chart = *doc.chart;
+        chart.header.musicFile = u"music.wav";
+        chart.header.musicOffset = kOffset;
+        AddBpm(chart, 0, 150.0);
+        AddBpm(chart, 4800, 200.0);
+        auto threeFour = Event<ChuniChartEventBeatChange>();
+        threeFour->measure = 2;
+        threeFour->numerator = 3;
+        threeFour->denominator = 4;
+        chart.AddBeatChange(threeFour);
+        std::vector<int32_t> hits;
+        for (int32_t tick = 0; tick <= 7200; tick += 240) {
+            chart.AddNote(Note(NoteKind::TAP, LongAttribute::N, tick));
+            if (tick >= kCursor) {
+                hits.push_back(tick);
+            }
+        }
+        if (held) {
+            ASSERT_TRUE(DecodeWaveform(doc.MusicPath(), doc.waveform));
+        }
+
+        engine.BindDocument(&doc);
+        engine.Play(kCursor, 1.0f);
+        ASSERT_TRUE(engine.IsPlaying());
+        ASSERT_TRUE(sink.WaitFor(7, 30000ms));
+        EXPECT_FALSE(engine.IsPlaying());
+        std::this_thread::sleep_for(100ms);
+        output->Close();
+
+        const double start = chart.TickToSeconds(kCursor);
+        const double endTime = engine.GetEndTime();
+        auto frameOf = [&](int32_t tick) {
+            return engine.GetStartFrame() + std::llround((chart.TickToSeconds(tick) - start) * kRate);
+        };
+        std::vector<int64_t> hitFrames;
+        for (int32_t tick : hits) {
+            hitFrames.push_back(frameOf(tick));
+        }
+        std::vector<int64_t> clickFrames;
+        for (int32_t tick : expectedClicks) {
+            if (chart.TickToSeconds(tick) <= endTime) {
+                clickFrames.push_back(frameOf(tick));
+            }
+        }
+        ASSERT_GE(clickFrames.size(), 10u);
+        // Each click counts its measure and beat in the signature of its measure.
+        std::vector<std::pair<int32_t, int32_t>> counted;
+        for (const PlaybackEvent& e : engine.GetEvents()) {
+            if (e.kind == PlaybackEventKind::MetronomeBeat && e.sounded) {
+                counted.emplace_back(e.measure, e.beat);
+            }
+        }
+        std::vector<std::pair<int32_t, int32_t>> counts;
+        for (size_t i = 0; i < clickFrames.size(); ++i) {
+            const int32_t tick = expectedClicks[i];
+            counts.push_back(tick < 3840 ? std::pair{tick / 1920, tick % 1920 / 480}
+                                         : std::pair{2 + (tick - 3840) / 1440, (tick - 3840) % 1440 / 480});
+        }
+        EXPECT_EQ(counted, counts);
+        const Edges edges = ReadEdges(raw, output->RenderedFrames());
+        ExpectEdges(edges.hits, hitFrames, "hit");
+        ExpectEdges(edges.clicks, clickFrames, "click");
+        // The music, sought to the cursor, starts with the run.
+        ExpectEdges(edges.music, {engine.GetStartFrame()}, "music");
+        const auto codes = sink.Codes();
+        EXPECT_LT(IndexOf(codes, 4), codes.size());
+        EXPECT_LT(IndexOf(codes, 1), IndexOf(codes, 3));
+    }
+}
 
 TEST(RealtimeNoDevice, PlaybackGoesOnSilently) {
     struct Case {

@@ -3,6 +3,7 @@
 
 #include "audio/WaveformPaneModel.h"
 #include "tests/chart/ChartTestSupport.h"
+#include "tests/editor/FakeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -117,11 +118,10 @@ TEST(WaveformRows, FollowTheTempoMap) {
     auto chart = ChuniChart::Create();
     AddBpm(*chart, 1920, 240.0);
     const WaveformTempoMap tempo(*chart);
-    WaveformData data;
-    data.halfRate = 500.0f;
-    data.samples.assign(8000, 0.0f);
-    data.samples[1000] = 0.9f;
-    data.samples[2500] = 0.9f;
+    std::vector<float> frames(8000, 0.0f);
+    frames[1000] = 0.9f;
+    frames[2500] = 0.9f;
+    const WaveformData data = WaveformOf(frames, 1000);
     const WaveformLayout layout{1000.0, 0.0, 0.0, 3840.0};
     const auto rows = ComputeWaveformRows(data, 0.0, tempo, layout, 200.0f);
     ASSERT_FALSE(rows.empty());
@@ -150,11 +150,11 @@ TEST(WaveformRows, FollowTheTempoMap) {
 TEST(WaveformRows, EnvelopeAndMean) {
     auto chart = ChuniChart::Create();
     const WaveformTempoMap tempo(*chart);
-    WaveformData data;
-    data.halfRate = 500.0f;
+    std::vector<float> frames;
     for (int i = 0; i < 2000; ++i) {
-        data.samples.push_back(i % 2 == 0 ? 0.5f : -0.25f);
+        frames.push_back(i % 2 == 0 ? 0.5f : -0.25f);
     }
+    const WaveformData data = WaveformOf(frames, 1000);
     const WaveformLayout layout{100.0, 0.0, 0.0, 1920.0}; // 2 s over 100 pixels: 20 entries a row
     const auto rows = ComputeWaveformRows(data, 0.0, tempo, layout, 200.0f);
     ASSERT_EQ(rows.size(), 100u);
@@ -170,9 +170,8 @@ TEST(WaveformRows, EnvelopeAndMean) {
 TEST(WaveformRows, StayBoundedAtAnyZoom) {
     auto chart = ChuniChart::Create();
     const WaveformTempoMap tempo(*chart);
-    WaveformData data;
-    data.halfRate = 50.0f; // 100 entries a second: fewer entries than pixel rows
-    data.samples.assign(300, 0.5f);
+    // 100 entries a second: fewer entries than pixel rows.
+    const WaveformData data = WaveformOf(std::vector<float>(300, 0.5f), 100);
     struct Case {
         std::string name;
         WaveformLayout layout;

@@ -95,7 +95,7 @@ TEST_F(DocumentFileTest, SaveAndReopenKeepTheChart) {
     // The music named by the chart is found beside it and decoded for the waveform.
     ASSERT_EQ(other.audio.paths.size(), 1u);
     EXPECT_EQ(other.audio.paths[0], dir / "music" / "song.ogg");
-    EXPECT_FALSE(reopened.waveform.samples.empty());
+    EXPECT_FALSE(reopened.waveform.Empty());
     EXPECT_EQ(other.app.sync.loads.size(), 1u);
     // Same notes and events: saving the reopened chart writes the very same bytes.
     ASSERT_TRUE(reopened.DoSave(dir / "again.tvxc"));

@@ -39,7 +39,7 @@ bool IsUpperHex(char16_t c) {
 TEST_F(DocumentTest, NewChartDefaults) {
     GetAppState().StoredSettings.DefaultNotesDesigner = u"designer A";
     GetAppState().TimelineIndex = 3;
-    doc.waveform.samples.assign(4, 1.0f);
+    doc.waveform = WaveformOf(std::vector<float>(4, 1.0f));
     ASSERT_TRUE(doc.NewDocument());
     const ChuniChartHeader& h = doc.chart->header;
     EXPECT_EQ(h.title, u"無題");
@@ -66,7 +66,7 @@ TEST_F(DocumentTest, NewChartDefaults) {
 
     EXPECT_FALSE(doc.IsModified());
     EXPECT_TRUE(doc.GetPathName().empty());
-    EXPECT_TRUE(doc.waveform.samples.empty());
+    EXPECT_TRUE(doc.waveform.Empty());
     EXPECT_EQ(GetAppState().TimelineIndex, 0);
     EXPECT_EQ(fakes.app.combos[CommandId::SnapCombo], GetAppState().SnapTick);
     EXPECT_EQ(fakes.app.combos[CommandId::TimelineCombo], 0);
@@ -231,7 +231,7 @@ TEST_F(DocumentTest, AnEmptyFileOpensAsAnEmptyChart) {
     // After opening: no music named, so nothing decoded; the simulator gets the chart with its folder.
     ASSERT_EQ(fakes.audio.paths.size(), 1u);
     EXPECT_TRUE(fakes.audio.paths[0].empty());
-    EXPECT_TRUE(doc.waveform.samples.empty());
+    EXPECT_TRUE(doc.waveform.Empty());
     EXPECT_EQ(fakes.app.waveform.redraws, 1);
     ASSERT_EQ(fakes.app.sync.loads.size(), 1u);
     EXPECT_EQ(fakes.app.sync.loads[0], Utf8ToWide(dir.path().string()));

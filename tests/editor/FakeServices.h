@@ -12,8 +12,20 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+// A waveform record holding `frames` decoded at `rate` from `source`, as decoding leaves it.
+inline WaveformData WaveformOf(std::vector<float> frames, int32_t rate = 44100,
+                               std::filesystem::path source = "music.wav") {
+    auto music = std::make_shared<DecodedMusic>();
+    music->sampleRate = rate;
+    music->samples = std::move(frames);
+    WaveformData record;
+    record.Assign(std::move(music), std::move(source));
+    return record;
+}
 
 class FakeProofreadPane : public IProofreadPane {
 public:
@@ -247,15 +259,13 @@ public:
         if (path.empty() || !std::filesystem::exists(path)) {
             return false;
         }
-        out.halfRate = 22050.0f;
-        out.samples.assign(16, 0.25f);
-        out.length = out.samples.size();
+        out = WaveformOf(std::vector<float>(8, 0.25f), 44100, path);
         return true;
     }
     // Answers with `proposals` for any music, as if the analysis had found them.
     bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const override {
         ++analyses;
-        if (waveform.samples.empty()) {
+        if (waveform.Empty()) {
             return false;
         }
         out.insert(out.end(), proposals.begin(), proposals.end());

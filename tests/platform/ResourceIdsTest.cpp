@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <string_view>
 
 using tov::StringTable;
 
@@ -58,6 +61,42 @@ TEST(ResourceIds, EveryTableHoldsExactlyTheNamedIds) {
                 << "text " << id << " is not named";
         }
     }
+}
+
+// The shipped English module holds each text once, and every line is a comment, empty or "id=text" with
+// an id the reader takes: a line it would skip silently (a merge's leftovers, a mistyped id) or a second
+// text for one id (of which only the last counts) is a fault of the module.
+TEST(ResourceIds, TheEnglishModuleHasEveryTextOnceAndNoLineTheReaderSkips) {
+    std::ifstream file(std::filesystem::path(TOV_SOURCE_DIR) / "i18n" / "en_US.lang", std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    // "id=text", the id digits with an optional "menu." or "popup." before them.
+    const auto isEntry = [](const std::string& text) {
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos) {
+            return false;
+        }
+        std::string_view id(text.data(), eq);
+        for (std::string_view prefix : {"menu.", "popup."}) {
+            if (id.starts_with(prefix)) {
+                id.remove_prefix(prefix.size());
+                break;
+            }
+        }
+        return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::set<std::string> keys;
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        EXPECT_TRUE(isEntry(line)) << "line " << number << ": " << line;
+        const std::string key = line.substr(0, line.find('='));
+        EXPECT_TRUE(keys.insert(key).second) << "line " << number << ": a second text for " << key;
+    }
+    EXPECT_GT(keys.size(), 400u);
 }
 
 } // namespace

@@ -204,8 +204,7 @@ TEST_F(ViewPlaybackTest, TempoAnalysisShowsTheFirstFourProposalsOrSaysThereIsNoM
         shell.boxes.clear();
         shell.waitCursorChanges.clear();
         decoder.analyses = 0;
-        doc.waveform.samples = c.samples;
-        doc.waveform.halfRate = 22050.0f;
+        doc.waveform = WaveformOf(c.samples);
         decoder.proposals = c.proposals;
 
         ASSERT_TRUE(view->OnCommand(CommandId::AnalyzeBpm));
