@@ -1,19 +1,32 @@
 // The chart view's mouse gestures on a 100,000-note chart, driven through the view's controller as the
-// window drives it (no painting):
+// window drives it (no painting of the chart view):
 //
-//   bench_gestures --benchmark_filter=Hover     a mouse move with no button held (hit test, cursor), and
-//                                               the first one after an edit (the notes re-indexed)
+//   bench_gestures --benchmark_filter=Hover     a mouse move with no button held (hit test, cursor); the
+//                                               first one after a note was moved by a drag (the renderer
+//                                               follows the edit in its note index); the first one after
+//                                               a change of unknown extent (the index built again)
+//   bench_gestures --benchmark_filter=FrontView a frame of the front-view pane at the edit cursor, and
+//                                               the first one after a note was moved by a drag
 //   bench_gestures --benchmark_filter=DragMove  a mouse move that drags a note
 //   bench_gestures --benchmark_filter=Drop      the button-up of a move or a time scale of 1,000
 //                                               selected notes (the edit itself, with its undo records)
+//
+// The first hover and the first front-view frame after moving one note are meant to cost about what
+// later ones do; run the whole program to see both sides in one run.
 
 #include "bench/BenchmarkChart.h"
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
+#include "render/CChartRendererFrontView.h"
 #include "view/CTovalundView.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,13 +61,30 @@ public:
 constexpr int32_t kBlockTick = 6000000;
 constexpr int32_t kBlockCount = 1000;
 
+// The front view draws text: it needs a GUI application, on the offscreen platform.
+void EnsureApp() {
+    if (QGuiApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench_gestures";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+    }
+}
+
 struct Scene {
     QuietHost host;
     CTovalundDoc doc;
     std::unique_ptr<CTovalundView> view;
     std::vector<std::shared_ptr<ChuniChartObject>> block;
+    // The front-view pane's renderer, as the pane binds it to the view's document, at the block.
+    std::shared_ptr<CTovalundViewState> frontState = std::make_shared<CTovalundViewState>();
+    CChartRendererFrontView front;
+    QImage frontImage{500, 200, QImage::Format_ARGB32_Premultiplied};
+    bool moved = false; // the moved note is away from its place
 
     Scene() {
+        EnsureApp();
         GetAppState() = AppState{};
         view = std::make_unique<CTovalundView>(doc, host);
         doc.NewDocument();
@@ -70,6 +100,13 @@ struct Scene {
         doc.chart = chart;
         view->OnInitialUpdate();
         view->GetState()->scrollTick = kBlockTick - 1000; // the block on screen
+        frontState->width = 500;
+        frontState->height = 200;
+        frontState->cursorTick = kBlockTick;
+        frontState->showControlPoints = &GetAppState().ShowControlPoints;
+        frontState->currentTimeline = &GetAppState().TimelineIndex;
+        front.Attach(frontState, nullptr, &doc);
+        front.CreateDeviceResources();
     }
     ClientPoint At(double lane, int32_t tick) const {
         ChartViewLayout layout;
@@ -85,6 +122,34 @@ struct Scene {
 Scene& TheScene() {
     static Scene scene;
     return scene;
+}
+
+// Drags the note at the block's start with the pen to another lane and tick, or back (the view hit-tests
+// the press, so the edit alone is left for the next hover or frame to follow). False when the press did
+// not pick the note up.
+bool MoveOneNote(Scene& s) {
+    GetAppState().Tool = CommandId::ToolPen;
+    const ClientPoint home = s.At(0.5, kBlockTick);
+    const ClientPoint away = s.At(13.5, kBlockTick - 480); // lanes no note takes there
+    const ClientPoint from = s.moved ? away : home;
+    const ClientPoint to = s.moved ? home : away;
+    s.Point(from);
+    s.view->DispatchMouseDown(0, from, false);
+    const bool picked = s.view->GetState()->currentActionType == MouseActionType::MoveNote;
+    s.Point(to);
+    s.view->OnMouseMove(0, to);
+    s.view->OnLButtonUp(0, to);
+    s.moved = !s.moved;
+    return picked;
+}
+
+void DrawFront(Scene& s) {
+    QPainter painter(&s.frontImage);
+    s.front.SetRenderTarget(&painter);
+    s.front.Draw();
+    s.front.SetRenderTarget(nullptr);
+    painter.end();
+    benchmark::DoNotOptimize(s.frontImage.constBits());
 }
 
 void BM_HoverMove(benchmark::State& state) {
@@ -103,9 +168,40 @@ void BM_HoverMove(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverMove)->Unit(benchmark::kMicrosecond);
 
-// The first hover after an edit: the renderer re-indexes the chart's notes (the frame painted after the
-// edit usually does it first).
-void BM_HoverMoveAfterEdit(benchmark::State& state) {
+// The first hover after a note was moved by a drag (untimed): the renderer follows the edit in its index
+// of the chart's notes (the frame painted after the edit usually does it first).
+void BM_HoverMoveAfterMovingOneNote(benchmark::State& state) {
+    Scene& s = TheScene();
+    const ClientPoint onNote = s.At(0.5, kBlockTick);
+    const ClientPoint empty = s.At(8.0, kBlockTick - 600);
+    bool flip = false;
+    const int32_t builds = s.view->GetRenderer().NoteIndexBuilds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!MoveOneNote(s)) {
+            state.SkipWithError("the press did not pick up the note");
+            state.ResumeTiming();
+            break;
+        }
+        GetAppState().Tool = CommandId::ToolPen;
+        const ClientPoint p = flip ? onNote : empty;
+        flip = !flip;
+        s.Point(p);
+        state.ResumeTiming();
+        s.view->OnMouseMove(0, p);
+    }
+    if (s.moved) {
+        MoveOneNote(s); // back home for the benchmarks that follow
+    }
+    if (s.view->GetRenderer().NoteIndexBuilds() != builds) {
+        state.SkipWithError("the note index was built again after an edit of one note");
+    }
+}
+BENCHMARK(BM_HoverMoveAfterMovingOneNote)->Unit(benchmark::kMicrosecond);
+
+// The first hover after a change of unknown extent (announced to the chart past the undo buffer): the
+// renderer builds its note index again from the whole chart.
+void BM_HoverMoveAfterUnknownChange(benchmark::State& state) {
     Scene& s = TheScene();
     GetAppState().Tool = CommandId::ToolPen;
     const ClientPoint onNote = s.At(0.5, kBlockTick);
@@ -121,7 +217,42 @@ void BM_HoverMoveAfterEdit(benchmark::State& state) {
         s.view->OnMouseMove(0, p);
     }
 }
-BENCHMARK(BM_HoverMoveAfterEdit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverMoveAfterUnknownChange)->Unit(benchmark::kMicrosecond);
+
+// A frame of the front-view pane (500 x 200 DIPs) at the block, the chart unchanged since the last.
+void BM_FrontViewFrame(benchmark::State& state) {
+    Scene& s = TheScene();
+    DrawFront(s);
+    for (auto _ : state) {
+        DrawFront(s);
+    }
+}
+BENCHMARK(BM_FrontViewFrame)->Unit(benchmark::kMicrosecond);
+
+// The first front-view frame after a note was moved by a drag (untimed): the pane's renderer follows the
+// edit in its own note index.
+void BM_FrontViewFrameAfterMovingOneNote(benchmark::State& state) {
+    Scene& s = TheScene();
+    DrawFront(s);
+    const int32_t builds = s.front.NoteIndexBuilds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!MoveOneNote(s)) {
+            state.SkipWithError("the press did not pick up the note");
+            state.ResumeTiming();
+            break;
+        }
+        state.ResumeTiming();
+        DrawFront(s);
+    }
+    if (s.moved) {
+        MoveOneNote(s);
+    }
+    if (s.front.NoteIndexBuilds() != builds) {
+        state.SkipWithError("the note index was built again after an edit of one note");
+    }
+}
+BENCHMARK(BM_FrontViewFrameAfterMovingOneNote)->Unit(benchmark::kMicrosecond);
 
 void BM_DragMove(benchmark::State& state) {
     Scene& s = TheScene();

@@ -319,8 +319,9 @@ BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond);
 
 // The front-view pane (500 x 200 DIPs, as it first docks, and 1000 x 400) over the densest 8 measures
 // of the 100,000-note chart: one frame, the cursor on a new 120-tick step every frame. With `edited`
-// the chart counts as changed before every frame, so each frame first rebuilds the renderer's index of
-// root notes, as the first frame after an edit does.
+// the chart counts as changed (to an unknown extent) before every frame, so each frame first builds the
+// renderer's index of root notes again, as the first frame on a new chart does. An edit through the undo
+// buffer is followed instead (`bench_gestures --benchmark_filter=FrontView`).
 void BM_FrontViewFrame(benchmark::State& s) {
     EnsureApp();
     const GeneratedChart& g = ChartOf(100000);

@@ -221,12 +221,13 @@ public:
     virtual std::optional<float> AskTimelineSpeed(float start) = 0;
     // A note speed ratio, starting from `start`; within -kMaxSpeedRatio..kMaxSpeedRatio.
     virtual std::optional<float> AskNoteSpeed(float start) = 0;
-    // A time signature; the dialog always starts at 4/4. Both parts are at least 1.
+    // A time signature, starting from `start` (4/4 for a new event, an event's own when it is edited).
+    // Both parts are at least 1.
     struct Beat {
         int32_t numerator = 4;
         int32_t denominator = 4;
     };
-    virtual std::optional<Beat> AskBeat() = 0;
+    virtual std::optional<Beat> AskBeat(Beat start) = 0;
     // The samples of a shaped timeline-speed curve over one measure: tick offsets from the edit cursor
     // (0..1920 for control points inside the frame) and speeds, in order.
     struct CurvedSpeedPoint {

@@ -5,6 +5,17 @@
 #include <vector>
 
 class CTovalundDoc;
+class ChuniNote;
+
+// The notes that records change, for whoever keeps data derived from the note trees and brings it up to
+// date by what changed rather than from the whole chart.
+struct NoteChangeList {
+    // Notes whose values or children a record sets: a changed note; a piece put into or taken out of a
+    // note, and that note.
+    std::vector<std::shared_ptr<ChuniNote>> changed;
+    // Notes a record puts into or takes out of the chart's list of root notes.
+    std::vector<std::shared_ptr<ChuniNote>> rootsInOrOut;
+};
 
 // One recorded change of the chart. Records are held by shared pointers: in the open group, in closed
 // groups and in the undo buffer's per-group maps. A record keeps alive whatever it refers to, so that redo
@@ -18,6 +29,10 @@ public:
 
     virtual bool Undo(CTovalundDoc& doc);
     virtual bool Redo(CTovalundDoc& doc);
+    // Appends the notes the record changes (by its undo and by its redo alike). False when it cannot
+    // tell which notes it changes: it may then have changed any of them. A record that changes no note
+    // answers true and appends nothing.
+    virtual bool ListChangedNotes(NoteChangeList& /*out*/) const { return false; }
 
     // Set when the record entered the open group; a record is never added twice.
     bool registered = false;

@@ -54,6 +54,19 @@ bool UndoActionNoteInsert::Redo(CTovalundDoc& doc) {
     return true;
 }
 
+bool UndoActionNoteInsert::ListChangedNotes(NoteChangeList& out) const {
+    if (!note) {
+        return true;
+    }
+    out.changed.push_back(note);
+    if (parent) {
+        out.changed.push_back(parent);
+    } else {
+        out.rootsInOrOut.push_back(note);
+    }
+    return true;
+}
+
 bool UndoActionNoteDelete::Undo(CTovalundDoc& doc) {
     Attach(doc);
     return true;
@@ -120,6 +133,13 @@ bool UndoActionNoteProperty::Redo(CTovalundDoc&) {
     if (hasAfter && target) {
         after.ApplyTo(*target);
         MarkParentForResort(*target);
+    }
+    return true;
+}
+
+bool UndoActionNoteProperty::ListChangedNotes(NoteChangeList& out) const {
+    if (target) {
+        out.changed.push_back(target);
     }
     return true;
 }

@@ -23,6 +23,7 @@ public:
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    bool ListChangedNotes(NoteChangeList& out) const override;
 
     ChuniNotePtr note;
     ChuniNotePtr parent;
@@ -68,6 +69,7 @@ public:
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    bool ListChangedNotes(NoteChangeList& out) const override;
 
     ChuniNotePtr target;
     bool captured = false;
@@ -138,6 +140,7 @@ public:
         Add(doc);
         return true;
     }
+    bool ListChangedNotes(NoteChangeList&) const override { return true; }
 
     std::shared_ptr<T> event;
 
@@ -202,6 +205,7 @@ public:
         }
         return true;
     }
+    bool ListChangedNotes(NoteChangeList&) const override { return true; }
 
     std::shared_ptr<T> target;
     bool captured = false;

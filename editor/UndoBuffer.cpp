@@ -25,7 +25,7 @@ void UndoBuffer::Register(const UndoActionPtr& action) {
     }
     // The record stands for a change of the chart, also when it is not kept (no group open) or is
     // already kept (the same object changed again).
-    AnnounceChartChange();
+    AnnounceChartChange(std::span(&action, 1));
     if (depth_ <= 0 || action->registered) {
         return;
     }
@@ -77,7 +77,7 @@ bool UndoBuffer::CancelGroup() {
     }
     depth_ = 0;
     ForgetGroupRecords();
-    AnnounceChartChange();
+    AnnounceChartChange(actions);
     return true;
 }
 
@@ -91,7 +91,7 @@ bool UndoBuffer::UndoStep() {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         (*it)->Undo(*owner_);
     }
-    AnnounceChartChange();
+    AnnounceChartChange(actions);
     UpdateModifiedFlag();
     return true;
 }
@@ -105,7 +105,7 @@ bool UndoBuffer::RedoStep() {
     for (const auto& action : actions) {
         action->Redo(*owner_);
     }
-    AnnounceChartChange();
+    AnnounceChartChange(actions);
     UpdateModifiedFlag();
     return true;
 }
@@ -145,9 +145,9 @@ void UndoBuffer::ForceModified() {
     UpdateModifiedFlag();
 }
 
-void UndoBuffer::AnnounceChartChange() {
+void UndoBuffer::AnnounceChartChange(std::span<const UndoActionPtr> records) {
     if (owner_ != nullptr && owner_->chart) {
-        owner_->chart->MarkEdited();
+        journal_.Record(owner_->chart, records);
     }
 }
 

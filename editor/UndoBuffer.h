@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChartEvent.h"
 #include "chart/ChuniNote.h"
+#include "editor/NoteChangeJournal.h"
 #include "editor/UndoActionBase.h"
 #include "editor/UndoActions.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CTovalundDoc;
@@ -24,7 +26,8 @@ class CTovalundDoc;
 //
 // Every change the buffer is offered (kept or not), every undo and redo step and every rolled-back group
 // is announced to the owner's chart (`ChuniChart::MarkEdited`), so that data derived from the notes is
-// rebuilt whoever made the change and whether or not the views were told.
+// brought up to date whoever made the change and whether or not the views were told; the change journal
+// keeps the records of each announced change, so that such data can follow the notes they name.
 class UndoBuffer {
 public:
     static constexpr size_t kMaxGroups = 2047;
@@ -83,6 +86,8 @@ public:
     // Id the next closed group gets.
     uint32_t NextGroupId() const { return nextGroupId_; }
     bool IsForcedModified() const { return forceModified_; }
+    // The changes announced to the owner's chart, with the records that made them.
+    const NoteChangeJournal& ChangeJournal() const { return journal_; }
 
     // ---- Per-group records ----
     // The property record of the object in the open group: the same record for every change of the
@@ -101,7 +106,7 @@ private:
     std::shared_ptr<UndoActionEventProperty<T>> EventRecord(EventPropertyUndoMap<T>& map,
                                                             const std::shared_ptr<T>& event);
     void ForgetGroupRecords();
-    void AnnounceChartChange();
+    void AnnounceChartChange(std::span<const UndoActionPtr> records);
     bool ComputeModified() const;
 
     CTovalundDoc* owner_ = nullptr;
@@ -118,4 +123,5 @@ private:
     EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
+    NoteChangeJournal journal_;
 };

@@ -4,6 +4,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartHitInfo.h"
+#include "editor/UndoActionBase.h"
 #include "render/ChartViewLayout.h"
 #include "render/NoteSpanIndex.h"
 
@@ -30,10 +31,13 @@ bool NoteTreePassesFilter(const ChuniNote& note, const NoteKindFilter& filter);
 // The geometry and the hit tests need no painter; drawing goes to the painter that the hosting window
 // (or an offscreen image) gives with `SetRenderTarget`.
 //
-// For speed the renderer keeps an index of the chart's root notes by tick. It rebuilds it by itself
-// when the document's chart is replaced, its root-note count changes or its edit revision moves on (the
-// undo buffer announces every recorded change, undo, redo and rolled-back group there), so no caller has
-// to remember it; `InvalidateNoteIndex` forces a rebuild for changes made past the document.
+// For speed the renderer keeps an index of the chart's root notes by tick, and keeps it up to date by
+// itself, so no caller has to remember it. When the chart's edit revision moves on (the undo buffer
+// announces every recorded change, undo, redo and rolled-back group there) the index follows the notes
+// that the undo buffer's change journal names, at the cost of the edit; it is built again when the
+// document's chart is replaced, when the journal cannot tell what changed (a change announced past it, an
+// edit of very many notes) and when the root-note count changed unannounced. `InvalidateNoteIndex`
+// forces a rebuild for changes made past the document.
 class CChartRenderer {
 public:
     CChartRenderer();
@@ -50,12 +54,11 @@ public:
 
     // The chart's notes changed: the next frame or hit test re-indexes them.
     void InvalidateNoteIndex() { noteIndexValid_ = false; }
-    // The document was updated (the view calls this for every update hint): the notes are re-indexed and
-    // reference images that could not be read are tried again at the next frame.
-    void OnDocumentUpdated() {
-        InvalidateNoteIndex();
-        retryFailedReferenceImages_ = true;
-    }
+    // How many times the note index was built from the whole chart so far.
+    int32_t NoteIndexBuilds() const { return noteIndexBuilds_; }
+    // The document was updated (the view calls this for every update hint): reference images that could
+    // not be read are tried again at the next frame. The note index follows the chart's edit revision.
+    void OnDocumentUpdated() { retryFailedReferenceImages_ = true; }
 
     // ---- Geometry ----
     // Layout of a frame for the state's size and scroll tick and the attached state's zoom level.
@@ -119,6 +122,8 @@ protected:
     bool Ready() const;
     // Brings the root-note index up to date with the chart.
     void EnsureNoteIndex();
+    // Follows the changes since the index's revision; false when the index must be built again.
+    bool UpdateNoteIndex(const ChuniChart& chart);
     const NoteSpanIndex& NoteIndex() const { return noteIndex_; }
     bool Antialias() const { return antialias_; }
     // One line of label text in the label font (bold or not), its top at y, left-aligned at x or
@@ -194,6 +199,8 @@ private:
     size_t indexedRootCount_ = 0;
     uint64_t indexedRevision_ = 0;
     bool noteIndexValid_ = false;
+    NoteChangeList changedNotes_; // scratch of UpdateNoteIndex
+    int32_t noteIndexBuilds_ = 0;
     // Roots that meet the current frame, in list order, and those of widths 1..16 widest first (list
     // order within a width), as the width-ordered passes draw them. Reused between frames.
     std::vector<const NoteSpanIndex::Entry*> frameRoots_;

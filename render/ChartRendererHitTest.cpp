@@ -8,6 +8,7 @@
 #include "chart/NoteKinds.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/FloatingObjectBase.h"
+#include "editor/UndoBuffer.h"
 #include "render/ChartPalette.h"
 
 #include <algorithm>
@@ -458,15 +459,38 @@ void CChartRenderer::EnsureNoteIndex() {
         return;
     }
     const auto locked = indexedChart_.lock();
-    if (noteIndexValid_ && locked.get() == chart && indexedRootCount_ == chart->notes.size() &&
-        indexedRevision_ == chart->EditRevision()) {
-        return;
+    if (noteIndexValid_ && locked.get() == chart) {
+        if (indexedRevision_ == chart->EditRevision()) {
+            if (indexedRootCount_ == chart->notes.size()) {
+                return;
+            }
+        } else if (UpdateNoteIndex(*chart)) {
+            indexedRootCount_ = chart->notes.size();
+            indexedRevision_ = chart->EditRevision();
+            return;
+        }
     }
     noteIndex_.Build(chart->notes);
+    ++noteIndexBuilds_;
     indexedChart_ = document_->chart;
     indexedRootCount_ = chart->notes.size();
     indexedRevision_ = chart->EditRevision();
     noteIndexValid_ = true;
+}
+
+bool CChartRenderer::UpdateNoteIndex(const ChuniChart& chart) {
+    const UndoBuffer* history = document_ != nullptr ? document_->undoBuffer.get() : nullptr;
+    if (history == nullptr) {
+        return false;
+    }
+    changedNotes_.changed.clear();
+    changedNotes_.rootsInOrOut.clear();
+    const bool followed = history->ChangeJournal().ChangesSince(chart, indexedRevision_, changedNotes_) &&
+                          noteIndex_.Update(chart.notes, changedNotes_.changed, changedNotes_.rootsInOrOut);
+    // The notes are not kept past the update.
+    changedNotes_.changed.clear();
+    changedNotes_.rootsInOrOut.clear();
+    return followed;
 }
 
 void CChartRenderer::QueryRoots(const ChartViewLayout& layout, std::vector<const Entry*>& out) {

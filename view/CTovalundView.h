@@ -123,7 +123,8 @@ public:
     void OnTimer(uint32_t id);
     void CancelMouseAction();
     // The window lost the mouse (a popup or a modal dialog took it, the window was deactivated): the
-    // button-up will not come, so the gesture in progress ends here as a button-up would end it.
+    // button-up will not come, so the gesture in progress ends here as a button-up would end it; a
+    // gesture that only deletes is cancelled instead and deletes nothing.
     void OnMouseLost();
     // Ends the gesture in progress as its button-up does (release, end of drag, reset) and commits the
     // undo group; releases the capture and stops both timers.

@@ -81,7 +81,7 @@ void CTovalundView::OnInsertEvent(int32_t id) {
         }
         break;
     case CommandId::InsertBeat:
-        if (const auto beat = dialogs->AskBeat()) {
+        if (const auto beat = dialogs->AskBeat(IValueDialogs::Beat{})) {
             const int32_t measure = chart.TickToMeasure(cursor);
             Framed([&] { document_.SetBeatChange(measure, beat->numerator, beat->denominator); });
         }

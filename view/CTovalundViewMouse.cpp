@@ -141,7 +141,14 @@ void CTovalundView::OnLButtonUp(uint32_t keyFlags, ClientPoint point) {
 }
 
 void CTovalundView::OnMouseLost() {
-    if (!state_->currentAction) {
+    const auto action = state_->currentAction;
+    if (!action) {
+        return;
+    }
+    // The user never let go on what a deleting gesture aims at: it deletes nothing. Any other gesture
+    // keeps what it did so far, as at a button-up.
+    if (action->DeletesOnly()) {
+        CancelMouseAction();
         return;
     }
     ClientPoint point;

@@ -46,6 +46,9 @@ public:
     virtual bool HandlesDoubleClick() const { return false; }
     // Starting the gesture empties a non-empty selection.
     virtual bool ClearsSelectionOnStart() const { return true; }
+    // The gesture's whole effect is a deletion at its button-up. When the view loses the mouse before the
+    // button-up (a menu or a dialog took it), such a gesture is cancelled instead of finished.
+    virtual bool DeletesOnly() const { return false; }
     // Drops per-gesture state at the end of every gesture.
     virtual void Reset() {}
     // Accept a button-down; also asked on every hover and during a drag.

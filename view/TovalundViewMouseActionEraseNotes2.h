@@ -8,6 +8,7 @@ class TovalundViewMouseActionEraseNotes2 : public TovalundViewMouseActionSelect2
 public:
     int32_t GetActionType() const override { return MouseActionType::EraseNotes2; }
     bool UsesRawHitInfo() const override { return true; }
+    bool DeletesOnly() const override { return true; }
     bool CanStart(CTovalundView& view, const ChartHitInfo& hit, uint32_t keyFlags) override;
     void EndDrag(uint32_t keyFlags, ClientPoint point) override;
 };

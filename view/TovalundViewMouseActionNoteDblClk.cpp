@@ -111,7 +111,7 @@ void TovalundViewMouseActionNoteDblClk::EditEvent() {
             apply([&] { doc.SetBpmChange(bpm->tick, *value); });
         }
     } else if (auto beat = std::dynamic_pointer_cast<ChuniChartEventBeatChange>(start.object)) {
-        if (const auto value = dialogs->AskBeat()) {
+        if (const auto value = dialogs->AskBeat(IValueDialogs::Beat{beat->numerator, beat->denominator})) {
             apply([&] { doc.SetBeatChange(beat->measure, value->numerator, value->denominator); });
         }
     }

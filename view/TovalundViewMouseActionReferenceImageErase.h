@@ -7,6 +7,7 @@
 class TovalundViewMouseActionReferenceImageErase : public TovalundViewMouseAction {
 public:
     int32_t GetActionType() const override { return MouseActionType::ReferenceImageErase; }
+    bool DeletesOnly() const override { return true; }
     bool CanStart(CTovalundView& view, const ChartHitInfo& hit, uint32_t keyFlags) override;
     bool Press(uint32_t /*keyFlags*/, ClientPoint /*point*/) override { return true; }
     void Release(uint32_t keyFlags, ClientPoint point) override;

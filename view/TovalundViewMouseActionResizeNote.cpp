@@ -25,7 +25,13 @@ int32_t TovalundViewMouseActionResizeNote::GetCursorId(CTovalundView& /*view*/, 
 
 bool TovalundViewMouseActionResizeNote::BeginDrag(uint32_t /*keyFlags*/, ClientPoint /*point*/) {
     rightEdge = hit.relativeX >= 1.0f - kEdgeZone;
+    penWidthBefore = view->GetState()->penWidth;
     return true;
+}
+
+void TovalundViewMouseActionResizeNote::CancelDrag() {
+    // The note's width comes back with the undo group; the pen's is not part of it.
+    view->GetState()->penWidth = penWidthBefore;
 }
 
 void TovalundViewMouseActionResizeNote::Drag(uint32_t /*keyFlags*/, ClientPoint point) {

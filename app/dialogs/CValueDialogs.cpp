@@ -48,8 +48,10 @@ std::optional<float> CValueDialogs::AskTimeScale(float start) {
     return AskValue<CDialogTransScale>(shell_, Parent(), start);
 }
 
-std::optional<IValueDialogs::Beat> CValueDialogs::AskBeat() {
+std::optional<IValueDialogs::Beat> CValueDialogs::AskBeat(Beat start) {
     CDialogInsertBeatEvent dialog(shell_, Parent());
+    dialog.numerator = start.numerator;
+    dialog.denominator = start.denominator;
     if (dialog.DoModal() != DialogResult::Ok) {
         return std::nullopt;
     }

@@ -17,7 +17,7 @@ public:
     std::optional<float> AskBpm(float start) override;
     std::optional<float> AskTimelineSpeed(float start) override;
     std::optional<float> AskNoteSpeed(float start) override;
-    std::optional<Beat> AskBeat() override;
+    std::optional<Beat> AskBeat(Beat start) override;
     std::optional<std::vector<CurvedSpeedPoint>> AskCurvedTimelineSpeed() override;
     std::optional<int32_t> AskAirCrushInterval(int32_t interval) override;
     std::optional<Fraction> AskCustomSnap() override;

@@ -44,7 +44,7 @@ public:
     std::optional<float> AskBpm(float) override { return std::nullopt; }
     std::optional<float> AskTimelineSpeed(float) override { return std::nullopt; }
     std::optional<float> AskNoteSpeed(float) override { return std::nullopt; }
-    std::optional<Beat> AskBeat() override { return std::nullopt; }
+    std::optional<Beat> AskBeat(Beat) override { return std::nullopt; }
     std::optional<std::vector<CurvedSpeedPoint>> AskCurvedTimelineSpeed() override { return std::nullopt; }
     std::optional<int32_t> AskAirCrushInterval(int32_t) override { return std::nullopt; }
     std::optional<Fraction> AskCustomSnap() override {

@@ -256,7 +256,7 @@ TEST_F(ValueDialogsTest, TheTimeSignatureStartsAtFourFourAndNeedsWholeNumbersFro
                 ModalScript::DismissDialog(dialog, ModalScript::Dismiss::Escape, nullptr);
             }
         });
-        const auto answer = Dialogs().AskBeat();
+        const auto answer = Dialogs().AskBeat(IValueDialogs::Beat{});
         ASSERT_TRUE(script.Finished());
         EXPECT_EQ(shownNumerator, QStringLiteral("4"));
         EXPECT_EQ(shownDenominator, QStringLiteral("4"));
@@ -273,6 +273,33 @@ TEST_F(ValueDialogsTest, TheTimeSignatureStartsAtFourFourAndNeedsWholeNumbersFro
             EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
         }
     }
+}
+
+// Asked with an event's own signature, the dialog shows it (a denominator beyond the list as typed
+// text), and OK without a change answers it.
+TEST_F(ValueDialogsTest, TheTimeSignatureStartsAtTheSignatureAskedWith) {
+    for (const IValueDialogs::Beat start :
+         {IValueDialogs::Beat{3, 4}, IValueDialogs::Beat{7, 8}, IValueDialogs::Beat{12, 5}}) {
+        const std::string numerator = std::to_string(start.numerator);
+        const std::string denominator = std::to_string(start.denominator);
+        SCOPED_TRACE(numerator + "/" + denominator);
+        QString shownNumerator;
+        QString shownDenominator;
+        ModalScript script;
+        script.Then<CDialogInsertBeatEvent>([&](CDialogInsertBeatEvent& dialog) {
+            shownNumerator = dialog.Fraction()->Numerator()->currentText();
+            shownDenominator = dialog.Fraction()->Denominator()->currentText();
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        });
+        const auto answer = Dialogs().AskBeat(start);
+        ASSERT_TRUE(script.Finished());
+        EXPECT_EQ(shownNumerator, QString::fromStdString(numerator));
+        EXPECT_EQ(shownDenominator, QString::fromStdString(denominator));
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->numerator, start.numerator);
+        EXPECT_EQ(answer->denominator, start.denominator);
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 // Typing and then cancelling, pressing Escape or clicking the caption's close box answers nothing.
@@ -295,7 +322,7 @@ TEST_F(ValueDialogsTest, CancelEscapeAndTheCloseBoxAnswerNothing) {
         script.Then<CDialogInsertBeatEvent>([&](CDialogInsertBeatEvent& dialog) {
             ModalScript::DismissDialog(dialog, how, dialog.CancelButton());
         });
-        EXPECT_FALSE(Dialogs().AskBeat().has_value());
+        EXPECT_FALSE(Dialogs().AskBeat(IValueDialogs::Beat{}).has_value());
         EXPECT_TRUE(script.Finished());
     }
     EXPECT_TRUE(boxes.empty());

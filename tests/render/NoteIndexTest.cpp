@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <functional>
+
 namespace {
 
 // A TAP that an edit sends far beyond the view and back. The index must then place it where it is: a
@@ -91,6 +93,53 @@ TEST_F(NoteIndex, EveryChangeOfOneNoteInAGroupIsSeen) {
     EXPECT_TRUE(HitAt(kHome));
     EXPECT_FALSE(HitAt(kAway));
     EXPECT_TRUE(doc.CommitUndoGroup());
+}
+
+// Edits of a few notes, their undo and redo and the views' update hints are followed by the index
+// without building it again from the whole chart; a new chart and a change announced past the undo
+// buffer are not, and build it again.
+TEST_F(NoteIndex, EditsOfAFewNotesAreFollowedAndOnlyUnknownChangesRebuild) {
+    for (int32_t i = 0; i < 40; ++i) {
+        auto other = MakeNote(NoteKind::TAP, LongAttribute::N, 1000 + i * 480, i % 12, 2);
+        other->noteId = doc.chart->DrawId();
+        Add(other);
+    }
+    ASSERT_TRUE(HitAt(kHome));
+    const int32_t builds = renderer.NoteIndexBuilds();
+    auto edit = [&](const std::function<void()>& change) {
+        doc.undoBuffer->BeginGroup();
+        change();
+        doc.CommitUndoGroup();
+        renderer.OnDocumentUpdated(); // the hint the view passes on
+    };
+
+    edit([&] {
+        doc.MoveNote(tap, NOTE_VALUE_UNCHANGED, kAway, NOTE_VALUE_UNCHANGED, NOTE_VALUE_UNCHANGED, false);
+    });
+    EXPECT_TRUE(HitAt(kAway));
+    EXPECT_FALSE(HitAt(kHome));
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    renderer.OnDocumentUpdated();
+    EXPECT_TRUE(HitAt(kHome));
+    EXPECT_TRUE(DrawnAt(kHome));
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_TRUE(HitAt(kAway));
+    edit([&] { doc.DeleteObjects({tap}); });
+    EXPECT_FALSE(HitAt(kAway));
+    edit([&] { tap = doc.InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4, 4, kHome, 0, 0, nullptr); });
+    EXPECT_TRUE(HitAt(kHome));
+    EXPECT_TRUE(DrawnAt(kHome));
+    EXPECT_EQ(renderer.NoteIndexBuilds(), builds);
+
+    doc.chart->MarkEdited(); // a change of unknown extent
+    EXPECT_TRUE(HitAt(kHome));
+    EXPECT_EQ(renderer.NoteIndexBuilds(), builds + 1);
+
+    auto replaced = ChuniChart::Create();
+    replaced->AddNote(tap);
+    doc.chart = replaced;
+    EXPECT_TRUE(HitAt(kHome));
+    EXPECT_EQ(renderer.NoteIndexBuilds(), builds + 2);
 }
 
 TEST_F(NoteIndex, AnEditOutsideAnyGroupIsSeenToo) {

@@ -270,6 +270,65 @@ TEST_F(GestureChainTest, ALostButtonUpEndsTheGestureWithItsStepClosed) {
     EXPECT_EQ(Steps(), before + 2);
 }
 
+// A menu or a dialog that takes the mouse in the middle of an eraser gesture (a right-click during a
+// band opens the context menu) must not let the gesture delete: its deletion belongs to a button-up
+// that never came on what it aims at.
+TEST_F(GestureChainTest, ALostMouseEndsAnEraserGestureWithoutDeleting) {
+    GetAppState().Tool = CommandId::ToolEraser;
+    struct Case {
+        const char* what;
+        ClientPoint from;
+        std::optional<ClientPoint> to; // a drag's last point
+        int32_t type;
+    };
+    const Case cases[] = {
+        {"band around the TAP", At(-0.2, 300), At(4.5, 700), MouseActionType::EraseNotes2},
+        {"click on the TAP", tapMiddle, std::nullopt, MouseActionType::EraseNotes2},
+        {"click on a HOLD", On(hold), std::nullopt, MouseActionType::EraseNotes2},
+        {"click on the BPM marker", bpmMarker, std::nullopt, MouseActionType::EraseEvent},
+        {"click on the note-speed marker", speedMarker, std::nullopt, MouseActionType::EraseEvent},
+        {"click on the time-signature marker", beatMarker, std::nullopt, MouseActionType::EraseEvent},
+        {"click on a reference image", imageMiddle, std::nullopt, MouseActionType::ReferenceImageErase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = DumpChart(Chart());
+        const size_t images = Chart().referenceImages.size();
+        const size_t steps = Steps();
+        Press(c.from);
+        ASSERT_EQ(S().currentActionType, c.type);
+        if (c.to) {
+            Move(*c.to);
+            ASSERT_TRUE(S().bandVisible);
+        }
+        view->OnMouseLost();
+        host.RunPosted(); // whatever the gesture left for later
+        EXPECT_EQ(DumpChart(Chart()), before);
+        EXPECT_EQ(Chart().referenceImages.size(), images);
+        EXPECT_FALSE(doc.IsModified());
+        ExpectNoStep(steps);
+        EXPECT_FALSE(host.captured);
+        EXPECT_TRUE(host.timers.empty());
+        EXPECT_FALSE(S().bandVisible);
+
+        // The button-up that finally comes deletes nothing either.
+        Release(c.to.value_or(c.from));
+        host.RunPosted();
+        EXPECT_EQ(DumpChart(Chart()), before);
+        EXPECT_EQ(Chart().referenceImages.size(), images);
+        ExpectNoStep(steps);
+    }
+
+    // The same gestures finished by their button-up do delete.
+    Drag(At(-0.2, 300), {At(4.5, 700)});
+    host.RunPosted();
+    EXPECT_EQ(std::count(Chart().notes.begin(), Chart().notes.end(), tap), 0);
+    Click(bpmMarker);
+    EXPECT_TRUE(Chart().bpmEvents.empty());
+    Click(imageMiddle);
+    EXPECT_TRUE(Chart().referenceImages.empty());
+}
+
 TEST_F(GestureChainTest, APressWhileAGestureRunsEndsThatGestureFirst) {
     GetAppState().NoteType = CommandId::NoteTap;
     const size_t before = Steps();

@@ -51,7 +51,11 @@ public:
         return Ask("timeline", start, timelineSpeed);
     }
     std::optional<float> AskNoteSpeed(float start) override { return Ask("speed", start, noteSpeed); }
-    std::optional<Beat> AskBeat() override { return Ask("beat", 0.0, beat); }
+    std::optional<Beat> AskBeat(Beat start) override {
+        beatStarts.push_back(start);
+        // OK without touching the combos answers what the dialog showed.
+        return Ask("beat", 0.0, beatOkAsShown ? std::optional<Beat>(start) : beat);
+    }
     std::optional<std::vector<CurvedSpeedPoint>> AskCurvedTimelineSpeed() override { return std::nullopt; }
     std::optional<int32_t> AskAirCrushInterval(int32_t interval) override {
         return Ask("interval", interval, crushInterval);
@@ -64,6 +68,8 @@ public:
     std::optional<float> timelineSpeed;
     std::optional<float> noteSpeed;
     std::optional<Beat> beat;
+    bool beatOkAsShown = false;
+    std::vector<Beat> beatStarts;
     std::optional<int32_t> crushInterval;
     std::vector<std::string> asked;
     std::vector<double> starts;

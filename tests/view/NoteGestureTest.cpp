@@ -244,6 +244,38 @@ TEST_F(NoteGestureTest, AnEdgeDraggedAcrossTheOtherKeepsThePenWidthInRange) {
     EXPECT_EQ(LastRoot()->width, 3);
 }
 
+// Escape during an edge drag gives back the note's width and the pen's: the next TAP comes out as wide
+// as before the drag.
+TEST_F(NoteGestureTest, EscapeDuringAnEdgeDragGivesThePenItsWidthBack) {
+    const ChuniNotePtr tap = Add(MakeNote(NoteKind::TAP, LongAttribute::N, 960, 5, 4));
+    struct Case {
+        double across;
+        double toLane;
+    };
+    int32_t tick = 2880;
+    for (const Case& c : {Case{0.9, 10.5}, Case{0.05, 1.5}, Case{0.9, 5.5}}) {
+        SCOPED_TRACE(c.toLane);
+        S().penWidth = 2;
+        const std::string before = DumpChart(Chart());
+        const size_t steps = Steps();
+        Press(On(tap, c.across));
+        ASSERT_EQ(S().currentActionType, MouseActionType::ResizeNote);
+        Move(At(c.toLane, 960));
+        ASSERT_NE(S().penWidth, 2);
+        EXPECT_FALSE(view->OnKeyDown(ViewKey::Escape));
+        Release(At(c.toLane, 960));
+        EXPECT_EQ(DumpChart(Chart()), before);
+        EXPECT_EQ(S().penWidth, 2);
+        ExpectNoStep(steps);
+
+        Click(At(8.0, tick));
+        ASSERT_NE(LastRoot(), tap);
+        EXPECT_EQ(LastRoot()->width, 2);
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        tick += 480;
+    }
+}
+
 // ---- Long-note pieces ----
 
 TEST_F(NoteGestureTest, APieceAddedOnABodyTakesThePreviousPiecesWidth) {
@@ -439,6 +471,30 @@ TEST_F(NoteGestureTest, ADoubleClickOnAMarkerAsksItsValueWithNoGroupOpen) {
     DoubleClick(bpm);
     EXPECT_EQ(DumpChart(Chart()), before);
     ExpectNoStep(3);
+}
+
+// The time-signature dialog shows the signature of the marker double-clicked, so that OK without a
+// change keeps it.
+TEST_F(NoteGestureTest, ADoubleClickOnATimeSignatureStartsTheDialogAtThatSignature) {
+    const ChartViewLayout l = Layout();
+    const ClientPoint marker = {l.laneLeft - 60, l.TickToY(0) - 10};
+    const IValueDialogs::Beat signatures[] = {{3, 4}, {7, 8}, {5, 16}, {4, 4}};
+    dialogs.beatOkAsShown = true;
+    for (const IValueDialogs::Beat& b : signatures) {
+        SCOPED_TRACE(std::to_string(b.numerator) + "/" + std::to_string(b.denominator));
+        ASSERT_EQ(Chart().beatEvents.size(), 1u);
+        ChuniChartEventBeatChange& event = *Chart().beatEvents.front();
+        event.numerator = b.numerator;
+        event.denominator = b.denominator;
+        const std::string before = DumpChart(Chart());
+        dialogs.beatStarts.clear();
+        DoubleClick(marker);
+        ASSERT_EQ(dialogs.beatStarts.size(), 1u);
+        EXPECT_EQ(dialogs.beatStarts[0].numerator, b.numerator);
+        EXPECT_EQ(dialogs.beatStarts[0].denominator, b.denominator);
+        EXPECT_EQ(DumpChart(Chart()), before);
+        EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
+    }
 }
 
 TEST_F(NoteGestureTest, WithoutValueDialogsAMarkerDoubleClickDoesNothing) {

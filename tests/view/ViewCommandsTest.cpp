@@ -36,7 +36,7 @@ public:
     std::optional<float> AskBpm(float start) override { return Next(start, "bpm"); }
     std::optional<float> AskTimelineSpeed(float start) override { return Next(start, "timeline"); }
     std::optional<float> AskNoteSpeed(float start) override { return Next(start, "note"); }
-    std::optional<Beat> AskBeat() override {
+    std::optional<Beat> AskBeat(Beat) override {
         asked.push_back("beat");
         return beat;
     }
