@@ -9,6 +9,10 @@
 #include <QStyleOption>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace {
 using dark::Fill;
 using dark::Rings;
@@ -74,14 +78,19 @@ void TovalundVisualManagerDarkMode::DrawSlider(const QStyleOptionSlider& o, QPai
     }
     if ((o.subControls & SC_SliderTickmarks) != 0 && o.tickPosition != QSlider::NoTicks &&
         o.maximum > o.minimum) {
-        const int interval = o.tickInterval > 0 ? o.tickInterval : std::max(o.pageStep, 1);
-        const int n = (o.maximum - o.minimum) / interval + 1;
+        const int64_t interval = o.tickInterval > 0 ? o.tickInterval : std::max(o.pageStep, 1);
+        // The range in 64 bits: a slider over the whole int range would overflow an int.
+        int64_t n = (int64_t{o.maximum} - o.minimum) / interval + 1;
+        const qreal length = horizontal ? thumb.width() : thumb.height();
+        const qreal depth = horizontal ? thumb.height() : thumb.width();
+        const qreal start = (horizontal ? channel.left() : channel.top()) + length / 4;
+        const qreal end = (horizontal ? channel.right() : channel.bottom()) - length / 4;
+        const qreal span = end - start;
+        // At most one mark per device pixel of the span (and the two ends): more would only draw the same
+        // pixels again, up to billions of times for a slider over the whole int range.
+        const qreal pixels = std::clamp(std::floor(span / px), qreal{0}, qreal{1 << 24});
+        n = std::min(n, std::max<int64_t>(2, static_cast<int64_t>(pixels) + 1));
         if (n >= 2) {
-            const qreal length = horizontal ? thumb.width() : thumb.height();
-            const qreal depth = horizontal ? thumb.height() : thumb.width();
-            const qreal start = (horizontal ? channel.left() : channel.top()) + length / 4;
-            const qreal end = (horizontal ? channel.right() : channel.bottom()) - length / 4;
-            const qreal span = end - start;
             const QRectF area(o.rect);
             for (int side = 0; side < 2; ++side) {
                 const bool after = side == 0; // below or right of the channel
@@ -94,8 +103,9 @@ void TovalundVisualManagerDarkMode::DrawSlider(const QStyleOptionSlider& o, QPai
                 const qreal lo = horizontal ? area.top() : area.left();
                 const qreal hi = (horizontal ? area.bottom() : area.right()) - 3;
                 from = std::clamp(from, lo, std::max(lo, hi));
-                for (int i = 0; i < n; ++i) {
-                    const qreal at = std::floor(start + i * span / (n - 1));
+                for (int64_t i = 0; i < n; ++i) {
+                    const qreal at =
+                        std::floor(start + static_cast<qreal>(i) * span / static_cast<qreal>(n - 1));
                     const QRectF mark = horizontal ? QRectF(at, from, px, 3) : QRectF(from, at, 3, px);
                     Fill(p, mark, DarkColorFocus);
                 }

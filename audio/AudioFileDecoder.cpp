@@ -1,5 +1,7 @@
 #include "audio/AudioFileDecoder.h"
 
+#include "base/FileIO.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -97,6 +99,11 @@ bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out, i
                          const std::atomic<bool>* cancel) {
     out = DecodedAudio{};
     if (path.empty() || maxFrames <= 0) {
+        return false;
+    }
+    // The decoder opens the path itself and would wait on a FIFO or read a device without end: only a
+    // regular file is handed over.
+    if (!tov::IsRegularFile(path)) {
         return false;
     }
     SndFile file(path);

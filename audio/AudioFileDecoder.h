@@ -28,8 +28,9 @@ struct DecodedAudio {
 };
 
 // Decodes the whole file, reading until the decoder has nothing more (the only sure length of an MP3
-// stream), and keeps at most `maxFrames` frames. False, with `out` empty, when the file cannot be opened,
-// a read fails, nothing could be decoded, or `cancel` was set (it is read between reads).
+// stream), and keeps at most `maxFrames` frames. False, with `out` empty, when the path names no regular
+// file (a FIFO or a device is not opened), the file cannot be opened, a read fails, nothing could be
+// decoded, or `cancel` was set (it is read between reads).
 bool DecodeAudioFileMono(const std::filesystem::path& path, DecodedAudio& out,
                          int64_t maxFrames = kMaxDecodedFrames, const std::atomic<bool>* cancel = nullptr);
 

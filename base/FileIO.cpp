@@ -6,48 +6,99 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
+#include <limits>
 #include <system_error>
 
 namespace tov {
 
+namespace {
+
+// Opens a regular file for reading, or answers why not. The open never waits: O_NONBLOCK makes a FIFO
+// open at once (it is then refused by its type), and devices are refused before they are opened at all.
+int OpenRegularFile(const std::filesystem::path& path, ReadFileResult& result, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0) {
+        result = ReadFileResult::CannotOpen;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result = ReadFileResult::NotAFile;
+        return -1;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        result = ReadFileResult::CannotOpen;
+        return -1;
+    }
+    // The path may have been replaced between the two looks; the descriptor tells what was opened.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        result = ReadFileResult::NotAFile;
+        return -1;
+    }
+    result = ReadFileResult::Ok;
+    return fd;
+}
+
+} // namespace
+
 ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out, size_t limit) {
     out.clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return ReadFileResult::CannotOpen;
+    ReadFileResult result = ReadFileResult::Ok;
+    struct stat info {};
+    const int fd = OpenRegularFile(path, result, info);
+    if (fd < 0) {
+        return result;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        return ReadFileResult::CannotOpen;
+    const auto reported = static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0));
+    if (reported > limit) {
+        ::close(fd);
+        return ReadFileResult::TooLarge;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0) {
-        if (static_cast<unsigned long long>(size) > limit) {
-            return ReadFileResult::TooLarge;
-        }
-        out.reserve(static_cast<size_t>(size));
-    }
-    // Read in blocks so that files whose size the system does not report (pipes) still work.
-    char block[65536];
-    while (in) {
-        in.read(block, sizeof block);
-        const std::streamsize got = in.gcount();
-        if (got > 0) {
-            if (out.size() + static_cast<size_t>(got) > limit) {
-                out.clear();
+    // One byte more than the limit is room enough to learn that a file is too large. The buffer starts at
+    // the reported size (plus that byte, so the end is seen without growing) and grows by doubling up to
+    // that bound, never beyond it.
+    const size_t bound = limit < std::numeric_limits<size_t>::max() ? limit + 1 : limit;
+    std::string data;
+    data.resize(static_cast<size_t>(
+        std::min<unsigned long long>(std::max<unsigned long long>(reported + 1, 4096), bound)));
+    size_t filled = 0;
+    for (;;) {
+        if (filled == data.size()) {
+            if (data.size() >= bound) {
+                ::close(fd);
                 return ReadFileResult::TooLarge;
             }
-            out.append(block, static_cast<size_t>(got));
+            data.resize(std::min(bound, data.size() > bound / 2 ? bound : data.size() * 2));
         }
+        const ssize_t got = ::read(fd, data.data() + filled, data.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return ReadFileResult::ReadError;
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<size_t>(got);
     }
-    if (in.bad()) {
-        out.clear();
-        return ReadFileResult::ReadError;
+    ::close(fd);
+    if (filled > limit) {
+        return ReadFileResult::TooLarge;
     }
+    data.resize(filled);
+    out = std::move(data);
     return ReadFileResult::Ok;
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 namespace {

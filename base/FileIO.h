@@ -7,11 +7,22 @@
 
 namespace tov {
 
-enum class ReadFileResult { Ok, CannotOpen, TooLarge, ReadError };
+// How reading a file ended. `NotAFile` is a path that names no regular file (a folder, a FIFO, a device,
+// a socket, also through links); callers show it as they show a file that cannot be opened.
+enum class ReadFileResult { Ok, CannotOpen, NotAFile, TooLarge, ReadError };
 
-// Reads a whole file as bytes. Files larger than `limit` bytes are refused without reading them.
+// Reads a whole file as bytes. Only regular files are read: the type is looked at before the file is
+// opened, and again on the opened descriptor, which is opened without waiting (a FIFO that took the
+// file's place between the two looks cannot make the open wait for a writer). A file larger than
+// `limit` bytes is refused without reading it; a file whose size the system does not report (files of
+// /proc) is read up to `limit` bytes and refused as soon as it holds more. `out` is empty unless the
+// result is `Ok`.
 ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out,
                              size_t limit = size_t{512} * 1024 * 1024);
+
+// Whether the path names a regular file (links followed). The check to make before handing a path to a
+// library that opens it itself and would wait on a FIFO or read a device without end.
+bool IsRegularFile(const std::filesystem::path& path);
 
 enum class SaveFileResult { Ok, CannotCreate, WriteFailed };
 

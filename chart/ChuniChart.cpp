@@ -3,6 +3,7 @@
 #include "base/SafeMath.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -26,10 +27,13 @@ bool ChuniChart::AddNote(const ChuniNotePtr& note) {
 }
 
 ChuniNotePtr ChuniChart::DetachNote(const ChuniNotePtr& note) {
-    auto it = std::find(notes.begin(), notes.end(), note);
-    if (it == notes.end()) {
+    // Searched from the end: notes are appended, so the notes of the newest edits stand last, and undoing
+    // an insert of many notes (newest first) finds each at once instead of walking the whole list.
+    const auto found = std::find(notes.rbegin(), notes.rend(), note);
+    if (found == notes.rend()) {
         return nullptr;
     }
+    const auto it = std::prev(found.base());
     ChuniNotePtr removed = std::move(*it);
     notes.erase(it);
     return removed;

@@ -16,6 +16,17 @@
 //
 // A "BEGIN<TAB>META" section with the header's values is read but never written.
 
+// How the reader takes the ticks of event and note lines and the values of tempo and speed lines.
+enum class TvcfNumberRule {
+    // As far as they go, as for files: text without a number reads as 0, ticks saturate at the int32
+    // range.
+    Prefix,
+    // Whole or not at all, as for pasted text: a tick that is no whole number within the int32 range reads
+    // as the lowest int32 (a tick no chart can place, whatever it is moved by), and a tempo or speed
+    // field that is not wholly a number reads as NaN.
+    Whole,
+};
+
 // Reads TVCF text into a chart.
 class ChuniChartTvxcParser : public ChuniChartParser {
 public:
@@ -23,7 +34,7 @@ public:
     static constexpr int32_t kHighestVersion = 3;
 
     // Keeps the whole text.
-    explicit ChuniChartTvxcParser(std::u16string text);
+    explicit ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers = TvcfNumberRule::Prefix);
 
     // False for an empty chart pointer, a text that does not begin with "TVCF0", and a text of a version
     // above 3 with any line inside a section (the chart then keeps what was read and is not finished).
@@ -32,6 +43,7 @@ public:
 
 private:
     std::u16string text_;
+    TvcfNumberRule numbers_;
 };
 
 // Writes the chart's events and notes as TVCF text (header values, measure breakers, bookmarks and

@@ -7,6 +7,8 @@
 #include "chart/NoteKinds.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,6 +67,25 @@ double Number(std::u16string_view field) {
     return value;
 }
 
+// A tick under the whole-number rule: the field must be a number, whole and within the int32 range.
+int32_t WholeTick(std::u16string_view field) {
+    double value = 0.0;
+    if (field.empty() || ParseDoublePrefix(field, value) != field.size() || value != std::trunc(value) ||
+        value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(value);
+}
+
+// A value under the whole-number rule: NaN unless the whole field is a number.
+double WholeNumber(std::u16string_view field) {
+    double value = 0.0;
+    if (field.empty() || ParseDoublePrefix(field, value) != field.size()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    return value;
+}
+
 template <size_t N>
 int32_t CodeOf(const std::array<std::string_view, N>& names, std::u16string_view name) {
     for (size_t i = 0; i < N; ++i) {
@@ -88,7 +109,8 @@ enum class Section { None, Meta, Header, Notes };
 
 class TvcfReader {
 public:
-    TvcfReader(ChuniChart& chart, bool headerOnly) : chart_(chart), headerOnly_(headerOnly) {}
+    TvcfReader(ChuniChart& chart, bool headerOnly, TvcfNumberRule numbers)
+        : chart_(chart), headerOnly_(headerOnly), whole_(numbers == TvcfNumberRule::Whole) {}
 
     // False when the text's version is too new for the line.
     bool Line(std::u16string_view line) {
@@ -135,6 +157,10 @@ public:
     }
 
 private:
+    // The tick of an event or note line, and the value of a tempo or speed line.
+    int32_t Tick(std::u16string_view field) const { return whole_ ? WholeTick(field) : Int(field); }
+    double Value(std::u16string_view field) const { return whole_ ? WholeNumber(field) : Number(field); }
+
     void MetaLine(const Fields& f) {
         if (f.count < 2) {
             return;
@@ -258,15 +284,15 @@ private:
         if (Is(name, "BPM")) {
             if (f.count >= 3) {
                 auto e = ChuniChartObject::create<ChuniChartEventBPMChange>();
-                e->tick = Int(f[1]);
-                e->bpm = Number(f[2]);
+                e->tick = Tick(f[1]);
+                e->bpm = Value(f[2]);
                 chart_.bpmEvents.push_back(std::move(e));
             }
         } else if (Is(name, "SPDMOD")) {
             if (f.count >= 3) {
                 auto e = ChuniChartObject::create<ChuniChartEventNoteSpeedModifier>();
-                e->tick = Int(f[1]);
-                e->speed = Number(f[2]);
+                e->tick = Tick(f[1]);
+                e->speed = Value(f[2]);
                 chart_.noteSpeedEvents.push_back(std::move(e));
             }
         } else if (Is(name, "BEAT")) {
@@ -285,8 +311,8 @@ private:
             if (f.count >= 4) {
                 auto e = ChuniChartObject::create<ChuniChartEventTimeline>();
                 e->timeline = Int(f[1]);
-                e->tick = Int(f[2]);
-                e->speed = Number(f[3]);
+                e->tick = Tick(f[2]);
+                e->speed = Value(f[3]);
                 chart_.timelineEvents.push_back(std::move(e));
             }
         }
@@ -339,7 +365,7 @@ private:
         note->longAttribute = CodeOf(kTvcfLongAttributeNames, f[1]);
         note->direction = CodeOf(kTvcfDirectionNames, f[2]);
         note->extraFlag = CodeOf(kTvcfExtraFlagNames, f[3]);
-        note->tick = Int(f[4]);
+        note->tick = Tick(f[4]);
         note->x = Int(f[5]);
         note->width = Int(f[6]);
         note->height = TruncateToInt32(Number(f[7]) * 10.0);
@@ -370,6 +396,7 @@ private:
 
     ChuniChart& chart_;
     const bool headerOnly_;
+    const bool whole_;
     int32_t version_ = 0;
     Section section_ = Section::None;
     std::vector<ChuniNote*> stack_{nullptr};
@@ -377,7 +404,8 @@ private:
 
 } // namespace
 
-ChuniChartTvxcParser::ChuniChartTvxcParser(std::u16string text) : text_(std::move(text)) {}
+ChuniChartTvxcParser::ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers)
+    : text_(std::move(text)), numbers_(numbers) {}
 
 bool ChuniChartTvxcParser::Parse(const ChuniChartPtr& chart, bool headerOnly) {
     if (!chart) {
@@ -387,7 +415,7 @@ bool ChuniChartTvxcParser::Parse(const ChuniChartPtr& chart, bool headerOnly) {
     if (text.substr(0, 5) != u"TVCF0") {
         return false;
     }
-    TvcfReader reader(*chart, headerOnly);
+    TvcfReader reader(*chart, headerOnly, numbers_);
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = pos;

@@ -92,7 +92,7 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
                   const std::string& programFolder) {
     std::string bytes;
     const tov::ReadFileResult read = tov::ReadWholeFile(ToPath(options.input), bytes);
-    if (read == tov::ReadFileResult::CannotOpen) {
+    if (read == tov::ReadFileResult::CannotOpen || read == tov::ReadFileResult::NotAFile) {
         Line(err, "file not found: ", options.input);
         return 1;
     }

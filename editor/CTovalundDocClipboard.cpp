@@ -129,7 +129,9 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
         return false;
     }
     auto pasted = ChuniChart::Create();
-    if (!ChuniChartTvxcParser(DecodeClipboardText(bytes)).Parse(pasted, false)) {
+    // Pasted text is read whole-number only: a tick that is no whole number in the int32 range cannot be
+    // placed, and a tempo or speed that is not wholly a number reads as NaN and is refused below.
+    if (!ChuniChartTvxcParser(DecodeClipboardText(bytes), TvcfNumberRule::Whole).Parse(pasted, false)) {
         return false;
     }
     // Text of an older version gets the same conversions as an older file; a paste shows no notices.
@@ -151,21 +153,24 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
         record->SetNote(root);
         undoBuffer->Register(record);
     }
-    // The event edits refuse tempos and speeds that are no number and raise a tempo below 1 BPM.
+    // Tempos and speeds that are no number (read as NaN) or that the event dialogs could not have given
+    // are refused; the edits raise a tempo below 1 BPM.
+    auto bpmAccepted = [](double bpm) { return bpm >= 0.0 && bpm <= kMaxBpmValue; };
+    auto speedAccepted = [](double speed) { return speed >= -kMaxSpeedRatio && speed <= kMaxSpeedRatio; };
     for (const auto& e : pasted->bpmEvents) {
-        if (auto tick = Placed(e->tick, baseTick)) {
+        if (auto tick = Placed(e->tick, baseTick); tick && bpmAccepted(e->bpm)) {
             SetBpmChange(*tick, e->bpm);
         }
     }
     for (const auto& e : pasted->noteSpeedEvents) {
-        if (auto tick = Placed(e->tick, baseTick)) {
+        if (auto tick = Placed(e->tick, baseTick); tick && speedAccepted(e->speed)) {
             SetNoteSpeedModifier(*tick, e->speed);
         }
     }
     // Timeline speeds land on the timeline being edited, whatever timeline they were copied from.
     const int32_t timeline = GetAppState().TimelineIndex;
     for (const auto& e : pasted->timelineEvents) {
-        if (auto tick = Placed(e->tick, baseTick)) {
+        if (auto tick = Placed(e->tick, baseTick); tick && speedAccepted(e->speed)) {
             SetTimelineSpeed(*tick, e->speed, timeline);
         }
     }

@@ -202,6 +202,11 @@ public:
     virtual bool AnalyzeBpm(const WaveformData& waveform, std::vector<int32_t>& out) const = 0;
 };
 
+// The ranges within which the event dialogs keep a typed value. A pasted tempo or speed outside them is
+// refused, as it could not have been typed.
+constexpr float kMaxBpmValue = 10000000.0f;   // a BPM: 0..kMaxBpmValue
+constexpr float kMaxSpeedRatio = 10000000.0f; // a timeline or note speed: -kMaxSpeedRatio..kMaxSpeedRatio
+
 // The small modal dialogs that ask the user for a value: the event inserts, the curved timeline speed,
 // the AIR-CRUSH interval, the custom snap, the time scale and one bookmark. The mouse gestures and the
 // view's commands ask through this interface; each answer is the value, or nothing when the user
@@ -210,11 +215,11 @@ class IValueDialogs {
 public:
     virtual ~IValueDialogs() = default;
 
-    // A BPM, starting from `start`; within 0..10000000.
+    // A BPM, starting from `start`; within 0..kMaxBpmValue.
     virtual std::optional<float> AskBpm(float start) = 0;
-    // A timeline (scroll) speed ratio, starting from `start`; within -10000000..10000000.
+    // A timeline (scroll) speed ratio, starting from `start`; within -kMaxSpeedRatio..kMaxSpeedRatio.
     virtual std::optional<float> AskTimelineSpeed(float start) = 0;
-    // A note speed ratio, starting from `start`; within -10000000..10000000.
+    // A note speed ratio, starting from `start`; within -kMaxSpeedRatio..kMaxSpeedRatio.
     virtual std::optional<float> AskNoteSpeed(float start) = 0;
     // A time signature, starting from `start` (4/4 for a new event, an event's own when it is edited).
     // Both parts are at least 1.

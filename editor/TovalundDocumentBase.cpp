@@ -16,6 +16,7 @@ std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFil
     std::u16string text = PathText(path);
     switch (result) {
     case tov::ReadFileResult::CannotOpen:
+    case tov::ReadFileResult::NotAFile: // a folder, FIFO or device reads as a file that cannot be opened
         return text + u" (cannot open)";
     case tov::ReadFileResult::TooLarge:
         return text + u" (too large)";

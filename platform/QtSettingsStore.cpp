@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "base/FileIO.h"
+
 #include <charconv>
+#include <system_error>
 
 namespace tov {
 namespace {
@@ -36,16 +39,37 @@ std::optional<int32_t> ParseInt(const QString& text) {
     }
     return value;
 }
+
+// A profile that may be handed to QSettings: none yet, or a regular file of a sensible size.
+bool IsUsableProfile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return true;
+    }
+    if (error || !IsRegularFile(path)) {
+        return false;
+    }
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size <= QtSettingsStore::kMaxProfileBytes;
+}
 } // namespace
 
-QtSettingsStore::QtSettingsStore(const std::filesystem::path& iniFile)
-    : path_(iniFile),
-      settings_(std::make_unique<QSettings>(QString::fromStdString(iniFile.string()), QSettings::IniFormat)) {
+QtSettingsStore::QtSettingsStore(const std::filesystem::path& iniFile) : path_(iniFile) {
+    if (IsUsableProfile(iniFile)) {
+        settings_ =
+            std::make_unique<QSettings>(QString::fromStdString(iniFile.string()), QSettings::IniFormat);
+    } else {
+        memory_ = std::make_unique<MemorySettingsStore>();
+    }
 }
 
 QtSettingsStore::~QtSettingsStore() = default;
 
 std::optional<int32_t> QtSettingsStore::ReadInt(std::u16string_view section, std::u16string_view key) const {
+    if (memory_) {
+        return memory_->ReadInt(section, key);
+    }
     const QVariant value = settings_->value(KeyPath(section, key));
     if (!value.isValid()) {
         return std::nullopt;
@@ -62,6 +86,9 @@ std::optional<int32_t> QtSettingsStore::ReadInt(std::u16string_view section, std
 
 std::optional<std::u16string> QtSettingsStore::ReadString(std::u16string_view section,
                                                           std::u16string_view key) const {
+    if (memory_) {
+        return memory_->ReadString(section, key);
+    }
     const QVariant value = settings_->value(KeyPath(section, key));
     if (!value.isValid() || value.typeId() != QMetaType::QString) {
         return std::nullopt;
@@ -71,6 +98,9 @@ std::optional<std::u16string> QtSettingsStore::ReadString(std::u16string_view se
 
 std::optional<std::vector<uint8_t>> QtSettingsStore::ReadBinary(std::u16string_view section,
                                                                 std::u16string_view key) const {
+    if (memory_) {
+        return memory_->ReadBinary(section, key);
+    }
     const QVariant value = settings_->value(KeyPath(section, key));
     if (!value.isValid() || value.typeId() != QMetaType::QByteArray) {
         return std::nullopt;
@@ -81,25 +111,44 @@ std::optional<std::vector<uint8_t>> QtSettingsStore::ReadBinary(std::u16string_v
 }
 
 void QtSettingsStore::WriteInt(std::u16string_view section, std::u16string_view key, int32_t value) {
+    if (memory_) {
+        memory_->WriteInt(section, key, value);
+        return;
+    }
     settings_->setValue(KeyPath(section, key), value);
 }
 
 void QtSettingsStore::WriteString(std::u16string_view section, std::u16string_view key,
                                   std::u16string_view value) {
+    if (memory_) {
+        memory_->WriteString(section, key, value);
+        return;
+    }
     settings_->setValue(KeyPath(section, key), ToQString(value));
 }
 
 void QtSettingsStore::WriteBinary(std::u16string_view section, std::u16string_view key,
                                   const std::vector<uint8_t>& value) {
+    if (memory_) {
+        memory_->WriteBinary(section, key, value);
+        return;
+    }
     settings_->setValue(KeyPath(section, key), QByteArray(reinterpret_cast<const char*>(value.data()),
                                                           static_cast<qsizetype>(value.size())));
 }
 
 void QtSettingsStore::Remove(std::u16string_view section, std::u16string_view key) {
+    if (memory_) {
+        memory_->Remove(section, key);
+        return;
+    }
     settings_->remove(KeyPath(section, key));
 }
 
 bool QtSettingsStore::Flush() {
+    if (memory_) {
+        return false; // the refused file is left as it was
+    }
     settings_->sync();
     return settings_->status() == QSettings::NoError;
 }

@@ -1,5 +1,6 @@
 #include "plugin/PluginModuleCache.h"
 
+#include "base/FileIO.h"
 #include "base/TextHelpers.h"
 
 #include <dlfcn.h>
@@ -15,12 +16,18 @@ void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failur
     if (const auto it = loaded_.find(path); it != loaded_.end()) {
         return it->second;
     }
+    // The loader opens the path itself and would wait on a FIFO there: only a regular file is handed over.
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && !tov::IsRegularFile(path)) {
+        failure.code = kBadModuleFormat;
+        failure.text = Utf8ToWide(path.string()) + u": not a regular file";
+        return nullptr;
+    }
     dlerror(); // forget an earlier message
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* text = dlerror();
         failure.text = Utf8ToWide(text != nullptr ? text : "");
-        std::error_code error;
         failure.code = std::filesystem::exists(path, error) ? kBadModuleFormat : kModuleNotFound;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include "render/CChartRenderer.h"
 
+#include "base/FileIO.h"
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
@@ -58,6 +59,10 @@ CChartRenderer::ReferenceImageEntry::FileStamp StampOf(const std::u16string& pat
 }
 
 QImage LoadReferenceImage(const std::u16string& path) {
+    // The reader opens the path itself and would wait on a FIFO or read a device without end.
+    if (!tov::IsRegularFile(std::filesystem::path(WideToUtf8(path)))) {
+        return {};
+    }
     QImageReader reader(QString::fromStdU16String(path));
     reader.setAutoTransform(true);
     const QSize size = reader.size();

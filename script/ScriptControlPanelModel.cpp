@@ -72,6 +72,15 @@ std::u16string ScriptControlRow::ValueText() const {
     return FormatIntW(Value());
 }
 
+std::u16string ScriptControlRow::WidestValueText() const {
+    if (variable == nullptr || variable->kind != ScriptVariableKind::Track) {
+        return ValueText();
+    }
+    const std::u16string low = FormatIntW(TrackValue(variable->track, minimum));
+    const std::u16string high = FormatIntW(TrackValue(variable->track, maximum));
+    return low.size() > high.size() ? low : high;
+}
+
 void ScriptControlRow::SetPosition(int32_t value) {
     position = std::clamp(value, minimum, maximum);
 }

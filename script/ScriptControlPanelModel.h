@@ -20,8 +20,8 @@ constexpr int32_t CheckRowHeight = 34;
 constexpr int32_t BeatRowHeight = 38;
 constexpr int32_t LineStep = 20;
 // The ranges of a length row's two up-down controls.
-constexpr int32_t MaxMeasures = 999;
-constexpr int32_t MaxNumerator = 1920;
+constexpr int32_t MaxMeasures = ScriptBeatParameters::kMaxMeasures;
+constexpr int32_t MaxNumerator = ScriptBeatParameters::kMaxNumerator;
 } // namespace ScriptPanelMetrics
 
 // The items of a length row's division list, in list order.
@@ -61,6 +61,9 @@ struct ScriptControlRow {
     int32_t Value() const;
     // The text beside a slider: the value in decimal.
     std::u16string ValueText() const;
+    // The longest text the slider's value can show over its range (the value at one of its ends: a
+    // slider's value grows with its position), so that its label can be made wide enough for any.
+    std::u16string WidestValueText() const;
     // Setters used by the controls; they keep the values within their ranges.
     void SetPosition(int32_t value);
     void SetMeasures(int32_t value);

@@ -26,8 +26,13 @@ struct ScriptCheckParameters {
     bool checked = false;
 };
 
-// A length: measures plus numerator / division of a measure; the script receives ticks.
+// A length: measures plus numerator / division of a measure; the script receives ticks. The length row
+// offers 0..kMaxMeasures measures and 0..kMaxNumerator for the numerator, and the declared values are
+// brought within those ranges when the header is read, so that the row shows what was declared.
 struct ScriptBeatParameters {
+    static constexpr int32_t kMaxMeasures = 999;
+    static constexpr int32_t kMaxNumerator = 1920;
+
     int32_t measures = 0;
     int32_t numerator = 0;
     int32_t division = 0;

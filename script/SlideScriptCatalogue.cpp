@@ -3,10 +3,11 @@
 
 #include "script/SlideScriptCatalogue.h"
 
+#include "base/FileIO.h"
 #include "base/NumberText.h"
 #include "base/TextHelpers.h"
 
-#include <fstream>
+#include <algorithm>
 
 namespace {
 
@@ -24,25 +25,38 @@ class HeaderReader {
 public:
     explicit HeaderReader(ScriptInfo& info) : info_(info) {}
 
-    void Line(std::string_view line) {
+    // False when the line is a header line beyond the limits (kMaxScriptHeaderLineBytes alone,
+    // kMaxScriptHeaderBytes with the header lines before it): the script is not read further.
+    bool Line(std::string_view line) {
         if (line.size() < 2 || line[0] != '-' || line[1] != '-') {
-            return;
+            return true;
+        }
+        // A marker is short, so an overlong line outside a block is ignored like any comment; inside a
+        // block it would be split into as many fields as it has commas.
+        if (line.size() > kMaxScriptHeaderLineBytes) {
+            return !open_;
+        }
+        if (open_) {
+            headerBytes_ += line.size();
+            if (headerBytes_ > kMaxScriptHeaderBytes) {
+                return false;
+            }
         }
         const std::string_view content = line.substr(2);
         if (content == kBlockBegin) {
             open_ = true;
-            return;
+            return true;
         }
         if (content == kBlockEnd) {
             open_ = false;
-            return;
+            return true;
         }
         if (!open_) {
-            return;
+            return true;
         }
         const size_t count = SplitNarrowString(fields_, content);
         if (count == 0) {
-            return;
+            return true;
         }
         if (fields_[0] == "title") {
             if (count >= 2) {
@@ -51,6 +65,7 @@ public:
         } else if (fields_[0] == "variable" && count >= 2) {
             Variable(count);
         }
+        return true;
     }
 
 private:
@@ -68,8 +83,11 @@ private:
             variable.check.checked = HeaderNumber(fields_[4]) != 0;
         } else if (kind == "beat" && count >= 7) {
             variable.kind = ScriptVariableKind::Beat;
-            variable.beat.measures = HeaderNumber(fields_[4]);
-            variable.beat.numerator = HeaderNumber(fields_[5]);
+            // Within what the length row offers, so that the row shows the declared length.
+            variable.beat.measures =
+                std::clamp(HeaderNumber(fields_[4]), 0, ScriptBeatParameters::kMaxMeasures);
+            variable.beat.numerator =
+                std::clamp(HeaderNumber(fields_[5]), 0, ScriptBeatParameters::kMaxNumerator);
             variable.beat.division = HeaderNumber(fields_[6]);
         } else {
             return;
@@ -82,6 +100,7 @@ private:
     ScriptInfo& info_;
     std::vector<std::string> fields_;
     bool open_ = false;
+    size_t headerBytes_ = 0;
 };
 
 bool EndsWithLuaExtension(std::string_view name) {
@@ -117,21 +136,38 @@ size_t SplitNarrowString(std::vector<std::string>& out, std::string_view text) {
     return out.size();
 }
 
-bool ReadScriptHeader(ScriptInfo& info) {
-    std::ifstream in(std::filesystem::path(WideToUtf8(info.path)), std::ios::binary);
-    if (info.path.empty() || !in) {
-        return false;
+ScriptHeaderResult ReadScriptHeader(ScriptInfo& info) {
+    if (info.path.empty()) {
+        return ScriptHeaderResult::CannotOpen;
+    }
+    std::string bytes;
+    switch (tov::ReadWholeFile(std::filesystem::path(WideToUtf8(info.path)), bytes, kMaxScriptFileBytes)) {
+    case tov::ReadFileResult::Ok:
+        break;
+    case tov::ReadFileResult::NotAFile:
+    case tov::ReadFileResult::TooLarge:
+        return ScriptHeaderResult::Skipped;
+    case tov::ReadFileResult::CannotOpen:
+    case tov::ReadFileResult::ReadError:
+        return ScriptHeaderResult::CannotOpen;
     }
     HeaderReader reader(info);
-    std::string line;
-    while (std::getline(in, line)) {
+    const std::string_view text = bytes;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lineFeed = text.find('\n', start);
+        const bool last = lineFeed == std::string_view::npos;
+        std::string_view line = text.substr(start, last ? std::string_view::npos : lineFeed - start);
         // Script files written on Windows end their lines in CR LF.
-        if (!line.empty() && line.back() == '\r' && !in.eof()) {
-            line.pop_back();
+        if (!last && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
         }
-        reader.Line(line);
+        if (!reader.Line(line)) {
+            return ScriptHeaderResult::Skipped;
+        }
+        start = last ? text.size() : lineFeed + 1;
     }
-    return true;
+    return ScriptHeaderResult::Read;
 }
 
 void LoadScripts(SlideScriptCatalogue& catalogue, const std::filesystem::path& programFolder,
@@ -161,7 +197,9 @@ void LoadScripts(SlideScriptCatalogue& catalogue, const std::filesystem::path& p
         ScriptInfo info;
         info.title = Utf8ToWide(std::string_view(name).substr(0, name.size() - 4));
         info.path = Utf8ToWide(full);
-        ReadScriptHeader(info);
+        if (ReadScriptHeader(info) == ScriptHeaderResult::Skipped) {
+            continue;
+        }
         const std::u16string key = Utf8ToWide(std::string_view(name).substr(0, name.size() - 4));
         catalogue.insert_or_assign(key, std::move(info));
     }

@@ -99,15 +99,19 @@ void CTovalundView::OnPaste(bool mirror) {
 
 void CTovalundView::OnSelect(int32_t id) {
     if (id == CommandId::EditSelectAll) {
-        state_->selection.clear();
+        auto& selection = state_->selection;
+        selection.clear();
         const NoteKindFilter& filter = GetAppState().NoteKindFilter;
+        // Every tree is taken whole and a note belongs to one tree only, so nothing can be listed twice:
+        // the notes go in without the duplicate check of AddToSelection, which would make this quadratic.
         for (const auto& note : document_.chart->notes) {
-            if (NoteTreePassesFilter(*note, filter)) {
-                AddToSelection(note);
+            if (note && NoteTreePassesFilter(*note, filter)) {
+                selection.push_back(note);
+                ForEachNoteRecursive(note->children,
+                                     [&selection](const ChuniNotePtr& n) { selection.push_back(n); });
             }
         }
         if (filter.EventsVisible()) {
-            auto& selection = state_->selection;
             const ChuniChart& chart = *document_.chart;
             selection.insert(selection.end(), chart.bpmEvents.begin(), chart.bpmEvents.end());
             selection.insert(selection.end(), chart.timelineEvents.begin(), chart.timelineEvents.end());

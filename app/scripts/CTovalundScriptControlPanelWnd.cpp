@@ -11,7 +11,12 @@
 #include <QStyle>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
+
+// The narrowest a slider becomes to make room for a wide value label.
+constexpr int32_t kMinSliderWidth = 40;
 
 // Where the controls after a row's label begin.
 int32_t ControlsLeft(int32_t x, int32_t width) {
@@ -59,9 +64,14 @@ int32_t UITrack::Create(int32_t x, int32_t y, int32_t width, QWidget* parent) {
     slider_->setValue(row_->position);
     slider_->setTickPosition(QSlider::TicksBelow);
     slider_->setFocusPolicy(Qt::StrongFocus);
-    slider_->setGeometry(Edges(x0, y, x + width - 30, y + ScriptPanelMetrics::TrackRowHeight));
+    value_ = Text(ToQString(row_->ValueText()), parent, QRect());
+    // The value label is 30 DIPs wide, wider when the longest value of the slider's range needs it (a
+    // cut "7483" would stand for 2147483647); the slider gives up the room, down to a short stub.
+    const int32_t needed = value_->fontMetrics().horizontalAdvance(ToQString(row_->WidestValueText())) + 6;
+    const int32_t valueWidth = std::clamp(needed, 30, std::max(30, x + width - x0 - kMinSliderWidth));
+    value_->setGeometry(Edges(x + width - valueWidth, y + 8, x + width, y + 26));
+    slider_->setGeometry(Edges(x0, y, x + width - valueWidth, y + ScriptPanelMetrics::TrackRowHeight));
     slider_->show();
-    value_ = Text(ToQString(row_->ValueText()), parent, Edges(x + width - 30, y + 8, x + width, y + 26));
     // Every move while the thumb is dragged counts, not only its release.
     QObject::connect(slider_, &QSlider::valueChanged, slider_, [this](int position) {
         row_->SetPosition(position);

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -579,6 +581,61 @@ TEST_F(DarkStyleTest, SlidersDrawChannelThumbAndTicks) {
         const QRectF below(groove.left() + handle.width() / 4.0 - 1, groove.bottom() + 1, 3,
                            slider.height() - groove.bottom() - 1);
         EXPECT_EQ(picture.Holds(below, Rgb(DarkColorFocus)), ticks);
+    }
+}
+
+// A slider over the whole int range (a script may declare one) has more tick positions than the int can
+// count and than the channel has pixels: the range is taken in 64 bits, and at most one mark is drawn per
+// pixel, so the slider paints in under 50 ms with its marks in place.
+TEST_F(DarkStyleTest, ASliderOverTheWholeIntRangePaintsQuicklyWithItsTicks) {
+    struct Case {
+        const char* name;
+        int minimum;
+        int maximum;
+        int interval; // 0: the page step
+    };
+    // The page step first: without the limit per pixel it is the quickest to fail (some 2 x 10^8 marks,
+    // seconds), and the first slow paint ends the test.
+    const Case cases[] = {
+        {"0..2147483647 every page", 0, INT_MAX, 0},
+        {"0..2147483647 every 1", 0, INT_MAX, 1},
+        {"whole int range every 1", INT_MIN, INT_MAX, 1},
+    };
+    constexpr auto kBound = std::chrono::milliseconds(50);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Slider slider;
+        slider.setRange(c.minimum, c.maximum);
+        slider.setValue(c.maximum / 2);
+        slider.setTickInterval(c.interval);
+        slider.setTickPosition(QSlider::TicksBelow);
+        slider.resize(200, slider.sizeHint().height());
+        // The best of three paints, so that a busy machine does not fail it; a paint far beyond the bound
+        // needs no second try.
+        auto best = std::chrono::steady_clock::duration::max();
+        Picture picture;
+        for (int attempt = 0; attempt == 0 || (attempt < 3 && best >= kBound && best < 10 * kBound);
+             ++attempt) {
+            const auto start = std::chrono::steady_clock::now();
+            picture = Grab(&slider);
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        ASSERT_LT(best, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(best).count()
+                                << " ms";
+
+        QStyleOptionSlider option;
+        slider.initStyleOption(&option);
+        const QRect groove =
+            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
+        const QRect handle =
+            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+        // Marks at both ends of the span and in between.
+        const qreal start = groove.left() + handle.width() / 4.0;
+        const qreal end = groove.right() - handle.width() / 4.0;
+        for (qreal at : {start, (start + end) / 2, end}) {
+            const QRectF below(at - 1, groove.bottom() + 1, 3, slider.height() - groove.bottom() - 1);
+            EXPECT_TRUE(picture.Holds(below, Rgb(DarkColorFocus))) << "no mark near " << at;
+        }
     }
 }
 

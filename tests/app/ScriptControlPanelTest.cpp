@@ -2,6 +2,7 @@
 // script, the changes they report and the panel's scrolling.
 
 #include "app/scripts/CTovalundScriptControlPanelWnd.h"
+#include "base/NumberText.h"
 #include "tests/app/AppFixture.h"
 
 #include <QCheckBox>
@@ -99,6 +100,33 @@ TEST_F(ScriptControlPanelTest, RowsHandTheScriptTheirValues) {
     length->Division()->setCurrentIndex(length->Division()->findText(QStringLiteral("8")));
     EXPECT_EQ(changes, 4);
     EXPECT_EQ(length->GetValue(), 1920 + 240);
+}
+
+// The value label shows every value of its slider's range whole: 30 DIPs wide, wider when the longest
+// value needs it, with the slider ending where the label begins.
+TEST_F(ScriptControlPanelTest, TheValueLabelIsWideEnoughForEveryValueOfItsRange) {
+    const std::vector<ScriptVariable> variables = {
+        Track("small", 0, 15, 3),
+        Track("full", 0, 2147483647, 2147483647),
+        Track("negative", -2147483647 - 1, 0, -2147483647 - 1),
+        Track("power", 0, 31, 31, true),
+    };
+    panel.SetVariables(variables);
+    for (const auto& variable : variables) {
+        SCOPED_TRACE(variable.name);
+        auto* row = dynamic_cast<UITrack*>(panel.RowFor(variable.name));
+        ASSERT_NE(row, nullptr);
+        QLabel* label = row->ValueLabel();
+        const QString text = label->text();
+        EXPECT_EQ(text.toStdU16String(), FormatIntW(row->GetValue()));
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+        EXPECT_GE(label->width(), 30);
+        EXPECT_EQ(row->Slider()->geometry().right() + 1, label->geometry().left());
+        EXPECT_EQ(label->geometry().right() + 1, panel.widget()->width());
+        EXPECT_GE(row->Slider()->width(), 40);
+    }
+    EXPECT_EQ(dynamic_cast<UITrack*>(panel.RowFor("small"))->ValueLabel()->width(), 30);
 }
 
 TEST_F(ScriptControlPanelTest, TheWheelScrollsOneLinePerMessage) {

@@ -98,6 +98,15 @@ TEST(ChuniChart, NotesAddRemoveDetach) {
     EXPECT_EQ(chart->DetachNote(end), end);
     ASSERT_EQ(chart->notes.size(), 1u);
     EXPECT_EQ(chart->notes[0], tap);
+    // The others keep their order, wherever the detached note stood.
+    auto second = MakeNote(NoteKind::TAP, LongAttribute::N, 480);
+    auto third = MakeNote(NoteKind::TAP, LongAttribute::N, 960);
+    chart->AddNote(second);
+    chart->AddNote(third);
+    EXPECT_EQ(chart->DetachNote(second), second);
+    EXPECT_EQ(chart->notes, (ChuniNoteList{tap, third}));
+    EXPECT_EQ(chart->DetachNote(second), nullptr);
+    EXPECT_EQ(chart->notes, (ChuniNoteList{tap, third}));
 }
 
 TEST(ChuniChart, RenumberIdsInPreOrderThenEvents) {

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace {
 
 std::string WriteText(const ChuniChartPtr& chart) {
@@ -322,6 +326,62 @@ TEST(TvcfReader, HostileNoteTexts) {
                                   "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\nh\tEN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
                                   ".a\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n");
     EXPECT_TRUE(orphans->notes.empty());
+}
+
+// Files read numbers as far as they go; pasted text reads them whole or not at all: a tick that is no
+// whole number within the int32 range becomes the lowest int32 (which no chart can place), a tempo or
+// speed that is not wholly a number becomes NaN.
+TEST(TvcfReader, TheWholeNumberRuleRefusesWhatTheFileRuleReadsAsFarAsItGoes) {
+    constexpr int32_t kUnplaceable = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* tick;
+        const char* value;
+        int32_t prefixTick;
+        double prefixValue;
+        int32_t wholeTick;
+        double wholeValue; // NaN: no number
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"480", "150.5", 480, 150.5, 480, 150.5},
+        {" 480", "-2", 480, -2.0, 480, -2.0},
+        {"1e3", "1e308", 1, 1e308, 1000, 1e308},
+        {"2147483647", "0", 2147483647, 0.0, 2147483647, 0.0},
+        {"2147483648", "abc", 2147483647, 0.0, kUnplaceable, nan},
+        {"-2147483649", "150abc", -2147483648, 150.0, kUnplaceable, nan},
+        {"1e20", " ", 1, 0.0, kUnplaceable, nan},
+        {"480.5", "nan", 480, nan, kUnplaceable, nan},
+        {"soon", "inf", 0, std::numeric_limits<double>::infinity(), kUnplaceable,
+         std::numeric_limits<double>::infinity()},
+    };
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tick) + " / " + c.value);
+        const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tHEADER\nBPM\t") + c.tick + "\t" +
+                                 c.value + "\nSPDMOD\t" + c.tick + "\t" + c.value + "\nTIL\t2\t" + c.tick +
+                                 "\t" + c.value + "\nBEGIN\tNOTES\nt\tN\tN\tN\t" + c.tick +
+                                 "\t0\t4\t8.0\t0\t0\t0\n";
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            const bool whole = rule == TvcfNumberRule::Whole;
+            SCOPED_TRACE(whole ? "whole" : "prefix");
+            auto chart = ChuniChart::Create();
+            ASSERT_TRUE(ChuniChartTvxcParser(Utf8ToWide(text), rule).Parse(chart, false));
+            const int32_t tick = whole ? c.wholeTick : c.prefixTick;
+            const double value = whole ? c.wholeValue : c.prefixValue;
+            ASSERT_EQ(chart->bpmEvents.size(), 1u);
+            ASSERT_EQ(chart->noteSpeedEvents.size(), 1u);
+            ASSERT_EQ(chart->timelineEvents.size(), 1u);
+            ASSERT_EQ(chart->notes.size(), 1u);
+            EXPECT_EQ(chart->bpmEvents[0]->tick, tick);
+            EXPECT_EQ(chart->noteSpeedEvents[0]->tick, tick);
+            EXPECT_EQ(chart->timelineEvents[0]->tick, tick);
+            EXPECT_EQ(chart->timelineEvents[0]->timeline, 2);
+            EXPECT_EQ(chart->notes[0]->tick, tick);
+            EXPECT_TRUE(same(chart->bpmEvents[0]->bpm, value)) << chart->bpmEvents[0]->bpm;
+            EXPECT_TRUE(same(chart->noteSpeedEvents[0]->speed, value)) << chart->noteSpeedEvents[0]->speed;
+            EXPECT_TRUE(same(chart->timelineEvents[0]->speed, value)) << chart->timelineEvents[0]->speed;
+        }
+    }
 }
 
 } // namespace

@@ -192,13 +192,14 @@ TEST_F(ClipboardTest, TextOfAnOlderVersionGetsTheLegacyFixUps) {
 }
 
 // Clipboard text comes from any program: lanes and widths are brought into the field, trees whose ticks
-// cannot be placed are left out, tempos that are no tempo are refused or raised to 1 BPM.
+// cannot be placed are left out, tempos that are no tempo are refused, and one below 1 BPM is raised.
 TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
     AddEvent<ChuniChartEventBPMChange>(3840, 150.0);
     fakes.clipboard.SetChartText(Tvcf("BEGIN\tHEADER\n"
                                       "BPM\t0\t0.00000\n"            // existing tempo at 3840: refused
                                       "BPM\t480\tnan\n"              // no number: refused
-                                      "BPM\t960\t-5.00000\n"         // raised to 1
+                                      "BPM\t960\t0.50000\n"          // raised to 1
+                                      "BPM\t1440\t-5.00000\n"        // below the dialog's range: refused
                                       "BPM\t2147483000\t100.00000\n" // beyond the tick range
                                       "BPM\t-4000\t100.00000\n"      // before the chart's start
                                       "SPDMOD\t0\tinf\n"

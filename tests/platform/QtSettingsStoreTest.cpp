@@ -1,8 +1,13 @@
 #include "platform/QtSettingsStore.h"
 
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string_view>
 
 using tov::QtSettingsStore;
 
@@ -68,6 +73,39 @@ TEST(QtSettingsStoreTest, AFileThatCannotBeWrittenIsReported) {
     QtSettingsStore store(dir / "p.ini");
     store.WriteInt(u"Settings", u"A", 1);
     EXPECT_FALSE(store.Flush());
+}
+
+// QSettings would wait on a FIFO and read a device without end: a profile that is no regular file, or
+// one too large, is never handed to it. The store then keeps the values of the run in memory and leaves
+// the path as it was.
+TEST(QtSettingsStoreTest, AProfileThatIsNoFileToReadIsKeptInMemoryAndLeftAlone) {
+    TempDir dir;
+    GuardedFifo fifo(dir / "fifo.ini");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.ini");
+    std::filesystem::create_directory(dir / "folder.ini");
+    std::ofstream(dir / "huge.ini") << "[Settings]\nPlaybackRate=75\n";
+    std::filesystem::resize_file(dir / "huge.ini", QtSettingsStore::kMaxProfileBytes + 1); // sparse
+    std::ofstream(dir / "fine.ini") << "[Settings]\nPlaybackRate=75\n";
+    struct Case {
+        const char* name;
+        bool memoryOnly;
+    };
+    for (const Case c : {Case{"fifo.ini", true}, Case{"zero.ini", true}, Case{"folder.ini", true},
+                         Case{"huge.ini", true}, Case{"fine.ini", false}, Case{"new.ini", false}}) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / c.name;
+        const auto type = std::filesystem::symlink_status(path).type();
+        QtSettingsStore store(path);
+        EXPECT_EQ(store.InMemoryOnly(), c.memoryOnly);
+        EXPECT_EQ(store.ReadInt(u"Settings", u"PlaybackRate"),
+                  std::string_view(c.name) == "fine.ini" ? std::optional<int32_t>(75) : std::nullopt);
+        store.WriteInt(u"Settings", u"Volume", 3);
+        EXPECT_EQ(store.ReadInt(u"Settings", u"Volume"), 3);
+        EXPECT_EQ(store.Flush(), !c.memoryOnly);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(),
+                  std::string_view(c.name) == "new.ini" ? std::filesystem::file_type::regular : type);
+    }
+    EXPECT_FALSE(fifo.Unblocked()) << "the profile's FIFO was waited on";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "plugin/PluginSettings.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/GuardedFifo.h"
 
 #include <dlfcn.h>
 
@@ -214,6 +215,23 @@ TEST(PluginLoader, ModulesAreLoadedByAbsolutePathOnly) {
     void* first = modules.Load(module, failure);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(modules.Load(module, failure), first) << "loaded once";
+}
+
+// The dynamic loader opens the path with a plain open: a FIFO there would stop the editor for good.
+TEST(PluginLoader, AModuleThatIsNoFileIsRefusedWithoutWaiting) {
+    TempDir dir;
+    GuardedFifo fifo(dir / "Fifo.so");
+    fs::create_symlink("/dev/zero", dir / "Zero.so");
+    fs::create_directory(dir / "Folder.so");
+    for (const char* name : {"Fifo.so", "Zero.so", "Folder.so"}) {
+        SCOPED_TRACE(name);
+        PluginModuleCache modules;
+        PluginModuleCache::Failure failure;
+        EXPECT_EQ(modules.Load(dir / name, failure), nullptr);
+        EXPECT_EQ(failure.code, PluginModuleCache::kBadModuleFormat);
+        EXPECT_NE(failure.text.find(u"not a regular file"), std::u16string::npos) << WideToUtf8(failure.text);
+    }
+    EXPECT_FALSE(fifo.Unblocked()) << "the loader waited on the FIFO for a writer";
 }
 
 TEST(PluginScan, TakesRegularIniFilesOnlyInNameOrder) {

@@ -8,6 +8,7 @@
 #include "render/ChartRendererResources.h"
 #include "render/ReferenceImageEntry.h"
 #include "tests/render/RenderFixture.h"
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/TempDir.h"
 
 #include <QFontInfo>
@@ -618,6 +619,30 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumen
     Frame();
     EXPECT_EQ(renderer.ReferenceImageCache().count(Utf8ToWide(redPath.string())), 0u);
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+}
+
+// The image reader opens the path with a plain open: a FIFO named by a chart would stop every frame.
+TEST_F(Draw, AReferenceImageThatIsNoFileIsNeitherWaitedOnNorRead) {
+    TempDir dir;
+    GuardedFifo fifo(dir / "fifo.png");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+    std::filesystem::create_directory(dir / "folder.png");
+    int32_t tick = 100;
+    for (const char* name : {"fifo.png", "zero.png", "folder.png"}) {
+        auto e = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+        e->tick = tick;
+        e->length = 100;
+        e->path = Utf8ToWide((dir / name).string());
+        Chart().referenceImages.push_back(e);
+        tick += 200;
+    }
+    Frame();
+    const auto& cache = renderer.ReferenceImageCache();
+    ASSERT_EQ(cache.size(), 3u);
+    for (const auto& [path, entry] : cache) {
+        EXPECT_TRUE(entry->image.isNull()) << WideToUtf8(path);
+    }
+    EXPECT_FALSE(fifo.Unblocked()) << "a frame waited on the FIFO for a writer";
 }
 
 TEST_F(Draw, AntialiasedFramesAndNoTarget) {

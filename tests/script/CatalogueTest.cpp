@@ -1,5 +1,6 @@
 #include "script/SlideScriptCatalogue.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/GuardedFifo.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,9 @@ const HeaderCase kHeaderCases[] = {
      "title=s\na|A|check 1\nc|C|check 0"},
     {"SameNameTwiceGivesTwoEntries", "--!tvscr-begin\n--variable,check,a,A,1\n--variable,track,a,B,0,9,3\n",
      "title=s\na|A|check 1\na|B|track 0 9 3"},
+    {"BeatLengthsComeWithinTheLengthRowsRanges",
+     "--!tvscr-begin\n--variable,beat,b,B,2147483647,5000,4\n--variable,beat,c,C,-3,-1,6\n",
+     "title=s\nb|B|beat 999 1920 4\nc|C|beat 0 0 6"},
     {"LastLineWithoutLineEnd", "--!tvscr-begin\n--variable,check,a,A,1", "title=s\na|A|check 1"},
     {"LoneCarriageReturnStaysInTheLine", "--!tvscr-begin\n--title,a\rb\n", "title=a\rb"},
 };
@@ -108,7 +112,7 @@ TEST_P(HeaderTest, ReadsTheBlockAsWritten) {
         ScriptInfo info;
         info.title = u"s";
         info.path = Utf8ToWide(dir.Write("s.lua", text).string());
-        ASSERT_TRUE(ReadScriptHeader(info));
+        ASSERT_EQ(ReadScriptHeader(info), ScriptHeaderResult::Read);
         EXPECT_EQ(Dump(info), c.expected);
     }
 }
@@ -121,10 +125,63 @@ TEST(Header, AFileThatCannotBeOpenedIsReported) {
     ScriptInfo info;
     info.title = u"gone";
     info.path = Utf8ToWide((dir / "gone.lua").string());
-    EXPECT_FALSE(ReadScriptHeader(info));
+    EXPECT_EQ(ReadScriptHeader(info), ScriptHeaderResult::CannotOpen);
     EXPECT_EQ(Dump(info), "title=gone");
     info.path.clear();
-    EXPECT_FALSE(ReadScriptHeader(info));
+    EXPECT_EQ(ReadScriptHeader(info), ScriptHeaderResult::CannotOpen);
+}
+
+// A header read takes in at most kMaxScriptFileBytes of a file, kMaxScriptHeaderBytes of header lines
+// and a header line of at most kMaxScriptHeaderLineBytes; a script beyond any of them is skipped.
+TEST(Header, AScriptBeyondTheReadLimitsIsSkipped) {
+    const std::string block = "--!tvscr-begin\n--variable,check,c,C,1\n";
+    const std::string longLine = "--" + std::string(kMaxScriptHeaderLineBytes - 2, ',');
+    // A block whose header lines come to `bytes` without their line ends (the begin marker, read while
+    // no block is open, does not count; the end marker does): lines of commas, the variable, the end.
+    auto blockOf = [](size_t bytes) {
+        const std::string variable = "--variable,check,c,C,1\n--!tvscr-end\n";
+        size_t left = bytes - (variable.size() - 2);
+        std::string text = "--!tvscr-begin\n";
+        while (left > 1024 + 1024) {
+            text += "--" + std::string(1022, ',') + "\n";
+            left -= 1024;
+        }
+        return text + "--" + std::string(left - 2, ',') + "\n" + variable;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        ScriptHeaderResult expected;
+    };
+    const Case cases[] = {
+        {"a file of the byte limit", block + std::string(kMaxScriptFileBytes - block.size(), 'x'),
+         ScriptHeaderResult::Read},
+        {"a file beyond the byte limit", block + std::string(kMaxScriptFileBytes - block.size() + 1, 'x'),
+         ScriptHeaderResult::Skipped},
+        {"no line end in a file beyond the byte limit", std::string(kMaxScriptFileBytes + 1, '-'),
+         ScriptHeaderResult::Skipped},
+        {"a header line of the line limit", block + longLine + "\n", ScriptHeaderResult::Read},
+        {"a header line beyond the line limit", block + longLine + ",\n", ScriptHeaderResult::Skipped},
+        {"a header line beyond the line limit, without a line end", block + longLine + ",",
+         ScriptHeaderResult::Skipped},
+        {"a long comment outside a block", longLine + ",\n" + block, ScriptHeaderResult::Read},
+        {"header lines of the header limit", blockOf(kMaxScriptHeaderBytes), ScriptHeaderResult::Read},
+        {"header lines beyond the header limit", blockOf(kMaxScriptHeaderBytes + 1),
+         ScriptHeaderResult::Skipped},
+        {"a long script with a short header", block + "--!tvscr-end\n" + std::string(900000, '-') + "\n",
+         ScriptHeaderResult::Read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ScriptInfo info;
+        info.title = u"s";
+        info.path = Utf8ToWide(dir.Write("s.lua", c.text).string());
+        EXPECT_EQ(ReadScriptHeader(info), c.expected);
+        if (c.expected == ScriptHeaderResult::Read) {
+            EXPECT_EQ(Dump(info), "title=s\nc|C|check 1");
+        }
+    }
 }
 
 TEST(SplitNarrowString, SplitsLikeLineReadingWithCommaLineEnds) {
@@ -194,6 +251,24 @@ TEST_F(CatalogueTest, ListsLuaFilesInAnyCaseOrderedByCodeUnits) {
     // A file that cannot be read keeps its file title and has no variables.
     EXPECT_EQ(catalogue.at(u"i").title, u"i");
     EXPECT_TRUE(catalogue.at(u"i").variables.empty());
+}
+
+// What the scan meets in place of a script file: a FIFO is not waited on, a device is not read, and
+// neither is listed; nor is a script beyond the read limits. The others are listed as usual.
+TEST_F(CatalogueTest, SkipsWhatIsNoScriptFileWithoutWaiting) {
+    Put("before.lua", "--!tvscr-begin\n--title,Before\n");
+    GuardedFifo fifo(Slide() / "fifo.lua");
+    std::filesystem::create_symlink(fifo.Path(), Slide() / "fifo-link.lua");
+    std::filesystem::create_symlink("/dev/zero", Slide() / "zero.lua");
+    std::filesystem::create_symlink("/dev/null", Slide() / "null.lua");
+    Put("endless.lua", std::string(kMaxScriptFileBytes + 1, 'x'));
+    Put("wide.lua", "--!tvscr-begin\n--" + std::string(kMaxScriptHeaderLineBytes, ',') + "\n");
+    Put("z.lua", "--!tvscr-begin\n--title,After\n");
+
+    LoadScripts(catalogue, dir.path(), u"slide");
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"before", "z"}));
+    EXPECT_EQ(catalogue.at(u"z").title, u"After");
+    EXPECT_FALSE(fifo.Unblocked()) << "the scan waited on the FIFO for a writer";
 }
 
 TEST_F(CatalogueTest, ReadsEachFilesHeader) {

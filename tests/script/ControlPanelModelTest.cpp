@@ -48,6 +48,31 @@ TEST(PanelValues, Pow2SliderGivesPowersOfTwoAndStopsAtTheLargestInt32) {
     }
 }
 
+// The label beside a slider is made wide enough for the longest text its value can show.
+TEST(PanelValues, TheWidestValueTextIsThatOfAnEndOfTheRange) {
+    struct Case {
+        ScriptVariable variable;
+        const char16_t* widest;
+    };
+    const Case cases[] = {
+        {Track("a", 0, 15, 3), u"15"},
+        {Track("a", 0, kMax, 0), u"2147483647"},
+        {Track("a", std::numeric_limits<int32_t>::min(), 0, 0), u"-2147483648"},
+        {Track("a", 9, -10, 0), u"-10"}, // a range given upside down
+        {Track("a", -5, 3, 0), u"-5"},
+        {Track("a", 0, 40, 2, true), u"2147483647"}, // 2 to the power of the position
+        {Track("a", -3, 3, 0, true), u"8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.widest));
+        ScriptControlPanelModel model;
+        const std::vector<ScriptVariable> variables = {c.variable};
+        model.SetVariables(variables);
+        ASSERT_EQ(model.Rows().size(), 1u);
+        EXPECT_EQ(model.Rows()[0].WidestValueText(), c.widest);
+    }
+}
+
 TEST(PanelValues, DivisionListStartsOnTheFirstItemBeginningWithTheDivision) {
     const std::pair<int32_t, const char16_t*> cases[] = {
         {3, u"3"},    {240, u"240 *"},   {6, u"64"},   {1, u"1"},    {12, u"12"},
