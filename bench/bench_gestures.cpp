@@ -15,6 +15,7 @@
 // later ones do; run the whole program to see both sides in one run.
 
 #include "bench/BenchmarkChart.h"
+#include "bench/QuietViewHost.h"
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
 #include "render/CChartRendererFrontView.h"
@@ -30,31 +31,6 @@
 #include <memory>
 
 namespace {
-
-// The window system, doing nothing: posted work and repaints are dropped.
-class QuietHost : public IViewHost {
-public:
-    int32_t ClientWidth() const override { return 1000; }
-    int32_t ClientHeight() const override { return 1080; }
-    void Invalidate() override {}
-    void UpdateNow() override {}
-    void SetTimer(uint32_t, uint32_t) override {}
-    void KillTimer(uint32_t) override {}
-    void SetCursorShape(int32_t) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    bool IsKeyDown(ViewKey) const override { return false; }
-    bool GetCursorPos(int32_t& x, int32_t& y) const override {
-        x = pointerX;
-        y = pointerY;
-        return true;
-    }
-    void Post(std::function<void()>) override {}
-    void Beep() override {}
-    int32_t TrackPopupMenu(const PopupMenu&, int32_t, int32_t) override { return 0; }
-    int32_t pointerX = 0;
-    int32_t pointerY = 0;
-};
 
 // The benchmark chart of 99,000 notes and, in its middle, a block of 1,000 TAPs within one screen: the
 // notes a selection gesture works on.

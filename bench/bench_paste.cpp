@@ -9,6 +9,7 @@
 //   bench_paste --benchmark_filter=Undo  one step
 
 #include "bench/BenchmarkChart.h"
+#include "bench/QuietViewHost.h"
 #include "chart/ChuniChartTvcf.h"
 #include "editor/AppState.h"
 #include "editor/CTovalundDoc.h"
@@ -21,29 +22,6 @@
 #include <string>
 
 namespace {
-
-// The window system, doing nothing: posted work and repaints are dropped.
-class QuietHost : public IViewHost {
-public:
-    int32_t ClientWidth() const override { return 1000; }
-    int32_t ClientHeight() const override { return 1080; }
-    void Invalidate() override {}
-    void UpdateNow() override {}
-    void SetTimer(uint32_t, uint32_t) override {}
-    void KillTimer(uint32_t) override {}
-    void SetCursorShape(int32_t) override {}
-    void SetCapture() override {}
-    void ReleaseCapture() override {}
-    bool IsKeyDown(ViewKey) const override { return false; }
-    bool GetCursorPos(int32_t& x, int32_t& y) const override {
-        x = 0;
-        y = 0;
-        return true;
-    }
-    void Post(std::function<void()>) override {}
-    void Beep() override {}
-    int32_t TrackPopupMenu(const PopupMenu&, int32_t, int32_t) override { return 0; }
-};
 
 // The clipboard, in memory.
 class MemoryClipboard : public IClipboard {

@@ -18,6 +18,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,38 +92,62 @@ size_t IndexOf(const std::vector<int32_t>& codes, int32_t code) {
 
 class RealtimePlayback : public ::testing::TestWithParam<float> {};
 
+// The disk driver writing the mix to `raw` at its own pace (real time), and the hit, click and music
+// samples in `dir`: the three levels, the music `musicSeconds` long.
+void PrepareDiskRun(const TempDir& dir, const std::filesystem::path& raw, int32_t musicSeconds) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    unsetenv("SDL_DISKAUDIODELAY"); // the driver's own pace: real time
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(
+        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
+    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav",
+                                   std::vector<float>(static_cast<size_t>(kRate) * musicSeconds, 0.0625f),
+                                   kRate, AudioFileType::Wav));
+}
+
+// An engine on the disk driver with the hit and click samples of `dir` and the metronome on, and a
+// document in `dir` whose chart plays music.wav from kOffset.
+struct DiskRun {
+    explicit DiskRun(const TempDir& dir) {
+        state.Metronome = true;
+        doc.SetPathName(dir / "chart.tvxc");
+        doc.chart->header.musicFile = u"music.wav";
+        doc.chart->header.musicOffset = kOffset;
+        output = SdlAudioOutput::Open(kRate);
+        if (output == nullptr) {
+            return;
+        }
+        engine = std::make_unique<CPlaybackEngine>(*output, sink, state);
+        if (engine->OpenHitSample(dir / "hit.wav") && engine->OpenClickSample(dir / "click.wav")) {
+            engine->UpdateVolumes();
+            ready = true;
+        }
+    }
+
+    RecordingSink sink;
+    AppState state;
+    CTovalundDoc doc;
+    std::unique_ptr<SdlAudioOutput> output;
+    std::unique_ptr<CPlaybackEngine> engine;
+    bool ready = false; // the device opened and both samples read
+};
+
 } // namespace
 
 TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
     const float rate = GetParam();
     TempDir dir;
     const auto raw = dir / "out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    unsetenv("SDL_DISKAUDIODELAY"); // the driver's own pace: real time
-
-    ASSERT_TRUE(
-        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
-    ASSERT_TRUE(
-        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
-    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(kRate * 3, 0.0625f), kRate,
-                                   AudioFileType::Wav));
-
-    auto output = SdlAudioOutput::Open(kRate);
-    ASSERT_NE(output, nullptr) << SDL_GetError();
-    RecordingSink sink;
-    AppState state;
-    state.Metronome = true;
-    CPlaybackEngine engine(*output, sink, state);
-    ASSERT_TRUE(engine.OpenHitSample(dir / "hit.wav"));
-    ASSERT_TRUE(engine.OpenClickSample(dir / "click.wav"));
-    engine.UpdateVolumes();
-
-    CTovalundDoc doc;
-    doc.SetPathName(dir / "chart.tvxc");
+    ASSERT_NO_FATAL_FAILURE(PrepareDiskRun(dir, raw, 3));
+    DiskRun run(dir);
+    ASSERT_TRUE(run.ready) << SDL_GetError();
+    CPlaybackEngine& engine = *run.engine;
+    RecordingSink& sink = run.sink;
+    auto& output = run.output;
+    CTovalundDoc& doc = run.doc;
     ChuniChart& chart = *doc.chart;
-    chart.header.musicFile = u"music.wav";
-    chart.header.musicOffset = kOffset;
     AddBpm(chart, 0, 150.0);
     AddBpm(chart, 1920, 200.0);
     std::vector<int32_t> ticks;
@@ -179,15 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, RealtimePlayback, ::testing::Values(1.0f, 0.5f),
 TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
     TempDir dir;
     const auto raw = dir / "out.raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    unsetenv("SDL_DISKAUDIODELAY");
-    ASSERT_TRUE(
-        WriteMonoAudioFile(dir / "hit.wav", std::vector<float>(64, 0.25f), kRate, AudioFileType::Wav));
-    ASSERT_TRUE(
-        WriteMonoAudioFile(dir / "click.wav", std::vector<float>(64, 0.125f), kRate, AudioFileType::Wav));
-    ASSERT_TRUE(WriteMonoAudioFile(dir / "music.wav", std::vector<float>(kRate * 5, 0.0625f), kRate,
-                                   AudioFileType::Wav));
+    ASSERT_NO_FATAL_FAILURE(PrepareDiskRun(dir, raw, 5));
     // 150 BPM, 3/4 from measure 2 (tick 3840; measures of 1440 ticks from then on), 200 BPM from tick 4800.
     // The cursor stands on the second beat of measure 1.
     constexpr int32_t kCursor = 2400;
@@ -198,21 +216,13 @@ TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
 
     for (const bool held : {true, false}) {
         SCOPED_TRACE(held ? "music held by the document" : "music decoded beside the run");
-        auto output = SdlAudioOutput::Open(kRate);
-        ASSERT_NE(output, nullptr) << SDL_GetError();
-        RecordingSink sink;
-        AppState state;
-        state.Metronome = true;
-        CPlaybackEngine engine(*output, sink, state);
-        ASSERT_TRUE(engine.OpenHitSample(dir / "hit.wav"));
-        ASSERT_TRUE(engine.OpenClickSample(dir / "click.wav"));
-        engine.UpdateVolumes();
-
-        CTovalundDoc doc;
-        doc.SetPathName(dir / "chart.tvxc");
+        DiskRun run(dir);
+        ASSERT_TRUE(run.ready) << SDL_GetError();
+        CPlaybackEngine& engine = *run.engine;
+        RecordingSink& sink = run.sink;
+        auto& output = run.output;
+        CTovalundDoc& doc = run.doc;
         ChuniChart& chart = *doc.chart;
-        chart.header.musicFile = u"music.wav";
-        chart.header.musicOffset = kOffset;
         AddBpm(chart, 0, 150.0);
         AddBpm(chart, 4800, 200.0);
         auto threeFour = Event<ChuniChartEventBeatChange>();
