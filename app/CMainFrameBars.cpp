@@ -286,7 +286,12 @@ bool CMainFrame::CreatePanes() {
         pane->setWidget(body);
         addDockWidget(place.area, pane);
         pane->setFloating(place.floating);
-        pane->resize(place.size);
+        QSize size = place.size;
+        if (body == noteFilterPane_) {
+            // As wide as the kinds' labels need, in the interface's font.
+            size.setWidth(std::max(size.width(), pane->sizeHint().width()));
+        }
+        pane->resize(size);
         pane->hide();
         panes_[place.id] = pane;
     }

@@ -6,12 +6,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 const QColor kBackground(0x1F, 0x1F, 0x1F);
 const QColor kCheckedRow(0x3D, 0x3D, 0x3D);
 const QColor kAllLineUnchecked(0x42, 0x42, 0x42);
 const QColor kLabel(0xD6, 0xD6, 0xD6);
 constexpr int kImageSize = 16;
+// Room left of a label (after the icon column) and right of it.
+constexpr int kLabelMargins = 10;
 } // namespace
 
 CPaneNoteFilter::CPaneNoteFilter(NoteKindFilter* filter, std::function<void()> redrawViews, QWidget* parent)
@@ -24,8 +28,17 @@ CPaneNoteFilter::CPaneNoteFilter(NoteKindFilter* filter, std::function<void()> r
     setMinimumSize(120, rowHeight_ * 4);
 }
 
+int CPaneNoteFilter::LabelsWidth() const {
+    int widest = 0;
+    for (const auto& row : kNoteFilterRows) {
+        widest = std::max(widest, fontMetrics().horizontalAdvance(QString::fromUtf16(row.label)));
+    }
+    return iconColumn_ + kLabelMargins + widest;
+}
+
 QSize CPaneNoteFilter::sizeHint() const {
-    return QSize(150, rowHeight_ * kNoteFilterRowCount);
+    // Wide enough that no label is cut, as long as the user leaves the pane so.
+    return QSize(std::max(150, LabelsWidth()), rowHeight_ * kNoteFilterRowCount);
 }
 
 int CPaneNoteFilter::RowAt(const QPoint& point) const {
@@ -53,8 +66,8 @@ void CPaneNoteFilter::paintEvent(QPaintEvent*) {
                               (item.top() + item.bottom() + 1 - kImageSize) / 2, kImageSize, kImageSize);
             icon.paint(&p, image);
         }
-        const QRect text(item.left() + iconColumn_ + 5, item.top(), item.width() - iconColumn_ - 10,
-                         item.height());
+        const QRect text(item.left() + iconColumn_ + kLabelMargins / 2, item.top(),
+                         item.width() - iconColumn_ - kLabelMargins, item.height());
         p.setPen(kLabel);
         const QString label = QString::fromUtf16(kNoteFilterRows[row].label);
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,

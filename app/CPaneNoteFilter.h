@@ -18,6 +18,8 @@ public:
     int RowHeight() const { return rowHeight_; }
     // The row under a point of the pane; -1 below the last row.
     int RowAt(const QPoint& point) const;
+    // The width at which every row's label shows whole.
+    int LabelsWidth() const;
     QSize sizeHint() const override;
 
 protected:

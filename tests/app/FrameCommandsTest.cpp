@@ -600,6 +600,10 @@ TEST_F(FrameCommandsTest, PaneClicksWriteTheFlagsOnceAndRedrawOnceAndAFilteredKi
     Pump();
     CPaneNoteFilter* pane = Frame().NoteFilterPane();
     ASSERT_NE(pane, nullptr);
+    // Docked as it opens, the pane shows every label whole ("AIR-CRUSH / AIR-TRACE" the widest).
+    EXPECT_GE(pane->width(), pane->LabelsWidth());
+    EXPECT_GT(pane->LabelsWidth(),
+              pane->fontMetrics().horizontalAdvance(QStringLiteral("AIR-CRUSH / AIR-TRACE")));
     CountingView counter;
     Doc().AddView(&counter);
     auto click = [&](int row, QEvent::Type type = QEvent::MouseButtonPress) {

@@ -12,7 +12,7 @@ inline std::filesystem::path TestDataPath(std::string_view relative = {}) {
     return std::filesystem::path(TOV_TESTDATA_DIR) / relative;
 }
 
-// True when the run says the files must be there (scripts/test sets TOV_REQUIRE_TESTDATA=1).
+// True when the run says the files must be there (.ci/run sets TOV_REQUIRE_TESTDATA=1).
 inline bool TestDataRequired() {
     const char* value = std::getenv("TOV_REQUIRE_TESTDATA");
     return value != nullptr && value[0] == '1';
