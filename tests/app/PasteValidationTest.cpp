@@ -2,6 +2,7 @@
 // refuses tempos and speeds that are no number or that the event dialogs could not have given, and leaves
 // out notes and events whose ticks cannot be placed in the chart, silently.
 
+#include "base/NumberText.h"
 #include "editor/Clipboard.h"
 #include "tests/app/AppFixture.h"
 
@@ -31,18 +32,18 @@ protected:
         QGuiApplication::clipboard()->setMimeData(data);
         Pump(2); // the clipboard says that it changed, and the paste command follows
     }
-    // The chart's events and notes, one per line, in list order.
+    // The chart's events and notes, one per line, in list order, the same under any locale.
     std::string Dump() const {
         const ChuniChart& chart = *app->Document()->chart;
         std::string out;
         for (const auto& e : chart.bpmEvents) {
-            out += "BPM " + std::to_string(e->tick) + " " + std::to_string(e->bpm) + "\n";
+            out += "BPM " + std::to_string(e->tick) + " " + FormatFixed(e->bpm, 6) + "\n";
         }
         for (const auto& e : chart.noteSpeedEvents) {
-            out += "SPDMOD " + std::to_string(e->tick) + " " + std::to_string(e->speed) + "\n";
+            out += "SPDMOD " + std::to_string(e->tick) + " " + FormatFixed(e->speed, 6) + "\n";
         }
         for (const auto& e : chart.timelineEvents) {
-            out += "TIL " + std::to_string(e->tick) + " " + std::to_string(e->speed) + "\n";
+            out += "TIL " + std::to_string(e->tick) + " " + FormatFixed(e->speed, 6) + "\n";
         }
         for (const auto& n : chart.notes) {
             out += "note " + std::to_string(n->tick) + "\n";
