@@ -143,6 +143,12 @@ struct Spin : QSpinBox {
 struct Slider : QSlider {
     using QSlider::initStyleOption;
     Slider() : QSlider(Qt::Horizontal) {}
+    // Where the style puts one of its parts (groove, handle) now.
+    QRect Rect(QStyle::SubControl part) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, part, this);
+    }
 };
 struct Check : QCheckBox {
     using QCheckBox::initStyleOption;
@@ -563,12 +569,8 @@ TEST_F(DarkStyleTest, SlidersDrawChannelThumbAndTicks) {
         slider.setTickInterval(25);
         slider.setTickPosition(ticks ? QSlider::TicksBelow : QSlider::NoTicks);
         slider.resize(200, slider.sizeHint().height());
-        QStyleOptionSlider option;
-        slider.initStyleOption(&option);
-        const QRect groove =
-            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
-        const QRect handle =
-            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+        const QRect groove = slider.Rect(QStyle::SC_SliderGroove);
+        const QRect handle = slider.Rect(QStyle::SC_SliderHandle);
         const Picture picture = Grab(&slider);
         EXPECT_COLOR(picture.At(QPointF(groove.left() + 6, groove.center().y())), DarkColorFace);
         EXPECT_COLOR(picture.Device(groove.topLeft(), 0, 0), DarkColorEdge);
@@ -623,12 +625,8 @@ TEST_F(DarkStyleTest, ASliderOverTheWholeIntRangePaintsQuicklyWithItsTicks) {
         ASSERT_LT(best, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(best).count()
                                 << " ms";
 
-        QStyleOptionSlider option;
-        slider.initStyleOption(&option);
-        const QRect groove =
-            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, &slider);
-        const QRect handle =
-            slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+        const QRect groove = slider.Rect(QStyle::SC_SliderGroove);
+        const QRect handle = slider.Rect(QStyle::SC_SliderHandle);
         // Marks at both ends of the span and in between.
         const qreal start = groove.left() + handle.width() / 4.0;
         const qreal end = groove.right() - handle.width() / 4.0;
