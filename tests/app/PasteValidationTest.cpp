@@ -28,6 +28,7 @@ protected:
             Doc().SetModifiedFlag(false); // nothing to save
             Quit();
         }
+        QGuiApplication::clipboard()->clear(); // no chart text left for the tests that run after
     }
     // Puts TVCF text on the system clipboard under the chart's type, as another editor would.
     void PutOnClipboard(const std::string& body) {
