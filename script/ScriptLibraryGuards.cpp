@@ -5,6 +5,7 @@
 #include "script/ScriptLibraryGuards.h"
 
 #include "script/ScriptLuaState.h"
+#include "script/ScriptOsDate.h"
 #include "script/ScriptPatternMatch.h"
 #include "script/ScriptTableLibrary.h"
 
@@ -418,6 +419,7 @@ int GuardScriptLibraries(lua_State* L) {
     lua_getglobal(L, "os");
     lua_pushcfunction(L, RefuseExit);
     lua_setfield(L, -2, "exit");
+    UseBudgetedDate(L);
     lua_pop(L, 1);
 
     lua_getglobal(L, "debug");

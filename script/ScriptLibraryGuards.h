@@ -16,7 +16,7 @@ struct lua_State;
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
 //    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range
-//    (script/ScriptTableLibrary.h);
+//    (script/ScriptTableLibrary.h) and `os.date` (script/ScriptOsDate.h);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
 // Called once, in protected mode, right after the libraries were opened.

@@ -265,6 +265,9 @@ const HostileCase kHostileCases[] = {
      "function main() table.concat(setmetatable({}, {__len = function() return 2^40 end, __index = rawlen})) "
      "end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit", ScriptStatus::Ok, 256 * kMiB},
+    // Each conversion is a call of strftime.
+    {"DateOfAHugeFormat", "function main() os.date(string.rep('%Y', 1 << 22)) end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit", ScriptStatus::Ok, 64 * kMiB},
     {"LoadFromAReaderOfCThatNeverEnds", "function main() load(collectgarbage) end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
     {"LoadFromAReaderOfCCaughtAgainAndAgain", "function main() while true do pcall(load, os.clock) end end",

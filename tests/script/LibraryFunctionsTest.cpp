@@ -1,6 +1,6 @@
-// The table functions of a slide script's state against Lua's own: the same results, the same reads and
-// writes through metamethods in the same order, the same errors, case by case; and the debug functions
-// it guards, on the Lua functions and calls they stay open for.
+// The table functions and os.date of a slide script's state against Lua's own: the same results, the same
+// reads and writes through metamethods in the same order, the same errors, case by case; and the debug
+// functions it guards, on the Lua functions and calls they stay open for.
 
 #include "script/ScriptLuaState.h"
 #include "tests/script/ScriptTestSupport.h"
@@ -30,6 +30,15 @@ local function dump(t, n)
   local out = '{'
   for i = 1, n or rawlen(t) do out = out .. (i > 1 and ',' or '') .. tostring(rawget(t, i)) end
   return out .. '}'
+end
+-- The fields of a table, in the order of their names.
+local function fields(t)
+  local names = {}
+  for k in pairs(t) do names[#names + 1] = k end
+  table.sort(names)
+  local out = ''
+  for _, k in ipairs(names) do out = out .. k .. '=' .. tostring(t[k]) .. ';' end
+  return out
 end
 -- The same numbers in both states.
 local seed = 7
@@ -123,6 +132,28 @@ const char* const kTableCases[] = {
     "local p, seen = proxy(3, 1, 2, 5, 4) table.sort(p) return seen()",
 };
 
+const char* const kDateCases[] = {
+    "return os.date('!%Y-%m-%d %H:%M:%S', 1000000000)",
+    "return os.date('%Y-%m-%d %H:%M:%S', 1000000000)",
+    "return os.date('!%c|%x|%X|%a %A %b %B|%j %U %W %w %u %V %G %g|%p %I %y %C %e %D %F %R %T %h %n%t%%', "
+    "1234567890)",
+    "return os.date('!%Ec %EC %Ex %EX %Ey %EY %Od %Oe %OH %OI %Om %OM %OS %Ou %OU %OV %Ow %OW %Oy', "
+    "1234567890)",
+    "return fields(os.date('!*t', 0)), fields(os.date('*t', 86400 * 200))",
+    "return os.date('!*tx', 0), os.date('*t ', 0), os.date('x*t', 0)",
+    "return os.date('', 0), os.date('!', 0), os.date('plain text', 0), os.date(nil, 0) == os.date('%c', 0)",
+    "return os.date('%Ez', 0)",
+    "return os.date('%E', 0)",
+    "return os.date('abc%', 0)",
+    "return os.date('%Q and the rest', 0)",
+    "return os.date('%Y', 'x')",
+    "return os.date('%Y', 1.5)",
+    "return os.date('*t', 2^62)",
+    "return os.date({}, 0)",
+    "return #os.date('!' .. string.rep('%Y', 5000), 0)",
+    "return type(os.date()), type(os.date('*t'))",
+};
+
 const char* const kDebugCases[] = {
     "local a, b = 1, 'two' return debug.getlocal(1, 1), debug.getlocal(1, 2)",
     "local x = 5 return debug.setlocal(1, 1, 7), x",
@@ -211,6 +242,11 @@ TEST_F(LibraryFunctions, TableFunctionsGiveLuasOwnResultsAndErrors) {
         EXPECT_TRUE(Replaced("table", name)) << name;
     }
     ExpectLuasOwnResults(reference, script, kTableCases, std::size(kTableCases));
+}
+
+TEST_F(LibraryFunctions, DateGivesLuasOwnResultsAndErrors) {
+    EXPECT_TRUE(Replaced("os", "date"));
+    ExpectLuasOwnResults(reference, script, kDateCases, std::size(kDateCases));
 }
 
 TEST_F(LibraryFunctions, DebugFunctionsGiveLuasOwnResultsForLuaFunctions) {
