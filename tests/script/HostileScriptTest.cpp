@@ -244,13 +244,12 @@ const HostileCase kHostileCases[] = {
     {"MoveOfAHugeRangeWithinOneTable", "function main() table.move({}, 1, 2^50, 2) end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
     {"InsertBelowAHugeLength",
-     "function main() table.insert(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1, "
-     "0) "
-     "end",
+     "function main() local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
+     "table.insert(t, 1, 0) end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"RemoveBelowAHugeLength",
-     "function main() table.remove(setmetatable({}, {__len = function() return math.maxinteger - 1 end}), 1) "
-     "end",
+     "function main() local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
+     "table.remove(t, 1) end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     // The largest length sort takes, with an order function of C that never says "less".
     {"SortOfAHugeLength",
