@@ -332,10 +332,11 @@ void CMainFrame::OnPaneShown(QDockWidget* pane) {
     }
     const QSize size = PaneSize(id);
     if (pane->isFloating()) {
-        // At the window's right, below its menu bar and tool bars, and on the screen.
+        // At the window's right edge, below its menu bar and tool bars, and on the screen.
+        const QRect inside(mapToGlobal(contentsRect().topLeft()), contentsRect().size());
         const QWidget* client = centralWidget();
-        const QRect below = client != nullptr ? QRect(client->mapToGlobal(QPoint(0, 0)), client->size())
-                                              : QRect(mapToGlobal(QPoint(0, 0)), this->size());
+        const int top = client != nullptr ? client->mapToGlobal(QPoint(0, 0)).y() : inside.top();
+        const QRect below(QPoint(inside.left(), top), inside.bottomRight());
         QRect target(QPoint(below.right() + 1 - size.width(), below.top()), size);
         if (const QScreen* shown = screen()) {
             const QRect available = shown->availableGeometry();
