@@ -3,6 +3,7 @@
 // functions it guards, on the Lua functions and calls they stay open for.
 
 #include "script/ScriptLuaState.h"
+#include "tests/script/LuaComparison.h"
 #include "tests/script/ScriptTestSupport.h"
 
 #include <lua.hpp>
@@ -181,32 +182,6 @@ const char* const kDebugCases[] = {
     "local u = 3 local function f() return u end return debug.upvaluejoin(f, 1, 'g', 1)",
 };
 
-// Runs the case in the state; its text.
-std::string Evaluate(lua_State* L, const std::string& body) {
-    const std::string chunk = std::string(kWrap) + body + " end))";
-    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=case", "t") != LUA_OK ||
-        lua_pcall(L, 0, 1, 0) != LUA_OK) {
-        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-        lua_settop(L, 0);
-        return "the case itself failed: " + error;
-    }
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-    lua_settop(L, 0);
-    return text;
-}
-
-// Each case in both states, with the same results.
-void ExpectLuasOwnResults(lua_State* reference, ScriptLuaState& script, const char* const* cases,
-                          size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        SCOPED_TRACE(cases[i]);
-        script.StartBudget();
-        const std::string expected = Evaluate(reference, cases[i]);
-        EXPECT_EQ(expected.find("the case itself failed"), std::string::npos) << expected;
-        EXPECT_EQ(Evaluate(script.get(), cases[i]), expected);
-    }
-}
-
 class LibraryFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -220,16 +195,8 @@ protected:
             lua_close(reference);
         }
     }
-    // Whether the script's state has a function of its own in place of Lua's.
     bool Replaced(const char* library, const char* name) {
-        lua_getglobal(reference, library);
-        lua_getfield(reference, -1, name);
-        lua_getglobal(script.get(), library);
-        lua_getfield(script.get(), -1, name);
-        const bool replaced = lua_tocfunction(script.get(), -1) != lua_tocfunction(reference, -1);
-        lua_settop(reference, 0);
-        lua_settop(script.get(), 0);
-        return replaced;
+        return ReplacesLuasOwn(reference, script.get(), library, name);
     }
 
     Watchdog watchdog{WatchdogLimit(TestBudget())};
@@ -241,12 +208,12 @@ TEST_F(LibraryFunctions, TableFunctionsGiveLuasOwnResultsAndErrors) {
     for (const char* name : {"insert", "remove", "move", "concat", "sort"}) {
         EXPECT_TRUE(Replaced("table", name)) << name;
     }
-    ExpectLuasOwnResults(reference, script, kTableCases, std::size(kTableCases));
+    ExpectLuasOwnResults(reference, script, kWrap, kTableCases, std::size(kTableCases));
 }
 
 TEST_F(LibraryFunctions, DateGivesLuasOwnResultsAndErrors) {
     EXPECT_TRUE(Replaced("os", "date"));
-    ExpectLuasOwnResults(reference, script, kDateCases, std::size(kDateCases));
+    ExpectLuasOwnResults(reference, script, kWrap, kDateCases, std::size(kDateCases));
 }
 
 TEST_F(LibraryFunctions, DebugFunctionsGiveLuasOwnResultsForLuaFunctions) {
@@ -254,7 +221,7 @@ TEST_F(LibraryFunctions, DebugFunctionsGiveLuasOwnResultsForLuaFunctions) {
          {"getlocal", "setlocal", "getupvalue", "setupvalue", "upvalueid", "upvaluejoin"}) {
         EXPECT_TRUE(Replaced("debug", name)) << name;
     }
-    ExpectLuasOwnResults(reference, script, kDebugCases, std::size(kDebugCases));
+    ExpectLuasOwnResults(reference, script, kWrap, kDebugCases, std::size(kDebugCases));
 }
 
 } // namespace

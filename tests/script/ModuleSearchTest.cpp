@@ -2,11 +2,13 @@
 // of "require" and package.loadlib find, load and fail the same way for plain files, case by case.
 
 #include "script/ScriptLuaState.h"
+#include "tests/script/LuaComparison.h"
 #include "tests/script/ScriptTestSupport.h"
 
 #include <lua.hpp>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -56,25 +58,6 @@ const char* const kCases[] = {
     "return package.loadlib(DIR .. '/tovmod.so')",
 };
 
-// Runs the case in the state; its text, with the folder's name taken out.
-std::string Evaluate(lua_State* L, const std::string& folder, const std::string& body) {
-    lua_pushstring(L, folder.c_str());
-    lua_setglobal(L, "DIR");
-    const std::string chunk = std::string(kWrap) + body + " end))";
-    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=case", "t") != LUA_OK ||
-        lua_pcall(L, 0, 1, 0) != LUA_OK) {
-        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-        lua_settop(L, 0);
-        return "the case itself failed: " + error;
-    }
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-    lua_settop(L, 0);
-    for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder)) {
-        text.replace(at, folder.size(), "DIR");
-    }
-    return text;
-}
-
 TEST(ModuleSearch, FindsAndLoadsModulesAsLuasOwnSearchersDo) {
     Watchdog watchdog(WatchdogLimit(TestBudget()));
     ScriptFiles files;
@@ -90,13 +73,11 @@ TEST(ModuleSearch, FindsAndLoadsModulesAsLuasOwnSearchersDo) {
     luaL_openlibs(reference);
     ScriptLuaState script(TestBudget());
     ASSERT_TRUE(script.Open().Ok());
-    for (const char* body : kCases) {
-        SCOPED_TRACE(body);
-        script.StartBudget();
-        const std::string expected = Evaluate(reference, folder.string(), body);
-        EXPECT_EQ(expected.find("the case itself failed"), std::string::npos) << expected;
-        EXPECT_EQ(Evaluate(script.get(), folder.string(), body), expected);
+    for (lua_State* L : {reference, script.get()}) {
+        lua_pushstring(L, folder.c_str());
+        lua_setglobal(L, "DIR");
     }
+    ExpectLuasOwnResults(reference, script, kWrap, kCases, std::size(kCases), folder.string());
     lua_close(reference);
 }
 

@@ -2,10 +2,12 @@
 // errors for every feature of the pattern language, case by case.
 
 #include "script/ScriptLuaState.h"
+#include "tests/script/LuaComparison.h"
 #include "tests/script/ScriptTestSupport.h"
 
 #include <lua.hpp>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -145,20 +147,6 @@ const char* const kCases[] = {
     "('abc'):gsub('', '.')",
 };
 
-// Runs the case in the state; its text.
-std::string Evaluate(lua_State* L, const std::string& expression) {
-    const std::string chunk = std::string(kWrap) + expression + " end))";
-    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=case", "t") != LUA_OK ||
-        lua_pcall(L, 0, 1, 0) != LUA_OK) {
-        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-        lua_settop(L, 0);
-        return "the case itself failed: " + error;
-    }
-    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
-    lua_settop(L, 0);
-    return text;
-}
-
 TEST(PatternFunctions, GiveLuasOwnResultsAndErrors) {
     Watchdog watchdog(WatchdogLimit(TestBudget()));
     lua_State* reference = luaL_newstate();
@@ -168,21 +156,9 @@ TEST(PatternFunctions, GiveLuasOwnResultsAndErrors) {
     ASSERT_TRUE(script.Open().Ok());
     // The script's state has functions of its own.
     for (const char* name : {"find", "match", "gmatch", "gsub"}) {
-        lua_getglobal(reference, "string");
-        lua_getfield(reference, -1, name);
-        lua_getglobal(script.get(), "string");
-        lua_getfield(script.get(), -1, name);
-        EXPECT_NE(lua_tocfunction(script.get(), -1), lua_tocfunction(reference, -1)) << name;
-        lua_settop(reference, 0);
-        lua_settop(script.get(), 0);
+        EXPECT_TRUE(ReplacesLuasOwn(reference, script.get(), "string", name)) << name;
     }
-    for (const char* expression : kCases) {
-        SCOPED_TRACE(expression);
-        script.StartBudget();
-        const std::string expected = Evaluate(reference, expression);
-        EXPECT_EQ(expected.find("the case itself failed"), std::string::npos) << expected;
-        EXPECT_EQ(Evaluate(script.get(), expression), expected);
-    }
+    ExpectLuasOwnResults(reference, script, kWrap, kCases, std::size(kCases));
     lua_close(reference);
 }
 
