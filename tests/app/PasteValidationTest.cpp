@@ -74,13 +74,7 @@ protected:
     }
     ChuniNotePtr AddNote(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width,
                          int32_t height, const ChuniNotePtr& parent = nullptr) {
-        auto n = ChuniChartObject::create<ChuniNote>();
-        n->kind = kind;
-        n->longAttribute = attribute;
-        n->tick = tick;
-        n->x = x;
-        n->width = width;
-        n->height = height;
+        auto n = MakeNote(kind, attribute, tick, x, width, height);
         n->noteId = Doc().chart->DrawId();
         if (parent) {
             parent->AddChild(n);
