@@ -84,6 +84,7 @@
     X(EnterNumber, 424)                                                                                      \
     X(EnterAtLeast, 425)                                                                                     \
     X(EnterAtMost, 9734)                                                                                     \
+    X(SaveTargetReadOnly, 10122)                                                                             \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \
