@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -230,6 +231,9 @@ private:
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);
+    // Why the time scaling did not run: no factor keeps the notes inside the tick range (no factor
+    // given, or `largest` below 0), or `factor` is above the `largest` that does.
+    void ShowTimeScaleRefusal(std::optional<float> factor, float largest);
     void BuildMouseActions();
     void OnPlay(int32_t id);
     void OnAnalyzeBpm();
