@@ -177,8 +177,11 @@ public:
     // The items of that menu, with their states now.
     PopupMenu ContextMenu() const;
     // Inserts a reference image of the file at the edit cursor. Not recorded for undo, but the chart
-    // counts as changed until the next save.
+    // counts as changed until the next save. An image too large to show is refused with a message, and
+    // nothing is inserted.
     void InsertReferenceImage(const std::u16string& path);
+    // Says that these reference images are too large to show, and what the bound is.
+    void ShowReferenceImagesTooLarge(const std::vector<CChartRenderer::RefusedReferenceImage>& images);
     // Adds a note and, after it, all its descendants to the selection.
     void AddToSelection(const ChuniNotePtr& note);
     // The tick a copy counts from: the selection's lowest tick, or the edit cursor when that lies lower

@@ -9,8 +9,14 @@
 #include "platform/StringTable.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/BlankPng.h"
+#include "tests/support/TempDir.h"
 #include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -520,6 +526,38 @@ TEST_F(ViewCommandsTest, AReferenceImageLandsAtTheCursorAndTheChartCountsAsChang
     EXPECT_NE(C().referenceImages[0]->objectId, 0);
     EXPECT_TRUE(doc->IsModified()); // closing asks to save it
     EXPECT_EQ(Groups(), 0u);
+}
+
+// A picture too large to show (its header tells 30000 x 30000) is not inserted, and one a chart names is
+// named after the first frame that meets it (not while it paints), once.
+TEST_F(ViewCommandsTest, AReferenceImageTooLargeToShowIsRefusedWithTheBound) {
+    TempDir dir;
+    const auto huge = blank_png::Write(dir / "huge.png", 30000, 30000);
+    const std::u16string expected = u"参照画像が大きすぎるため表示できません。表示できるのは 16777216 "
+                                    u"ピクセル (4096 × 4096) までの画像です。\n" +
+                                    Utf8ToWide(huge.string()) + u" (30000 × 30000)";
+    view->InsertReferenceImage(Utf8ToWide(huge.string()));
+    EXPECT_TRUE(C().referenceImages.empty());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, expected);
+    EXPECT_EQ(shell.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+
+    auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+    image->path = Utf8ToWide(huge.string());
+    C().referenceImages.push_back(image);
+    shell.boxes.clear();
+    EnsureGuiApplication();
+    for (int frame = 0; frame < 3; ++frame) {
+        QImage target(400, 300, QImage::Format_RGB32);
+        QPainter painter(&target);
+        const size_t shown = shell.boxes.size();
+        view->OnDraw(&painter);
+        EXPECT_EQ(shell.boxes.size(), shown); // nothing is shown while the frame paints
+        host.RunPosted();
+    }
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, expected);
 }
 
 TEST_F(ViewCommandsTest, CountCombosShowsTheCountsByKind) {

@@ -1,0 +1,115 @@
+#include "render/ReferenceImageLoader.h"
+
+#include "base/FileIO.h"
+#include "base/TextHelpers.h"
+
+#include <QImageReader>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+
+ReferenceImageProbe ProbeReferenceImage(const std::u16string& path) {
+    ReferenceImageProbe probe;
+    if (!tov::IsRegularFile(std::filesystem::path(WideToUtf8(path)))) {
+        return probe;
+    }
+    QImageReader reader(QString::fromStdU16String(path));
+    reader.setAutoTransform(true);
+    // The handlers read the size from the header; none decodes the picture for it.
+    probe.size = reader.size();
+    if (!probe.size.isValid() || probe.size.isEmpty()) {
+        return probe;
+    }
+    probe.status = int64_t{probe.size.width()} * probe.size.height() > kMaxReferenceImagePixels
+                       ? ReferenceImageProbe::Status::TooLarge
+                       : ReferenceImageProbe::Status::Ok;
+    return probe;
+}
+
+QImage DecodeReferenceImage(const std::u16string& path, int32_t maxSide) {
+    const ReferenceImageProbe probe = ProbeReferenceImage(path);
+    if (probe.status != ReferenceImageProbe::Status::Ok) {
+        return {};
+    }
+    QImageReader reader(QString::fromStdU16String(path));
+    reader.setAutoTransform(true);
+    if (probe.size.width() > maxSide || probe.size.height() > maxSide) {
+        reader.setScaledSize(probe.size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        return {};
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+ReferenceImageLoader::ReferenceImageLoader(int32_t maxSide, std::function<void()> ready)
+    : maxSide_(maxSide), ready_(std::move(ready)), notifier_(std::make_unique<QObject>()) {}
+
+ReferenceImageLoader::~ReferenceImageLoader() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        waiting_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    // The notifier goes with the loader, and with it any call of `ready_` still queued for it.
+}
+
+void ReferenceImageLoader::Request(const std::u16string& path, uint64_t ticket) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back({path, ticket});
+        if (!thread_.joinable()) {
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+    wake_.notify_one();
+}
+
+void ReferenceImageLoader::Forget(uint64_t ticket) {
+    std::lock_guard lock(mutex_);
+    waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
+                                  [ticket](const Job& job) { return job.ticket == ticket; }),
+                   waiting_.end());
+}
+
+std::vector<ReferenceImageLoader::Result> ReferenceImageLoader::TakeResults() {
+    std::lock_guard lock(mutex_);
+    std::vector<Result> results;
+    results.swap(done_);
+    return results;
+}
+
+bool ReferenceImageLoader::Busy() const {
+    std::lock_guard lock(mutex_);
+    return working_ || !waiting_.empty() || !done_.empty();
+}
+
+void ReferenceImageLoader::Run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+        if (stop_) {
+            return;
+        }
+        const Job job = std::move(waiting_.front());
+        waiting_.pop_front();
+        working_ = true;
+        lock.unlock();
+        QImage image = DecodeReferenceImage(job.path, maxSide_);
+        lock.lock();
+        working_ = false;
+        done_.push_back({job.ticket, std::move(image)});
+        if (ready_) {
+            // Queued to the notifier's thread; dropped there if the loader is gone by then.
+            QMetaObject::invokeMethod(notifier_.get(), ready_, Qt::QueuedConnection);
+        }
+    }
+}
