@@ -101,6 +101,12 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int OpenRegularFileForReading(const std::filesystem::path& path) {
+    ReadFileResult result = ReadFileResult::Ok;
+    struct stat info {};
+    return OpenRegularFile(path, result, info);
+}
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

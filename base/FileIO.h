@@ -24,6 +24,11 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
 // library that opens it itself and would wait on a FIFO or read a device without end.
 bool IsRegularFile(const std::filesystem::path& path);
 
+// Opens a regular file for reading as `ReadWholeFile` does, never waiting, for a library that reads from a
+// descriptor: the descriptor (the caller closes it), or -1 for a path that names no regular file or
+// cannot be opened.
+int OpenRegularFileForReading(const std::filesystem::path& path);
+
 // Whether the path names an existing file that this user may not write, judged by its permission bits
 // (and the file system): a file without write permission is not replaced by a save. Root, whom the
 // system lets write anything, counts a file with no write bit at all as read-only. False for a path that

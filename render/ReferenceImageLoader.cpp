@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QMetaObject>
 #include <QObject>
@@ -11,35 +12,70 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <unistd.h>
+
+namespace {
+
+// A reader of the file at the path, over a descriptor opened without waiting and known to be a regular
+// file (the reader would open a path itself, and wait on a FIFO put in the file's place meanwhile).
+// The reader reads the header when it is asked for the size, and the picture only on `read`.
+class ReferenceImageFile {
+public:
+    explicit ReferenceImageFile(const std::u16string& path) {
+        const int fd = tov::OpenRegularFileForReading(std::filesystem::path(WideToUtf8(path)));
+        if (fd < 0) {
+            return;
+        }
+        if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return;
+        }
+        reader_.setDevice(&file_);
+        reader_.setAutoTransform(true);
+        // Without a name the contents tell the format (every format the insert dialog offers has a
+        // signature).
+        open_ = true;
+    }
+
+    ReferenceImageProbe Probe() {
+        ReferenceImageProbe probe;
+        if (!open_) {
+            return probe;
+        }
+        probe.size = reader_.size();
+        if (!probe.size.isValid() || probe.size.isEmpty()) {
+            return probe;
+        }
+        probe.status = int64_t{probe.size.width()} * probe.size.height() > kMaxReferenceImagePixels
+                           ? ReferenceImageProbe::Status::TooLarge
+                           : ReferenceImageProbe::Status::Ok;
+        return probe;
+    }
+    QImageReader& Reader() { return reader_; }
+
+private:
+    QFile file_;
+    QImageReader reader_;
+    bool open_ = false;
+};
+
+} // namespace
+
 ReferenceImageProbe ProbeReferenceImage(const std::u16string& path) {
-    ReferenceImageProbe probe;
-    if (!tov::IsRegularFile(std::filesystem::path(WideToUtf8(path)))) {
-        return probe;
-    }
-    QImageReader reader(QString::fromStdU16String(path));
-    reader.setAutoTransform(true);
-    // The handlers read the size from the header; none decodes the picture for it.
-    probe.size = reader.size();
-    if (!probe.size.isValid() || probe.size.isEmpty()) {
-        return probe;
-    }
-    probe.status = int64_t{probe.size.width()} * probe.size.height() > kMaxReferenceImagePixels
-                       ? ReferenceImageProbe::Status::TooLarge
-                       : ReferenceImageProbe::Status::Ok;
-    return probe;
+    return ReferenceImageFile(path).Probe();
 }
 
 QImage DecodeReferenceImage(const std::u16string& path, int32_t maxSide) {
-    const ReferenceImageProbe probe = ProbeReferenceImage(path);
+    // One reader for the look at the header and the decode: what is decoded is what was measured.
+    ReferenceImageFile file(path);
+    const ReferenceImageProbe probe = file.Probe();
     if (probe.status != ReferenceImageProbe::Status::Ok) {
         return {};
     }
-    QImageReader reader(QString::fromStdU16String(path));
-    reader.setAutoTransform(true);
     if (probe.size.width() > maxSide || probe.size.height() > maxSide) {
-        reader.setScaledSize(probe.size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
+        file.Reader().setScaledSize(probe.size.scaled(maxSide, maxSide, Qt::KeepAspectRatio));
     }
-    QImage image = reader.read();
+    QImage image = file.Reader().read();
     if (image.isNull()) {
         return {};
     }
