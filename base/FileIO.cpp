@@ -172,16 +172,12 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
         return SaveFileResult::WriteFailed;
     };
     // The replacement keeps the old file's owner and group where this user may give them: root keeps
-    // both, another user at least a group of theirs; otherwise the file becomes the saver's.
-    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-            if (errno != EPERM) {
-                return fail("chown");
-            }
-            if (::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0 && errno != EPERM) {
-                return fail("chown");
-            }
-        }
+    // both, another user at least a group of theirs; otherwise (the system refuses, or cannot map the
+    // ids) the file becomes the saver's, and the save goes on.
+    const bool foreign = exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid());
+    if (foreign && ::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Neither could be given: the file stays the saver's.
     }
     if (::fchmod(fd, mode) != 0) {
         return fail("chmod");

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,8 +130,9 @@ TEST(IsReadOnlyFile, FollowsThePermissionBits) {
     EXPECT_FALSE(tov::IsReadOnlyFile(dir / "missing.tvxc"));
 }
 
-// As root the replaced file keeps another user's owner and group; a user who may not give them (the
-// system refuses) still saves, and the file becomes theirs.
+// As root the replaced file keeps another user's owner and group. Another user who may write the file
+// keeps its group when it is one of theirs; what the system refuses to give away becomes the saver's,
+// and the save goes on.
 TEST(SaveFileAtomically, KeepsTheOwnerAndGroupWherePossible) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to give a file to another user";
@@ -147,27 +149,40 @@ TEST(SaveFileAtomically, KeepsTheOwnerAndGroupWherePossible) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(TempDir::Read(target), "new");
 
-    // Another user, in a folder open to everyone, replaces a file of 1234:5678 it may write: the system
-    // refuses to give the copy away, and the save goes on with the saver's own owner and group.
+    // User 8765, in a folder open to everyone, replaces a file of 1234:5678 it may write.
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
-    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(4321) != 0 || ::setuid(8765) != 0) {
-            ::_exit(2);
+    const struct {
+        const char* name;
+        std::vector<gid_t> groups; // the first is the saver's own group
+        gid_t keptGroup;
+    } cases[] = {
+        {"not in the file's group", {4321}, 4321},
+        {"also in the file's group", {4321, 5678}, 5678},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20); // a save that hangs ends the child, and the test fails
+            if (::setgroups(c.groups.size(), c.groups.data()) != 0 || ::setgid(c.groups[0]) != 0 ||
+                ::setuid(8765) != 0) {
+                ::_exit(2);
+            }
+            ::_exit(tov::SaveFileAtomically(target, c.name) == tov::SaveFileResult::Ok ? 0 : 1);
         }
-        ::_exit(tov::SaveFileAtomically(target, "saved by another") == tov::SaveFileResult::Ok ? 0 : 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 8765u);
+        EXPECT_EQ(info.st_gid, c.keptGroup);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(TempDir::Read(target), c.name);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_EQ(::stat(target.c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 8765u);
-    EXPECT_EQ(info.st_gid, 4321u);
-    EXPECT_EQ(info.st_mode & 07777, 0666u);
-    EXPECT_EQ(TempDir::Read(target), "saved by another");
 }
 
 } // namespace
