@@ -6,6 +6,7 @@
 #include "render/ReferenceImageLoader.h"
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BlankPng.h"
+#include "tests/support/GuardedFifo.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,20 @@ TEST(ReferenceImageProbe, TheHeaderSizeIsCheckedAgainstThePixelBound) {
     const QImage small = DecodeReferenceImage(Wide(blank_png::Write(dir / "small.png", 37, 5)), 4096);
     ASSERT_EQ(small.size(), QSize(37, 5));
     EXPECT_EQ(small.pixel(36, 4), qRgb(0, 0, 0));
+}
+
+// The look at the header and the decode open the file themselves, without waiting: a FIFO or a device in
+// the picture's place is refused at once by both, never read.
+TEST(ReferenceImageProbe, AFifoOrADeviceIsNeitherWaitedOnNorRead) {
+    TempDir dir;
+    GuardedFifo fifo(dir / "fifo.png");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.png");
+    for (const char* name : {"fifo.png", "zero.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ProbeReferenceImage(Wide(dir / name)).status, ReferenceImageProbe::Status::Unreadable);
+        EXPECT_TRUE(DecodeReferenceImage(Wide(dir / name), 4096).isNull());
+    }
+    EXPECT_FALSE(fifo.Unblocked()) << "the reader waited on the FIFO for a writer";
 }
 
 class ReferenceImages : public RendererFixture {
