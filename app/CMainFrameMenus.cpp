@@ -320,9 +320,7 @@ void CMainFrame::RebuildRecentFileMenu() {
     }
     for (size_t i = 0; i < list.Files().size(); ++i) {
         const int32_t id = CommandId::FileMruFirst + static_cast<int32_t>(i);
-        QString text = ToQString(list.DisplayName(i));
-        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(text), this);
+        auto* action = new QAction(ToQString(list.MenuCaption(i)), this);
         action->setData(id);
         action->setToolTip(PathToQString(list.Files()[i]));
         connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });

@@ -45,6 +45,27 @@ std::u16string RecentFileList::DisplayName(size_t index) const {
     return name;
 }
 
+std::u16string RecentFileList::MenuCaption(size_t index) const {
+    if (index >= files_.size()) {
+        return {};
+    }
+    const size_t number = index + 1;
+    std::u16string caption = Utf8ToWide(std::to_string(number));
+    if (number <= 9) {
+        caption.insert(0, 1, u'&');
+    } else if (number == 10) {
+        caption = u"1&0";
+    }
+    caption += u' ';
+    for (const char16_t c : DisplayName(index)) {
+        caption += c;
+        if (c == u'&') {
+            caption += u'&';
+        }
+    }
+    return caption;
+}
+
 void RecentFileList::Load(const tov::ISettingsStore& store) {
     files_.clear();
     for (size_t i = 0; i < capacity_; ++i) {

@@ -26,6 +26,9 @@ public:
     void Remove(size_t index);
     // The text of a menu entry: the file name, cut to `kDisplayChars` characters.
     std::u16string DisplayName(size_t index) const;
+    // The menu entry's whole caption: its number, then the shown name with any "&" doubled. The first
+    // nine numbers carry their digit as mnemonic, the tenth its "0" ("1&0"), later ones none.
+    std::u16string MenuCaption(size_t index) const;
 
     // Reads "File1".."FileN" up to the capacity, skipping empty and repeated entries.
     void Load(const tov::ISettingsStore& store);

@@ -101,6 +101,23 @@ bool IsRegularFile(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+int OpenRegularFileForReading(const std::filesystem::path& path) {
+    ReadFileResult result = ReadFileResult::Ok;
+    struct stat info {};
+    return OpenRegularFile(path, result, info);
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    if (::geteuid() == 0) {
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 namespace {
 void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) {
@@ -154,6 +171,14 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
         ::unlink(pattern.c_str());
         return SaveFileResult::WriteFailed;
     };
+    // The replacement keeps the old file's owner and group where this user may give them: root keeps
+    // both, another user at least a group of theirs; otherwise (the system refuses, or cannot map the
+    // ids) the file becomes the saver's, and the save goes on.
+    const bool foreign = exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid());
+    if (foreign && ::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+        // Neither could be given: the file stays the saver's.
+    }
     if (::fchmod(fd, mode) != 0) {
         return fail("chmod");
     }

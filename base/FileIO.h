@@ -24,12 +24,24 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
 // library that opens it itself and would wait on a FIFO or read a device without end.
 bool IsRegularFile(const std::filesystem::path& path);
 
+// Opens a regular file for reading as `ReadWholeFile` does, never waiting, for a library that reads from a
+// descriptor: the descriptor (the caller closes it), or -1 for a path that names no regular file or
+// cannot be opened.
+int OpenRegularFileForReading(const std::filesystem::path& path);
+
+// Whether the path names an existing file that this user may not write, judged by its permission bits
+// (and the file system): a file without write permission is not replaced by a save. Root, whom the
+// system lets write anything, counts a file with no write bit at all as read-only. False for a path that
+// names nothing.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+
 enum class SaveFileResult { Ok, CannotCreate, WriteFailed };
 
 // Saves bytes atomically: they go to a temporary file beside the target, which is flushed to disk and
 // then renamed over the target. On any failure the temporary file is removed and the old target is left
 // whole. A target that is a symbolic link is replaced through the link (the file it points to is
-// written). An existing target's permission bits are kept.
+// written). An existing target's permission bits are kept, and its owner and group where this user may
+// set them.
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* error = nullptr);
 

@@ -2,8 +2,10 @@
 
 #include "base/TextHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -18,6 +20,40 @@ std::string FormatFixed(double value, int decimals) {
 
 std::u16string FormatFixedW(double value, int decimals) {
     return Utf8ToWide(FormatFixed(value, decimals));
+}
+
+std::u16string FormatBoundW(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 6);
+    double scale = 1.0;
+    for (int i = 0; i < decimals; ++i) {
+        scale *= 10.0;
+    }
+    std::string text;
+    if (std::isfinite(value) && std::abs(value) * scale < 9.0e15) {
+        // Whole hundredths (say) as an integer, and the text their digits. For a value a float holds the
+        // product is exact (24 bits times at most 20), and so is the cut.
+        const auto units = static_cast<int64_t>(std::trunc(value * scale));
+        text = FormatInt(units < 0 ? -units : units);
+        if (decimals > 0) {
+            if (text.size() <= static_cast<size_t>(decimals)) {
+                text.insert(0, static_cast<size_t>(decimals) + 1 - text.size(), '0');
+            }
+            text.insert(text.size() - static_cast<size_t>(decimals), 1, '.');
+            while (text.back() == '0') {
+                text.pop_back();
+            }
+            if (text.back() == '.') {
+                text.pop_back();
+            }
+        }
+        if (units < 0) {
+            text.insert(0, 1, '-');
+        }
+    } else {
+        // Too large for decimals to matter: the whole part (exact for such a double).
+        text = FormatFixed(std::trunc(value), 0);
+    }
+    return Utf8ToWide(text);
 }
 
 std::string FormatShortest(double value) {

@@ -9,6 +9,10 @@
 // Fixed notation with the given number of decimals, as a stream in fixed mode writes it ("-0.50000").
 std::string FormatFixed(double value, int decimals);
 std::u16string FormatFixedW(double value, int decimals);
+// A bound shown to the user: the value cut toward zero to at most `decimals` decimals (0..6), trailing
+// zeros and a bare point dropped ("1118481.06" for 1118481.0625, "4294967296"), so that the number as
+// shown is never beyond the value (exact for every value a float holds).
+std::u16string FormatBoundW(double value, int decimals);
 // Shortest text that reads back to the same double.
 std::string FormatShortest(double value);
 std::string FormatInt(int64_t value);

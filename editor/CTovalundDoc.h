@@ -166,8 +166,13 @@ public:
     bool SplitAirCrushes(int32_t tick);
     // Scales the ticks of the notes and all their descendants about `pivot` and moves the pivot to
     // `target` (`NOTE_VALUE_UNCHANGED`: the pivot), in single precision; then puts the pieces of every
-    // long note touched back in order. False, changing nothing, for a factor that is no finite number.
+    // long note touched back in order. False, changing nothing, for a factor that is no finite number
+    // and for one that would carry a note past the last tick or before the chart's start (a note that
+    // already lies before the start may move, but not before the earliest of the notes).
     bool ScaleNotesInTime(const ChuniNoteList& notes, float factor, int32_t pivot, int32_t target);
+    // The largest factor `ScaleNotesInTime` takes for these notes (the largest float when no factor is
+    // too large), or -1 when it takes none.
+    static float LargestTimeScaleFactor(const ChuniNoteList& notes, int32_t pivot, int32_t target);
 
     // Clipboard. Copy puts the root notes (whole trees) and the BPM, timeline-speed and note-speed
     // events among the objects on the clipboard as TVCF text, ticks counted from `baseTick`; false when
@@ -218,6 +223,8 @@ public:
     // notes it touched and rebuilding the curve caches of its notes.
     void ScaleNotes(const ChuniNoteList& notes);
     int32_t Scale(int32_t tick) const;
+    // The scaled tick before it is truncated to an integer.
+    static float ScaledValue(int32_t tick, float factor, int32_t pivot, int32_t target);
 
 private:
     CTovalundDoc& doc_;

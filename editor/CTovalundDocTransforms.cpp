@@ -8,7 +8,10 @@
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -418,12 +421,67 @@ void CTovalundDoc::ConvertAirSlidesToSlides(int32_t tick) {
 NoteTimeScaler::NoteTimeScaler(CTovalundDoc& doc, float factor, int32_t pivot, int32_t target)
     : doc_(doc), factor_(factor), pivot_(pivot), target_(target) {}
 
-int32_t NoteTimeScaler::Scale(int32_t tick) const {
-    // Single precision, as the factor is: a factor of 1 keeps every tick.
-    const float distance = static_cast<float>(int64_t{tick} - pivot_);
-    const float scaled = distance * factor_ + static_cast<float>(target_);
-    return TruncateToInt32(static_cast<double>(scaled));
+float NoteTimeScaler::ScaledValue(int32_t tick, float factor, int32_t pivot, int32_t target) {
+    // Single precision, as the factor is.
+    const float distance = static_cast<float>(int64_t{tick} - pivot);
+    return distance * factor + static_cast<float>(target);
 }
+
+int32_t NoteTimeScaler::Scale(int32_t tick) const {
+    return TruncateToInt32(static_cast<double>(ScaledValue(tick, factor_, pivot_, target_)));
+}
+
+namespace {
+
+// The earliest and the latest tick of some notes and all their descendants.
+struct TickSpan {
+    bool any = false;
+    int32_t low = 0;
+    int32_t high = 0;
+};
+
+TickSpan SpanOf(const ChuniNoteList& notes) {
+    TickSpan span;
+    ForEachNoteRecursive(notes, [&](const ChuniNotePtr& note) {
+        if (!note) {
+            return;
+        }
+        span.low = span.any ? std::min(span.low, note->tick) : note->tick;
+        span.high = span.any ? std::max(span.high, note->tick) : note->tick;
+        span.any = true;
+    });
+    return span;
+}
+
+// How scaling by a factor places the ends of a span. `inside`: truncated, no tick lies past the last
+// tick (where it would be held at the end, on top of the others) nor before the start or, for notes
+// that already lie before it, before the earliest of them. `tooFar`: a tick left the range on the side
+// away from the target, as every larger factor would make it. Scaling is monotonic in the tick, so the
+// two ends of the span decide.
+struct ScaledSpan {
+    bool inside = true;
+    bool tooFar = false;
+};
+
+ScaledSpan Place(const TickSpan& span, float factor, int32_t pivot, int32_t target) {
+    ScaledSpan result;
+    if (!span.any) {
+        return result;
+    }
+    const double lowest = std::min(0, span.low);
+    for (const int32_t tick : {span.low, span.high}) {
+        const double scaled = NoteTimeScaler::ScaledValue(tick, factor, pivot, target);
+        const bool tooHigh = !(scaled < 2147483648.0);
+        const bool tooLow = !(scaled > lowest - 1.0);
+        if (tooHigh || tooLow) {
+            result.inside = false;
+            result.tooFar = result.tooFar || (tooHigh && tick > pivot) || (tooLow && tick < pivot);
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 void NoteTimeScaler::ScaleNotes(const ChuniNoteList& notes) {
     // Each list is one pass: its notes are scaled, each followed by a pass over its children, and the
@@ -465,7 +523,34 @@ bool CTovalundDoc::ScaleNotesInTime(const ChuniNoteList& notes, float factor, in
     if (!std::isfinite(factor)) {
         return false;
     }
-    NoteTimeScaler scaler(*this, factor, pivot, target == NOTE_VALUE_UNCHANGED ? pivot : target);
+    const int32_t to = target == NOTE_VALUE_UNCHANGED ? pivot : target;
+    if (!Place(SpanOf(notes), factor, pivot, to).inside) {
+        return false;
+    }
+    NoteTimeScaler scaler(*this, factor, pivot, to);
     scaler.ScaleNotes(notes);
     return true;
+}
+
+float CTovalundDoc::LargestTimeScaleFactor(const ChuniNoteList& notes, int32_t pivot, int32_t target) {
+    const int32_t to = target == NOTE_VALUE_UNCHANGED ? pivot : target;
+    const TickSpan span = SpanOf(notes);
+    // Above some factor every larger one carries a note too far from the target, and the order of
+    // non-negative floats is that of their bit patterns: a binary search over the patterns finds the
+    // largest factor that does not, exactly. It is the answer when it places the notes inside.
+    uint32_t good = 0;
+    uint32_t bad = std::bit_cast<uint32_t>(std::numeric_limits<float>::infinity());
+    if (Place(span, 0.0f, pivot, to).tooFar) {
+        return -1.0f;
+    }
+    while (bad - good > 1) {
+        const uint32_t middle = good + (bad - good) / 2;
+        if (Place(span, std::bit_cast<float>(middle), pivot, to).tooFar) {
+            bad = middle;
+        } else {
+            good = middle;
+        }
+    }
+    const float largest = std::bit_cast<float>(good);
+    return Place(span, largest, pivot, to).inside ? largest : -1.0f;
 }

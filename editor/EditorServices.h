@@ -244,8 +244,9 @@ public:
         int32_t denominator = 4;
     };
     virtual std::optional<Fraction> AskCustomSnap() = 0;
-    // The factor of a time scaling, starting from `start`; at least 0.125.
-    virtual std::optional<float> AskTimeScale(float start) = 0;
+    // The factor of a time scaling, starting from `start`; at least 0.125 and at most `largest` (the
+    // largest factor that keeps the notes to be scaled inside the tick range).
+    virtual std::optional<float> AskTimeScale(float start, float largest) = 0;
     // Edits the name and colour of `bookmark` (its tick shown as a position in `chart`); `editMode` asks
     // for an existing bookmark rather than a new one. False when cancelled; the record is then unchanged.
     virtual bool AskBookmark(ChuniChartBookmark& bookmark, const ChuniChart& chart, bool editMode) = 0;

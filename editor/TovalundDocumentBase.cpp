@@ -139,6 +139,11 @@ bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
             return false;
         }
     }
+    // A file the user made read-only is not replaced.
+    if (tov::IsReadOnlyFile(target)) {
+        ReportError(StringId::SaveTargetReadOnly, PathText(target));
+        return false;
+    }
     if (!SaveTo(target)) {
         return false;
     }
@@ -148,6 +153,10 @@ bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
 }
 
 bool TovalundDocumentBase::DoFileSave() {
+    // A chart that may not be written is saved under a name the user chooses.
+    if (!pathName_.empty() && tov::IsReadOnlyFile(pathName_)) {
+        return DoSave({});
+    }
     return DoSave(pathName_);
 }
 

@@ -101,7 +101,8 @@ public:
     bool OpenDocumentFile(const std::filesystem::path& path);
     // Save (to the document's path) and save-as (to `path`, or, when it is empty, to a path the user
     // chooses). The file is replaced atomically; on failure the old file stays whole, the failure is
-    // reported and false is returned.
+    // reported and false is returned. A file the user may not write is never replaced: save of such a
+    // chart asks for a path as save-as does, and save-as onto one says it is read-only.
     bool DoFileSave();
     bool DoSave(const std::filesystem::path& path);
 

@@ -9,6 +9,7 @@
 #include "render/NoteSpanIndex.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ class QPainter;
 class QImage;
 struct ChartRendererResources;
 class SpriteCache;
+class ReferenceImageLoader;
 
 // Relative luminance of a colour (red in the lowest byte, then green, then blue) as the WCAG defines it.
 float WcagRelativeLuminance(uint32_t colour);
@@ -100,14 +102,31 @@ public:
     // The object under the pointer, kept by the view and highlighted when drawing.
     ChartHitInfo hoverHit;
 
-    // Reference images by path, loaded once and kept while an event names them. One that could not be
-    // read is tried again when its file's modification time or size changes or the document is updated.
+    // Reference images by path, loaded once and kept while an event names them. Each file's size is read
+    // from its header first: one too large to show (`kMaxReferenceImagePixels`) is never decoded, and
+    // the others are decoded on a thread of their own, so a frame never waits for a picture; it is drawn
+    // from the first frame after its decode. One that could not be read is tried again when its file's
+    // modification time or size changes or the document is updated; one too large only when its file
+    // changes.
     struct ReferenceImageEntry;
     const std::map<std::u16string, std::unique_ptr<ReferenceImageEntry>>& ReferenceImageCache() const {
         return referenceImageCache_;
     }
-    // Attempts to read image files so far.
+    // Attempts to read image files so far (each a look at the header, and a decode when it fits).
     int32_t ReferenceImageLoadAttempts() const { return referenceImageLoads_; }
+    // Whether a picture is still being decoded (its frame will come: see `SetReferenceImageReady`).
+    bool ReferenceImagesPending() const;
+    // Called on the user-interface thread, through the Qt event loop, when a decoded picture is ready
+    // to be drawn; the hosting window repaints.
+    void SetReferenceImageReady(std::function<void()> ready) { referenceImageReady_ = std::move(ready); }
+    // The images found too large to show since the last call, each once (again only after its file
+    // changed), with the size their headers tell; for the window to say so outside the frame.
+    struct RefusedReferenceImage {
+        std::u16string path;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    std::vector<RefusedReferenceImage> TakeRefusedReferenceImages();
     // Reference images larger than this in either direction are read scaled down to fit.
     static constexpr int kMaxReferenceImageSide = 4096;
 
@@ -192,6 +211,11 @@ private:
     bool antialias_ = true;
     int32_t referenceImageLoads_ = 0;
     bool retryFailedReferenceImages_ = false;
+    std::function<void()> referenceImageReady_;
+    std::vector<RefusedReferenceImage> refusedReferenceImages_;
+    uint64_t lastReferenceImageTicket_ = 0;
+    // Made with the first picture to decode; ends (waiting for a decode under way) with the renderer.
+    std::unique_ptr<ReferenceImageLoader> referenceImageLoader_;
 
     // Root-note index and the chart it was built for.
     NoteSpanIndex noteIndex_;

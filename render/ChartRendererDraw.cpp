@@ -3,7 +3,6 @@
 
 #include "render/CChartRenderer.h"
 
-#include "base/FileIO.h"
 #include "base/NumberText.h"
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
@@ -14,9 +13,9 @@
 #include "render/GuardedPainter.h"
 #include "render/MeasureWalker.h"
 #include "render/ReferenceImageEntry.h"
+#include "render/ReferenceImageLoader.h"
 #include "render/SpriteCache.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QPolygonF>
 #include <QStaticText>
@@ -24,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -41,40 +39,6 @@ std::string LabelNumber(double value, int decimals) {
 bool ToolShowsHover() {
     const int32_t tool = GetAppState().Tool;
     return tool == CommandId::ToolPen || tool == CommandId::ToolEraser;
-}
-
-CChartRenderer::ReferenceImageEntry::FileStamp StampOf(const std::u16string& path) {
-    CChartRenderer::ReferenceImageEntry::FileStamp stamp;
-    const std::filesystem::path file(WideToUtf8(path));
-    std::error_code ec;
-    const auto modified = std::filesystem::last_write_time(file, ec);
-    if (ec) {
-        return stamp;
-    }
-    const uintmax_t size = std::filesystem::file_size(file, ec);
-    stamp.exists = true;
-    stamp.modified = static_cast<int64_t>(modified.time_since_epoch().count());
-    stamp.size = ec ? 0 : size;
-    return stamp;
-}
-
-QImage LoadReferenceImage(const std::u16string& path) {
-    // The reader opens the path itself and would wait on a FIFO or read a device without end.
-    if (!tov::IsRegularFile(std::filesystem::path(WideToUtf8(path)))) {
-        return {};
-    }
-    QImageReader reader(QString::fromStdU16String(path));
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    const int limit = CChartRenderer::kMaxReferenceImageSide;
-    if (size.isValid() && (size.width() > limit || size.height() > limit)) {
-        reader.setScaledSize(size.scaled(limit, limit, Qt::KeepAspectRatio));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) {
-        return {};
-    }
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
@@ -205,46 +169,6 @@ void CChartRenderer::Draw(const NoteKindFilter& filter) {
     DrawPenPreview(layout);
     DrawScrollBar(layout);
     p.restore();
-}
-
-void CChartRenderer::UpdateReferenceImageCache() {
-    for (auto& [path, entry] : referenceImageCache_) {
-        entry->useCount = 0;
-    }
-    // A path that cannot be read keeps its entry and is read again only when its file changes (one
-    // look at the file per failed path and frame) or the document was updated.
-    const bool retryAll = retryFailedReferenceImages_;
-    retryFailedReferenceImages_ = false;
-    auto load = [this](const std::u16string& path, ReferenceImageEntry& entry) {
-        entry.stamp = StampOf(path);
-        entry.image = LoadReferenceImage(path);
-        entry.failed = entry.image.isNull();
-        ++referenceImageLoads_;
-    };
-    for (const auto& event : Chart()->referenceImages) {
-        if (!event) {
-            continue;
-        }
-        auto it = referenceImageCache_.find(event->path);
-        if (it != referenceImageCache_.end()) {
-            ReferenceImageEntry& entry = *it->second;
-            if (entry.useCount++ == 0 && entry.failed && (retryAll || StampOf(event->path) != entry.stamp)) {
-                load(event->path, entry);
-            }
-            continue;
-        }
-        auto entry = std::make_unique<ReferenceImageEntry>();
-        load(event->path, *entry);
-        entry->useCount = 1;
-        referenceImageCache_.emplace(event->path, std::move(entry));
-    }
-    for (auto it = referenceImageCache_.begin(); it != referenceImageCache_.end();) {
-        if (it->second->useCount == 0) {
-            it = referenceImageCache_.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 void CChartRenderer::DrawGrid(const ChartViewLayout& layout) {

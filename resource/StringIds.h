@@ -84,6 +84,10 @@
     X(EnterNumber, 424)                                                                                      \
     X(EnterAtLeast, 425)                                                                                     \
     X(EnterAtMost, 9734)                                                                                     \
+    X(TimeScaleTooLarge, 10120)                                                                              \
+    X(TimeScaleImpossible, 10121)                                                                            \
+    X(SaveTargetReadOnly, 10122)                                                                             \
+    X(ReferenceImageTooLarge, 10123)                                                                         \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

@@ -12,6 +12,8 @@
 
 CTovalundView::CTovalundView(CTovalundDoc& document, IViewHost& host)
     : document_(document), host_(host), state_(std::make_shared<CTovalundViewState>()) {
+    // A reference image decoded on its own thread is drawn by the next frame.
+    renderer_.SetReferenceImageReady([this] { host_.Invalidate(); });
     BuildMouseActions();
     document_.AddView(this);
 }
@@ -108,6 +110,13 @@ void CTovalundView::OnDraw(QPainter* painter) {
     renderer_.SetRenderTarget(painter);
     renderer_.Draw(GetAppState().NoteKindFilter);
     renderer_.SetRenderTarget(nullptr);
+    // Images the frame found too large to show are named after it, outside the painting, by the
+    // document's first view only (a split view finds the same ones).
+    auto refused = renderer_.TakeRefusedReferenceImages();
+    const auto& views = document_.GetViews();
+    if (!refused.empty() && !views.empty() && views.front() == this) {
+        host_.Post([this, refused = std::move(refused)] { ShowReferenceImagesTooLarge(refused); });
+    }
 }
 
 void CTovalundView::OnActivate() {

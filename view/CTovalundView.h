@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -176,8 +177,11 @@ public:
     // The items of that menu, with their states now.
     PopupMenu ContextMenu() const;
     // Inserts a reference image of the file at the edit cursor. Not recorded for undo, but the chart
-    // counts as changed until the next save.
+    // counts as changed until the next save. An image too large to show is refused with a message, and
+    // nothing is inserted.
     void InsertReferenceImage(const std::u16string& path);
+    // Says that these reference images are too large to show, and what the bound is.
+    void ShowReferenceImagesTooLarge(const std::vector<CChartRenderer::RefusedReferenceImage>& images);
     // Adds a note and, after it, all its descendants to the selection.
     void AddToSelection(const ChuniNotePtr& note);
     // The tick a copy counts from: the selection's lowest tick, or the edit cursor when that lies lower
@@ -230,6 +234,9 @@ private:
     void OnCountCombos();
     void OnSelectTool(int32_t id);
     void ShowMessage(const std::u16string& text, uint32_t type);
+    // Why the time scaling did not run: no factor keeps the notes inside the tick range (no factor
+    // given, or `largest` below 0), or `factor` is above the `largest` that does.
+    void ShowTimeScaleRefusal(std::optional<float> factor, float largest);
     void BuildMouseActions();
     void OnPlay(int32_t id);
     void OnAnalyzeBpm();

@@ -2,7 +2,9 @@
 
 #include "view/CTovalundView.h"
 
+#include "base/NumberText.h"
 #include "editor/AppState.h"
+#include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
 #include <algorithm>
@@ -199,17 +201,43 @@ void CTovalundView::OnTransform(int32_t id) {
         if (dialogs == nullptr) {
             break;
         }
-        const std::optional<float> factor = dialogs->AskTimeScale(1.0f);
+        const float largest =
+            CTovalundDoc::LargestTimeScaleFactor(roots, bounds.tickLow, NOTE_VALUE_UNCHANGED);
+        if (largest < 0.0f) {
+            ShowTimeScaleRefusal(std::nullopt, largest);
+            break;
+        }
+        const std::optional<float> factor = dialogs->AskTimeScale(1.0f, largest);
         if (!factor) {
             break;
         }
-        // The dialog ran an event loop: the selection is taken as it is now.
+        // The dialog ran an event loop: the selection is taken as it is now, and the factor checked
+        // against it again.
         const ChuniNoteList now = SelectedRootNotes();
         const int32_t pivot = renderer_.GetObjectsBounds(state_->selection).tickLow;
-        Framed([&] { document_.ScaleNotesInTime(now, *factor, pivot, NOTE_VALUE_UNCHANGED); });
+        bool scaled = false;
+        Framed([&] { scaled = document_.ScaleNotesInTime(now, *factor, pivot, NOTE_VALUE_UNCHANGED); });
+        if (!scaled) {
+            ShowTimeScaleRefusal(*factor,
+                                 CTovalundDoc::LargestTimeScaleFactor(now, pivot, NOTE_VALUE_UNCHANGED));
+        }
         break;
     }
     default:
         break;
     }
+}
+
+void CTovalundView::ShowTimeScaleRefusal(std::optional<float> factor, float largest) {
+    IAppShell* app = document_.Services().app;
+    if (app == nullptr) {
+        return;
+    }
+    if (!factor || largest < 0.0f) {
+        ShowMessage(app->GetResString(StringId::TimeScaleImpossible), MessageBoxType::IconWarning);
+        return;
+    }
+    const std::u16string values[] = {FormatBoundW(*factor, 2), FormatBoundW(largest, 2)};
+    ShowMessage(tov::FormatMessageText(app->GetResString(StringId::TimeScaleTooLarge), values),
+                MessageBoxType::IconWarning);
 }

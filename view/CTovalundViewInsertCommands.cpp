@@ -3,9 +3,13 @@
 
 #include "view/CTovalundView.h"
 
+#include "base/NumberText.h"
 #include "editor/AppState.h"
 #include "editor/NewBookmark.h"
+#include "platform/StringTable.h"
 #include "render/FloatingObjectCurvedSlide.h"
+#include "render/ReferenceImageLoader.h"
+#include "resource/StringIds.h"
 
 #include <algorithm>
 #include <climits>
@@ -116,6 +120,12 @@ void CTovalundView::OnInsertEvent(int32_t id) {
 }
 
 void CTovalundView::InsertReferenceImage(const std::u16string& path) {
+    // The size is read from the header: an image too large to show is not taken.
+    const ReferenceImageProbe probe = ProbeReferenceImage(path);
+    if (probe.status == ReferenceImageProbe::Status::TooLarge) {
+        ShowReferenceImagesTooLarge({{path, probe.size.width(), probe.size.height()}});
+        return;
+    }
     ChuniChart& chart = *document_.chart;
     auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
     image->objectId = chart.DrawId();
@@ -174,4 +184,20 @@ void CTovalundView::OnInsertCurvedSlide() {
     slide->start = state_->cursorTick;
     document_.floatingObjects.push_back(slide);
     document_.UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+}
+
+void CTovalundView::ShowReferenceImagesTooLarge(
+    const std::vector<CChartRenderer::RefusedReferenceImage>& images) {
+    IAppShell* app = document_.Services().app;
+    if (app == nullptr || images.empty()) {
+        return;
+    }
+    const std::u16string bound[] = {FormatIntW(kMaxReferenceImagePixels),
+                                    FormatIntW(kMaxReferenceImageSquareSide)};
+    std::u16string text = tov::FormatMessageText(app->GetResString(StringId::ReferenceImageTooLarge), bound);
+    for (const auto& image : images) {
+        text +=
+            u"\n" + image.path + u" (" + FormatIntW(image.width) + u" × " + FormatIntW(image.height) + u")";
+    }
+    ShowMessage(text, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
 }

@@ -25,8 +25,11 @@ std::string FormatGeneral(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// A TAB or a line break would end the field or the line; a NUL ends the line for readers that take it
+// as a C string.
 bool HasLineOrFieldBreak(std::u16string_view text) {
-    return text.find_first_of(u"\t\r\n") != std::u16string_view::npos;
+    constexpr char16_t kBreaks[] = {u'\t', u'\r', u'\n', u'\0'};
+    return text.find_first_of(std::u16string_view(kBreaks, 4)) != std::u16string_view::npos;
 }
 
 void AppendHex(std::string& out, unsigned value, int digits, bool upper) {

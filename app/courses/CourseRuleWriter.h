@@ -17,14 +17,14 @@ using GuidSource = std::function<bool(GuidBytes&)>;
 // last eight bytes as 2 upper-case digits each: always 35 characters.
 std::string MakeCourseId(const GuidBytes& guid);
 
-// A text of the course that may not hold a TAB or a line break (it would end its field or line and
-// start rules of its own).
+// A text of the course that may not hold a TAB, a line break (it would end its field or line and start
+// rules of its own) or a NUL character.
 struct CourseTextField {
     enum Kind { None, Title, SongId, Level, Skill } kind = None;
     int32_t track = -1; // 0..2 for a song id or level
 };
 
-// Finds the first text of the course that holds a TAB, CR or LF; kind None when there is none.
+// Finds the first text of the course that holds a TAB, CR, LF or NUL; kind None when there is none.
 CourseTextField FindUnsafeCourseText(const CourseRules& rules);
 
 // The whole file for the course with the given id. Call `FindUnsafeCourseText` first: texts are written

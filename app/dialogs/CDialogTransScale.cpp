@@ -5,6 +5,7 @@
 #include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
+#include <algorithm>
 #include <limits>
 
 CDialogTransScale::CDialogTransScale(IAppShell& shell, QWidget* parent)
@@ -26,10 +27,11 @@ bool CDialogTransScale::ReadValue(const std::u16string& text, float& out) {
         Warn(u"0.125 以上の値を入力してください。");
         return false;
     }
-    // A number beyond the float range reads as infinite, and an infinite factor would scale nothing.
-    if (!(factor <= kMaximumFactor)) {
-        const std::u16string largest = FormatFixedW(kMaximumFactor, 0);
-        Warn(tov::FormatMessageText(shell_.GetResString(StringId::EnterAtMost), std::span(&largest, 1)));
+    // A number beyond the float range reads as infinite, above every bound.
+    const float bound = std::min(largest, kMaximumFactor);
+    if (!(factor <= bound)) {
+        const std::u16string shown = FormatBoundW(std::max(bound, 0.0f), 2);
+        Warn(tov::FormatMessageText(shell_.GetResString(StringId::EnterAtMost), std::span(&shown, 1)));
         return false;
     }
     out = factor;

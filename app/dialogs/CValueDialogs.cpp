@@ -44,8 +44,14 @@ std::optional<float> CValueDialogs::AskNoteSpeed(float start) {
     return AskValue<CDialogInsertNoteSpeedEvent>(shell_, Parent(), start);
 }
 
-std::optional<float> CValueDialogs::AskTimeScale(float start) {
-    return AskValue<CDialogTransScale>(shell_, Parent(), start);
+std::optional<float> CValueDialogs::AskTimeScale(float start, float largest) {
+    CDialogTransScale dialog(shell_, Parent());
+    dialog.value = start;
+    dialog.largest = largest;
+    if (dialog.DoModal() != DialogResult::Ok) {
+        return std::nullopt;
+    }
+    return dialog.value;
 }
 
 std::optional<IValueDialogs::Beat> CValueDialogs::AskBeat(Beat start) {

@@ -21,7 +21,7 @@ public:
     std::optional<std::vector<CurvedSpeedPoint>> AskCurvedTimelineSpeed() override;
     std::optional<int32_t> AskAirCrushInterval(int32_t interval) override;
     std::optional<Fraction> AskCustomSnap() override;
-    std::optional<float> AskTimeScale(float start) override;
+    std::optional<float> AskTimeScale(float start, float largest) override;
     bool AskBookmark(ChuniChartBookmark& bookmark, const ChuniChart& chart, bool editMode) override;
 
 private:

@@ -23,8 +23,8 @@ GuidSource Fixed(const GuidBytes& guid) {
     };
 }
 
-CourseChartRef Chart(const char16_t* songId, int32_t difficulty) {
-    return {difficulty, songId, u"label"};
+CourseChartRef Chart(std::u16string songId, int32_t difficulty) {
+    return {difficulty, std::move(songId), u"label"};
 }
 
 // The course of the example: track 0 a MASTER chart, track 1 the level 13+, track 2 two charts, class
@@ -180,9 +180,9 @@ TEST(CourseRuleWriter, RuleLinesTakeTheChoicesAndTheirDefaults) {
     }
 }
 
-// A TAB or a line break in a text would start a rule of its own in the simulator's reader: the file is
-// refused, naming the text, and nothing is written.
-TEST(CourseRuleWriter, TextsWithTabsOrLineBreaksAreRefusedByName) {
+// A TAB or a line break in a text would start a rule of its own in the simulator's reader, and a NUL
+// would cut its line short: the file is refused, naming the text, and nothing is written.
+TEST(CourseRuleWriter, TextsWithTabsLineBreaksOrNulsAreRefusedByName) {
     const struct {
         const char* name;
         void (*set)(CourseRules&);
@@ -195,6 +195,14 @@ TEST(CourseRuleWriter, TextsWithTabsOrLineBreaksAreRefusedByName) {
         {"random song id with a carriage return",
          [](CourseRules& r) {
              r.tracks[2] = std::vector<CourseChartRef>{Chart(u"ok", 0), Chart(u"S\r", 0)};
+         },
+         CourseTextField::SongId, 2},
+        {"chart song id with a NUL",
+         [](CourseRules& r) { r.tracks[0] = Chart(std::u16string(u"S001\0NODUP", 10), 3); },
+         CourseTextField::SongId, 0},
+        {"random song id with a NUL",
+         [](CourseRules& r) {
+             r.tracks[2] = std::vector<CourseChartRef>{Chart(std::u16string(1, u'\0'), 0)};
          },
          CourseTextField::SongId, 2},
         {"level with a tab",

@@ -198,6 +198,54 @@ TEST_F(DialogCommandsTest, ScalingTheTimeAxisStretchesTheSelectedNotes) {
     EXPECT_EQ(b->tick, 2880);
 }
 
+// The dialog refuses a factor that would carry the selection past the last tick, naming the largest one
+// that fits (960 ticks above the pivot may grow to 2147483520, the last float below 2^31); the chart
+// stays as it was. That largest factor itself is taken and lands the last note just inside the range.
+TEST_F(DialogCommandsTest, ScalingPastTheTickRangeIsRefusedInTheDialog) {
+    auto tap = [&](int32_t tick) {
+        auto note = ChuniChartObject::create<ChuniNote>();
+        note->kind = NoteKind::TAP;
+        note->tick = tick;
+        note->width = 4;
+        note->noteId = C().DrawId();
+        C().AddNote(note);
+        return note;
+    };
+    auto a = tap(1920);
+    auto b = tap(2880);
+    S().selection = {a, b};
+    const std::string before = DumpChart(C());
+    const size_t groups = Groups();
+    for (const char* typed : {"2236961", "99999999999999999999999999999999999999999999"}) {
+        SCOPED_TRACE(typed);
+        boxes.clear();
+        bool stayedOpen = false;
+        ModalScript script;
+        script.Then<CDialogTransScale>([&](CDialogTransScale& dialog) {
+            Replace(dialog.ValueEdit()->Edit(), QString::fromLatin1(typed));
+            QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+            stayedOpen = dialog.isVisible();
+            QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Run(CommandId::ScaleTime));
+        ASSERT_TRUE(script.Finished());
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].content, u"2236960 以下の値を入力してください。");
+        EXPECT_EQ(DumpChart(C()), before);
+        EXPECT_EQ(Groups(), groups);
+    }
+    ModalScript script;
+    script.Then<CDialogTransScale>([&](CDialogTransScale& dialog) {
+        Replace(dialog.ValueEdit()->Edit(), QStringLiteral("2236960"));
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Run(CommandId::ScaleTime));
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(a->tick, 1920);
+    EXPECT_EQ(b->tick, 2147483520);
+}
+
 TEST_F(DialogCommandsTest, TheBookmarkCommandInsertsAtTheCursorOrNothingWithoutAGuid) {
     S().cursorTick = 960;
     {

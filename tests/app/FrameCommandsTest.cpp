@@ -58,7 +58,7 @@ public:
         snaps.pop_front();
         return f;
     }
-    std::optional<float> AskTimeScale(float) override { return std::nullopt; }
+    std::optional<float> AskTimeScale(float, float) override { return std::nullopt; }
     bool AskBookmark(ChuniChartBookmark&, const ChuniChart&, bool) override { return false; }
     std::deque<Fraction> snaps;
 };

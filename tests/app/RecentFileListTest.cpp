@@ -31,6 +31,25 @@ TEST(RecentFileListTest, ShownNamesAreCutToThirtyCharacters) {
     EXPECT_EQ(list.DisplayName(5), u"");
 }
 
+// Menu captions: the digit of entries 1-9 is their mnemonic, the tenth's is its "0" (not the "1" of the
+// first entry), later entries have none; an "&" of a name is shown, not taken as a mnemonic.
+TEST(RecentFileListTest, MenuCaptionsGiveEachOfTheFirstTenItsOwnMnemonic) {
+    RecentFileList list(16);
+    for (int i = 16; i >= 1; --i) {
+        list.Add("/c/" + std::to_string(i) + (i == 2 ? "&b.tvxc" : ".tvxc"));
+    }
+    const struct {
+        size_t index;
+        std::u16string caption;
+    } cases[] = {
+        {0, u"&1 1.tvxc"},   {1, u"&2 2&&b.tvxc"}, {8, u"&9 9.tvxc"}, {9, u"1&0 10.tvxc"},
+        {10, u"11 11.tvxc"}, {15, u"16 16.tvxc"},  {16, u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(list.MenuCaption(c.index), c.caption) << c.index;
+    }
+}
+
 TEST(RecentFileListTest, TheProfileKeepsTheListAndForgetsStaleSlots) {
     tov::MemorySettingsStore store;
     store.WriteString(u"Recent File List", u"File1", u"/c/one.tvxc");

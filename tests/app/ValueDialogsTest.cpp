@@ -18,6 +18,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -53,7 +54,7 @@ protected:
         case Kind::NoteSpeed:
             return Dialogs().AskNoteSpeed(start);
         default:
-            return Dialogs().AskTimeScale(start);
+            return Dialogs().AskTimeScale(start, CDialogTransScale::kMaximumFactor);
         }
     }
 
@@ -83,9 +84,9 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
     const std::u16string enterNumber = app->GetResString(StringId::EnterNumber);
     const std::u16string fixedNumber = u"実数値を入力してください。";
     const std::u16string fixedMinimum = u"0.125 以上の値を入力してください。";
-    // Beyond the float range a factor reads as infinite: refused, naming the largest one taken.
-    const std::u16string largestFactor = u"340282346638528859811704183484516925440";
-    const std::u16string belowLargest = largestFactor + u" 以下の値を入力してください。";
+    // A factor beyond the span of the tick range (a number beyond the float range reads as infinite)
+    // is refused, naming the largest one taken.
+    const std::u16string belowLargest = u"4294967296 以下の値を入力してください。";
     struct Case {
         Kind kind;
         const char* text;
@@ -114,8 +115,9 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
         {Kind::TimeScale, "2x", std::nullopt, fixedNumber},
         {Kind::TimeScale, "0.125", 0.125f, {}},
         {Kind::TimeScale, "1000", 1000.0f, {}},
-        {Kind::TimeScale, "340282346638528859811704183484516925440", 3.4028234664e38f, {}},
-        {Kind::TimeScale, "340282366920938463463374607431768211456", std::nullopt, belowLargest},
+        {Kind::TimeScale, "4294967296", 4294967296.0f, {}},
+        {Kind::TimeScale, "4294968000", std::nullopt, belowLargest},
+        {Kind::TimeScale, "340282346638528859811704183484516925440", std::nullopt, belowLargest},
         {Kind::TimeScale, "99999999999999999999999999999999999999999999999999", std::nullopt, belowLargest},
     };
     for (const Case& c : cases) {
@@ -144,6 +146,48 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
             EXPECT_EQ(boxes[0].content, c.warning);
             EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
             EXPECT_EQ(boxes[0].ids, std::vector<int32_t>{DialogResult::Ok});
+        }
+    }
+}
+
+// The time-scale dialog takes factors up to the largest the caller found for the selection; above it, a
+// message names that bound cut to two decimals, and the number as shown is taken.
+TEST_F(ValueDialogsTest, TheTimeScaleStaysWithinTheCallersLargestFactor) {
+    const struct {
+        float largest;
+        const char* text;
+        std::optional<float> value;
+        std::u16string warning;
+    } cases[] = {
+        {123456.7890625f, "123456.78", 123456.78125f, {}},
+        {123456.7890625f, "123456.8", std::nullopt, u"123456.78 以下の値を入力してください。"},
+        {123456.7890625f, "99999999999", std::nullopt, u"123456.78 以下の値を入力してください。"},
+        {2.5f, "2.5", 2.5f, {}},
+        {2.5f, "2.51", std::nullopt, u"2.5 以下の値を入力してください。"},
+        // The caller's largest never lifts the dialog's own bound.
+        {std::numeric_limits<float>::max(), "1e39", std::nullopt, u"実数値を入力してください。"},
+        {std::numeric_limits<float>::max(), "5000000000", std::nullopt,
+         u"4294967296 以下の値を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.clear();
+        bool stayedOpen = false;
+        ModalScript script;
+        script.Then<CValueEventDialog>([&](CValueEventDialog& dialog) {
+            TypeAndAccept(dialog, QString::fromUtf8(c.text));
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen) {
+                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+            }
+        });
+        const std::optional<float> answer = Dialogs().AskTimeScale(1.0f, c.largest);
+        ASSERT_TRUE(script.Finished());
+        EXPECT_EQ(answer, c.value);
+        EXPECT_EQ(stayedOpen, !c.value.has_value());
+        ASSERT_EQ(boxes.size(), c.value ? 0u : 1u);
+        if (!c.value) {
+            EXPECT_EQ(boxes[0].content, c.warning);
         }
     }
 }

@@ -1,5 +1,6 @@
 // Reading whole files: only regular files are read, never by waiting on a FIFO or reading a device, and
-// never past the limit.
+// never past the limit. Saving: a file's write permission is judged by its bits, and a replaced file
+// keeps its owner and group where the saver may give them.
 
 #include "base/FileIO.h"
 #include "tests/support/GuardedFifo.h"
@@ -7,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +105,84 @@ TEST(ReadWholeFile, KeepsTheLimitWhileReadingAFileOfUnknownSize) {
     std::string bytes = "stale";
     EXPECT_STREQ(Name(tov::ReadWholeFile(maps, bytes, 100)), "TooLarge");
     EXPECT_EQ(bytes, "");
+}
+
+// Read-only is what the permission bits say, for root too (whom the system would let write anything): a
+// file without any write bit is not to be replaced.
+TEST(IsReadOnlyFile, FollowsThePermissionBits) {
+    TempDir dir;
+    const bool root = ::geteuid() == 0;
+    const struct {
+        mode_t mode;
+        bool readOnlyForOwner;
+        bool readOnlyForRoot;
+    } cases[] = {
+        {0644, false, false}, {0444, true, true},  {0400, true, true},  {0555, true, true},
+        {0200, false, false}, {0464, true, false}, {0446, true, false}, {0000, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        const auto file = dir.Write("chart.tvxc", "chart");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        EXPECT_EQ(tov::IsReadOnlyFile(file), root ? c.readOnlyForRoot : c.readOnlyForOwner);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    }
+    EXPECT_FALSE(tov::IsReadOnlyFile(dir / "missing.tvxc"));
+}
+
+// As root the replaced file keeps another user's owner and group. Another user who may write the file
+// keeps its group when it is one of theirs; what the system refuses to give away becomes the saver's,
+// and the save goes on.
+TEST(SaveFileAtomically, KeepsTheOwnerAndGroupWherePossible) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    TempDir dir;
+    const auto target = dir.Write("chart.tvxc", "old");
+    ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    ASSERT_EQ(tov::SaveFileAtomically(target, "new"), tov::SaveFileResult::Ok);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(TempDir::Read(target), "new");
+
+    // User 8765, in a folder open to everyone, replaces a file of 1234:5678 it may write.
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const struct {
+        const char* name;
+        std::vector<gid_t> groups; // the first is the saver's own group
+        gid_t keptGroup;
+    } cases[] = {
+        {"not in the file's group", {4321}, 4321},
+        {"also in the file's group", {4321, 5678}, 5678},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20); // a save that hangs ends the child, and the test fails
+            if (::setgroups(c.groups.size(), c.groups.data()) != 0 || ::setgid(c.groups[0]) != 0 ||
+                ::setuid(8765) != 0) {
+                ::_exit(2);
+            }
+            ::_exit(tov::SaveFileAtomically(target, c.name) == tov::SaveFileResult::Ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 8765u);
+        EXPECT_EQ(info.st_gid, c.keptGroup);
+        EXPECT_EQ(info.st_mode & 07777, 0666u);
+        EXPECT_EQ(TempDir::Read(target), c.name);
+    }
 }
 
 } // namespace

@@ -23,6 +23,34 @@ TEST(NumberText, FormatIgnoresTheLocale) {
     EXPECT_EQ(FormatIntW(42), u"42");
 }
 
+// A bound shown to the user reads back as a number not beyond it, with no noise digits.
+TEST(NumberText, ABoundIsCutTowardZeroAndReadsBackWithinIt) {
+    struct Case {
+        double value;
+        int decimals;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {1118481.0625, 2, u"1118481.06"},
+        {0.999, 2, u"0.99"},
+        {-0.999, 2, u"-0.99"},
+        {0.5, 2, u"0.5"},
+        {4294967296.0, 2, u"4294967296"},
+        {0.001, 2, u"0"},
+        {-0.001, 2, u"0"},
+        {12.5, 0, u"12"},
+        {double{std::numeric_limits<float>::max()}, 2, u"340282346638528859811704183484516925440"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::u16string text = FormatBoundW(c.value, c.decimals);
+        EXPECT_EQ(text, c.text);
+        double back = 0.0;
+        ASSERT_EQ(ParseDoublePrefix(text, back), text.size());
+        EXPECT_LE(std::abs(back), std::abs(c.value));
+    }
+}
+
 TEST(NumberText, ParseDoublePrefix) {
     struct Case {
         std::u16string text;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -141,6 +143,49 @@ TEST_F(DocumentFileTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_FALSE(doc.DoSave(dir / "missing" / "chart.tvxc"));
     EXPECT_EQ(fakes.app.boxes.size(), 2u);
     EXPECT_TRUE(doc.IsModified());
+}
+
+// A chart the user made read-only is never replaced: save asks for another name as save-as does (here
+// cancelled), save-as onto the read-only file says so, and another name saves there.
+TEST_F(DocumentFileTest, AReadOnlyChartIsSavedOnlyUnderAnotherName) {
+    const fs::path path = dir / "chart.tvxc";
+    ASSERT_TRUE(doc.DoSave(path));
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string bytes = TempDir::Read(path);
+    auto expectUntouched = [&] {
+        struct stat now {};
+        ASSERT_EQ(::stat(path.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(now.st_mode & 07777, 0444u);
+        EXPECT_EQ(TempDir::Read(path), bytes);
+    };
+    Edit();
+
+    EXPECT_FALSE(doc.DoFileSave()); // save-as asked, the user cancels
+    ASSERT_EQ(fakes.app.suggestedPaths.size(), 1u);
+    EXPECT_EQ(fakes.app.suggestedPaths[0], path);
+    EXPECT_TRUE(fakes.app.boxes.empty());
+    expectUntouched();
+    EXPECT_TRUE(doc.IsModified());
+
+    fakes.app.savePathAnswer = path; // the same file again
+    EXPECT_FALSE(doc.DoFileSave());
+    ASSERT_EQ(fakes.app.boxes.size(), 1u);
+    EXPECT_EQ(fakes.app.boxes[0].text,
+              u"このファイルは読み取り専用に設定されています。別のファイル名で保存してください。\n" +
+                  Utf8ToWide(path.string()));
+    expectUntouched();
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_TRUE(doc.IsModified());
+
+    fakes.app.savePathAnswer = dir / "copy.tvxc";
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_EQ(doc.GetPathName(), dir / "copy.tvxc");
+    EXPECT_FALSE(doc.IsModified());
+    expectUntouched();
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"chart.tvxc", "copy.tvxc"}));
 }
 
 TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {

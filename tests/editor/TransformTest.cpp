@@ -284,6 +284,83 @@ TEST_F(Transforms, HalvingForcesPiecesAfterTheirPredecessor) {
     EXPECT_EQ(end->tick, 1480);
 }
 
+// A factor that would carry a note (or a piece of one) past the last tick or before the chart's start is
+// refused whole: nothing moves, nothing is held at the end of the range.
+TEST_F(Transforms, ScalingRefusesAFactorThatCarriesANotePastTheTickRange) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* name;
+        int32_t begin, end; // a HOLD's two ticks
+        float factor;
+        int32_t pivot, target;
+        bool scaled;
+    } cases[] = {
+        {"a large factor past the end", 1920, 2400, 10000000.0f, 1920, NOTE_VALUE_UNCHANGED, false},
+        {"the float maximum", 1920, 2400, std::numeric_limits<float>::max(), 1920, NOTE_VALUE_UNCHANGED,
+         false},
+        {"only the end passes", 0, 1000000, 4000.0f, 0, NOTE_VALUE_UNCHANGED, false},
+        {"the end lands just inside", 0, 1000000, 2000.0f, 0, NOTE_VALUE_UNCHANGED, true},
+        {"moved past the end by the target", 1920, 2400, 1.0f, 1920, kMax - 100, false},
+        {"moved before the start", 1920, 2400, 1.0f, 1920, -1, false},
+        {"stretched before the start about a later pivot", 1920, 2400, 2.0f, 9600, NOTE_VALUE_UNCHANGED,
+         false},
+        {"a note already before the start may move forward", -960, 0, 2.0f, -960, NOTE_VALUE_UNCHANGED, true},
+        {"but not before where it was", -960, 0, 1.0f, -960, -961, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.OnNewDocument();
+        auto hold = Root(NoteKind::HOLD, LongAttribute::BG, c.begin);
+        auto end = Child(hold, NoteKind::HOLD, LongAttribute::EN, c.end);
+        const std::string before = Dump();
+        doc.undoBuffer->BeginGroup();
+        EXPECT_EQ(doc.ScaleNotesInTime({hold}, c.factor, c.pivot, c.target), c.scaled);
+        doc.CommitUndoGroup();
+        if (c.scaled) {
+            EXPECT_NE(Dump(), before);
+            EXPECT_LT(end->tick, kMax);
+        } else {
+            EXPECT_EQ(Dump(), before);
+            EXPECT_FALSE(doc.undoBuffer->CanUndo());
+        }
+    }
+}
+
+// The largest factor taken is exact: scaling by it keeps every note inside the range, and the next float
+// above it is refused.
+TEST_F(Transforms, TheLargestScaleFactorIsTheLastOneThatFits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t begin, end, pivot;
+    } cases[] = {{1920, 2400, 1920}, {0, 1, 0}, {0, 1000000, 0}, {5000, 2000000000, 5000}, {100, 300, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.begin << ".." << c.end << " about " << c.pivot);
+        doc.OnNewDocument();
+        auto hold = Root(NoteKind::HOLD, LongAttribute::BG, c.begin);
+        auto end = Child(hold, NoteKind::HOLD, LongAttribute::EN, c.end);
+        const float largest = CTovalundDoc::LargestTimeScaleFactor({hold}, c.pivot, NOTE_VALUE_UNCHANGED);
+        const double ideal = double(kMax - c.pivot) / (c.end - c.pivot);
+        EXPECT_NEAR(largest, ideal, ideal * 1e-6);
+        const std::string before = Dump();
+        const float above = std::nextafter(largest, std::numeric_limits<float>::infinity());
+        doc.undoBuffer->BeginGroup();
+        EXPECT_FALSE(doc.ScaleNotesInTime({hold}, above, c.pivot, NOTE_VALUE_UNCHANGED));
+        EXPECT_EQ(Dump(), before);
+        EXPECT_TRUE(doc.ScaleNotesInTime({hold}, largest, c.pivot, NOTE_VALUE_UNCHANGED));
+        doc.CommitUndoGroup();
+        EXPECT_GT(end->tick, kMax - 1000);
+        EXPECT_LT(end->tick, kMax);
+    }
+    // Notes all on the pivot stay where they are whatever the factor; a pivot beyond the range's last
+    // float leaves no factor at all.
+    doc.OnNewDocument();
+    auto tap = Root(NoteKind::TAP, 0, 960);
+    EXPECT_EQ(CTovalundDoc::LargestTimeScaleFactor({tap}, 960, NOTE_VALUE_UNCHANGED),
+              std::numeric_limits<float>::max());
+    auto last = Root(NoteKind::TAP, 0, kMax - 10);
+    EXPECT_LT(CTovalundDoc::LargestTimeScaleFactor({last}, kMax - 10, NOTE_VALUE_UNCHANGED), 0.0f);
+}
+
 TEST_F(Transforms, ScaleByNoNumberChangesNothing) {
     auto tap = Root(NoteKind::TAP, 0, 2400);
     const std::string before = Dump();

@@ -581,6 +581,7 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumen
     image(missingPath, 300);
     image(missingPath, 500); // a second event naming the same path
     image(widePath, 700);
+    SettledFrame(); // the pictures are decoded off the frame
     for (int frame = 0; frame < 3; ++frame) {
         const QImage f = Frame();
         // Red at 0.375 over black, stretched over the lanes between the image's ticks.
@@ -589,6 +590,7 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumen
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 3); // the missing file was tried once
     const auto& cache = renderer.ReferenceImageCache();
     ASSERT_EQ(cache.size(), 3u);
+    EXPECT_FALSE(cache.at(Utf8ToWide(widePath.string()))->image.isNull());
     EXPECT_LE(cache.at(Utf8ToWide(widePath.string()))->image.width(), CChartRenderer::kMaxReferenceImageSide);
 
     // The missing file appears, but is no image yet: read again once, then left alone while it stays so.
@@ -605,7 +607,7 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumen
     QImage green(4, 4, QImage::Format_RGB32);
     green.fill(QColor(0, 255, 0));
     ASSERT_TRUE(green.save(QString::fromStdString(missingPath.string())));
-    const QImage f = Frame();
+    const QImage f = SettledFrame();
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
     EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(350)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(350));
     EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(550)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(550));

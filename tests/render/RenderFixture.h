@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 // Text needs a GUI application; the tests make one on the offscreen platform the first time one is
 // needed and keep it for the run.
@@ -103,6 +105,18 @@ protected:
         renderer.Draw(filter);
         renderer.SetRenderTarget(nullptr);
         painter.end();
+        return image;
+    }
+
+    // A frame drawn once the reference images being decoded are done (each waited for a bounded time).
+    QImage SettledFrame() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        QImage image = Frame();
+        while (renderer.ReferenceImagesPending() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            image = Frame();
+        }
+        EXPECT_FALSE(renderer.ReferenceImagesPending()) << "a reference image was still being decoded";
         return image;
     }
 

@@ -61,7 +61,7 @@ public:
         return Ask("interval", interval, crushInterval);
     }
     std::optional<Fraction> AskCustomSnap() override { return std::nullopt; }
-    std::optional<float> AskTimeScale(float) override { return std::nullopt; }
+    std::optional<float> AskTimeScale(float, float) override { return std::nullopt; }
     bool AskBookmark(ChuniChartBookmark&, const ChuniChart&, bool) override { return false; }
 
     std::optional<float> bpm;

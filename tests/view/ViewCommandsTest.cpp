@@ -9,12 +9,19 @@
 #include "platform/StringTable.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
+#include "tests/render/RenderFixture.h"
+#include "tests/support/BlankPng.h"
+#include "tests/support/TempDir.h"
 #include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -46,7 +53,10 @@ public:
     }
     std::optional<int32_t> AskAirCrushInterval(int32_t) override { return std::nullopt; }
     std::optional<Fraction> AskCustomSnap() override { return std::nullopt; }
-    std::optional<float> AskTimeScale(float start) override { return Next(start, "scale"); }
+    std::optional<float> AskTimeScale(float start, float largest) override {
+        largests.push_back(largest);
+        return Next(start, "scale");
+    }
     bool AskBookmark(ChuniChartBookmark& bookmark, const ChuniChart&, bool editMode) override {
         asked.push_back(editMode ? "edit bookmark" : "bookmark");
         shownBookmark = bookmark;
@@ -70,6 +80,7 @@ public:
 
     std::deque<float> values;
     std::vector<float> starts;
+    std::vector<float> largests; // the bound each time-scale dialog was given
     std::vector<std::string> asked;
     std::optional<Beat> beat;
     std::optional<std::vector<CurvedSpeedPoint>> curve;
@@ -471,6 +482,37 @@ TEST_F(ViewCommandsTest, ScalingAsksForTheFactorAndScalesAboutTheFirstSelectedTi
     EXPECT_EQ(Groups(), 1u);
 }
 
+// The dialog is told the largest factor that keeps the selection inside the tick range: 960 ticks above
+// the pivot at 1920 may grow to 2147483520 - 1920 (the last float below 2^31), so 2236960 is the
+// largest. A larger answer (the selection may change while the dialog runs) is refused with a message
+// naming both, and nothing moves or piles up on the last tick.
+TEST_F(ViewCommandsTest, ScalingPastTheTickRangeIsRefusedAndNamesTheLargestFactor) {
+    auto a = Add(NoteKind::TAP, 0, 1920);
+    auto b = Add(NoteKind::TAP, 0, 2880);
+    S().selection = {a, b};
+    const std::string before = DumpChart(C());
+    dialogs.values = {100000.0f * 100000.0f};
+    Run(CommandId::ScaleTime);
+    EXPECT_EQ(dialogs.largests, std::vector<float>{2236960.0f});
+    EXPECT_EQ(DumpChart(C()), before);
+    EXPECT_EQ(Groups(), 0u);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(
+        shell.boxes[0].text,
+        u"拡大率 10000000000 では選択したノーツが譜面の範囲を越えます。収まる最大の拡大率は 2236960 です。");
+
+    // Notes past the last float below 2^31 cannot be placed by any factor: no dialog, a message.
+    auto last = Add(NoteKind::TAP, 0, std::numeric_limits<int32_t>::max() - 1);
+    S().selection = {last};
+    shell.boxes.clear();
+    dialogs.values = {1.0f};
+    Run(CommandId::ScaleTime);
+    EXPECT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(last->tick, std::numeric_limits<int32_t>::max() - 1);
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, tov::JapaneseStringTable().Get(StringId::TimeScaleImpossible));
+}
+
 // ---- Reference image, combos, tools ----
 
 TEST_F(ViewCommandsTest, AReferenceImageLandsAtTheCursorAndTheChartCountsAsChanged) {
@@ -484,6 +526,38 @@ TEST_F(ViewCommandsTest, AReferenceImageLandsAtTheCursorAndTheChartCountsAsChang
     EXPECT_NE(C().referenceImages[0]->objectId, 0);
     EXPECT_TRUE(doc->IsModified()); // closing asks to save it
     EXPECT_EQ(Groups(), 0u);
+}
+
+// A picture too large to show (its header tells 30000 x 30000) is not inserted, and one a chart names is
+// named after the first frame that meets it (not while it paints), once.
+TEST_F(ViewCommandsTest, AReferenceImageTooLargeToShowIsRefusedWithTheBound) {
+    TempDir dir;
+    const auto huge = blank_png::Write(dir / "huge.png", 30000, 30000);
+    const std::u16string expected = u"参照画像が大きすぎるため表示できません。表示できるのは 16777216 "
+                                    u"ピクセル (4096 × 4096) までの画像です。\n" +
+                                    Utf8ToWide(huge.string()) + u" (30000 × 30000)";
+    view->InsertReferenceImage(Utf8ToWide(huge.string()));
+    EXPECT_TRUE(C().referenceImages.empty());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, expected);
+    EXPECT_EQ(shell.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+
+    auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+    image->path = Utf8ToWide(huge.string());
+    C().referenceImages.push_back(image);
+    shell.boxes.clear();
+    EnsureGuiApplication();
+    for (int frame = 0; frame < 3; ++frame) {
+        QImage target(400, 300, QImage::Format_RGB32);
+        QPainter painter(&target);
+        const size_t shown = shell.boxes.size();
+        view->OnDraw(&painter);
+        EXPECT_EQ(shell.boxes.size(), shown); // nothing is shown while the frame paints
+        host.RunPosted();
+    }
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, expected);
 }
 
 TEST_F(ViewCommandsTest, CountCombosShowsTheCountsByKind) {

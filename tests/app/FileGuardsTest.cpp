@@ -1,0 +1,114 @@
+// What the editor is given from elsewhere cannot stop it or be overwritten unasked, run in the
+// application as the user meets it: a reference image too large to show, inserted or named by a chart
+// that is opened, and a chart the user made read-only, saved with the menu's Save.
+
+#include "render/ReferenceImageEntry.h"
+#include "resource/CommandIds.h"
+#include "resource/StringIds.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/BlankPng.h"
+
+#include <QAction>
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace {
+
+class FileGuardsTest : public AppFixture {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+    void TearDown() override {
+        answers = {DialogResult::No}; // a changed chart is not saved
+        Quit();
+    }
+};
+
+// A 30000 x 30000 PNG (its decode held the editor for many seconds): inserting it is refused with the
+// bound, opening a chart that names it says the same, and neither decodes it; the editor goes on at once.
+TEST_F(FileGuardsTest, AReferenceImageTooLargeToShowIsRefusedWhenInsertedAndWhenOpened) {
+    const auto huge = blank_png::Write(dir / "huge.png", 30000, 30000);
+    const std::u16string named = Utf8ToWide(huge.string()) + u" (30000 × 30000)";
+    auto expectOneBoxNamingIt = [&] {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].instruction,
+                  u"参照画像が大きすぎるため表示できません。表示できるのは 16777216 ピクセル (4096 × 4096) "
+                  u"までの画像です。");
+        EXPECT_EQ(boxes[0].content, named);
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
+    };
+
+    fileAnswer = huge;
+    Frame().Action(CommandId::InsertReferenceImage)->trigger();
+    expectOneBoxNamingIt();
+    EXPECT_TRUE(Doc().chart->referenceImages.empty());
+    EXPECT_FALSE(Doc().IsModified());
+
+    // A chart that names it, as the editor writes it.
+    const auto chart = dir / "names-huge.tvxc";
+    {
+        CTovalundDoc writer{EditorServices{}};
+        writer.NewDocument();
+        auto event = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+        event->length = 1920;
+        event->path = Utf8ToWide(huge.string());
+        writer.chart->referenceImages.push_back(event);
+        ASSERT_TRUE(writer.DoSave(chart));
+    }
+    // Opened with the view split in two: both halves meet the image, the message comes once.
+    Frame().Action(CommandId::SplitView)->trigger();
+    boxes.clear();
+    ASSERT_TRUE(app->OpenDocumentFile(chart));
+    ASSERT_EQ(Doc().chart->referenceImages.size(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
+    Pump(10);
+    expectOneBoxNamingIt();
+    const auto& cache = View().GetRenderer().ReferenceImageCache();
+    ASSERT_EQ(cache.count(Utf8ToWide(huge.string())), 1u);
+    const auto& entry = *cache.at(Utf8ToWide(huge.string()));
+    EXPECT_TRUE(entry.tooLarge);
+    EXPECT_FALSE(entry.pending);
+    EXPECT_FALSE(View().GetRenderer().ReferenceImagesPending());
+
+    // The editor answers: a command runs and the chart keeps its event.
+    app->OnCommand(CommandId::EditSelectAll);
+    EXPECT_FALSE(S().selection.empty());
+    EXPECT_EQ(Doc().chart->referenceImages.size(), 1u);
+}
+
+// The menu's Save of a chart without write permission asks for another name, as save-as does, and leaves
+// the file as it was; choosing the read-only file again says so. (Tests run as root here: the bits decide.)
+TEST_F(FileGuardsTest, SaveOfAReadOnlyChartAsksForAnotherNameAndKeepsTheFile) {
+    const auto chart = CopySample("protected.tvxc");
+    ASSERT_TRUE(app->OpenDocumentFile(chart));
+    ASSERT_EQ(::chmod(chart.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(chart.c_str(), &before), 0);
+    const std::string bytes = TempDir::Read(chart);
+    Doc().undoBuffer->ForceModified();
+
+    dialogs.clear();
+    fileAnswer = chart; // the user picks the same file
+    Frame().Action(CommandId::FileSave)->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].first, FileDialogKind::SaveChart);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].content,
+              app->GetResString(StringId::SaveTargetReadOnly) + u"\n" + Utf8ToWide(chart.string()));
+    struct stat after {};
+    ASSERT_EQ(::stat(chart.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0444u);
+    EXPECT_EQ(TempDir::Read(chart), bytes);
+    EXPECT_TRUE(Doc().IsModified());
+
+    fileAnswer = dir / "copy.tvxc";
+    Frame().Action(CommandId::FileSave)->trigger();
+    EXPECT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(Doc().GetPathName(), dir / "copy.tvxc");
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(TempDir::Read(chart), bytes);
+}
+
+} // namespace
