@@ -98,9 +98,14 @@ public:
     // Stops the playback engine, and asks a linked simulator to pause.
     void StopPlayback();
 
-    // Undo groups.
+    // Undo groups. Commit closes the innermost open level (one undo step when it was the outermost);
+    // cancel rolls the innermost level back and closes it, leaving the levels around it open with their
+    // edits.
     bool CommitUndoGroup();
     bool CancelUndoGroup();
+    // Takes back the innermost level's edits as the cancel does, but leaves the level open for its
+    // commit (a gesture that finds at its end that its edit cannot stand).
+    bool RollBackUndoGroup();
     // The undo and redo commands: one step, then the long notes' pieces are re-sorted, curve caches and
     // event lists refreshed and the views told. False when there was nothing to do.
     bool UndoAndRefresh();

@@ -25,8 +25,13 @@ int32_t CTovalundPluginUndoBufferImpl::Commit() noexcept {
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Cancel() noexcept {
-    // Undoes the pending records newest first, closes every level and restores the chart's order.
-    return doc_->CancelUndoGroup() ? 1 : 0;
+    // Undoes the pending records newest first and closes every level at once (also levels the user's
+    // edits opened inside the plug-in's group); then the chart's order as after an undo step.
+    if (!doc_->undoBuffer->CancelGroup()) {
+        return 0;
+    }
+    doc_->RestoreChartOrder();
+    return 1;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {

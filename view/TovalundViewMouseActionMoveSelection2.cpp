@@ -200,7 +200,8 @@ void TovalundViewMouseActionMoveSelection2::EndDrag(uint32_t /*keyFlags*/, Clien
     view->GetState()->dragPreviewActive = false;
     view->Host().Invalidate();
     if (!valid) {
-        view->GetDocument().CancelUndoGroup();
+        // The gesture's level stays open for the view's commit at the button-up, which then adds nothing.
+        view->GetDocument().RollBackUndoGroup();
         view->Host().Beep();
     }
 }
