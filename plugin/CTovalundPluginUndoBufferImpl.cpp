@@ -2,13 +2,37 @@
 
 #include "editor/CTovalundDoc.h"
 
+#include <utility>
+
+namespace {
+// UI thread only, like every call of the plug-in interface.
+PluginGroupMark lastPluginGroup;
+} // namespace
+
 bool CommitPluginUndoGroup(CTovalundDoc& doc) {
+    UndoBuffer& undo = *doc.undoBuffer;
+    const uint32_t nextId = undo.NextGroupId();
     // No update hint: the plug-in shows its edits with Refresh.
-    if (!doc.undoBuffer->CloseUndoGroup()) {
+    if (!undo.CloseUndoGroup()) {
         return false;
+    }
+    if (undo.NextGroupId() != nextId) {
+        lastPluginGroup = {&undo, nextId};
     }
     doc.RestoreChartOrder();
     return true;
+}
+
+uint32_t LastPluginGroupId(const UndoBuffer& buffer) {
+    return lastPluginGroup.buffer == &buffer ? lastPluginGroup.id : 0;
+}
+
+PluginGroupMark ResetPluginGroup(const UndoBuffer& buffer) {
+    return std::exchange(lastPluginGroup, PluginGroupMark{&buffer, 0});
+}
+
+void RestorePluginGroup(const PluginGroupMark& mark) {
+    lastPluginGroup = mark;
 }
 
 CTovalundPluginUndoBufferImpl* CTovalundPluginUndoBufferImpl::Create(CTovalundDoc& doc) {
