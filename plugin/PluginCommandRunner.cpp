@@ -57,18 +57,19 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     if (!ran && shell != nullptr) {
         shell->DoMessageBox(FormatPluginCommandFailure(record, error), PluginErrorBoxType());
     }
-    if (doc.chart != chart) {
+    int32_t depthLeft = depthBefore;
+    if (doc.chart == chart) {
+        undo->WatchChangedNotes(outerWatch);
+    } else {
         // Another chart was opened while the command ran (from a nested event loop): the history went
-        // with the old chart, and the new one was read from its file. Groups the plug-in opened on the new
-        // one are closed.
-        while (doc.undoBuffer->IsGroupOpen() && !CommitPluginUndoGroup(doc)) {
-        }
-        doc.RestoreChartOrder();
-        RestorePluginGroup(outerGroup);
-        return ran;
+        // with the old chart, whatever was open in it too. Of the new chart, which was read from its file,
+        // only the command's edits since can be out of shape, and which notes they touched is not known:
+        // all of its trees are looked at.
+        depthLeft = 0;
+        touched = NoteChangeList{};
+        touched.rootsInOrOut = doc.chart->notes;
     }
-    undo->WatchChangedNotes(outerWatch);
-    while (undo->GroupDepth() > depthBefore) {
+    while (doc.undoBuffer->GroupDepth() > depthLeft) {
         if (CommitPluginUndoGroup(doc)) {
             break;
         }
@@ -78,7 +79,7 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
 
     // The chart in memory is what saving and opening it give.
     const std::vector<UndoActionPtr> records = BringNotesIntoFileShape(*doc.chart, touched);
-    if (outerWatch != nullptr) {
+    if (outerWatch != nullptr && doc.chart == chart) {
         Append(*outerWatch, touched); // a command run from inside another's nested loop
     }
     if (!records.empty()) {

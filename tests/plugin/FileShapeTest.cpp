@@ -303,4 +303,27 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
     }
 }
 
+// The user opens a new chart while the command waits in its loop: the history the command began in goes
+// with the old chart, and the command goes on with the new one, which it leaves in the file's shape too.
+TEST_F(FileShape, ANewChartOpenedWhileTheCommandWaitsTakesItsEditsFromThere) {
+    ASSERT_NE(tree, nullptr);
+    NewChart();
+    userDoc = &doc;
+    *loop = [] { userDoc->NewDocument(); };
+    const std::vector<int32_t> results =
+        Run({Step(TreeBeginGroup), Create(0, NoteKind::HOLD, LongAttribute::BG, 0), Step(TreeAddNote, 0),
+             Step(TreeLoop), Create(1, NoteKind::HOLD, LongAttribute::BG, 960), Step(TreeAddNote, 1),
+             Step(TreeCommit)});
+    EXPECT_EQ(results[3], 1) << "the loop ran";
+    EXPECT_EQ(results[5], 1);
+    EXPECT_EQ(results[6], 0) << "the group it opened went with the old chart";
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
+    EXPECT_TRUE(doc.undoBuffer->Groups().empty());
+    // The lone begin the command added to the new chart goes as the file would drop it; outside any
+    // group, it cannot be undone but leaves the chart modified.
+    EXPECT_TRUE(doc.chart->notes.empty());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(SameContent(Content(*doc.chart), SavedAndReopened()));
+}
+
 } // namespace
