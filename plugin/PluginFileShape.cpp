@@ -1,12 +1,12 @@
 #include "plugin/PluginFileShape.h"
 
 #include "chart/ChartTreeRules.h"
+#include "chart/NoteRootFinder.h"
 #include "editor/UndoActions.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -14,36 +14,6 @@ namespace {
 
 using Entry = NoteFileShape::Entry;
 constexpr size_t kNone = NoteFileShape::kNone;
-
-// The top of each named note's tree, by its parent links (a note whose links run in a circle has none).
-class TreeTops {
-public:
-    const ChuniNote* TopOf(const ChuniNotePtr& start) {
-        std::vector<const ChuniNote*> walked;
-        const ChuniNote* top = nullptr;
-        for (ChuniNotePtr note = start; note;) {
-            if (const auto known = tops_.find(note.get()); known != tops_.end()) {
-                top = known->second; // a note of this walk met again gives null: a circle
-                break;
-            }
-            tops_.emplace(note.get(), nullptr);
-            walked.push_back(note.get());
-            ChuniNotePtr up = note->parent.lock();
-            if (!up) {
-                top = note.get();
-                break;
-            }
-            note = std::move(up);
-        }
-        for (const ChuniNote* note : walked) {
-            tops_[note] = top;
-        }
-        return top;
-    }
-
-private:
-    std::unordered_map<const ChuniNote*, const ChuniNote*> tops_;
-};
 
 bool StartsAfresh(const ChuniNote& root) {
     return PlacesAsRoot(root.kind, root.longAttribute);
@@ -160,12 +130,14 @@ void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<Und
 
 std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
     std::vector<UndoActionPtr> records;
-    TreeTops tops;
+    // The tops of the named notes' trees (one walk up for all the notes of a deep tree; none for links
+    // that run in a circle).
+    NoteRootFinder tops;
     std::unordered_set<const ChuniNote*> touchedTops;
     for (const auto* list : {&touched.changed, &touched.rootsInOrOut}) {
         for (const ChuniNotePtr& note : *list) {
-            if (const ChuniNote* top = note ? tops.TopOf(note) : nullptr) {
-                touchedTops.insert(top);
+            if (const ChuniNotePtr top = tops.RootOf(note)) {
+                touchedTops.insert(top.get());
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "base/SafeMath.h"
 #include "chart/NoteKinds.h"
+#include "chart/NoteRootFinder.h"
 #include "editor/NoteWorkFlags.h"
 #include "view/CTovalundView.h"
 
@@ -222,6 +223,7 @@ bool TovalundViewMouseActionMoveSelection2::MoveSelection() {
 
     std::vector<ChuniNotePtr> roots;
     std::unordered_set<const ChuniNote*> rootSeen;
+    NoteRootFinder rootFinder; // one walk up for the notes of a deep tree
     std::vector<ChuniChartEventBPMChange*> bpms;
     std::vector<ChuniChartEventTimeline*> lines;
     std::vector<ChuniChartEventNoteSpeedModifier*> speeds;
@@ -234,7 +236,7 @@ bool TovalundViewMouseActionMoveSelection2::MoveSelection() {
             note->workFlags |= NoteWorkFlag::Moved | NoteWorkFlag::Check;
             record->CaptureAfter(*note);
             undo.Register(record);
-            if (ChuniNotePtr root = note->GetRoot(); root && rootSeen.insert(root.get()).second) {
+            if (ChuniNotePtr root = rootFinder.RootOf(note); root && rootSeen.insert(root.get()).second) {
                 roots.push_back(std::move(root));
             }
         } else if (auto bpm = std::dynamic_pointer_cast<ChuniChartEventBPMChange>(object)) {
