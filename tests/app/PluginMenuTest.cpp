@@ -391,10 +391,11 @@ TEST_F(PluginMenuTest, ACutModuleSwitchedOnInTheProfileIsRefusedAtStartUp) {
 std::function<void()> nestedLoopWork;
 
 // A plug-in command that runs a nested event loop with its undo group open: the user's gesture in the
-// view during the loop is a level of its own inside that group, and cancelling the gesture takes back
-// only the gesture's edits. The plug-in's group goes on: its later edits join it, its Commit closes it,
-// and one Undo gives back the chart as it was before the command.
-TEST_F(PluginMenuTest, AGestureCancelledDuringAPluginsNestedLoopLeavesThePluginsGroupOpen) {
+// view during the loop is a level of its own inside that group. Cancelling the gesture takes back only
+// the gesture's edits, a gesture that ends keeps them inside the plug-in's group, and a click that starts
+// no gesture leaves the group alone. The plug-in's group goes on: its later edits join it, its Commit
+// closes it, and one Undo gives back the chart as it was before the command.
+TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePluginsGroup) {
     Install(TOV_TREE_PLUGIN_SO, "Tree", "Tree");
     SwitchOnBeforeStart(u"Tree.so;");
     ASSERT_TRUE(Start({Utf8ToWide(CopySample().string())}));
@@ -426,53 +427,77 @@ TEST_F(PluginMenuTest, AGestureCancelledDuringAPluginsNestedLoopLeavesThePlugins
                           Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     };
-    // Each way a gesture is cancelled: Escape, the window losing the mouse under a deleting gesture, and
-    // playback starting.
+    // Past the last note of the sample chart: empty lanes for the user, then the plug-in's two notes.
+    const int32_t bar = 1920;
+    int32_t lastTick = 0;
+    ForEachNoteRecursive(Doc().chart->notes,
+                         [&lastTick](const ChuniNotePtr& n) { lastTick = std::max(lastTick, n->tick); });
+    const int32_t emptyTick = lastTick + bar;
+    const int32_t pluginTicks[] = {emptyTick + 2 * bar, emptyTick + 3 * bar};
+
+    const ChuniNotePtr first = Doc().chart->notes.front();
     const struct {
         const char* name;
         int32_t tool;
-        std::function<void()> cancel;
+        // Where the user presses: on the first note of the sample chart (what the eraser aims at and the
+        // pen takes hold of) or on empty lanes (where the pen puts a TAP).
+        bool onFirstNote;
+        std::function<void()> beforePress;
+        std::function<void()> whilePressed;
+        std::function<void()> afterRelease;
+        bool gesture;     // the press starts one
+        bool cancelled;   // it is over before the button-up
+        size_t userNotes; // the notes it leaves
     } cases[] = {
-        {"Escape", CommandId::ToolPen, [widget] { QTest::keyClick(widget, Qt::Key_Escape); }},
-        {"the mouse lost while erasing", CommandId::ToolEraser,
+        {"Escape", CommandId::ToolPen, true, [] {}, [widget] { QTest::keyClick(widget, Qt::Key_Escape); },
+         [] {}, true, true, 0},
+        {"the mouse lost while erasing", CommandId::ToolEraser, true, [] {},
          [widget] {
              QEvent lost(QEvent::WindowDeactivate);
              QApplication::sendEvent(widget, &lost);
-         }},
-        {"playback starting", CommandId::ToolPen,
+         },
+         [] {}, true, true, 0},
+        {"playback starting", CommandId::ToolPen, true, [] {},
          [this] {
              View().OnPlaybackNotify(PlaybackNotifyCode::Started);
              View().OnPlaybackNotify(PlaybackNotifyCode::Stopped);
-         }},
+         },
+         [] {}, true, true, 0},
+        {"a click of the pen on empty lanes", CommandId::ToolPen, false, [] {}, [] {}, [] {}, true, false, 1},
+        {"a click that starts no gesture (during playback)", CommandId::ToolPen, true,
+         [this] { View().OnPlaybackNotify(PlaybackNotifyCode::Started); }, [] {},
+         [this] { View().OnPlaybackNotify(PlaybackNotifyCode::Stopped); }, false, false, 0},
     };
-    const int32_t bar = 1920;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GetAppState().Tool = c.tool;
         GetAppState().NoteType = CommandId::NoteTap;
-        // The user presses on the first note of the sample chart (what the eraser aims at; the pen puts
-        // a note there), scrolled into the view.
-        const ChuniNotePtr target = Doc().chart->notes.front();
-        S().scrollTick = std::max(0, target->tick - 480);
+        const int32_t pressTick = c.onFirstNote ? first->tick : emptyTick;
+        S().scrollTick = std::max(0, pressTick - 480);
         Pump(1);
-        const QPoint press = at(target->x + target->width / 2.0, target->tick);
+        const QPoint press =
+            c.onFirstNote ? at(first->x + first->width / 2.0, first->tick) : at(6.5, emptyTick);
         ASSERT_TRUE(widget->rect().contains(press));
         struct {
             bool pressed = false;
             int32_t depthWhilePressed = 0;
-            int32_t depthAfterCancel = -1;
-            bool gestureEnded = false;
+            bool gestureOver = false;
+            int32_t depthBeforeRelease = -1;
+            int32_t depthAfterRelease = -1;
         } seen;
         nestedLoopWork = [&] {
             QEventLoop nested;
             QTimer::singleShot(0, &nested, [&] {
+                c.beforePress();
                 mouse(QEvent::MouseButtonPress, press);
                 seen.pressed = S().currentAction != nullptr;
                 seen.depthWhilePressed = Doc().undoBuffer->GroupDepth();
-                c.cancel();
-                seen.gestureEnded = S().currentAction == nullptr;
-                seen.depthAfterCancel = Doc().undoBuffer->GroupDepth();
+                c.whilePressed();
+                seen.gestureOver = S().currentAction == nullptr;
+                seen.depthBeforeRelease = Doc().undoBuffer->GroupDepth();
                 mouse(QEvent::MouseButtonRelease, press);
+                seen.depthAfterRelease = Doc().undoBuffer->GroupDepth();
+                c.afterRelease();
                 nested.quit();
             });
             QTimer::singleShot(5000, &nested, &QEventLoop::quit); // never waits for good
@@ -488,32 +513,37 @@ TEST_F(PluginMenuTest, AGestureCancelledDuringAPluginsNestedLoopLeavesThePlugins
         *tree = FixtureTree{};
         const FixtureTreeStep steps[] = {
             {TreeBeginGroup, 0, 0, 0, {}},
-            {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, 40 * bar, 0, 0}},
+            {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, pluginTicks[0], 0, 0}},
             {TreeAddNote, 0, 0, 0, {}},
             {TreeLoop, 0, 0, 0, {}},
-            {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, 41 * bar, 0, 0}},
+            {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, pluginTicks[1], 0, 0}},
             {TreeAddNote, 1, 0, 0, {}},
             {TreeCommit, 0, 0, 0, {}},
         };
         std::copy(std::begin(steps), std::end(steps), tree->steps);
         ASSERT_TRUE(Trigger(CommandId::PluginFirst));
 
-        EXPECT_TRUE(seen.pressed) << "the gesture started inside the plug-in's group";
-        EXPECT_EQ(seen.depthWhilePressed, 2);
-        EXPECT_TRUE(seen.gestureEnded);
-        EXPECT_EQ(seen.depthAfterCancel, 1) << "the plug-in's group stays open";
+        EXPECT_EQ(seen.pressed, c.gesture);
+        EXPECT_EQ(seen.depthWhilePressed, c.gesture ? 2 : 1) << "a gesture's group inside the plug-in's";
+        EXPECT_EQ(seen.gestureOver, c.cancelled || !c.gesture);
+        EXPECT_EQ(seen.depthBeforeRelease, c.gesture && !c.cancelled ? 2 : 1);
+        EXPECT_EQ(seen.depthAfterRelease, 1) << "the plug-in's group stays open";
         for (size_t i = 0; i < std::size(steps); ++i) {
             EXPECT_EQ(tree->results[i], 1) << "step " << i;
         }
         EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
         EXPECT_EQ(undoSteps(), stepsBefore + 1) << "one step";
-        // The chart holds the plug-in's two notes and nothing of the cancelled gesture.
-        EXPECT_EQ(CountNotes(), notesBefore + 2);
+        // The chart holds the plug-in's two notes and what the user's gesture left.
+        EXPECT_EQ(CountNotes(), notesBefore + 2 + c.userNotes);
         size_t pluginTaps = 0;
+        size_t userTaps = 0;
         for (const auto& note : Doc().chart->notes) {
-            pluginTaps += note->kind == NoteKind::TAP && (note->tick == 40 * bar || note->tick == 41 * bar);
+            pluginTaps +=
+                note->kind == NoteKind::TAP && (note->tick == pluginTicks[0] || note->tick == pluginTicks[1]);
+            userTaps += note->kind == NoteKind::TAP && note->tick == emptyTick;
         }
         EXPECT_EQ(pluginTaps, 2u);
+        EXPECT_EQ(userTaps, c.userNotes);
         ASSERT_TRUE(Trigger(CommandId::EditUndo));
         EXPECT_EQ(Dump(), before) << "one undo gives back the chart before the command";
         EXPECT_FALSE(S().playing);
