@@ -1,6 +1,6 @@
 // Trees a plug-in builds with the SDK's calls, through the real loader: after the command the chart in
 // memory is the chart that saving and opening it give, one Undo gives back the chart before the command,
-// and the .rvc writer writes every note of it.
+// and the .rvc writer writes every note of it that its format has a record for, and counts the others.
 
 #include "base/TextHelpers.h"
 #include "chart/ChartTreeRules.h"
@@ -175,8 +175,9 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
     const struct {
         const char* name;
         std::vector<FixtureTreeStep> steps;
-        size_t notesAfter; // the base chart has 8 notes
-        size_t undoSteps;  // the undo steps the command adds; with one, its Undo gives the chart back
+        size_t notesAfter;  // the base chart has 8 notes
+        size_t undoSteps;   // the undo steps the command adds; with one, its Undo gives the chart back
+        size_t leftOut = 0; // the notes the .rvc format has no record for
     } cases[] = {
         {"a lone HOLD begin",
          {Step(TreeBeginGroup), Create(0, HOLD, LA::BG, 5760), Step(TreeAddNote, 0), Step(TreeCommit)},
@@ -247,6 +248,19 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
          {Step(TreeBeginGroup), Create(0, HOLD, LA::BG, 5760), Step(TreeAddNote, 0)},
          8,
          1},
+        {"a TAP below a note of kind 0",
+         {Step(TreeBeginGroup), Create(0, 0, LA::N, 5760), Create(1, TAP, LA::N, 5800),
+          Step(TreeAddChild, 0, 1), Step(TreeAddNote, 0), Step(TreeCommit)},
+         10,
+         1,
+         1},
+        {"a piece of the older files' AIR-CRUSH kind below its begin",
+         {Step(TreeBeginGroup), Create(0, AIRCRUSH_WITHOUT_AT, LA::BG, 5760),
+          Create(1, AIRCRUSH_WITHOUT_AT, LA::EN, 6240), Step(TreeAddChild, 0, 1), Step(TreeAddNote, 0),
+          Step(TreeCommit)},
+         10,
+         1,
+         2},
         {"a chain of 100000 TAPs",
          {Step(TreeBeginGroup), Step(TreeChain, 0, kChain, 1, Values(TAP, LA::N, 7680)), Step(TreeAddNote, 0),
           Step(TreeCommit)},
@@ -289,7 +303,7 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         ChuniChartRvcExporter writer(doc.chart);
         std::u16string text;
         ASSERT_TRUE(writer.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine));
-        EXPECT_EQ(writer.NotesLeftOut(), 0u);
+        EXPECT_EQ(writer.NotesLeftOut(), c.leftOut);
 
         EXPECT_EQ(doc.undoBuffer->Groups().size(), stepsBefore + c.undoSteps);
         if (c.undoSteps == 1) {
