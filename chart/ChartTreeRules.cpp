@@ -3,6 +3,8 @@
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,4 +94,171 @@ std::string FindNoteTreeViolation(const ChuniChart& chart) {
         return "event list not sorted";
     }
     return {};
+}
+
+bool PlacesAsRoot(int32_t kind, int32_t longAttribute) {
+    switch (kind) {
+    case NoteKind::HOLD:
+    case NoteKind::SLIDE:
+    case NoteKind::AIRCRUSH:
+        return longAttribute == LongAttribute::BG;
+    case NoteKind::AIR:
+    case NoteKind::AIRHOLD:
+    case NoteKind::AIRSLIDE:
+        return false;
+    default:
+        // TAP, ExTAP, FLICK, DAMAGE, CLICK and codes outside the known kinds.
+        return true;
+    }
+}
+
+NoteRecordPlacer::Placement NoteRecordPlacer::Place(const ChuniNotePtr& note) {
+    const int32_t kind = note->kind;
+    const int32_t role = note->longAttribute;
+    const auto depthLimit = static_cast<size_t>(kMaxNoteDepth);
+    if (PlacesAsRoot(kind, role)) {
+        path_.clear();
+        path_.push_back(note);
+        return {Where::Root, nullptr};
+    }
+    if (kind == NoteKind::AIR || (IsStandingLongKind(kind) && role == LongAttribute::BG)) {
+        // On the current note: an AIR on the note beneath it, an air long note on its AIR.
+        if (path_.empty() || path_.size() >= depthLimit) {
+            return {};
+        }
+        ChuniNotePtr parent = path_.back();
+        path_.push_back(note);
+        return {Where::Child, std::move(parent)};
+    }
+    // A later piece of a long note: below the nearest begin note of its kind among the current note and its
+    // ancestors. The end of a HOLD or SLIDE becomes the current note (an AIR may stand on it).
+    for (size_t i = path_.size(); i-- > 0;) {
+        const ChuniNote& candidate = *path_[i];
+        if (candidate.kind != kind || candidate.longAttribute != LongAttribute::BG) {
+            continue;
+        }
+        if (i + 1 >= depthLimit) {
+            return {};
+        }
+        ChuniNotePtr parent = path_[i];
+        if (IsGroundLongKind(kind) && role == LongAttribute::EN) {
+            path_.resize(i + 1);
+            path_.push_back(note);
+        }
+        return {Where::Child, std::move(parent)};
+    }
+    return {};
+}
+
+bool IsInvalidPlacement(int32_t kind, int32_t longAttribute, bool hasParent, bool hasChildren) {
+    const bool begin = longAttribute == LongAttribute::BG;
+    if (IsGroundKind(kind)) {
+        return hasParent;
+    }
+    if (IsRootLongKind(kind)) {
+        return begin && (hasParent || !hasChildren);
+    }
+    if (IsStandingLongKind(kind)) {
+        return begin && !hasChildren;
+    }
+    return false;
+}
+
+NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
+    NoteFileShape shape;
+    std::vector<NoteFileShape::Entry>& entries = shape.entries;
+    std::unordered_map<const ChuniNote*, size_t> indexOf;
+
+    // The records: every note in pre-order, with the entry that holds it now.
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        size_t holder;
+    };
+    std::vector<Frame> stack{{&roots, 0, NoteFileShape::kNone}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.index >= frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*frame.list)[frame.index++];
+        if (!note || !indexOf.emplace(note.get(), entries.size()).second) {
+            continue;
+        }
+        entries.push_back({note, frame.holder, NoteFileShape::kNone, true, {}});
+        if (!note->children.empty()) {
+            stack.push_back({&note->children, 0, entries.size() - 1});
+        }
+    }
+
+    // Placed record by record.
+    NoteRecordPlacer placer;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const NoteRecordPlacer::Placement placement = placer.Place(entries[i].note);
+        switch (placement.where) {
+        case NoteRecordPlacer::Where::Root:
+            shape.roots.push_back(i);
+            break;
+        case NoteRecordPlacer::Where::Child: {
+            const size_t parent = indexOf.at(placement.parent.get());
+            entries[i].parent = parent;
+            entries[parent].children.push_back(i);
+            break;
+        }
+        case NoteRecordPlacer::Where::Dropped:
+            entries[i].kept = false;
+            break;
+        }
+    }
+
+    // Children in tick order, keeping the order of equal ticks.
+    for (NoteFileShape::Entry& entry : entries) {
+        std::stable_sort(entry.children.begin(), entry.children.end(), [&entries](size_t a, size_t b) {
+            return entries[a].note->tick < entries[b].note->tick;
+        });
+    }
+
+    // The clean-up, children before their note: a begin note whose every piece goes goes too.
+    auto removeSubtree = [&entries](size_t top) {
+        std::vector<size_t> pending{top};
+        while (!pending.empty()) {
+            const size_t i = pending.back();
+            pending.pop_back();
+            entries[i].kept = false;
+            pending.insert(pending.end(), entries[i].children.begin(), entries[i].children.end());
+        }
+    };
+    auto clean = [&](std::vector<size_t>& list, bool hasParent) {
+        std::vector<size_t> kept;
+        kept.reserve(list.size());
+        for (size_t i : list) {
+            const NoteFileShape::Entry& e = entries[i];
+            if (IsInvalidPlacement(e.note->kind, e.note->longAttribute, hasParent, !e.children.empty())) {
+                removeSubtree(i);
+            } else {
+                kept.push_back(i);
+            }
+        }
+        list = std::move(kept);
+    };
+    // Post-order over the trees as read: a note's children lists are cleaned before the list that holds it.
+    std::vector<std::pair<size_t, bool>> order; // (entry, its children visited)
+    for (size_t root : shape.roots) {
+        order.emplace_back(root, false);
+        while (!order.empty()) {
+            auto [i, visited] = order.back();
+            order.pop_back();
+            if (visited) {
+                clean(entries[i].children, true);
+                continue;
+            }
+            order.emplace_back(i, true);
+            for (size_t child : entries[i].children) {
+                order.emplace_back(child, false);
+            }
+        }
+    }
+    clean(shape.roots, false);
+    return shape;
 }

@@ -2,7 +2,75 @@
 
 #include "chart/ChuniChart.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
+
+// The rules that give the note trees their shape, in one place: where the binary file's reader puts each
+// note record, which notes the clean-up that ends every read removes, and what a list of trees becomes
+// when it is written to the binary file and read back. The reader, `ChuniChart::RemoveInvalidNotes` and
+// the plug-in host (which leaves the chart in the shape the file gives) use these.
+
+// ---- Placing the note records of the binary file ----
+// The file holds no tree: the records of a chart's notes follow each other in pre-order, and each
+// record's kind and role say whether it starts a tree, hangs below the current note (the last record that
+// became current), or continues a long note begun before it. Nothing is built deeper than kMaxNoteDepth.
+
+// Whether a record of this kind and role starts a tree of its own: TAP, ExTAP, FLICK, DAMAGE, CLICK, a
+// HOLD, SLIDE or AIR-CRUSH begin, and every code outside HOLD..AIR-CRUSH. What comes before it has no
+// bearing on where it or the records after it go.
+bool PlacesAsRoot(int32_t kind, int32_t longAttribute);
+
+// Places records one after another, as the reader does.
+class NoteRecordPlacer {
+public:
+    enum class Where { Root, Child, Dropped };
+    struct Placement {
+        Where where = Where::Dropped;
+        ChuniNotePtr parent; // the note it goes below, for `Child`
+    };
+    // Where the note goes, given the records placed before it: a root; a child of an earlier note (an
+    // AIR below the current note, an air long note below its AIR, a piece below the nearest begin note
+    // of its kind among the current note and its ancestors); or nowhere, when it has no note to go below
+    // or would lie deeper than kMaxNoteDepth. Reads only the note's kind and role; changes no note.
+    Placement Place(const ChuniNotePtr& note);
+
+private:
+    // The current note and its ancestors, root first.
+    std::vector<ChuniNotePtr> path_;
+};
+
+// ---- The clean-up after reading ----
+// Whether the clean-up removes a note (with its subtree): a TAP, ExTAP, FLICK or DAMAGE below another
+// note; a HOLD, SLIDE or AIR-CRUSH begin below another note or without pieces; an AIR-HOLD or AIR-SLIDE
+// begin without pieces. Every other note stays, whatever its kind. `hasChildren` counts the pieces that
+// are left once the note's children have been cleaned.
+bool IsInvalidPlacement(int32_t kind, int32_t longAttribute, bool hasParent, bool hasChildren);
+
+// ---- Written and read back ----
+// What the trees of a list of root notes become when they are written to the binary file and read back:
+// the records in pre-order, placed by `NoteRecordPlacer`, every note's children put in tick order (a
+// stable sort), then the clean-up. The list must begin where the reader starts afresh (the chart's first
+// root, or a root for which `PlacesAsRoot` holds), and the root after it must be one for which it holds
+// (or none): then the chart's other trees have no bearing on these, nor these on them.
+struct NoteFileShape {
+    static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+    struct Entry {
+        ChuniNotePtr note;
+        size_t holder = kNone;        // the entry whose children hold the note now; kNone for a root
+        size_t parent = kNone;        // the entry it goes below after reading; kNone for a root
+        bool kept = true;             // false: the reader drops it, or the clean-up removes it
+        std::vector<size_t> children; // the entries it holds after reading, in order
+    };
+    // Every note of the trees, in pre-order (the order of the file's records). A note met a second time
+    // (which no tree should hold) is left out, with what lies below it there.
+    std::vector<Entry> entries;
+    // The roots after reading, in order.
+    std::vector<size_t> roots;
+};
+NoteFileShape PlanFileShape(const ChuniNoteList& roots);
 
 // The shape every chart reader promises:
 //  - a child's parent link points to the note that holds it; roots have none;

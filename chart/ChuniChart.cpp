@@ -1,6 +1,7 @@
 #include "chart/ChuniChart.h"
 
 #include "base/SafeMath.h"
+#include "chart/ChartTreeRules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -150,56 +151,42 @@ void ChuniChart::SortEvents() {
     std::stable_sort(noteSpeedEvents.begin(), noteSpeedEvents.end(), byTick);
 }
 
-namespace {
-bool IsInvalidPlacement(const ChuniNote& note) {
-    const bool hasParent = !note.parent.expired();
-    switch (note.kind) {
-    case NoteKind::TAP:
-    case NoteKind::ExTAP:
-    case NoteKind::FLICK:
-    case NoteKind::DAMAGE:
-        return hasParent;
-    case NoteKind::HOLD:
-    case NoteKind::SLIDE:
-    case NoteKind::AIRCRUSH:
-        return note.longAttribute == LongAttribute::BG && (hasParent || note.children.empty());
-    case NoteKind::AIRHOLD:
-    case NoteKind::AIRSLIDE:
-        return note.longAttribute == LongAttribute::BG && note.children.empty();
-    default:
-        return false;
-    }
-}
-} // namespace
-
 void ChuniChart::RemoveInvalidNotes(ChuniNoteList& list) {
     // Children are cleaned before their note is judged, so that a begin note whose every piece was
-    // removed goes too and the tree rules hold afterwards. Iterative, for trees of any depth.
+    // removed goes too and the tree rules hold afterwards (the rules: chart/ChartTreeRules.h). Iterative,
+    // for trees of any depth; each list is compacted in one pass, so removing many of its notes costs no
+    // more than keeping them.
     struct Frame {
         ChuniNoteList* list;
-        size_t index;
+        size_t read;
+        size_t write;
         bool childrenDone;
     };
-    std::vector<Frame> stack{{&list, 0, false}};
+    std::vector<Frame> stack{{&list, 0, 0, false}};
     while (!stack.empty()) {
-        const size_t top = stack.size() - 1;
-        ChuniNoteList& current = *stack[top].list;
-        if (stack[top].index >= current.size()) {
+        Frame& frame = stack.back();
+        ChuniNoteList& current = *frame.list;
+        if (frame.read >= current.size()) {
+            current.erase(current.begin() + static_cast<std::ptrdiff_t>(frame.write), current.end());
             stack.pop_back();
             continue;
         }
-        ChuniNote& note = *current[stack[top].index];
-        if (!stack[top].childrenDone) {
-            stack[top].childrenDone = true;
-            stack.push_back({&note.children, 0, false});
+        ChuniNote& note = *current[frame.read];
+        if (!frame.childrenDone) {
+            frame.childrenDone = true;
+            stack.push_back({&note.children, 0, 0, false}); // `frame` is not used after this
             continue;
         }
-        stack[top].childrenDone = false;
-        if (IsInvalidPlacement(note)) {
-            current.erase(current.begin() + static_cast<std::ptrdiff_t>(stack[top].index));
-        } else {
-            ++stack[top].index;
+        frame.childrenDone = false;
+        const bool invalid =
+            IsInvalidPlacement(note.kind, note.longAttribute, !note.parent.expired(), !note.children.empty());
+        if (!invalid) {
+            if (frame.write != frame.read) {
+                current[frame.write] = std::move(current[frame.read]);
+            }
+            ++frame.write;
         }
+        ++frame.read;
     }
 }
 

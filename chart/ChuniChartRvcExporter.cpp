@@ -154,6 +154,7 @@ bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool conver
         out.append(u"\n\n' Notes Section\n");
     }
     currentTimeline = 0;
+    notesLeftOut_ = 0;
     WriteNotes(pretty, nullptr);
     stream = nullptr;
     measures.reset();
@@ -409,7 +410,7 @@ void ChuniChartRvcExporter::WriteNotes(bool pretty, const ChuniNoteList* list) {
     }
     const bool rootCall = list == nullptr;
     const ChuniNoteList& top = rootCall ? chart_->notes : *list;
-    // Pre-order walk with an explicit stack: children follow their note, in their order.
+    // Pre-order walk with an explicit stack: children follow their note, in their order, at any depth.
     struct Frame {
         const ChuniNoteList* list;
         size_t index;
@@ -440,26 +441,35 @@ void ChuniChartRvcExporter::WriteNotes(bool pretty, const ChuniNoteList* list) {
             IntRecord(u"USETIL", note.timeline);
             currentTimeline = note.timeline;
         }
-        WriteNoteRecord(note, parent);
+        if (!WriteNoteRecord(note, parent)) {
+            ++notesLeftOut_;
+        }
         if (note.children.empty()) {
             continue;
         }
         const bool blank = pretty && atRoot;
         if (note.kind == NoteKind::AIRCRUSH) {
+            const auto leftOut = [this](const ChuniNotePtr&) { ++notesLeftOut_; };
+            if (IsBeginOf(note, NoteKind::AIRCRUSH)) {
+                // The begin's record carries its children; what stands on them is not written.
+                for (const ChuniNotePtr& child : note.children) {
+                    ForEachNoteRecursive(child->children, leftOut);
+                }
+            } else {
+                ForEachNoteRecursive(note.children, leftOut);
+            }
             if (blank) {
                 stream->push_back(u'\n');
             }
-            continue;
-        }
-        if (static_cast<int>(frames.size()) >= kMaxNoteDepth) {
             continue;
         }
         frames.push_back({&note.children, 0, &note, blank});
     }
 }
 
-void ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent) {
+bool ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent) {
     std::u16string& s = *stream;
+    const size_t written = s.size();
     auto laneWidth = [&] {
         Digit(note.x);
         Digit(note.width);
@@ -512,7 +522,7 @@ void ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNo
         break;
     case NoteKind::AIR: {
         if (HasStandingBeginChild(note)) {
-            return; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
+            return true; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
         }
         BeginAbsolute(note.tick, u'a');
         laneWidth();
@@ -583,6 +593,7 @@ void ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNo
     default:
         break;
     }
+    return s.size() != written;
 }
 
 void ChuniChartRvcExporter::WriteCrushPieces(const ChuniNote& crush) {

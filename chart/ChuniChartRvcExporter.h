@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChartParser.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,12 +36,18 @@ public:
     // null (only then are blank lines written between note groups).
     void WriteNotes(bool pretty, const ChuniNoteList* list = nullptr);
 
+    // How many notes the last Export wrote no record for: the format has none for a note of an unknown
+    // kind, for some roles of a long note's pieces, for a piece without its long note, or for what stands
+    // on the pieces of an AIR-CRUSH. An AIR whose AIR-HOLD or AIR-SLIDE record carries it is written.
+    size_t NotesLeftOut() const { return notesLeftOut_; }
+
     bool convertStraightAirSlide = false;
     bool crushPieceTimelines = true;
     int32_t currentTimeline = 0;
 
 private:
-    void WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent);
+    // False when the note has no record of its own (nothing was written for it).
+    bool WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent);
     void WriteCrushPieces(const ChuniNote& crush);
     void BeginAbsolute(int32_t tick, char16_t letter);
     void BeginPiece(const ChuniNote& note, const ChuniNote& parent, char16_t letter);
@@ -59,4 +66,5 @@ private:
 
     std::u16string* stream = nullptr; // set during Export
     std::unique_ptr<MeasureTable> measures;
+    size_t notesLeftOut_ = 0;
 };

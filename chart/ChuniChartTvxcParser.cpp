@@ -1,5 +1,6 @@
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
+#include "chart/ChartTreeRules.h"
 #include "chart/ChuniChartTvcf.h"
 #include "chart/ChuniChartTvxc.h"
 #include "chart/ChuniChartTvxcFormat.h"
@@ -7,6 +8,7 @@
 #include "chart/NoteKinds.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace TvxcFormat;
@@ -316,99 +318,6 @@ void AddEvent(ChuniChart& chart, uint32_t tag, std::vector<EventValue>& v) {
     }
 }
 
-// ---- notes ----
-
-// Where the note records go. The tree is not stored: each record's kind and role say whether it starts
-// a tree, hangs below the current note, or continues the long note it belongs to. `path_` holds the
-// current note and its ancestors, root first.
-class NoteTreeBuilder {
-public:
-    explicit NoteTreeBuilder(ChuniChart& chart) : chart_(chart) { path_.reserve(kMaxNoteDepth); }
-
-    void Place(const ChuniNotePtr& note) {
-        const int32_t kind = note->kind;
-        const int32_t role = note->longAttribute;
-        switch (kind) {
-        case NoteKind::HOLD:
-        case NoteKind::SLIDE:
-            if (role == LongAttribute::BG) {
-                Root(note);
-            } else {
-                Piece(note, role == LongAttribute::EN);
-            }
-            break;
-        case NoteKind::AIR:
-            OnCurrent(note);
-            break;
-        case NoteKind::AIRHOLD:
-        case NoteKind::AIRSLIDE:
-            if (role == LongAttribute::BG) {
-                OnCurrent(note);
-            } else {
-                Piece(note, false);
-            }
-            break;
-        case NoteKind::AIRCRUSH:
-            if (role == LongAttribute::BG) {
-                Root(note);
-            } else {
-                Piece(note, false);
-            }
-            break;
-        default:
-            // TAP, ExTAP, FLICK, DAMAGE, CLICK and codes outside the known kinds.
-            Root(note);
-            break;
-        }
-    }
-
-private:
-    void Root(const ChuniNotePtr& note) {
-        chart_.AddNote(note);
-        path_.clear();
-        path_.push_back(note);
-    }
-
-    // Below the current note (an AIR on the note beneath it, an air long note on its AIR); dropped when
-    // there is no current note or the tree would grow deeper than the readers build.
-    void OnCurrent(const ChuniNotePtr& note) {
-        if (path_.empty() || path_.size() >= static_cast<size_t>(kMaxNoteDepth)) {
-            return;
-        }
-        Attach(path_.size() - 1, note);
-        path_.push_back(note);
-    }
-
-    // A later piece of a long note goes below the nearest begin note of its kind among the current note
-    // and its ancestors; without one it has no long note to belong to and is dropped.
-    void Piece(const ChuniNotePtr& note, bool becomesCurrent) {
-        for (size_t i = path_.size(); i-- > 0;) {
-            const ChuniNote& candidate = *path_[i];
-            if (candidate.kind == note->kind && candidate.longAttribute == LongAttribute::BG) {
-                if (i + 1 >= static_cast<size_t>(kMaxNoteDepth)) {
-                    return;
-                }
-                Attach(i, note);
-                if (becomesCurrent) {
-                    path_.resize(i + 1);
-                    path_.push_back(note);
-                }
-                return;
-            }
-        }
-    }
-
-    // Appends without re-sorting: the children are sorted once after the last record.
-    void Attach(size_t parentIndex, const ChuniNotePtr& note) {
-        const ChuniNotePtr& parent = path_[parentIndex];
-        note->parent = parent;
-        parent->children.push_back(note);
-    }
-
-    ChuniChart& chart_;
-    std::vector<ChuniNotePtr> path_;
-};
-
 } // namespace
 
 ChuniChartTvxcParserV2::ChuniChartTvxcParserV2(std::string_view bytes) : bytes_(bytes) {}
@@ -603,7 +512,9 @@ bool ChuniChartTvxcParserV2::ReadEvents(uint32_t length) {
 bool ChuniChartTvxcParserV2::ReadNotes(uint32_t length, size_t recordSize) {
     Cursor in(bytes_, pos_);
     const size_t start = in.Pos();
-    NoteTreeBuilder tree(*chart_);
+    // The file holds no tree: where each record goes follows from its kind and role and the records
+    // before it (chart/ChartTreeRules.h).
+    NoteRecordPlacer placer;
     const double heightFactor = 10.0 / heightScale_;
     while (in.Pos() - start < length) {
         const char* r = in.Take(recordSize);
@@ -635,7 +546,14 @@ bool ChuniChartTvxcParserV2::ReadNotes(uint32_t length, size_t recordSize) {
                 return false;
             }
         }
-        tree.Place(note);
+        const NoteRecordPlacer::Placement placement = placer.Place(note);
+        if (placement.where == NoteRecordPlacer::Where::Root) {
+            chart_->AddNote(note);
+        } else if (placement.where == NoteRecordPlacer::Where::Child) {
+            // Appended without re-sorting: the children are sorted once after the last record.
+            note->parent = placement.parent;
+            placement.parent->children.push_back(std::move(note));
+        }
     }
     return true;
 }

@@ -285,11 +285,21 @@ bool CTovalundDoc::CommitUndoGroup() {
 }
 
 bool CTovalundDoc::CancelUndoGroup() {
-    if (!undoBuffer->CancelGroup()) {
+    // Only the canceller's own level: a gesture cancelled while a plug-in's group is open (the plug-in
+    // runs a nested event loop) takes back its own edits, and the plug-in's group goes on.
+    if (!undoBuffer->CancelInnermostGroup()) {
         return false;
     }
     // The same clean-up as after an undo step: restored ticks put the pieces of long notes back in order,
     // and a restored event may have been appended behind later ones.
+    RestoreChartOrder();
+    return true;
+}
+
+bool CTovalundDoc::RollBackUndoGroup() {
+    if (!undoBuffer->RollBackInnermostLevel()) {
+        return false;
+    }
     RestoreChartOrder();
     return true;
 }

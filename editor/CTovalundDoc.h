@@ -82,11 +82,13 @@ public:
     // exported.
     bool CheckBeforeExport();
     // The chart as the simulator's chart text, UTF-8 with LF line ends, after the gate. False when the
-    // gate refused it or the writer failed (reported).
-    bool ExportRvcText(std::string& out);
+    // gate refused it or the writer failed (reported). `notesLeftOut`, when given, receives how many notes
+    // the text holds no record for (the format has none for them).
+    bool ExportRvcText(std::string& out, size_t* notesLeftOut = nullptr);
     // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
-    // path becomes the export path, the export stops asking for a path and success is shown; a refusal
-    // or a failed write is reported and gives false, leaving an existing file whole.
+    // path becomes the export path, the export stops asking for a path and success is shown, as a warning
+    // that says how many notes were left out when the format had no record for some; a refusal or a
+    // failed write is reported and gives false, leaving an existing file whole.
     bool ExportRvcFile(const std::filesystem::path& path);
     // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
     // findings are shown (also when there are none). True when there are none or the dialog was
@@ -98,9 +100,14 @@ public:
     // Stops the playback engine, and asks a linked simulator to pause.
     void StopPlayback();
 
-    // Undo groups.
+    // Undo groups. Commit closes the innermost open level (one undo step when it was the outermost);
+    // cancel rolls the innermost level back and closes it, leaving the levels around it open with their
+    // edits.
     bool CommitUndoGroup();
     bool CancelUndoGroup();
+    // Takes back the innermost level's edits as the cancel does, but leaves the level open for its
+    // commit (a gesture that finds at its end that its edit cannot stand).
+    bool RollBackUndoGroup();
     // The undo and redo commands: one step, then the long notes' pieces are re-sorted, curve caches and
     // event lists refreshed and the views told. False when there was nothing to do.
     bool UndoAndRefresh();

@@ -8,9 +8,12 @@
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "editor/AppState.h"
+#include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -75,7 +78,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     return ImportResult::Ok;
 }
 
-bool CTovalundDoc::ExportRvcText(std::string& out) {
+bool CTovalundDoc::ExportRvcText(std::string& out, size_t* notesLeftOut) {
     out.clear();
     if (!CheckBeforeExport()) {
         return false;
@@ -92,12 +95,16 @@ bool CTovalundDoc::ExportRvcText(std::string& out) {
         return false;
     }
     out = WideToUtf8(text);
+    if (notesLeftOut != nullptr) {
+        *notesLeftOut = writer.NotesLeftOut();
+    }
     return true;
 }
 
 bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     std::string text;
-    if (!ExportRvcText(text)) {
+    size_t leftOut = 0;
+    if (!ExportRvcText(text, &leftOut)) {
         return false;
     }
     if (tov::SaveFileAtomically(path, WithCrLf(text)) != tov::SaveFileResult::Ok) {
@@ -108,9 +115,19 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     exportPath = Utf8ToWide((error ? path : full).string());
-    if (services_.app != nullptr) {
+    if (services_.app == nullptr) {
+        return true;
+    }
+    if (leftOut == 0) {
         services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportSucceeded),
                                     MessageBoxType::IconInformation);
+    } else {
+        // Written, but not every note: the user hears which part is missing.
+        const std::u16string count[] = {Utf8ToWide(std::to_string(leftOut))};
+        services_.app->DoMessageBox(
+            services_.app->GetResString(StringId::ExportSucceeded) + u"\r\n" +
+                tov::FormatMessageText(services_.app->GetResString(StringId::ExportNotesLeftOut), count),
+            MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "base/SafeMath.h"
 #include "chart/NoteKinds.h"
+#include "chart/NoteRootFinder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -411,6 +412,8 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
     std::unordered_set<const ChuniNote*> roots;
     bool rootsKnown = false;
     std::unordered_set<const ChuniNote*> leavingRoots;
+    // The notes that lost a child, in order.
+    ChuniNoteList lostChildren;
     auto isRoot = [&](const ChuniNote* note) {
         if (!rootsKnown) {
             roots.reserve(chart->notes.size());
@@ -451,7 +454,7 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 record->SetNote(note);
                 undoBuffer->Register(record);
                 parent->DetachChild(note);
-                RebuildTree(parent);
+                lostChildren.push_back(parent);
             } else {
                 // A root is deleted whatever its kind and role: an end that stands as a root (a chart may
                 // hold one) has no long note to keep a piece for.
@@ -484,6 +487,16 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
     }
     if (!leavingRoots.empty()) {
         std::erase_if(chart->notes, [&](const ChuniNotePtr& n) { return leavingRoots.count(n.get()) != 0; });
+    }
+    // The trees that lost a piece get their curves again, each tree once. A deleted note keeps its link to
+    // the note it was taken from, so the notes of a deleted chain lead up to its top: one walk up in all,
+    // not one for each note (which made deleting a deep chain take minutes).
+    NoteRootFinder rootFinder;
+    std::unordered_set<const ChuniNote*> rebuilt;
+    for (const ChuniNotePtr& parent : lostChildren) {
+        if (ChuniNotePtr root = rootFinder.RootOf(parent); root && rebuilt.insert(root.get()).second) {
+            ChuniChart::UpdateCurveCache(ChuniNoteList{std::move(root)});
+        }
     }
     return true;
 }

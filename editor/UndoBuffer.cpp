@@ -2,6 +2,11 @@
 
 #include "editor/CTovalundDoc.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 bool UndoActionBase::Undo(CTovalundDoc&) {
     return true;
 }
@@ -13,10 +18,14 @@ bool UndoActionBase::Redo(CTovalundDoc&) {
 void UndoBuffer::BeginGroup() {
     if (depth_ <= 0) {
         pending_.clear();
-        ForgetGroupRecords();
+        levelStarts_.clear();
         depth_ = 0;
     }
     ++depth_;
+    levelStarts_.push_back(pending_.size());
+    // The new level records its own changes, so that rolling it back takes back all of them: a record of
+    // an outer level is not handed out in it.
+    ForgetGroupRecords();
 }
 
 void UndoBuffer::Register(const UndoActionPtr& action) {
@@ -38,7 +47,11 @@ bool UndoBuffer::CloseUndoGroup() {
         return false;
     }
     --depth_;
+    if (!levelStarts_.empty()) {
+        levelStarts_.pop_back();
+    }
     if (depth_ > 0) {
+        // The level's records join the level around it, and so may its later changes.
         return false;
     }
     // The group is over, whoever closes it: a later change of the same object is a record of its own.
@@ -76,9 +89,64 @@ bool UndoBuffer::CancelGroup() {
         }
     }
     depth_ = 0;
+    levelStarts_.clear();
     ForgetGroupRecords();
     AnnounceChartChange(actions);
     return true;
+}
+
+bool UndoBuffer::RollBackInnermostLevel() {
+    if (depth_ <= 0) {
+        return false;
+    }
+    const size_t start = levelStarts_.empty() ? 0 : std::min(levelStarts_.back(), pending_.size());
+    // Taken out first: the records run with the pending list as the outer levels left it.
+    std::vector<UndoActionPtr> actions(
+        std::make_move_iterator(pending_.begin() + static_cast<std::ptrdiff_t>(start)),
+        std::make_move_iterator(pending_.end()));
+    pending_.resize(start);
+    if (owner_ != nullptr) {
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)->Undo(*owner_);
+        }
+    }
+    ForgetGroupRecords();
+    AnnounceChartChange(actions);
+    return true;
+}
+
+bool UndoBuffer::CancelInnermostGroup() {
+    if (!RollBackInnermostLevel()) {
+        return false;
+    }
+    --depth_;
+    if (!levelStarts_.empty()) {
+        levelStarts_.pop_back();
+    }
+    return true;
+}
+
+bool UndoBuffer::AppendToGroup(uint32_t id, std::span<const UndoActionPtr> records) {
+    if (id == 0 || depth_ > 0 || undoneCount_ != 0 || groups_.empty() || groups_.back().id != id) {
+        return false;
+    }
+    UndoGroup& group = groups_.back();
+    for (const UndoActionPtr& record : records) {
+        if (record && !record->registered) {
+            record->registered = true;
+            group.actions.push_back(record);
+        }
+    }
+    AnnounceChartChange(records);
+    if (group.id == savedGroupId_) {
+        // The saved chart is not this one any more.
+        ForceModified();
+    }
+    return true;
+}
+
+NoteChangeList* UndoBuffer::WatchChangedNotes(NoteChangeList* notes) {
+    return std::exchange(watched_, notes);
 }
 
 bool UndoBuffer::UndoStep() {
@@ -148,6 +216,13 @@ void UndoBuffer::ForceModified() {
 void UndoBuffer::AnnounceChartChange(std::span<const UndoActionPtr> records) {
     if (owner_ != nullptr && owner_->chart) {
         journal_.Record(owner_->chart, records);
+    }
+    if (watched_ != nullptr) {
+        for (const UndoActionPtr& record : records) {
+            if (record) {
+                record->ListChangedNotes(*watched_);
+            }
+        }
     }
 }
 

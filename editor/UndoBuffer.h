@@ -18,11 +18,18 @@ class CTovalundDoc;
 // The undo history of one chart: nested groups, at most `kMaxGroups` closed groups kept, and the position
 // of the last save, from which the owner's modified flag follows.
 //
+// Groups nest: a group opened inside an open group is a level of it, and its records join the same list
+// of pending records. Closing a level keeps its records for the levels around it; only closing the
+// outermost level turns them into one step. Cancelling rolls back either every level at once (the
+// plug-in's Cancel) or only the innermost level (an edit cancelled inside another's open group, such as a
+// gesture the user cancels while a plug-in's group is open).
+//
 // While a group is open the buffer also keeps one property record per changed note and event (the
 // per-group maps), so that an object changed many times in one group is recorded once, with its state
-// before the first change and after the last. The maps live exactly as long as the outermost open group:
-// whoever closes or cancels it, they are forgotten, and the next change of the same object is a new
-// record of the next group.
+// before the first change and after the last. The maps are forgotten when the outermost level closes or
+// is cancelled, and also whenever a level opens or is rolled back: a level's changes never go into a
+// record that an outer level made, so rolling back a level takes back all of its changes and no other.
+// A level that closes leaves its records to the level around it.
 //
 // Every change the buffer is offered (kept or not), every undo and redo step and every rolled-back group
 // is announced to the owner's chart (`ChuniChart::MarkEdited`), so that data derived from the notes is
@@ -53,6 +60,17 @@ public:
     // closed at once. Nothing is put back in order here; the document does that. False when no group is
     // open.
     bool CancelGroup();
+    // Rolls back the innermost level only: the records made since it was opened are undone, newest
+    // first, and that level is closed; the levels around it keep their records. With one level open the
+    // same as `CancelGroup`. False when no group is open.
+    bool CancelInnermostGroup();
+    // The same roll-back, with the level left open (for whoever closes it later): its records are undone
+    // and forgotten. False when no group is open.
+    bool RollBackInnermostLevel();
+    // Adds records to the closed group of that id, after its own, so that they are undone and redone with
+    // it: only when no group is open and that group is the newest and the current step. False, keeping
+    // nothing, otherwise. The records stand for changes already made; they are announced as such.
+    bool AppendToGroup(uint32_t id, std::span<const UndoActionPtr> records);
 
     // ---- History ----
     // One step back or forward; false when there is nothing to undo or redo, or no owner.
@@ -88,6 +106,9 @@ public:
     bool IsForcedModified() const { return forceModified_; }
     // The changes announced to the owner's chart, with the records that made them.
     const NoteChangeJournal& ChangeJournal() const { return journal_; }
+    // While set, the notes named by every record the buffer announces (offered, undone, redone or rolled
+    // back) are appended to `notes`; null stops it. Returns the list it replaces.
+    NoteChangeList* WatchChangedNotes(NoteChangeList* notes);
 
     // ---- Per-group records ----
     // The property record of the object in the open group: the same record for every change of the
@@ -116,6 +137,8 @@ private:
     bool forceModified_ = false;
     uint32_t nextGroupId_ = 1;
     std::vector<UndoActionPtr> pending_;
+    // For each open level, outermost first: how many pending records there were when it opened.
+    std::vector<size_t> levelStarts_;
     // Oldest first. A deque, so that dropping the oldest group costs nothing.
     std::deque<UndoGroup> groups_;
     // The per-group maps, by note id and event object id.
@@ -124,4 +147,5 @@ private:
     EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
     NoteChangeJournal journal_;
+    NoteChangeList* watched_ = nullptr;
 };

@@ -439,6 +439,7 @@ const StringTable& JapaneseStringTable() {
         {9731, u"削除(&D)"},
         {9732, u"閉じる"},
         {9733, u"栞の識別子を作成できなかったため、栞を挿入しませんでした。"},
+        {10140, u"%1 個のノーツは .rvc 形式で表せないため、出力していません。"},
 
         // Tool tips of the tool-bar buttons (by command id).
         {57600, u"新規作成"},

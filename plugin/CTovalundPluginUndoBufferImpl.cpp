@@ -2,13 +2,37 @@
 
 #include "editor/CTovalundDoc.h"
 
+#include <utility>
+
+namespace {
+// UI thread only, like every call of the plug-in interface.
+PluginGroupMark lastPluginGroup;
+} // namespace
+
 bool CommitPluginUndoGroup(CTovalundDoc& doc) {
+    UndoBuffer& undo = *doc.undoBuffer;
+    const uint32_t nextId = undo.NextGroupId();
     // No update hint: the plug-in shows its edits with Refresh.
-    if (!doc.undoBuffer->CloseUndoGroup()) {
+    if (!undo.CloseUndoGroup()) {
         return false;
+    }
+    if (undo.NextGroupId() != nextId) {
+        lastPluginGroup = {&undo, nextId};
     }
     doc.RestoreChartOrder();
     return true;
+}
+
+uint32_t LastPluginGroupId(const UndoBuffer& buffer) {
+    return lastPluginGroup.buffer == &buffer ? lastPluginGroup.id : 0;
+}
+
+PluginGroupMark ResetPluginGroup(const UndoBuffer& buffer) {
+    return std::exchange(lastPluginGroup, PluginGroupMark{&buffer, 0});
+}
+
+void RestorePluginGroup(const PluginGroupMark& mark) {
+    lastPluginGroup = mark;
 }
 
 CTovalundPluginUndoBufferImpl* CTovalundPluginUndoBufferImpl::Create(CTovalundDoc& doc) {
@@ -25,8 +49,13 @@ int32_t CTovalundPluginUndoBufferImpl::Commit() noexcept {
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Cancel() noexcept {
-    // Undoes the pending records newest first, closes every level and restores the chart's order.
-    return doc_->CancelUndoGroup() ? 1 : 0;
+    // Undoes the pending records newest first and closes every level at once (also levels the user's
+    // edits opened inside the plug-in's group); then the chart's order as after an undo step.
+    if (!doc_->undoBuffer->CancelGroup()) {
+        return 0;
+    }
+    doc_->RestoreChartOrder();
+    return 1;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {

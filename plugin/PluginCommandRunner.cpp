@@ -3,15 +3,50 @@
 #include "editor/CTovalundDoc.h"
 #include "plugin/CTovalundPluginContextImpl.h"
 #include "plugin/CTovalundPluginUndoBufferImpl.h"
+#include "plugin/PluginFileShape.h"
 #include "plugin/PluginLoader.h"
+#include "plugin/PluginViewHost.h"
+
+namespace {
+
+void Append(NoteChangeList& to, const NoteChangeList& from) {
+    to.changed.insert(to.changed.end(), from.changed.begin(), from.changed.end());
+    to.rootsInOrOut.insert(to.rootsInOrOut.end(), from.rootsInOrOut.begin(), from.rootsInOrOut.end());
+}
+
+// Puts the records of the trees brought into the file's shape with the command's edits: into the group
+// that is still open (the caller's), or after the records of the last step the command closed, so that
+// one undo takes back both. A command that closed no step changed the chart outside any: so do these.
+void Keep(CTovalundDoc& doc, const std::vector<UndoActionPtr>& records) {
+    UndoBuffer& undo = *doc.undoBuffer;
+    if (undo.IsGroupOpen()) {
+        for (const UndoActionPtr& record : records) {
+            undo.Register(record);
+        }
+    } else if (!undo.AppendToGroup(LastPluginGroupId(undo), records)) {
+        for (const UndoActionPtr& record : records) {
+            undo.Register(record); // announced, not kept
+        }
+        undo.ForceModified();
+    }
+}
+
+} // namespace
 
 bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginViewHost* view,
                       IAppShell* shell) {
     if (!record.command) {
         return false;
     }
+    const ChuniChartPtr chart = doc.chart;
+    UndoBuffer* const undo = doc.undoBuffer.get();
     // Whatever is open now (normally nothing) is the caller's; the rest is the plug-in's.
-    const int32_t depthBefore = doc.undoBuffer->GroupDepth();
+    const int32_t depthBefore = undo->GroupDepth();
+    // The step the command closes last is the one its changes below join.
+    const PluginGroupMark outerGroup = ResetPluginGroup(*undo);
+    // Every note the command's edits name (and the edits of the user's inside its groups).
+    NoteChangeList touched;
+    NoteChangeList* const outerWatch = undo->WatchChangedNotes(&touched);
 
     CTovalundPluginContextImpl* context = CTovalundPluginContextImpl::Create(doc, view);
     std::u16string error;
@@ -22,12 +57,40 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     if (!ran && shell != nullptr) {
         shell->DoMessageBox(FormatPluginCommandFailure(record, error), PluginErrorBoxType());
     }
-    while (doc.undoBuffer->GroupDepth() > depthBefore) {
+    int32_t depthLeft = depthBefore;
+    if (doc.chart == chart) {
+        undo->WatchChangedNotes(outerWatch);
+    } else {
+        // Another chart was opened while the command ran (from a nested event loop): the history went
+        // with the old chart, whatever was open in it too. Of the new chart, which was read from its file,
+        // only the command's edits since can be out of shape, and which notes they touched is not known:
+        // all of its trees are looked at.
+        depthLeft = 0;
+        touched = NoteChangeList{};
+        touched.rootsInOrOut = doc.chart->notes;
+    }
+    while (doc.undoBuffer->GroupDepth() > depthLeft) {
         if (CommitPluginUndoGroup(doc)) {
             break;
         }
     }
     // Events the plug-in added or moved outside a group, and pieces whose ticks it changed.
     doc.RestoreChartOrder();
+
+    // The chart in memory is what saving and opening it give.
+    const std::vector<UndoActionPtr> records = BringNotesIntoFileShape(*doc.chart, touched);
+    if (outerWatch != nullptr && doc.chart == chart) {
+        Append(*outerWatch, touched); // a command run from inside another's nested loop
+    }
+    if (!records.empty()) {
+        Keep(doc, records);
+        doc.RestoreChartOrder();
+        // What the plug-in last showed with Refresh is not the chart any more.
+        if (view != nullptr) {
+            view->RedrawNow();
+        }
+    }
+    // A command run from inside another's nested loop: the other's last step is its own again.
+    RestorePluginGroup(outerGroup);
     return ran;
 }

@@ -14,11 +14,11 @@ std::unordered_map<const void*, PluginHostKind>& Live() {
 
 namespace PluginHostRegistry {
 
-void Add(const ITovalundPluginBase* object, PluginHostKind kind) {
+void Add(const void* object, PluginHostKind kind) {
     Live()[object] = kind;
 }
 
-void Remove(const ITovalundPluginBase* object) {
+void Remove(const void* object) {
     Live().erase(object);
 }
 

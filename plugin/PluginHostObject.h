@@ -20,10 +20,10 @@ enum class PluginHostKind : int32_t {
 
 // Every live host object by the address it is handed out under. The host tells its own objects from a
 // plug-in's by this list alone: an object a plug-in passes in is never asked (its QueryInterface may
-// answer anything), only looked up here.
+// answer anything), only looked up here, by its address as a plain value.
 namespace PluginHostRegistry {
-void Add(const ITovalundPluginBase* object, PluginHostKind kind);
-void Remove(const ITovalundPluginBase* object);
+void Add(const void* object, PluginHostKind kind);
+void Remove(const void* object);
 // Whether the address is a live host object of that class.
 bool IsHostObject(const void* object, PluginHostKind kind);
 // How many host objects are alive (for tests and leak checks).
@@ -73,18 +73,25 @@ public:
     uint32_t RefCount() const { return refCount_; }
 
     // The object behind an address a plug-in passed in, when it is a live host object of this class;
-    // null otherwise. The address is only compared, never followed, until it is known to be the host's.
+    // null otherwise. The address is looked up as a plain value before it is converted to any class: a
+    // plug-in may pass any value, also one that no object could have (say, not aligned for one), and
+    // converting that would be undefined. Every interface of the chain starts at the object's address
+    // (single inheritance), so the address a plug-in holds is the one registered.
     template <class Passed>
     static Derived* FromPlugin(Passed* object) {
-        return PluginHostRegistry::IsHostObject(static_cast<ITovalundPluginBase*>(object), Derived::kKind)
-                   ? static_cast<Derived*>(object)
-                   : nullptr;
+        if (!PluginHostRegistry::IsHostObject(static_cast<const void*>(object), Derived::kKind)) {
+            return nullptr;
+        }
+        return static_cast<Derived*>(object);
     }
 
 protected:
-    PluginHostObject() { PluginHostRegistry::Add(this, Derived::kKind); }
-    ~PluginHostObject() { PluginHostRegistry::Remove(this); }
+    PluginHostObject() { PluginHostRegistry::Add(HandedOutAddress(), Derived::kKind); }
+    ~PluginHostObject() { PluginHostRegistry::Remove(HandedOutAddress()); }
 
 private:
+    // The address under which the object is handed out (as its most derived interface).
+    const void* HandedOutAddress() const { return static_cast<const Interface*>(this); }
+
     uint32_t refCount_ = 1;
 };

@@ -2,9 +2,11 @@
 
 #include "base/FileIO.h"
 #include "base/TextHelpers.h"
+#include "plugin/PluginModuleImage.h"
 
 #include <dlfcn.h>
 #include <system_error>
+#include <utility>
 
 void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failure) {
     failure = Failure{};
@@ -21,6 +23,13 @@ void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failur
     if (std::filesystem::exists(path, error) && !tov::IsRegularFile(path)) {
         failure.code = kBadModuleFormat;
         failure.text = Utf8ToWide(path.string()) + u": not a regular file";
+        return nullptr;
+    }
+    // The loader maps the file's segments as its headers describe them, and a cut-off file makes it touch
+    // pages the file does not have: the program would end inside dlopen.
+    if (std::u16string problem; !ModuleImageIsWhole(path, problem)) {
+        failure.code = kBadModuleFormat;
+        failure.text = std::move(problem);
         return nullptr;
     }
     dlerror(); // forget an earlier message

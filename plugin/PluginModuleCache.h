@@ -12,7 +12,8 @@ class PluginModuleCache {
 public:
     struct Failure {
         // In the platform's error form: 0x8007007E when the file is missing, 0x800700C1 when the file is
-        // there but is no loadable module for this program, 0x80070057 for a path that is not absolute.
+        // there but is no loadable module for this program (also a module file that is shorter than its
+        // headers say), 0x80070057 for a path that is not absolute.
         uint32_t code = 0;
         // The system's text (the dynamic loader's message).
         std::u16string text;

@@ -3,19 +3,9 @@
 #include "chart/ChuniChart.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstddef>
 
 namespace {
-
-// Whether `candidate` is `note` or lies below it.
-bool IsInTree(const ChuniNotePtr& note, const ChuniNotePtr& candidate) {
-    if (note == candidate) {
-        return true;
-    }
-    bool found = false;
-    ForEachNoteRecursive(note->children, [&](const ChuniNotePtr& n) { found = found || n == candidate; });
-    return found;
-}
 
 bool Holds(const ChuniNoteList& list, const ChuniNotePtr& note) {
     return std::find(list.begin(), list.end(), note) != list.end();
@@ -31,13 +21,26 @@ bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note) {
 }
 
 bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
-    if (IsInTree(child, parent)) {
+    if (parent == child) {
         return true;
     }
-    std::unordered_set<const ChuniNote*> seen;
+    // Up from the parent along the parent links. A note held in a children list always links to the
+    // note that holds it (every edit that puts it there sets the link), so a parent that lies below the
+    // child is found this way too, and only the parent's ancestors are walked, never the child's whole
+    // tree: hanging a long chain below a new note costs nothing. Links that run in a circle (no edit makes
+    // one) count as a loop; they are told apart from a long way up without remembering the notes passed
+    // (a marker that jumps ahead at every power of two).
+    ChuniNotePtr marker = parent;
+    size_t power = 1;
+    size_t steps = 0;
     for (ChuniNotePtr up = parent->parent.lock(); up; up = up->parent.lock()) {
-        if (up == child || !seen.insert(up.get()).second) {
+        if (up == child || up == marker) {
             return true;
+        }
+        if (++steps == power) {
+            marker = up;
+            power *= 2;
+            steps = 0;
         }
     }
     return false;

@@ -16,4 +16,5 @@ bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note);
 
 // Whether hanging `child` below `parent` would close a loop: through the children (the parent lies below
 // the child) or through the parent links, which a removed child keeps (the child is above the parent).
+// Both show as the child among the parent's ancestors by their links, which is all that is walked.
 bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child);

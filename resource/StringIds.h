@@ -411,7 +411,8 @@
     X(DlgBookmarksEdit, 9730)                                                                                \
     X(DlgBookmarksDelete, 9731)                                                                              \
     X(DlgCloseButton, 9732)                                                                                  \
-    X(BookmarkIdFailed, 9733)
+    X(BookmarkIdFailed, 9733)                                                                                \
+    X(ExportNotesLeftOut, 10140)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,

@@ -127,8 +127,8 @@ public:
     // button-up will not come, so the gesture in progress ends here as a button-up would end it; a
     // gesture that only deletes is cancelled instead and deletes nothing.
     void OnMouseLost();
-    // Ends the gesture in progress as its button-up does (release, end of drag, reset) and commits the
-    // undo group; releases the capture and stops both timers.
+    // Ends the gesture in progress as its button-up does (release, end of drag, reset) and commits its
+    // undo group (no group when no gesture is in progress); releases the capture and stops both timers.
     void EndMouseAction(uint32_t keyFlags, ClientPoint point);
     // The hit under the pointer as the system reports it now.
     ChartHitInfo GetHitAtCursor(int32_t hitMode, bool ignoreSelection);

@@ -114,6 +114,9 @@ void CTovalundView::DispatchMouseDown(uint32_t keyFlags, ClientPoint point, bool
 }
 
 void CTovalundView::EndMouseAction(uint32_t keyFlags, ClientPoint point) {
+    // Only a gesture's own group is committed: without one (the press started none, or the gesture was
+    // cancelled) a group still open is someone else's, such as a plug-in's waiting in a nested event loop.
+    const bool gestureGroup = state_->currentAction != nullptr;
     if (const auto action = state_->currentAction) {
         const bool pressed = state_->actionPressed;
         const bool dragging = state_->actionDragging;
@@ -131,7 +134,9 @@ void CTovalundView::EndMouseAction(uint32_t keyFlags, ClientPoint point) {
         action->noDrag = false;
         action->Reset();
     }
-    document_.CommitUndoGroup();
+    if (gestureGroup) {
+        document_.CommitUndoGroup();
+    }
     host_.ReleaseCapture();
     KillTimers();
 }

@@ -2,6 +2,7 @@
 
 #include "base/SafeMath.h"
 #include "chart/NoteKinds.h"
+#include "chart/NoteRootFinder.h"
 #include "editor/NoteWorkFlags.h"
 #include "view/CTovalundView.h"
 
@@ -200,7 +201,8 @@ void TovalundViewMouseActionMoveSelection2::EndDrag(uint32_t /*keyFlags*/, Clien
     view->GetState()->dragPreviewActive = false;
     view->Host().Invalidate();
     if (!valid) {
-        view->GetDocument().CancelUndoGroup();
+        // The gesture's level stays open for the view's commit at the button-up, which then adds nothing.
+        view->GetDocument().RollBackUndoGroup();
         view->Host().Beep();
     }
 }
@@ -221,6 +223,7 @@ bool TovalundViewMouseActionMoveSelection2::MoveSelection() {
 
     std::vector<ChuniNotePtr> roots;
     std::unordered_set<const ChuniNote*> rootSeen;
+    NoteRootFinder rootFinder; // one walk up for the notes of a deep tree
     std::vector<ChuniChartEventBPMChange*> bpms;
     std::vector<ChuniChartEventTimeline*> lines;
     std::vector<ChuniChartEventNoteSpeedModifier*> speeds;
@@ -233,7 +236,7 @@ bool TovalundViewMouseActionMoveSelection2::MoveSelection() {
             note->workFlags |= NoteWorkFlag::Moved | NoteWorkFlag::Check;
             record->CaptureAfter(*note);
             undo.Register(record);
-            if (ChuniNotePtr root = note->GetRoot(); root && rootSeen.insert(root.get()).second) {
+            if (ChuniNotePtr root = rootFinder.RootOf(note); root && rootSeen.insert(root.get()).second) {
                 roots.push_back(std::move(root));
             }
         } else if (auto bpm = std::dynamic_pointer_cast<ChuniChartEventBPMChange>(object)) {

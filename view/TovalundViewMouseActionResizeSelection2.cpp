@@ -1,6 +1,7 @@
 #include "view/TovalundViewMouseActionResizeSelection2.h"
 
 #include "base/SafeMath.h"
+#include "chart/NoteRootFinder.h"
 #include "editor/UndoActions.h"
 #include "view/CTovalundView.h"
 
@@ -146,6 +147,7 @@ void TovalundViewMouseActionResizeSelection2::ScaleSelection() {
     ChuniChart& chart = *doc.chart;
     std::vector<ChuniNotePtr> roots;
     std::unordered_set<const ChuniNote*> rootSeen;
+    NoteRootFinder rootFinder; // one walk up for the notes of a deep tree
     auto bpms =
         MakeScaler(doc, chart.bpmEvents, [](const ChuniChartEventBPMChange&, int32_t t) { return t; });
     auto speeds = MakeScaler(doc, chart.noteSpeedEvents,
@@ -161,7 +163,7 @@ void TovalundViewMouseActionResizeSelection2::ScaleSelection() {
             note->tick = ScaledTick(state, note->tick);
             record->CaptureAfter(*note);
             doc.undoBuffer->Register(record);
-            if (ChuniNotePtr root = note->GetRoot(); root && rootSeen.insert(root.get()).second) {
+            if (ChuniNotePtr root = rootFinder.RootOf(note); root && rootSeen.insert(root.get()).second) {
                 roots.push_back(std::move(root));
             }
         } else if (auto bpm = std::dynamic_pointer_cast<ChuniChartEventBPMChange>(object)) {

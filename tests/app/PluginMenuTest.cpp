@@ -5,18 +5,27 @@
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalDriver.h"
 
+#include "app/ChartViewWidget.h"
 #include "app/plugins/CDialogManagePlugins.h"
 #include "platform/QtSettingsStore.h"
+#include "render/ChartViewLayout.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/plugin/fixtures/FixtureCall.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <dlfcn.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -81,6 +90,11 @@ protected:
         return items;
     }
     std::u16string Dump() { return Utf8ToWide(DumpChart(*Doc().chart)); }
+    size_t CountNotes() {
+        size_t count = 0;
+        ForEachNoteRecursive(Doc().chart->notes, [&count](const ChuniNotePtr&) { ++count; });
+        return count;
+    }
     bool Trigger(int32_t id) {
         Pump(1);
         QAction* action = Frame().Action(id);
@@ -304,6 +318,240 @@ TEST_F(PluginMenuTest, TheStartUpScanLoadsWhatWasSwitchedOnAndStoresWhatStayedOn
     EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle);
     Quit();
     EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
+}
+
+// A module file cut short (as a copy that stopped half way leaves it) is refused with the loader's box
+// whether it is switched on in the manager or at start-up, and the editor goes on with the user's work.
+std::string CutModule() {
+    std::ifstream in(TOV_SAMPLE_PLUGIN_SO, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.substr(0, 3000);
+}
+
+TEST_F(PluginMenuTest, ACutModuleSwitchedOnInTheManagerIsRefusedAndTheEditorGoesOn) {
+    std::filesystem::create_directories(Plugins());
+    std::ofstream(Plugins() / "Cut.so", std::ios::binary) << CutModule();
+    std::ofstream(Plugins() / "Cut.ini") << "[ja_JP]\ntitle=Cut\n";
+    ASSERT_TRUE(Start({Utf8ToWide(CopySample().string())}));
+    Pump();
+    // Unsaved work: a note deleted.
+    ASSERT_FALSE(Doc().chart->notes.empty());
+    Doc().undoBuffer->BeginGroup();
+    ASSERT_TRUE(Doc().DeleteObjects({Doc().chart->notes.front()}));
+    Doc().CommitUndoGroup();
+    const std::u16string edited = Dump();
+    Pump(1);
+    ASSERT_EQ(Frame().windowTitle(), QStringLiteral("sample.tvxc * - Tovalund 1.8.0"));
+
+    ModalWatchdog watchdog;
+    WhenModal<CDialogManagePlugins>([](CDialogManagePlugins& dialog) {
+        ASSERT_EQ(dialog.List()->count(), 1);
+        dialog.List()->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Trigger(CommandId::ManagePlugins));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+    EXPECT_EQ(boxes[0].instruction, u"Failed to load plugin (0x800700C1)");
+    EXPECT_NE(boxes[0].content.find(u"cut off"), std::u16string::npos) << WideToUtf8(boxes[0].content);
+    EXPECT_NE(boxes[0].content.find(u"Name: Cut"), std::u16string::npos);
+
+    // The editor runs on with the chart as the user left it, and the plug-in is off.
+    Pump();
+    EXPECT_EQ(Dump(), edited);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(app->Plugins().Records().at(0).enabled);
+    EXPECT_EQ(FromQString(OpenExtensionsMenu().at(0)->text()), u"(None)");
+    ASSERT_TRUE(Trigger(CommandId::EditUndo));
+    EXPECT_NE(Dump(), edited);
+    answers = {DialogResult::No}; // not saved
+    Quit();
+    EXPECT_EQ(StoredPlugins(), u"");
+}
+
+TEST_F(PluginMenuTest, ACutModuleSwitchedOnInTheProfileIsRefusedAtStartUp) {
+    InstallSample();
+    std::ofstream(Plugins() / "Cut.so", std::ios::binary) << CutModule();
+    std::ofstream(Plugins() / "Cut.ini") << "[ja_JP]\ntitle=Cut\n";
+    SwitchOnBeforeStart(u"Cut.so;SampleMirror.so;");
+    ASSERT_TRUE(Start({Utf8ToWide(CopySample().string())}));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].instruction, u"Failed to load plugin (0x800700C1)");
+    EXPECT_NE(boxes[0].content.find(u"Name: Cut"), std::u16string::npos);
+    ASSERT_NE(app->MainFrame(), nullptr);
+    EXPECT_FALSE(Doc().chart->notes.empty()) << "the chart opened";
+    const std::vector<QAction*> items = OpenExtensionsMenu();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(FromQString(items[0]->text()), kSampleTitle) << "the module after it loaded";
+    Quit();
+    EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
+}
+
+// What the test's nested loop does while the plug-in waits in it (the fixture calls a plain function).
+std::function<void()> nestedLoopWork;
+
+// A plug-in command that runs a nested event loop with its undo group open: the user's gesture in the
+// view during the loop is a level of its own inside that group. Cancelling the gesture takes back only
+// the gesture's edits, a gesture that ends keeps them inside the plug-in's group, and a click that starts
+// no gesture leaves the group alone. The plug-in's group goes on: its later edits join it, its Commit
+// closes it, and one Undo gives back the chart as it was before the command.
+TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePluginsGroup) {
+    Install(TOV_TREE_PLUGIN_SO, "Tree", "Tree");
+    SwitchOnBeforeStart(u"Tree.so;");
+    ASSERT_TRUE(Start({Utf8ToWide(CopySample().string())}));
+    ASSERT_TRUE(boxes.empty());
+    Frame().resize(1000, 800);
+    Frame().show();
+    Pump();
+    FixtureTree* tree = nullptr;
+    void (**loop)() = nullptr;
+    if (void* handle = dlopen((Plugins() / "Tree.so").c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
+        loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
+        dlclose(handle);
+    }
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(loop, nullptr);
+    *loop = [] { nestedLoopWork(); };
+    ChartViewWidget* widget = Frame().ActiveViewWidget();
+    ASSERT_NE(widget, nullptr);
+
+    auto at = [this](double lane, int32_t tick) {
+        ChartViewLayout layout;
+        EXPECT_TRUE(View().ComputeLayout(layout));
+        return QPoint(layout.LaneToX(lane), layout.TickToY(tick));
+    };
+    auto mouse = [widget](QEvent::Type type, QPoint point) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    // Past the last note of the sample chart: empty lanes for the user, then the plug-in's two notes.
+    const int32_t bar = 1920;
+    int32_t lastTick = 0;
+    ForEachNoteRecursive(Doc().chart->notes,
+                         [&lastTick](const ChuniNotePtr& n) { lastTick = std::max(lastTick, n->tick); });
+    const int32_t emptyTick = lastTick + bar;
+    const int32_t pluginTicks[] = {emptyTick + 2 * bar, emptyTick + 3 * bar};
+
+    const ChuniNotePtr first = Doc().chart->notes.front();
+    const struct {
+        const char* name;
+        int32_t tool;
+        // Where the user presses: on the first note of the sample chart (what the eraser aims at and the
+        // pen takes hold of) or on empty lanes (where the pen puts a TAP).
+        bool onFirstNote;
+        std::function<void()> beforePress;
+        std::function<void()> whilePressed;
+        std::function<void()> afterRelease;
+        bool gesture;     // the press starts one
+        bool cancelled;   // it is over before the button-up
+        size_t userNotes; // the notes it leaves
+    } cases[] = {
+        {"Escape", CommandId::ToolPen, true, [] {}, [widget] { QTest::keyClick(widget, Qt::Key_Escape); },
+         [] {}, true, true, 0},
+        {"the mouse lost while erasing", CommandId::ToolEraser, true, [] {},
+         [widget] {
+             QEvent lost(QEvent::WindowDeactivate);
+             QApplication::sendEvent(widget, &lost);
+         },
+         [] {}, true, true, 0},
+        {"playback starting", CommandId::ToolPen, true, [] {},
+         [this] {
+             View().OnPlaybackNotify(PlaybackNotifyCode::Started);
+             View().OnPlaybackNotify(PlaybackNotifyCode::Stopped);
+         },
+         [] {}, true, true, 0},
+        {"a click of the pen on empty lanes", CommandId::ToolPen, false, [] {}, [] {}, [] {}, true, false, 1},
+        {"a click that starts no gesture (during playback)", CommandId::ToolPen, true,
+         [this] { View().OnPlaybackNotify(PlaybackNotifyCode::Started); }, [] {},
+         [this] { View().OnPlaybackNotify(PlaybackNotifyCode::Stopped); }, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetAppState().Tool = c.tool;
+        GetAppState().NoteType = CommandId::NoteTap;
+        const int32_t pressTick = c.onFirstNote ? first->tick : emptyTick;
+        S().scrollTick = std::max(0, pressTick - 480);
+        Pump(1);
+        const QPoint press =
+            c.onFirstNote ? at(first->x + first->width / 2.0, first->tick) : at(6.5, emptyTick);
+        ASSERT_TRUE(widget->rect().contains(press));
+        struct {
+            bool pressed = false;
+            int32_t depthWhilePressed = 0;
+            bool gestureOver = false;
+            int32_t depthBeforeRelease = -1;
+            int32_t depthAfterRelease = -1;
+        } seen;
+        nestedLoopWork = [&] {
+            QEventLoop nested;
+            QTimer::singleShot(0, &nested, [&] {
+                c.beforePress();
+                mouse(QEvent::MouseButtonPress, press);
+                seen.pressed = S().currentAction != nullptr;
+                seen.depthWhilePressed = Doc().undoBuffer->GroupDepth();
+                c.whilePressed();
+                seen.gestureOver = S().currentAction == nullptr;
+                seen.depthBeforeRelease = Doc().undoBuffer->GroupDepth();
+                mouse(QEvent::MouseButtonRelease, press);
+                seen.depthAfterRelease = Doc().undoBuffer->GroupDepth();
+                c.afterRelease();
+                nested.quit();
+            });
+            QTimer::singleShot(5000, &nested, &QEventLoop::quit); // never waits for good
+            nested.exec();
+        };
+        const std::u16string before = Dump();
+        const size_t notesBefore = CountNotes();
+        // The steps that Undo can take back (the last case's undone step goes with the next one).
+        auto undoSteps = [this] {
+            return Doc().undoBuffer->Groups().size() - Doc().undoBuffer->UndoneCount();
+        };
+        const size_t stepsBefore = undoSteps();
+        *tree = FixtureTree{};
+        const FixtureTreeStep steps[] = {
+            {TreeBeginGroup, 0, 0, 0, {}},
+            {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, pluginTicks[0], 0, 0}},
+            {TreeAddNote, 0, 0, 0, {}},
+            {TreeLoop, 0, 0, 0, {}},
+            {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, pluginTicks[1], 0, 0}},
+            {TreeAddNote, 1, 0, 0, {}},
+            {TreeCommit, 0, 0, 0, {}},
+        };
+        std::copy(std::begin(steps), std::end(steps), tree->steps);
+        ASSERT_TRUE(Trigger(CommandId::PluginFirst));
+
+        EXPECT_EQ(seen.pressed, c.gesture);
+        EXPECT_EQ(seen.depthWhilePressed, c.gesture ? 2 : 1) << "a gesture's group inside the plug-in's";
+        EXPECT_EQ(seen.gestureOver, c.cancelled || !c.gesture);
+        EXPECT_EQ(seen.depthBeforeRelease, c.gesture && !c.cancelled ? 2 : 1);
+        EXPECT_EQ(seen.depthAfterRelease, 1) << "the plug-in's group stays open";
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            EXPECT_EQ(tree->results[i], 1) << "step " << i;
+        }
+        EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
+        EXPECT_EQ(undoSteps(), stepsBefore + 1) << "one step";
+        // The chart holds the plug-in's two notes and what the user's gesture left.
+        EXPECT_EQ(CountNotes(), notesBefore + 2 + c.userNotes);
+        size_t pluginTaps = 0;
+        size_t userTaps = 0;
+        for (const auto& note : Doc().chart->notes) {
+            pluginTaps +=
+                note->kind == NoteKind::TAP && (note->tick == pluginTicks[0] || note->tick == pluginTicks[1]);
+            userTaps += note->kind == NoteKind::TAP && note->tick == emptyTick;
+        }
+        EXPECT_EQ(pluginTaps, 2u);
+        EXPECT_EQ(userTaps, c.userNotes);
+        ASSERT_TRUE(Trigger(CommandId::EditUndo));
+        EXPECT_EQ(Dump(), before) << "one undo gives back the chart before the command";
+        EXPECT_FALSE(S().playing);
+    }
+    *loop = nullptr;
+    nestedLoopWork = nullptr;
+    answers = {DialogResult::No};
+    Quit();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace chart_text_test;
@@ -504,6 +506,88 @@ TEST(RvcWriter, PiecesWithoutTheirNoteWriteNothing) {
     chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 480, 1, 2));
     const std::string text = WriteRvc(chart);
     EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'480:t12\n");
+}
+
+// The writer walks trees of any depth: a chain of AIRs far deeper than any reader builds is written
+// whole, each AIR as its record.
+TEST(RvcWriter, TreesOfAnyDepthAreWrittenWhole) {
+    auto chart = ChuniChart::Create();
+    ChuniNotePtr below = MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
+    chart->AddNote(below);
+    const int airs = 5000;
+    for (int i = 0; i < airs; ++i) {
+        below = Add(below, MakeNote(NoteKind::AIR, LongAttribute::N, 0, 0, 4));
+    }
+    ChuniChartRvcExporter exporter(chart);
+    std::u16string text;
+    ASSERT_TRUE(exporter.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine));
+    size_t records = 0;
+    for (size_t at = text.find(u":a"); at != std::u16string::npos; at = text.find(u":a", at + 1)) {
+        ++records;
+    }
+    EXPECT_EQ(records, static_cast<size_t>(airs));
+    EXPECT_EQ(exporter.NotesLeftOut(), 0u);
+}
+
+// What the format has no record for is counted, so that the export can say what it left out; a note
+// carried by another's record is not.
+TEST(RvcWriter, NotesWithoutARecordAreCounted) {
+    const struct {
+        const char* name;
+        std::function<void(ChuniChart&)> build;
+        size_t leftOut;
+    } cases[] = {
+        {"a TAP", [](ChuniChart& c) { c.AddNote(MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4)); }, 0},
+        {"a note of kind 0", [](ChuniChart& c) { c.AddNote(MakeNote(0, LongAttribute::N, 0, 0, 4)); }, 1},
+        {"a note of kind 255", [](ChuniChart& c) { c.AddNote(MakeNote(255, LongAttribute::N, 0, 0, 4)); }, 1},
+        {"a piece without its note",
+         [](ChuniChart& c) { c.AddNote(MakeNote(NoteKind::SLIDE, LongAttribute::ST, 0, 0, 4)); }, 1},
+        {"a HOLD with a relay point",
+         [](ChuniChart& c) {
+             auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, 0, 0, 4);
+             Add(hold, MakeNote(NoteKind::HOLD, LongAttribute::ST, 240, 0, 4));
+             Add(hold, MakeNote(NoteKind::HOLD, LongAttribute::EN, 480, 0, 4));
+             c.AddNote(hold);
+         },
+         1},
+        {"an AIR carrying an AIR-HOLD",
+         [](ChuniChart& c) {
+             auto tap = MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
+             auto air = Add(tap, MakeNote(NoteKind::AIR, LongAttribute::N, 0, 0, 4));
+             auto begin = Add(air, MakeNote(NoteKind::AIRHOLD, LongAttribute::BG, 0, 0, 4));
+             Add(begin, MakeNote(NoteKind::AIRHOLD, LongAttribute::EN, 480, 0, 4));
+             c.AddNote(tap);
+         },
+         0},
+        {"an AIR on the piece of an AIR-CRUSH",
+         [](ChuniChart& c) {
+             auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
+             auto end = Add(crush, MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, 480, 0, 4));
+             Add(end, MakeNote(NoteKind::AIR, LongAttribute::N, 480, 0, 4));
+             c.AddNote(crush);
+         },
+         1},
+        {"what stands on an AIR-CRUSH piece without its begin",
+         [](ChuniChart& c) {
+             auto piece = MakeNote(NoteKind::AIRCRUSH, LongAttribute::EN, 0, 0, 4);
+             auto air = Add(piece, MakeNote(NoteKind::AIR, LongAttribute::N, 0, 0, 4));
+             Add(air, MakeNote(NoteKind::AIR, LongAttribute::N, 0, 0, 4));
+             c.AddNote(piece);
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = ChuniChart::Create();
+        c.build(*chart);
+        ChuniChartRvcExporter exporter(chart);
+        std::u16string text;
+        ASSERT_TRUE(exporter.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine));
+        EXPECT_EQ(exporter.NotesLeftOut(), c.leftOut);
+        // Counted afresh by every export.
+        ASSERT_TRUE(exporter.Export(text, true, false, ChuniChartRvcExporter::kEditorCreatorLine));
+        EXPECT_EQ(exporter.NotesLeftOut(), c.leftOut);
+    }
 }
 
 } // namespace

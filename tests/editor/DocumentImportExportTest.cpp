@@ -138,6 +138,22 @@ TEST_F(ImportExport, ExportWritesCrLfLinesAtomically) {
     EXPECT_GT(pretty.size(), text.size());
 }
 
+// An export that leaves notes out (the format has no record for them) says how many, as a warning.
+TEST_F(ImportExport, AnExportThatLeavesNotesOutSaysHowMany) {
+    Root(NoteKind::TAP, 0, 1920, 8, 4);
+    Root(0, 0, 960, 0, 4);                               // a note of no kind, as a plug-in makes it
+    Root(NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4); // a piece without its long note
+    ASSERT_TRUE(doc.ExportRvcFile(dir / "out.rvc"));
+    ASSERT_EQ(fakes.app.boxes.size(), 1u);
+    EXPECT_EQ(fakes.app.boxes[0].text,
+              u"出力に成功しました。\r\n2 個のノーツは .rvc 形式で表せないため、出力していません。");
+    EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+    std::string text;
+    size_t leftOut = 0;
+    ASSERT_TRUE(doc.ExportRvcText(text, &leftOut));
+    EXPECT_EQ(leftOut, 2u);
+}
+
 TEST_F(ImportExport, ARefusedExportTouchesNoFile) {
     Root(NoteKind::TAP, 0, 960, 0, 4);
     Root(NoteKind::TAP, 0, 960, 2, 4);

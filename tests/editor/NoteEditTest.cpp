@@ -437,6 +437,27 @@ TEST_F(NoteEdits, DeletingEnds) {
     }
 }
 
+// The long notes that lose a piece get their drawn paths again, a long note standing on a note of
+// another tree too, whatever else the same call deletes.
+TEST_F(NoteEdits, DeletingPiecesRedrawsTheirLongNotes) {
+    auto airSlide = Child(tapWithAir->children[0], NoteKind::AIRSLIDE, LongAttribute::BG, 960, 0, 2, 80);
+    Child(airSlide, NoteKind::AIRSLIDE, LongAttribute::ST, 1440, 4, 2, 80);
+    Child(airSlide, NoteKind::AIRSLIDE, LongAttribute::EN, 1920, 8, 2, 80);
+    ChuniChart::UpdateCurveCache(doc.chart->notes);
+    auto lastSampleTick = [](const ChuniNotePtr& note) {
+        return note->curveCache && !note->curveCache->samples.empty() ? note->curveCache->samples.back().tick
+                                                                      : -1;
+    };
+    ASSERT_EQ(lastSampleTick(slide), 960);
+    ASSERT_EQ(lastSampleTick(airSlide), 1920);
+    doc.undoBuffer->BeginGroup();
+    ASSERT_TRUE(doc.DeleteObjects({slideEnd, airSlide->children.back(), tap, hold}));
+    doc.CommitUndoGroup();
+    EXPECT_EQ(lastSampleTick(slide), 480);
+    EXPECT_EQ(lastSampleTick(airSlide), 1440);
+    EXPECT_EQ(FindNoteTreeViolation(*doc.chart), "");
+}
+
 TEST_F(NoteEdits, DeletingAnAirCrushEndPutsTheLastStepOnTheLine) {
     auto crush = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
     auto step = Child(crush, NoteKind::AIRCRUSH, LongAttribute::ST, 120, 10, 2);

@@ -237,20 +237,94 @@ TEST_F(UndoBufferTest, CommitHintsOnlyWithRecordsAndAlwaysSortsEvents) {
     doc.RemoveView(&view);
 }
 
-TEST_F(UndoBufferTest, CancelRollsBackEveryLevelAndLeavesNoGroup) {
-    EXPECT_FALSE(doc.CancelUndoGroup());
+TEST_F(UndoBufferTest, TheBuffersCancelRollsBackEveryLevelAndLeavesNoGroup) {
+    EXPECT_FALSE(buffer().CancelGroup());
     Group();
     buffer().BeginGroup();
-    buffer().BeginGroup();
     buffer().Register(std::make_shared<LogAction>(log, 10));
+    buffer().BeginGroup();
     buffer().Register(std::make_shared<LogAction>(log, 11));
     log.clear();
-    EXPECT_TRUE(doc.CancelUndoGroup());
+    EXPECT_TRUE(buffer().CancelGroup());
     EXPECT_EQ(log, (std::vector<std::string>{"u11", "u10"}));
     EXPECT_EQ(buffer().GroupDepth(), 0);
     EXPECT_FALSE(buffer().HasPendingChanges());
     EXPECT_EQ(buffer().Groups().size(), 1u);
     EXPECT_FALSE(doc.CommitUndoGroup());
+}
+
+// A cancel inside another's open group (a gesture the user cancels while a plug-in's group is open)
+// takes back the innermost level only; the group around it goes on and closes as one step.
+TEST_F(UndoBufferTest, TheDocumentsCancelRollsBackTheInnermostLevelOnly) {
+    EXPECT_FALSE(doc.CancelUndoGroup());
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 1));
+    buffer().Register(std::make_shared<LogAction>(log, 2));
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 3));
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 4));
+    EXPECT_FALSE(doc.CommitUndoGroup()); // the innermost level's record joins the level around it
+    EXPECT_TRUE(doc.CancelUndoGroup());
+    EXPECT_EQ(log, (std::vector<std::string>{"u4", "u3"}));
+    EXPECT_EQ(buffer().GroupDepth(), 1);
+    EXPECT_EQ(buffer().PendingCount(), 2u);
+    buffer().Register(std::make_shared<LogAction>(log, 5));
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    ASSERT_EQ(buffer().Groups().size(), 1u);
+    log.clear();
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(log, (std::vector<std::string>{"u5", "u2", "u1"}));
+
+    // With one level open it is the whole group.
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 6));
+    log.clear();
+    EXPECT_TRUE(doc.CancelUndoGroup());
+    EXPECT_EQ(log, (std::vector<std::string>{"u6"}));
+    EXPECT_EQ(buffer().GroupDepth(), 0);
+    EXPECT_EQ(buffer().Groups().size(), 1u);
+}
+
+// A gesture that finds at its end that its edit cannot stand takes the edit back and leaves its level
+// for the view's commit, which then closes that level and no other.
+TEST_F(UndoBufferTest, ARolledBackLevelStaysOpenForItsCommit) {
+    EXPECT_FALSE(doc.RollBackUndoGroup());
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 1));
+    buffer().BeginGroup();
+    buffer().Register(std::make_shared<LogAction>(log, 2));
+    EXPECT_TRUE(doc.RollBackUndoGroup());
+    EXPECT_EQ(log, (std::vector<std::string>{"u2"}));
+    EXPECT_EQ(buffer().GroupDepth(), 2);
+    EXPECT_EQ(buffer().PendingCount(), 1u);
+    EXPECT_FALSE(doc.CommitUndoGroup()); // the gesture's level
+    EXPECT_EQ(buffer().GroupDepth(), 1);
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    ASSERT_EQ(buffer().Groups().size(), 1u);
+    EXPECT_EQ(buffer().Groups()[0].actions.size(), 1u);
+}
+
+TEST_F(UndoBufferTest, RecordsJoinAClosedGroupOnlyWhileItIsTheNewestAndCurrentStep) {
+    Group();
+    const std::vector<UndoActionPtr> late{std::make_shared<LogAction>(log, 90)};
+    EXPECT_FALSE(buffer().AppendToGroup(0, late));
+    Group();
+    EXPECT_FALSE(buffer().AppendToGroup(1, late)) << "not the newest";
+    buffer().MarkSavedPosition();
+    buffer().BeginGroup();
+    EXPECT_FALSE(buffer().AppendToGroup(2, late)) << "a group is open";
+    EXPECT_TRUE(doc.CommitUndoGroup()); // empty: no step
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(buffer().AppendToGroup(2, late));
+    EXPECT_TRUE(doc.IsModified()) << "the saved step changed";
+    EXPECT_EQ(buffer().Groups().back().actions.size(), 2u);
+    log.clear();
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(log, (std::vector<std::string>{"u90", "u2"}));
+    EXPECT_FALSE(buffer().AppendToGroup(2, late)) << "undone";
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(log.back(), "r90");
 }
 
 } // namespace
@@ -372,6 +446,28 @@ TEST_P(GroupRecords, AGroupClosedByTheBufferLeavesTheNextChangeToTheNextGroup) {
         ASSERT_TRUE(doc.RedoAndRefresh());
         EXPECT_EQ(object.value(*this), expected);
     }
+}
+
+// A change inside a level opened within the group gets a record of its own, so that cancelling that
+// level takes back its change and no other.
+TEST_P(GroupRecords, ACancelledInnerLevelTakesBackItsOwnChangeOnly) {
+    const MergedObject& object = GetParam();
+    Root(NoteKind::TAP, LongAttribute::N, 480, 1, 4);
+    ASSERT_TRUE(doc.SetNoteSpeedModifier(0, 1.0));
+    object.change(*this, 1);
+    UndoBuffer& buffer = *doc.undoBuffer;
+    buffer.BeginGroup();
+    object.change(*this, 3);
+    buffer.BeginGroup();
+    object.change(*this, 5);
+    ASSERT_TRUE(doc.CancelUndoGroup());
+    EXPECT_EQ(object.value(*this), 3);
+    object.change(*this, 7);
+    ASSERT_TRUE(doc.CommitUndoGroup());
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(object.value(*this), 1);
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(object.value(*this), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMergedKind, GroupRecords, ::testing::ValuesIn(kMergedObjects),

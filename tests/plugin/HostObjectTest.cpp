@@ -5,6 +5,7 @@
 #include "plugin/CTovalundPluginEventImpl.h"
 #include "tests/plugin/PluginTestSupport.h"
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -252,6 +253,38 @@ TEST_F(HostObjects, APluginsOwnObjectsAreRefusedWithoutBeingCalled) {
     EXPECT_EQ(foreign.calls, 0) << "not even its GetInternal";
     EXPECT_EQ(foreignEvent.calls, 0);
     EXPECT_EQ(foreign.count, 1u);
+    EXPECT_EQ(Dump(), before);
+}
+
+// Addresses that no object could have (not aligned for one, the highest address, an address inside one
+// of the host's objects) are looked up as plain values and refused; none is ever treated as an object.
+TEST_F(HostObjects, AddressesNoObjectCouldHaveAreRefused) {
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+    Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
+    Ref<ITovalundPluginNote> host;
+    ASSERT_EQ(chart->GetNote(0, host.Out()), 1);
+    Ref<ITovalundPluginEventBpm> hostBpm;
+    ASSERT_EQ(chart->GetBpm(0, hostBpm.Out()), 1);
+    const std::string before = Dump();
+    const uintptr_t inside = reinterpret_cast<uintptr_t>(host.Get()) + 1;
+    for (const uintptr_t address : {~uintptr_t{0}, uintptr_t{1}, uintptr_t{0x1003}, inside}) {
+        SCOPED_TRACE(address);
+        auto* note = reinterpret_cast<ITovalundPluginNote*>(address);
+        auto* event = reinterpret_cast<ITovalundPluginEvent*>(address);
+        undo->BeginGroup();
+        EXPECT_EQ(chart->AddNote(note), 0);
+        EXPECT_EQ(chart->RemoveNote(note), 0);
+        EXPECT_EQ(host->AddChild(note), 0);
+        EXPECT_EQ(host->RemoveChild(note), 0);
+        host->CopyFrom(note, 1);
+        host->CopyTo(note);
+        EXPECT_EQ(chart->AddEvent(event), 0);
+        EXPECT_EQ(chart->RemoveEvent(event), 0);
+        hostBpm->CopyFrom(event);
+        hostBpm->CopyTo(event);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), 0u);
+        undo->Commit();
+    }
     EXPECT_EQ(Dump(), before);
 }
 

@@ -9,9 +9,14 @@
 #include "tests/support/GuardedFifo.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -161,6 +166,108 @@ TEST(PluginLoader, EveryFailureIsRefusedWithItsTextAndLeavesTheRecordSwitchedOff
         // The record keeps what the scan found; it is only switched off.
         EXPECT_EQ(record.title, W(c.name));
     }
+}
+
+// The bytes of a fixture module, and where its headers say its parts end.
+struct ModuleBytes {
+    std::string bytes;
+    Elf64_Ehdr header{};
+    std::vector<Elf64_Phdr> loads; // the segments the dynamic loader maps, in file order
+
+    explicit ModuleBytes(const char* fixture) {
+        std::ifstream in(fs::path(TOV_PLUGIN_FIXTURE_DIR) / (std::string(fixture) + ".so"), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < sizeof header) {
+            return;
+        }
+        std::memcpy(&header, bytes.data(), sizeof header);
+        for (size_t i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment{};
+            std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+            if (segment.p_type == PT_LOAD && segment.p_filesz > 0) {
+                loads.push_back(segment);
+            }
+        }
+        std::sort(loads.begin(), loads.end(),
+                  [](const auto& a, const auto& b) { return a.p_offset < b.p_offset; });
+    }
+    size_t HeadersEnd() const { return header.e_phoff + size_t{header.e_phnum} * sizeof(Elf64_Phdr); }
+    size_t SegmentEnd(size_t i) const { return loads.at(i).p_offset + loads.at(i).p_filesz; }
+};
+
+// A module file cut short maps pages the file does not have: the first touch would end the program
+// inside dlopen. It is refused as a module that cannot be loaded, and loading goes on with the next one.
+TEST(PluginLoader, AModuleCutShortIsRefusedAndTheNextOneLoads) {
+    const ModuleBytes good("Good");
+    ASSERT_GE(good.loads.size(), 2u) << "a module of several segments";
+    ASSERT_GT(good.header.e_shoff, good.SegmentEnd(good.loads.size() - 1));
+    const struct {
+        const char* name;
+        size_t length;
+    } cases[] = {
+        {"the file header only", sizeof(Elf64_Ehdr)},
+        {"the headers only", good.HeadersEnd()},
+        {"3000 bytes", 3000},
+        {"half the segments", good.SegmentEnd(good.loads.size() / 2 - 1)},
+        {"all but the last segment's last byte", good.SegmentEnd(good.loads.size() - 1) - 1},
+        {"without the section headers", static_cast<size_t>(good.header.e_shoff) + 1},
+        {"one byte short", good.bytes.size() - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.length, good.bytes.size());
+        PluginFolder folder;
+        folder.AddTitled("Cut", "");
+        folder.WriteFile("Cut.so", good.bytes.substr(0, c.length));
+        folder.AddTitled("Next", "Good");
+        FakeAppShell shell;
+        PluginModuleCache modules;
+        std::vector<PluginRecord> records =
+            ScanPluginFolder(folder.path(), u"en_US", {u"Cut.so", u"Next.so"});
+        ASSERT_EQ(records.size(), 2u);
+        LoadPlugins(records, modules, &shell);
+
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        const std::u16string& text = shell.boxes[0].text;
+        EXPECT_EQ(text.rfind(u"Failed to load plugin (0x800700C1)\r\n", 0), 0u) << WideToUtf8(text);
+        EXPECT_NE(text.find(u"Name: Cut\r\nModule path: " + PathText(records[0].modulePath)),
+                  std::u16string::npos);
+        EXPECT_FALSE(records[0].enabled);
+        EXPECT_FALSE(records[0].command);
+        EXPECT_TRUE(records[1].enabled) << "the next module loads";
+        EXPECT_TRUE(records[1].command);
+    }
+}
+
+TEST(PluginLoader, ACutModuleIsToldWhatItLacks) {
+    const ModuleBytes good("Good");
+    ASSERT_GE(good.loads.size(), 2u);
+    TempDir dir;
+    const struct {
+        const char* name;
+        size_t length;
+        std::u16string lacking;
+    } cases[] = {
+        {"program headers", good.HeadersEnd() - 1, u"its program header table runs to byte "},
+        {"a segment", good.SegmentEnd(0) + 1, u"its segment "},
+        {"section headers", static_cast<size_t>(good.header.e_shoff) + 1,
+         u"its section header table runs to "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path module = dir.Write(std::string(c.name) + ".so", good.bytes.substr(0, c.length));
+        PluginModuleCache modules;
+        PluginModuleCache::Failure failure;
+        EXPECT_EQ(modules.Load(module, failure), nullptr);
+        EXPECT_EQ(failure.code, PluginModuleCache::kBadModuleFormat);
+        EXPECT_NE(failure.text.find(u"has " + W(std::to_string(c.length)) + u" bytes, but " + c.lacking),
+                  std::u16string::npos)
+            << WideToUtf8(failure.text);
+    }
+    // The whole module passes the check and loads.
+    PluginModuleCache modules;
+    PluginModuleCache::Failure failure;
+    EXPECT_NE(modules.Load(dir.Write("Whole.so", good.bytes), failure), nullptr) << WideToUtf8(failure.text);
 }
 
 TEST(PluginLoader, TheFixedMessagesReadAsTheyStand) {

@@ -329,6 +329,48 @@ TEST_F(GestureChainTest, ALostMouseEndsAnEraserGestureWithoutDeleting) {
     EXPECT_TRUE(Chart().referenceImages.empty());
 }
 
+// While another's undo group is open (a plug-in's, waiting in a nested event loop), each gesture is a
+// level inside it: a button-up closes the gesture's own level, a press that starts no gesture closes
+// nothing, and a gesture cancelled or rolled back takes back its own edits only. The other group keeps
+// its edits and closes as one step with whatever the gestures kept.
+TEST_F(GestureChainTest, InsideAnotherOpenGroupAGestureEndsOnlyItsOwnLevel) {
+    GetAppState().NoteType = CommandId::NoteTap;
+    const std::string before = DumpChart(Chart());
+    const size_t steps = Steps();
+    doc.undoBuffer->BeginGroup();
+    ASSERT_TRUE(doc.InsertNote(NoteKind::TAP, 0, 0, 0, 12, 4, 6720, 0, 0, nullptr));
+    const size_t notes = Chart().notes.size();
+    auto expectOpen = [&](const char* what, size_t notesNow) {
+        EXPECT_EQ(doc.undoBuffer->GroupDepth(), 1) << what;
+        EXPECT_EQ(S().currentAction, nullptr) << what;
+        EXPECT_EQ(Chart().notes.size(), notesNow) << what;
+        EXPECT_EQ(Steps(), steps) << what;
+    };
+
+    Click(beatMarker);
+    expectOpen("a press that starts no gesture", notes);
+    Press(empty);
+    Move(Offset(empty, 40, 0));
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 2);
+    EXPECT_FALSE(view->OnKeyDown(ViewKey::Escape));
+    Release(Offset(empty, 40, 0));
+    expectOpen("a placement cancelled with Escape", notes);
+    const ChuniNotePtr end = hold->children.front();
+    S().selection = {end};
+    const ClientPoint from = On(end, 0.2);
+    Drag(from, {Offset(from, 0, Layout().TickToY(480) - Layout().TickToY(end->tick))});
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(end->tick, 1920);
+    expectOpen("a move the chart cannot take", notes);
+    Click(empty);
+    expectOpen("a placement", notes + 1);
+
+    EXPECT_TRUE(doc.CommitUndoGroup());
+    EXPECT_EQ(Steps(), steps + 1);
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(DumpChart(Chart()), before);
+}
+
 TEST_F(GestureChainTest, APressWhileAGestureRunsEndsThatGestureFirst) {
     GetAppState().NoteType = CommandId::NoteTap;
     const size_t before = Steps();

@@ -20,9 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -227,6 +231,54 @@ TEST_F(ViewCommandsTest, DeleteEmptiesTheSelectionAndUndoBringsTheNotesBack) {
     EXPECT_TRUE(S().selection.empty());
     ASSERT_TRUE(Run(CommandId::EditUndo));
     EXPECT_EQ(DumpChart(C()), before);
+}
+
+// A chain of notes each hung below the one before, far deeper than any file holds (a plug-in's command can
+// leave one in the chart while it waits in a nested event loop), is selected and deleted as one step, and
+// Undo and Redo take it back and forth. Each deleted note used to walk up the whole chain to find its tree
+// (a hundred thousand notes took about a minute); the bound is far above what one walk takes.
+TEST_F(ViewCommandsTest, SelectAllAndDeleteTakeADeepChainWithoutWalkingItOverAndOver) {
+    constexpr int32_t kChain = 100000;
+    const auto started = std::chrono::steady_clock::now();
+    auto top = Add(NoteKind::TAP, 0, 480);
+    ChuniNotePtr below = top;
+    for (int32_t i = 1; i < kChain; ++i) {
+        below = AddChild(below, NoteKind::TAP, 0, 480);
+    }
+    auto slide = Add(NoteKind::SLIDE, LongAttribute::BG, 960);
+    AddChild(slide, NoteKind::SLIDE, LongAttribute::EN, 1440);
+    // The notes of the chart, and how deep its deepest note lies.
+    auto shape = [this] {
+        std::pair<size_t, size_t> seen{0, 0};
+        std::vector<std::pair<const ChuniNote*, size_t>> stack;
+        for (const auto& root : C().notes) {
+            stack.emplace_back(root.get(), 1);
+        }
+        while (!stack.empty()) {
+            const auto [note, depth] = stack.back();
+            stack.pop_back();
+            ++seen.first;
+            seen.second = std::max(seen.second, depth);
+            for (const auto& child : note->children) {
+                stack.emplace_back(child.get(), depth + 1);
+            }
+        }
+        return seen;
+    };
+    const auto before = shape();
+    ASSERT_EQ(before, std::make_pair(size_t{kChain} + 2, size_t{kChain}));
+
+    ASSERT_TRUE(Run(CommandId::EditSelectAll));
+    ASSERT_TRUE(Run(CommandId::EditClear));
+    EXPECT_TRUE(C().notes.empty());
+    EXPECT_EQ(Groups(), 1u);
+    ASSERT_TRUE(Run(CommandId::EditUndo));
+    EXPECT_EQ(shape(), before);
+    EXPECT_EQ(std::count(C().notes.begin(), C().notes.end(), top), 1);
+    ASSERT_TRUE(Run(CommandId::EditRedo));
+    EXPECT_TRUE(C().notes.empty());
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 20.0);
 }
 
 // ---- Selection ----

@@ -1,0 +1,177 @@
+#include "plugin/PluginFileShape.h"
+
+#include "chart/ChartTreeRules.h"
+#include "chart/NoteRootFinder.h"
+#include "editor/UndoActions.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+namespace {
+
+using Entry = NoteFileShape::Entry;
+constexpr size_t kNone = NoteFileShape::kNone;
+
+bool StartsAfresh(const ChuniNote& root) {
+    return PlacesAsRoot(root.kind, root.longAttribute);
+}
+
+// Whether the note leaves the list that holds it now: it does not stay where it is, and it does not go
+// away together with a holder that leaves the chart.
+bool Leaves(const std::vector<Entry>& entries, const Entry& e) {
+    const bool stays = e.kept && e.parent == e.holder;
+    if (stays) {
+        return false;
+    }
+    if (e.holder == kNone) {
+        return true;
+    }
+    const Entry& holder = entries[e.holder];
+    // A holder that the chart keeps gets the children of its new shape; one that goes takes along the
+    // notes that go too.
+    return holder.kept || e.kept;
+}
+
+// What the reshaped stretches change in the chart's root list, applied after the last of them so that the
+// places of the others hold meanwhile.
+struct RootChanges {
+    std::unordered_set<const ChuniNote*> leaving; // every note that leaves its list, roots among them
+    ChuniNoteList arriving;                       // new roots, in the order of their records
+};
+
+// Redoes one stretch of roots, [first, last) of the chart's list; appends the records.
+void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<UndoActionPtr>& records,
+             RootChanges& roots) {
+    const ChuniNoteList stretch(chart.notes.begin() + static_cast<std::ptrdiff_t>(first),
+                                chart.notes.begin() + static_cast<std::ptrdiff_t>(last));
+    NoteFileShape shape = PlanFileShape(stretch);
+    std::vector<Entry>& entries = shape.entries;
+
+    // The lists to set: every note that loses or gains a child, or whose children are out of order.
+    std::vector<bool> relist(entries.size(), false);
+    bool changed = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        if (Leaves(entries, e)) {
+            changed = true;
+            if (e.holder != kNone) {
+                relist[e.holder] = true;
+            }
+            if (e.kept && e.parent != kNone) {
+                relist[e.parent] = true;
+            }
+        } else if (e.kept && e.children.size() == e.note->children.size()) {
+            for (size_t c = 0; c < e.children.size(); ++c) {
+                if (entries[e.children[c]].note != e.note->children[c]) {
+                    relist[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!changed && std::find(relist.begin(), relist.end(), true) == relist.end()) {
+        return;
+    }
+
+    // Out of their old places, deepest first (a stretch's roots last to first: undo puts them back at the
+    // end of the list in their order).
+    for (size_t i = entries.size(); i-- > 0;) {
+        const Entry& e = entries[i];
+        if (!Leaves(entries, e)) {
+            continue;
+        }
+        auto record = std::make_shared<UndoActionNoteDelete>();
+        record->note = e.note;
+        record->parent = e.holder != kNone ? entries[e.holder].note : nullptr;
+        records.push_back(record);
+        roots.leaving.insert(e.note.get());
+    }
+    // Into their new places, in the order of the records.
+    for (const Entry& e : entries) {
+        if (!e.kept || e.parent == e.holder) {
+            continue;
+        }
+        auto record = std::make_shared<UndoActionNoteInsert>();
+        record->note = e.note;
+        if (e.parent != kNone) {
+            record->parent = entries[e.parent].note;
+            e.note->parent = record->parent;
+        } else {
+            e.note->parent.reset();
+            roots.arriving.push_back(e.note);
+        }
+        records.push_back(record);
+    }
+
+    // The children lists: a note the chart keeps gets exactly its new children, in their order; one that
+    // leaves the chart only loses the notes that move on.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!relist[i]) {
+            continue;
+        }
+        Entry& e = entries[i];
+        ChuniNoteList& children = e.note->children;
+        if (e.kept) {
+            children.clear();
+            for (size_t c : e.children) {
+                children.push_back(entries[c].note);
+            }
+        } else {
+            std::erase_if(children,
+                          [&roots](const ChuniNotePtr& n) { return roots.leaving.count(n.get()) != 0; });
+        }
+    }
+}
+
+} // namespace
+
+std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
+    std::vector<UndoActionPtr> records;
+    // The tops of the named notes' trees (one walk up for all the notes of a deep tree; none for links
+    // that run in a circle).
+    NoteRootFinder tops;
+    std::unordered_set<const ChuniNote*> touchedTops;
+    for (const auto* list : {&touched.changed, &touched.rootsInOrOut}) {
+        for (const ChuniNotePtr& note : *list) {
+            if (const ChuniNotePtr top = tops.RootOf(note)) {
+                touchedTops.insert(top.get());
+            }
+        }
+    }
+    if (touchedTops.empty()) {
+        return records;
+    }
+    // The stretches of the root list to redo, in list order.
+    std::vector<std::pair<size_t, size_t>> stretches;
+    const ChuniNoteList& roots = chart.notes;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (!roots[i] || touchedTops.count(roots[i].get()) == 0) {
+            continue;
+        }
+        size_t first = i;
+        while (first > 0 && roots[first] && !StartsAfresh(*roots[first])) {
+            --first;
+        }
+        size_t last = i + 1;
+        while (last < roots.size() && roots[last] && !StartsAfresh(*roots[last])) {
+            ++last;
+        }
+        stretches.emplace_back(first, last);
+        i = last - 1;
+    }
+    // Last to first, so that undoing the records in reverse finds the new roots of each stretch at the end
+    // of the list; the root list changes once, after the last.
+    RootChanges changes;
+    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
+        Reshape(chart, it->first, it->second, records, changes);
+    }
+    if (!changes.leaving.empty()) {
+        std::erase_if(chart.notes,
+                      [&changes](const ChuniNotePtr& n) { return changes.leaving.count(n.get()) != 0; });
+    }
+    chart.notes.insert(chart.notes.end(), changes.arriving.begin(), changes.arriving.end());
+    return records;
+}

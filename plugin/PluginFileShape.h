@@ -1,0 +1,22 @@
+#pragma once
+
+#include "chart/ChuniChart.h"
+#include "editor/UndoActionBase.h"
+
+#include <vector>
+
+// A plug-in can hang notes where no file keeps them (a HOLD begin without pieces, a piece below a note of
+// another kind, a TAP below a TAP, trees deeper than any reader builds). Saving and opening such a chart
+// gives another chart: the reader places each note record by its own rules. So when a command ends, the
+// host gives the trees it touched the shape the binary file gives them (`PlanFileShape`, with the
+// reader's placement, tick order and clean-up), and the chart in memory is the chart that saving and
+// opening it again give.
+
+// Brings the trees of the chart that hold any of the notes named in `touched` into that shape: notes move
+// to where the reader would put them, and the ones it would drop or remove leave the chart. Only whole
+// stretches of the root list that the reader reads apart from the rest are redone (from a root for which
+// `PlacesAsRoot` holds, up to the next such root), so trees the command did not touch stay as they are.
+// Every move is recorded as a deletion from the old place followed by an insertion into the new one; the
+// records come back in the order they were made, so undoing them in reverse gives the trees back as they
+// were. Empty when the trees already had that shape.
+std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched);
