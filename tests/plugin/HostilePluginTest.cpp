@@ -158,19 +158,6 @@ TEST_F(HostilePlugin, ANoteWithAPlaceIsNotPutIntoASecondOne) {
 
 TEST_F(HostilePlugin, NoteValuesTheFileCannotHoldAreRefusedOrBroughtIntoRange) {
     ASSERT_NE(call, nullptr);
-    enum NoteValue : int32_t {
-        Kind,
-        Attribute,
-        Direction,
-        Extra,
-        Colour,
-        X,
-        Width,
-        Height,
-        Tick,
-        Timeline,
-        Interval
-    };
     const int32_t refused = std::numeric_limits<int32_t>::min();
     const struct {
         const char* name;

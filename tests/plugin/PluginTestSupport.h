@@ -20,6 +20,21 @@
 #include <string>
 #include <string_view>
 
+// The eleven values of the plug-in's note record, by position.
+enum NoteValue : int32_t {
+    Kind,
+    Attribute,
+    Direction,
+    Extra,
+    Colour,
+    X,
+    Width,
+    Height,
+    Tick,
+    Timeline,
+    Interval
+};
+
 // One reference to a plug-in interface, released when the holder goes (as a plug-in must).
 template <class T>
 class Ref {

@@ -19,21 +19,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
 
-// The eleven values of the plug-in's note record, by position.
-enum NoteValue : int32_t {
-    Kind,
-    Attribute,
-    Direction,
-    Extra,
-    Colour,
-    X,
-    Width,
-    Height,
-    Tick,
-    Timeline,
-    Interval
-};
-
 int32_t& ValueOf(PluginNoteProperties& p, int32_t field) {
     return reinterpret_cast<int32_t*>(&p)[field];
 }
