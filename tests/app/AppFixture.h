@@ -160,6 +160,18 @@ protected:
     CTovalundView& View() { return *Frame().ActiveView(); }
     CTovalundViewState& S() { return *View().GetState(); }
     CTovalundDoc& Doc() { return *app->Document(); }
+    // The active view's widget, with the window shown at 1000 x 800 and the view at the chart's start;
+    // null where there is no view.
+    ChartViewWidget* ShowActiveView() {
+        ChartViewWidget* widget = Frame().ActiveViewWidget();
+        if (widget != nullptr) {
+            Frame().resize(1000, 800);
+            Frame().show();
+            Pump();
+            S().scrollTick = 0;
+        }
+        return widget;
+    }
 
     TempDir dir;
     std::filesystem::path programFolder;

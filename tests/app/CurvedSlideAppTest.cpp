@@ -24,12 +24,8 @@ protected:
     }
     void StartShown() {
         ASSERT_TRUE(Start());
-        widget = Frame().ActiveViewWidget();
+        widget = ShowActiveView();
         ASSERT_NE(widget, nullptr);
-        Frame().resize(1000, 800);
-        Frame().show();
-        Pump();
-        S().scrollTick = 0;
         S().cursorTick = 960;
         GetAppState().Tool = CommandId::ToolPen;
         GetAppState().NoteType = CommandId::NoteTap;

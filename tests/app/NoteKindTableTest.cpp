@@ -59,12 +59,8 @@ protected:
             ASSERT_TRUE(ChuniChartTvxcExporterV2(chart).Export(out));
         }
         ASSERT_TRUE(Start({Utf8ToWide(path.string())}));
-        widget = Frame().ActiveViewWidget();
+        widget = ShowActiveView();
         ASSERT_NE(widget, nullptr);
-        Frame().resize(1000, 800);
-        Frame().show();
-        Pump();
-        S().scrollTick = 0;
         GetAppState().SnapTick = 240;
         ASSERT_EQ(Doc().chart->notes.size(), std::size(kRows) + 1);
     }

@@ -14,12 +14,8 @@ class ViewWidgetGestureTest : public AppFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Start());
-        widget = Frame().ActiveViewWidget();
+        widget = ShowActiveView();
         ASSERT_NE(widget, nullptr);
-        Frame().resize(1000, 800);
-        Frame().show();
-        Pump();
-        S().scrollTick = 0;
         GetAppState().Tool = CommandId::ToolPen;
         GetAppState().NoteType = CommandId::NoteHold;
         GetAppState().SnapTick = 240;
