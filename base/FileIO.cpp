@@ -107,6 +107,22 @@ void SetError(std::string* error, const std::string& text) {
         *error = text;
     }
 }
+
+// The temporary file's name is the target's with a dot before and a suffix after, which would pass the
+// file system's limit (255 bytes) for a target whose own name is near it: only the start of the name is
+// taken, cut before a UTF-8 sequence so that the name stays readable.
+constexpr size_t kTemporaryStemBytes = 64;
+
+std::string TemporaryNameStem(const std::string& name) {
+    if (name.size() <= kTemporaryStemBytes) {
+        return name;
+    }
+    size_t end = kTemporaryStemBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
 } // namespace
 
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
@@ -140,7 +156,7 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     }
 
     std::string name = ".";
-    name.append(destination.filename().string());
+    name.append(TemporaryNameStem(destination.filename().string()));
     name.append(".tmp-XXXXXX");
     std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());
