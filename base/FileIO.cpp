@@ -53,9 +53,15 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
     if (fd < 0) {
         return result;
     }
-    const auto reported = static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0));
+    result =
+        ReadOpenedFile(fd, static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0)), out, limit);
+    ::close(fd);
+    return result;
+}
+
+ReadFileResult ReadOpenedFile(int fd, unsigned long long reported, std::string& out, size_t limit) {
+    out.clear();
     if (reported > limit) {
-        ::close(fd);
         return ReadFileResult::TooLarge;
     }
     // One byte more than the limit is room enough to learn that a file is too large. The buffer starts at
@@ -69,7 +75,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
     for (;;) {
         if (filled == data.size()) {
             if (data.size() >= bound) {
-                ::close(fd);
                 return ReadFileResult::TooLarge;
             }
             data.resize(std::min(bound, data.size() > bound / 2 ? bound : data.size() * 2));
@@ -79,7 +84,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
             if (errno == EINTR) {
                 continue;
             }
-            ::close(fd);
             return ReadFileResult::ReadError;
         }
         if (got == 0) {
@@ -87,7 +91,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
         }
         filled += static_cast<size_t>(got);
     }
-    ::close(fd);
     if (filled > limit) {
         return ReadFileResult::TooLarge;
     }
