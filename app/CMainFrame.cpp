@@ -202,6 +202,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (auto* bar = qobject_cast<QToolBar*>(watched)) {
         return ToolbarEvent(bar, event);
     }
+    if (auto* pane = qobject_cast<QDockWidget*>(watched); pane != nullptr && event->type() == QEvent::Show) {
+        OnPaneShown(pane);
+        return false;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -293,8 +297,14 @@ void CMainFrame::LoadWorkspace(const tov::ISettingsStore& store, bool restoreLay
         return;
     }
     if (const auto state = store.ReadBinary(ProfileSection::Workspace, u"Layout")) {
-        restoreState(
+        const bool restored = restoreState(
             QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size())));
+        // Panes that come back shown keep the size and place they had.
+        for (const auto& [id, pane] : panes_) {
+            if (restored && !pane->isHidden()) {
+                panesPlaced_.insert(id);
+            }
+        }
     }
     ApplyToolbarLock();
 }

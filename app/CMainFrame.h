@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,9 @@ public:
     ToolbarComboAction* TimelineAction() const { return timelineAction_; }
     ToolbarSliderAction* RateAction() const { return rateAction_; }
     QDockWidget* Pane(int32_t paneId) const;
+    // The size a pane opens at: docked, across its side of the window (along it as far as the side
+    // allows); floating, its window's size.
+    QSize PaneSize(int32_t paneId) const;
     // The body of the findings dock.
     CPaneProofread* ProofreadPane() const { return proofreadPane_; }
     QToolBar* Toolbar(int32_t toolbarId) const;
@@ -148,6 +152,8 @@ private:
     bool CreateToolbars();
     void CreateStatusBar();
     bool CreatePanes();
+    // The first time a pane is shown it docks at its size, or floats at the window's right.
+    void OnPaneShown(QDockWidget* pane);
     void FillLanguageMenu();
     void OnSnapChosen(int data);
     void OnTimelineChosen(int data);
@@ -169,6 +175,7 @@ private:
     std::map<int32_t, QAction*> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
+    std::set<int32_t> panesPlaced_; // panes shown since the start or restored shown
     std::map<int32_t, QLabel*> statusPanes_;
     std::map<int32_t, QMenu*> menus_;
     QSplitter* splitter_ = nullptr;

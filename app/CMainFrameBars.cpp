@@ -21,10 +21,12 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -249,20 +251,25 @@ void CMainFrame::CreateStatusBar() {
     makePane(StatusPaneId::MeasureBeat, StringId::StatusMeasureBeat, 80, true);
 }
 
+namespace {
+// Where each docking pane first opens, and at what size.
+struct PanePlace {
+    int32_t id;
+    Qt::DockWidgetArea area;
+    QSize size;
+    bool floating;
+};
+
+constexpr PanePlace kPanePlaces[] = {
+    {PaneId::Proofread, Qt::BottomDockWidgetArea, QSize(600, 200), false},
+    {PaneId::FrontView, Qt::BottomDockWidgetArea, QSize(500, 200), false},
+    {PaneId::Waveform, Qt::RightDockWidgetArea, QSize(200, 500), false},
+    {PaneId::NoteFilter, Qt::RightDockWidgetArea, QSize(150, 300), true},
+};
+} // namespace
+
 bool CMainFrame::CreatePanes() {
-    struct PaneLayout {
-        int32_t id;
-        Qt::DockWidgetArea area;
-        QSize size;
-        bool floating;
-    };
-    const PaneLayout layouts[] = {
-        {PaneId::Proofread, Qt::BottomDockWidgetArea, QSize(600, 200), false},
-        {PaneId::FrontView, Qt::BottomDockWidgetArea, QSize(500, 200), false},
-        {PaneId::Waveform, Qt::RightDockWidgetArea, QSize(200, 500), false},
-        {PaneId::NoteFilter, Qt::RightDockWidgetArea, QSize(150, 300), true},
-    };
-    for (const PaneLayout& place : layouts) {
+    for (const PanePlace& place : kPanePlaces) {
         auto* pane = new QDockWidget(Text(static_cast<uint32_t>(place.id)), this);
         pane->setObjectName(QStringLiteral("pane%1").arg(place.id));
         pane->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -286,18 +293,81 @@ bool CMainFrame::CreatePanes() {
         pane->setWidget(body);
         addDockWidget(place.area, pane);
         pane->setFloating(place.floating);
-        QSize size = place.size;
-        if (body == noteFilterPane_) {
-            // As wide as the kinds' labels need, in the interface's font.
-            size.setWidth(std::max(size.width(), pane->sizeHint().width()));
-        }
-        pane->resize(size);
         pane->hide();
+        // The pane takes its first size and place when it is first shown.
+        pane->installEventFilter(this);
         panes_[place.id] = pane;
     }
     proofreadPane_ =
         new CPaneProofread([this](uint32_t id) { return app_.GetResString(id); }, panes_[PaneId::Proofread]);
     return true;
+}
+
+QSize CMainFrame::PaneSize(int32_t paneId) const {
+    for (const PanePlace& place : kPanePlaces) {
+        if (place.id != paneId) {
+            continue;
+        }
+        QSize size = place.size;
+        if (paneId == PaneId::NoteFilter) {
+            // As wide as the kinds' labels need, in the interface's font.
+            if (const QDockWidget* pane = Pane(paneId)) {
+                size.setWidth(std::max(size.width(), pane->sizeHint().width()));
+            }
+        }
+        return size;
+    }
+    return QSize();
+}
+
+void CMainFrame::OnPaneShown(QDockWidget* pane) {
+    int32_t id = 0;
+    for (const auto& [paneId, each] : panes_) {
+        if (each == pane) {
+            id = paneId;
+        }
+    }
+    if (id == 0 || !panesPlaced_.insert(id).second) {
+        return; // a pane keeps the size and place it was given once, or that the user gave it since
+    }
+    const QSize size = PaneSize(id);
+    if (pane->isFloating()) {
+        // At the window's right edge, below its menu bar and tool bars, and on the screen.
+        const QRect inside(mapToGlobal(contentsRect().topLeft()), contentsRect().size());
+        const QWidget* client = centralWidget();
+        const int top = client != nullptr ? client->mapToGlobal(QPoint(0, 0)).y() : inside.top();
+        const QRect below(QPoint(inside.left(), top), inside.bottomRight());
+        QRect target(QPoint(below.right() + 1 - size.width(), below.top()), size);
+        if (const QScreen* shown = screen()) {
+            const QRect available = shown->availableGeometry();
+            target.setSize(target.size().boundedTo(available.size()));
+            target.moveLeft(
+                std::clamp(target.left(), available.left(), available.right() + 1 - target.width()));
+            target.moveTop(
+                std::clamp(target.top(), available.top(), available.bottom() + 1 - target.height()));
+        }
+        pane->setGeometry(target);
+        return;
+    }
+    // A docked pane takes its size across its side of the window. Along the side it spans the window, or,
+    // beside other panes there, shares the side with them in proportion to their sizes.
+    const Qt::DockWidgetArea area = dockWidgetArea(pane);
+    const bool upright = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+    const auto across = [upright](QSize s) { return upright ? s.width() : s.height(); };
+    const auto along = [upright](QSize s) { return upright ? s.height() : s.width(); };
+    resizeDocks({pane}, {across(size)}, upright ? Qt::Horizontal : Qt::Vertical);
+    QList<QDockWidget*> beside;
+    QList<int> lengths;
+    for (const auto& [otherId, other] : panes_) {
+        if ((other == pane || other->isVisible()) && !other->isFloating() && dockWidgetArea(other) == area &&
+            tabifiedDockWidgets(other).isEmpty()) {
+            beside.push_back(other);
+            lengths.push_back(along(PaneSize(otherId)));
+        }
+    }
+    if (beside.size() > 1) {
+        resizeDocks(beside, lengths, upright ? Qt::Vertical : Qt::Horizontal);
+    }
 }
 
 QDockWidget* CMainFrame::Pane(int32_t paneId) const {

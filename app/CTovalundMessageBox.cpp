@@ -11,46 +11,78 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
-// A static text that breaks its lines like an edit control.
+// A text broken into lines as an edit control breaks it: a paragraph at every line feed, each wrapped at
+// word boundaries (or anywhere in a word longer than a line) within the width, tabs expanded. The same
+// lines are measured and drawn, so what is measured is what is drawn. Each line takes at least the
+// font's line spacing, more when a glyph of another font (the Japanese one beside a Latin font) stands
+// taller.
+class WrappedText {
+public:
+    WrappedText(const QString& text, const QFont& font, int maxWidth) {
+        const QFontMetrics fm(font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
+        double width = 0;
+        double y = 0;
+        for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+            auto layout = std::make_unique<QTextLayout>(paragraph, font);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(maxWidth);
+                line.setPosition(QPointF(0, y));
+                width = std::max(width, line.naturalTextWidth());
+                y += std::max<double>(fm.lineSpacing(), std::ceil(line.height()));
+            }
+            layout->endLayout();
+            paragraphs_.push_back(std::move(layout));
+        }
+        size_ = QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(y)));
+    }
+    QSize Size() const { return size_; }
+    void Draw(QPainter& painter) const {
+        for (const auto& layout : paragraphs_) {
+            layout->draw(&painter, QPointF(0, 0));
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs_;
+    QSize size_;
+};
+
+// A static text that breaks its lines like an edit control, drawn as it was measured.
 class WrappedTextLabel : public QWidget {
 public:
-    WrappedTextLabel(const QString& text, const QFont& font, QWidget* parent) : QWidget(parent), text_(text) {
+    WrappedTextLabel(const QString& text, const QFont& font, int maxWidth, QWidget* parent)
+        : QWidget(parent), text_(text, font, maxWidth) {
         setFont(font);
     }
-    const QString& Text() const { return text_; }
+    QSize TextSize() const { return text_.Size(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
-        const QFontMetrics fm(font());
-        double y = 0;
-        for (const QString& paragraph : text_.split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width());
-                line.setPosition(QPointF(0, y));
-                y += fm.lineSpacing();
-            }
-            layout.endLayout();
-            layout.draw(&painter, QPointF(0, 0));
-        }
+        text_.Draw(painter);
     }
 
 private:
-    QString text_;
+    WrappedText text_;
 };
 
 namespace {
@@ -102,6 +134,9 @@ void CTovalundMessageBox::AddButton(int32_t commandId, std::u16string caption) {
 }
 
 QWidget* CTovalundMessageBox::ContentControl() const {
+    if (contentArea_ != nullptr) {
+        return contentArea_;
+    }
     return contentLabel_;
 }
 
@@ -116,27 +151,6 @@ QPushButton* CTovalundMessageBox::FindButton(int32_t id) const {
         }
     }
     return nullptr;
-}
-
-QSize CTovalundMessageBox::MeasureWrappedText(const QFont& font, const QString& text, int maxWidth) {
-    const QFontMetrics fm(font);
-    double width = 0;
-    int lines = 0;
-    for (const QString& paragraph : StripCarriageReturns(text).split(QLatin1Char('\n'))) {
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        option.setTabStopDistance(fm.horizontalAdvance(QLatin1Char(' ')) * 8);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(maxWidth);
-            width = std::max(width, line.naturalTextWidth());
-            ++lines;
-        }
-        layout.endLayout();
-    }
-    return QSize(static_cast<int>(std::ceil(width)), lines * fm.lineSpacing());
 }
 
 void CTovalundMessageBox::BuildLayout() {
@@ -164,12 +178,17 @@ void CTovalundMessageBox::BuildLayout() {
     // 2. Content and 5. main instruction, broken into lines no wider than W.
     const QString content = ToQString(content_);
     const QString instruction = ToQString(instruction_);
-    QSize contentSize = content.isEmpty() ? QSize() : MeasureWrappedText(messageFont, content, W);
+    if (!instruction.isEmpty()) {
+        instructionLabel_ = new WrappedTextLabel(StripCarriageReturns(instruction), instructionFont, W, this);
+    }
     if (!content.isEmpty()) {
+        contentLabel_ = new WrappedTextLabel(StripCarriageReturns(content), messageFont, W, this);
+    }
+    QSize contentSize = contentLabel_ != nullptr ? contentLabel_->TextSize() : QSize();
+    if (contentLabel_ != nullptr) {
         contentSize.setWidth(std::max(contentSize.width(), 30 * u));
     }
-    const QSize instructionSize =
-        instruction.isEmpty() ? QSize() : MeasureWrappedText(instructionFont, instruction, W);
+    const QSize instructionSize = instructionLabel_ != nullptr ? instructionLabel_->TextSize() : QSize();
 
     // 3. Buttons: common ones first, then the custom ones.
     std::vector<Button> all;
@@ -216,17 +235,15 @@ void CTovalundMessageBox::BuildLayout() {
     metrics_.textLeft = x0;
 
     // 7. Texts.
-    if (iconLabel_ != nullptr && instruction.isEmpty() && !content.isEmpty() &&
+    if (iconLabel_ != nullptr && instructionLabel_ == nullptr && contentLabel_ != nullptr &&
         contentSize.height() < iconHeight) {
         y = cy + (iconHeight - contentSize.height()) / 2;
     }
-    if (!instruction.isEmpty()) {
-        instructionLabel_ = new WrappedTextLabel(instruction, instructionFont, this);
+    if (instructionLabel_ != nullptr) {
         instructionLabel_->setGeometry(x0, y, instructionSize.width(), instructionSize.height());
         y += instructionSize.height() + cy;
     }
-    if (!content.isEmpty()) {
-        contentLabel_ = new WrappedTextLabel(StripCarriageReturns(content), messageFont, this);
+    if (contentLabel_ != nullptr) {
         contentLabel_->setGeometry(x0, y, contentSize.width(), contentSize.height());
         y += contentSize.height() + cy;
     }
@@ -294,6 +311,42 @@ void CTovalundMessageBox::BuildLayout() {
             button->move(button->x() + wider, button->y());
         }
     }
+    FitIntoScreen();
+}
+
+void CTovalundMessageBox::FitIntoScreen() {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget() : this;
+    const QScreen* shown = owner->screen();
+    if (shown == nullptr || contentLabel_ == nullptr) {
+        return;
+    }
+    const int excess = height() - shown->availableGeometry().height();
+    if (excess <= 0) {
+        return;
+    }
+    // The content scrolls in the room that is left; at least three of its lines show.
+    const QRect text = contentLabel_->geometry();
+    const int visible = std::max(text.height() - excess, 3 * metrics_.cy);
+    const int cut = text.height() - visible;
+    if (cut <= 0) {
+        return;
+    }
+    contentArea_ = new QScrollArea(this);
+    contentArea_->setFrameShape(QFrame::NoFrame);
+    contentArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    contentArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    contentArea_->viewport()->setBackgroundRole(QPalette::Window);
+    contentArea_->setWidget(contentLabel_);
+    const int bar = contentArea_->verticalScrollBar()->sizeHint().width();
+    contentArea_->setGeometry(text.x(), text.y(), text.width() + bar, visible);
+    // What stood below the text moves up with the box's bottom; the buttons keep to its right edge.
+    for (QPushButton* button : buttons_) {
+        button->move(button->x() + bar, button->y() - cut);
+    }
+    if (checkBox_ != nullptr) {
+        checkBox_->move(checkBox_->x(), checkBox_->y() - cut);
+    }
+    setFixedSize(width() + bar, height() - cut);
 }
 
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class WrappedTextLabel;
 
 // The program's message box: an optional icon, a main instruction in a larger font, the content, a row
@@ -69,6 +70,7 @@ public:
     QPushButton* FindButton(int32_t id) const;
     const std::vector<QPushButton*>& Buttons() const { return buttons_; }
     QCheckBox* CheckBox() const { return checkBox_; }
+    // The content: its text, or the area it scrolls in when the box would not fit on its screen.
     QWidget* ContentControl() const;
     QWidget* InstructionControl() const;
     QLabel* IconControl() const { return iconLabel_; }
@@ -78,16 +80,14 @@ public:
     const std::vector<Button>& CustomButtons() const { return customButtons_; }
     bool CanBeCancelled() const { return (flags_ & CanCancel) != 0; }
 
-    // Width and height of a text broken into lines no wider than `maxWidth` as the box breaks it (at
-    // word boundaries, or anywhere in a word longer than a line; tabs expanded).
-    static QSize MeasureWrappedText(const QFont& font, const QString& text, int maxWidth);
-
 protected:
     // Escape and the close button.
     void OnCancel() override;
 
 private:
     void EndWith(int32_t id);
+    // A box taller than its screen's available height lets its content scroll in the room left.
+    void FitIntoScreen();
 
     std::u16string content_;
     std::u16string instruction_;
@@ -100,6 +100,7 @@ private:
     Metrics metrics_;
 
     WrappedTextLabel* contentLabel_ = nullptr;
+    QScrollArea* contentArea_ = nullptr;
     WrappedTextLabel* instructionLabel_ = nullptr;
     QLabel* iconLabel_ = nullptr;
     QCheckBox* checkBox_ = nullptr;

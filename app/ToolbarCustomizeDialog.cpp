@@ -53,10 +53,16 @@ QString Caption(CTovalundApp& app, int32_t id) {
 } // namespace
 
 ToolbarCustomizeDialog::ToolbarCustomizeDialog(CTovalundApp& app, CMainFrame& frame)
-    : QDialog(&frame), frame_(frame) {
+    : CTovalundDialog(&frame), frame_(frame) {
     setObjectName(QStringLiteral("toolbarCustomizeDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(ToQString(app.GetResString(StringId::CustomizeCaption)));
+    setModal(false);
+    // Titled as the command that opens it reads, without the ellipsis that says a window will open.
+    QString title = ToQString(app.GetResString(StringId::CustomizeCaption));
+    if (title.endsWith(QStringLiteral("..."))) {
+        title.chop(3);
+    }
+    setWindowTitle(title.trimmed());
     setAcceptDrops(true); // a button dropped here leaves its tool bar
 
     auto* layout = new QVBoxLayout(this);

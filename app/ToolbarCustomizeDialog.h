@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "app/CTovalundDialog.h"
 
 #include <cstdint>
 
@@ -17,8 +17,8 @@ inline constexpr char kToolbarCommandMime[] = "application/x-tovalund-toolbar-co
 // tool bar; while it is open, the buttons of the tool bars are dragged instead of pressed (off the tool
 // bars to remove them). New user tool bars are made here and removed again; "reset" gives the four
 // tool bars their first buttons back. The arrangement is kept in the profile with the window layout.
-// Modeless; it deletes itself when closed.
-class ToolbarCustomizeDialog : public QDialog {
+// Modeless, with the program's caption; it deletes itself when closed.
+class ToolbarCustomizeDialog : public CTovalundDialog {
 public:
     ToolbarCustomizeDialog(CTovalundApp& app, CMainFrame& frame);
     ~ToolbarCustomizeDialog() override;

@@ -468,8 +468,10 @@ void TovalundVisualManagerDarkMode::polish(QWidget* widget) {
         widget->installEventFilter(this);
         UpdateTextEditBackground(widget);
     }
-    // Line edits here include those inside spin boxes and editable combo boxes.
-    if (IsTextEdit(widget)) {
+    // Line edits here include those inside spin boxes and editable combo boxes. The current row of an
+    // open drop-down list lies on the same face as an edit's text and is marked as its selection is.
+    if (IsTextEdit(widget) || (qobject_cast<QAbstractItemView*>(widget) != nullptr &&
+                               ComboOfList(widget->parentWidget()) != nullptr)) {
         UseEditSelectionColours(widget);
     }
     if (ComboOfList(widget) != nullptr) {

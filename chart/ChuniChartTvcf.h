@@ -22,8 +22,9 @@ enum class TvcfNumberRule {
     // range.
     Prefix,
     // Whole or not at all, as for pasted text: a tick that is no whole number within the int32 range reads
-    // as the lowest int32 (a tick no chart can place, whatever it is moved by), and a tempo or speed
-    // field that is not wholly a number reads as NaN.
+    // as the lowest int32 (a tick no chart can place, whatever it is moved by), and so does the tick of a
+    // note whose height is not wholly a finite number; a tempo or speed field that is not wholly a number
+    // reads as NaN.
     Whole,
 };
 

@@ -2,6 +2,7 @@
 #include "chart/ChuniChartTvcfNames.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,15 +23,24 @@ public:
         out_.append(buffer, result.ptr);
     }
 
-    // Fixed notation with five decimals, the way a stream in fixed mode with precision 5 writes it.
+    // Fixed notation with five decimals, the way a stream in fixed mode with precision 5 writes it. A
+    // finite value that five decimals would change (a tempo of 123.456789, or a float's digits) is written
+    // in the shortest fixed notation that reads back as the same value: what is copied is what is pasted.
     void Fixed5(double value) {
         char buffer[400];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
-        if (result.ec == std::errc()) {
-            out_.append(buffer, result.ptr);
-        } else {
+        if (result.ec != std::errc()) {
             out_.append("0.00000");
+            return;
         }
+        double back = 0.0;
+        std::from_chars(buffer, result.ptr, back);
+        if (back == value || !std::isfinite(value)) {
+            out_.append(buffer, result.ptr);
+            return;
+        }
+        const auto exact = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        out_.append(buffer, exact.ec == std::errc() ? exact.ptr : result.ptr);
     }
 
     std::string& Bytes() { return out_; }

@@ -368,7 +368,13 @@ private:
         note->tick = Tick(f[4]);
         note->x = Int(f[5]);
         note->width = Int(f[6]);
-        note->height = TruncateToInt32(Number(f[7]) * 10.0);
+        const double units = Value(f[7]);
+        note->height = TruncateToInt32(units * 10.0);
+        if (whole_ && !std::isfinite(units)) {
+            // A height that is no finite number: the note takes the tick that no chart can place, so that
+            // its tree is left out as one whose tick is no number.
+            note->tick = std::numeric_limits<int32_t>::min();
+        }
         note->timeline = Int(f[8]);
         if (version_ >= 2) {
             note->crushColour = Int(f[9]);

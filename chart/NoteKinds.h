@@ -14,6 +14,13 @@ constexpr bool IsGroundKind(int32_t kind) {
            kind == NoteKind::DAMAGE;
 }
 
+// A kind without a shape of its own: 0, 12 and any code above CLICK, which no tool of the editor makes but
+// a chart may hold (files, plug-ins). The view shows such a note as a plain head, so that it can be
+// picked and deleted like any other.
+constexpr bool IsKindWithoutShape(int32_t kind) {
+    return !NoteKind::IsValid(kind);
+}
+
 // HOLD, SLIDE, AIR-HOLD, AIR-SLIDE and AIR-CRUSH: the kinds whose begin note owns the later pieces.
 constexpr bool IsLongKind(int32_t kind) {
     return kind == NoteKind::HOLD || kind == NoteKind::SLIDE || kind == NoteKind::AIRHOLD ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chart/NoteCodes.h"
 #include "resource/CommandIds.h"
 
 #include <array>
@@ -32,14 +33,17 @@ struct AppSettings {
 };
 
 // Visibility of each note kind (indexed by kind 1..11) and of events (index 13) in the view; index 0
-// stands for all kinds and 12 for none.
+// stands for all kinds and 12 for none. A note of any other kind (a chart may hold a kind 0, 12 or up to
+// 255 from a file or a plug-in) has no flag of its own: it is shown, and can be picked, while "all
+// kinds" is.
 struct NoteKindFilter {
     static constexpr int kEventsIndex = 13;
+    static constexpr int kAllKindsIndex = 0;
     std::array<uint8_t, 14> visible{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
     bool KindVisible(int32_t kind) const {
-        return kind >= 0 && kind < static_cast<int32_t>(visible.size()) &&
-               visible[static_cast<size_t>(kind)] != 0;
+        const bool ownFlag = kind >= NoteKind::First && kind <= NoteKind::Last;
+        return visible[static_cast<size_t>(ownFlag ? kind : kAllKindsIndex)] != 0;
     }
     bool EventsVisible() const { return visible[kEventsIndex] != 0; }
 };

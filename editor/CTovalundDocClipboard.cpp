@@ -3,9 +3,12 @@
 #include "editor/CTovalundDoc.h"
 
 #include "base/SafeMath.h"
+#include "chart/ChartValueRules.h"
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartTvcf.h"
 #include "editor/AppState.h"
+#include "editor/UndoActions.h"
+#include "editor/UndoBuffer.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,25 +49,50 @@ std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
     return static_cast<int32_t>(placed);
 }
 
-// Moves a pasted tree to the base tick and brings its lanes into the field. Pasted text comes from any
-// program: a tree with a tick that cannot be placed is refused whole (false, nothing changed), widths
-// are clamped to 1..16 and lanes so that the note stays inside the 16 lanes.
+// Moves a pasted tree to the base tick and holds its values to the chart's value rules, as every note from
+// outside is held. A tree with a tick that cannot be placed, or with a code that no note may carry, is
+// refused whole (false, nothing changed); lanes, widths, heights and intervals are brought into range.
 bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
-    bool placeable = true;
-    auto check = [&](const ChuniNote& n) { placeable = placeable && Placed(n.tick, baseTick).has_value(); };
+    bool usable = true;
+    auto check = [&](const ChuniNote& n) {
+        usable = usable && Placed(n.tick, baseTick).has_value() && HasAcceptableCodes(n);
+    };
     check(root);
     ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { check(*n); });
-    if (!placeable) {
+    if (!usable) {
         return false;
     }
     auto place = [baseTick](ChuniNote& n) {
         n.tick = *Placed(n.tick, baseTick);
-        n.width = std::clamp(n.width, 1, kLaneCount);
-        n.x = std::clamp(n.x, 0, kLaneCount - n.width);
+        KeepNoteStorable(n);
     };
     place(root);
     ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { place(*n); });
     return true;
+}
+
+// Puts a pasted event into the chart with its value as it was copied, recorded: the event of the list at
+// the same place (`samePlace`) takes the value, or a new event is added. Unlike the event edits of the
+// dialogs, a tempo below 1 BPM is not raised and a tempo of 0 or below replaces the one in place: paste
+// gives back what copy took.
+template <class Event, class SamePlace, class Assign>
+void PutPastedEvent(ChuniChart& chart, UndoBuffer& undo, std::vector<std::shared_ptr<Event>>& list,
+                    SamePlace samePlace, Assign assign) {
+    for (const auto& e : list) {
+        if (samePlace(*e)) {
+            auto record = undo.EventPropertyRecord(e);
+            record->CaptureBefore(e);
+            assign(*e);
+            record->CaptureAfter(*e);
+            undo.Register(record);
+            return;
+        }
+    }
+    auto e = ChuniChartObject::create<Event>();
+    assign(*e);
+    e->objectId = chart.DrawId();
+    list.push_back(e);
+    undo.Register(std::make_shared<UndoActionEventInsert<Event>>(e));
 }
 
 } // namespace
@@ -153,25 +181,40 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
         record->SetNote(root);
         undoBuffer->Register(record);
     }
-    // Tempos and speeds that are no number (read as NaN) or that the event dialogs could not have given
-    // are refused; the edits raise a tempo below 1 BPM.
-    auto bpmAccepted = [](double bpm) { return bpm >= 0.0 && bpm <= kMaxBpmValue; };
-    auto speedAccepted = [](double speed) { return speed >= -kMaxSpeedRatio && speed <= kMaxSpeedRatio; };
+    // Tempos and speeds that are no number (read as NaN) or not finite are refused; every other value
+    // comes in as it is.
     for (const auto& e : pasted->bpmEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && bpmAccepted(e->bpm)) {
-            SetBpmChange(*tick, e->bpm);
+        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableBpm(e->bpm)) {
+            PutPastedEvent(
+                *chart, *undoBuffer, chart->bpmEvents, [&](const auto& x) { return x.tick == *tick; },
+                [&](auto& x) {
+                    x.tick = *tick;
+                    x.bpm = e->bpm;
+                });
         }
     }
     for (const auto& e : pasted->noteSpeedEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && speedAccepted(e->speed)) {
-            SetNoteSpeedModifier(*tick, e->speed);
+        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableSpeed(e->speed)) {
+            PutPastedEvent(
+                *chart, *undoBuffer, chart->noteSpeedEvents, [&](const auto& x) { return x.tick == *tick; },
+                [&](auto& x) {
+                    x.tick = *tick;
+                    x.speed = e->speed;
+                });
         }
     }
     // Timeline speeds land on the timeline being edited, whatever timeline they were copied from.
     const int32_t timeline = GetAppState().TimelineIndex;
     for (const auto& e : pasted->timelineEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && speedAccepted(e->speed)) {
-            SetTimelineSpeed(*tick, e->speed, timeline);
+        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableSpeed(e->speed)) {
+            PutPastedEvent(
+                *chart, *undoBuffer, chart->timelineEvents,
+                [&](const auto& x) { return x.tick == *tick && x.timeline == timeline; },
+                [&](auto& x) {
+                    x.tick = *tick;
+                    x.speed = e->speed;
+                    x.timeline = timeline;
+                });
         }
     }
     return true;

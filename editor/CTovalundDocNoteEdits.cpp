@@ -453,7 +453,9 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 parent->DetachChild(note);
                 RebuildTree(parent);
             } else {
-                if (IsEndAttribute(note->longAttribute) || !isRoot(note.get())) {
+                // A root is deleted whatever its kind and role: an end that stands as a root (a chart may
+                // hold one) has no long note to keep a piece for.
+                if (!isRoot(note.get())) {
                     continue;
                 }
                 auto record = std::make_shared<UndoActionNoteDelete>();

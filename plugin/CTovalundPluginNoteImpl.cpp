@@ -18,6 +18,15 @@ int32_t CountOf(size_t size) {
                : static_cast<int32_t>(size);
 }
 
+// The note and every note below it carry codes a note may come in with.
+bool TreeHasAcceptableCodes(const ChuniNote& note) {
+    bool acceptable = HasAcceptableCodes(note);
+    ForEachNoteRecursive(note.children, [&acceptable](const ChuniNotePtr& n) {
+        acceptable = acceptable && HasAcceptableCodes(*n);
+    });
+    return acceptable;
+}
+
 } // namespace
 
 PluginNoteProperties ReadNoteProperties(const ChuniNote& note) {
@@ -82,7 +91,7 @@ void CTovalundPluginNoteImpl::GetProperties(PluginNoteProperties* out) noexcept 
 }
 
 void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) noexcept {
-    if (values == nullptr || !HasStorableCodes(*values)) {
+    if (values == nullptr || !HasAcceptableCodes(*values)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -160,7 +169,7 @@ int32_t CTovalundPluginNoteImpl::Clone(ITovalundPluginNote** out) noexcept {
 
 void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resortParent) noexcept {
     const ChuniNotePtr source = NoteOf(other);
-    if (!source) {
+    if (!source || !TreeHasAcceptableCodes(*source)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -188,7 +197,7 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
 
 void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     const ChuniNotePtr target = NoteOf(other);
-    if (!target || !HasStorableCodes(ReadNoteProperties(*note_))) {
+    if (!target || !HasAcceptableCodes(*note_)) {
         return;
     }
     PluginEditScope edit(*doc_);

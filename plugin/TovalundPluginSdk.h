@@ -113,9 +113,10 @@ typedef struct PluginInfo {
 
 /* The values of a note (note slots 4 and 5). Codes and units are those of the chart: kind 1..11, lane `x`
  * 0..15, `width` 1..16 lanes, `height` in tenths, ticks 1920 to a 4/4 measure. The editor keeps what the
- * chart file holds: values with a code (kind, long attribute, direction, extra, colour) outside 0..255
- * are refused whole; the lane and width are kept inside the field (x 0..15, width 1..16 - x), the height
- * in 0..65535, the interval of an AIR-CRUSH begin at 0 or above and that of any other note at 0. */
+ * chart file holds: values with a kind outside 0..12 (0 is a new note's, 12 an AIR-CRUSH of older
+ * simulator files) or another code (long attribute, direction, extra, colour) outside 0..255 are refused
+ * whole; the lane and width are kept inside the field (x 0..15, width 1..16 - x), the height in
+ * 0..65535, and the interval of any note but an AIR-CRUSH begin at 0 (a begin's is kept as it is). */
 typedef struct PluginNoteProperties {
     int32_t kind;
     int32_t longAttribute;
@@ -138,7 +139,8 @@ typedef struct PluginTimelineSpeedValues {
     double speed;
 } PluginTimelineSpeedValues;
 
-/* The values of a BPM event. The editor refuses a BPM that is not a finite number above 0. */
+/* The values of a BPM event. The editor refuses a BPM that is not a finite number (0 and below are
+ * kept, as a chart file keeps them; the timing passes over them). */
 typedef struct PluginBpmValues {
     int32_t tick;
     uint8_t unused[4]; /* neither read nor written by the editor */
@@ -152,8 +154,8 @@ typedef struct PluginNoteSpeedModifierValues {
     double speed;
 } PluginNoteSpeedModifierValues;
 
-/* The values of a time signature from `measure` on. The editor refuses a measure below 0 and a numerator
- * or denominator below 1. */
+/* The values of a time signature from `measure` on. The editor refuses a measure below 0 (no chart file
+ * keeps it); a numerator or denominator below 1 is kept, and the timing passes over such a signature. */
 typedef struct PluginBeatChangeValues {
     int32_t measure;
     int32_t numerator;

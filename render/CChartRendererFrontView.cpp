@@ -241,9 +241,9 @@ void CChartRendererFrontView::DrawGrid(const FrontViewLayout& layout) {
         const double x = layout.LaneToX(i);
         g.Line(x, layout.bottom, x, layout.top, (i % 2 == 0 ? r.strongGrid : r.weakGrid).Pen(1.0));
     }
-    // A label every fourth snap step, with a line above height 0. The labels stand right-aligned 4 pixels
-    // left of the lanes; in a pane too narrow for that they keep to its left edge, drawn over the lines
-    // of the first lanes, rather than being cut off by it.
+    // A label every fourth snap step, with a line above height 0. The labels stand right-aligned in a
+    // 64-pixel box ending 4 pixels left of the lanes; a pane too narrow for the widest of them whole
+    // shows none (they would otherwise be cut at its edge or lie on the lanes).
     const int32_t step = 4 * HeightSnap(heightZoomLevel_);
     for (int32_t c = step; c <= 360; c += step) {
         const int32_t y = layout.HeightToY(c);
@@ -254,15 +254,20 @@ void CChartRendererFrontView::DrawGrid(const FrontViewLayout& layout) {
     const int32_t zeroY = layout.HeightToY(0);
     g.Line(right, zeroY, left, zeroY, r.cursor.Pen(1.0));
     const QFontMetricsF labelMetrics(r.labelFont);
+    double widest = 0.0;
+    for (int32_t c = 0; c <= 360; c += step) {
+        widest = std::max(
+            widest, labelMetrics.horizontalAdvance(QString::fromStdU16String(FormatFixedW(c / 10.0, 1))));
+    }
+    if (left - 4.0 - std::ceil(widest) < 0.0) {
+        return;
+    }
     for (int32_t c = 0; c <= 360; c += step) {
         const int32_t y = layout.HeightToY(c);
         if (y < layout.top || y > layout.bottom) {
             continue;
         }
-        const std::u16string text = FormatFixedW(c / 10.0, 1);
-        const double textWidth = std::ceil(labelMetrics.horizontalAdvance(QString::fromStdU16String(text)));
-        DrawLabel(false, r.airUp.Colour().rgba(), std::max(left - 68, textWidth + 2 - 64), y - 6, 64, true,
-                  text);
+        DrawLabel(false, r.airUp.Colour().rgba(), left - 68, y - 6, 64, true, FormatFixedW(c / 10.0, 1));
     }
 }
 

@@ -528,6 +528,17 @@ void CChartRenderer::DrawShortNotes(const ChartViewLayout& layout, const NoteKin
             DrawNoteHead(layout, n);
         }
     }
+    // Notes of a kind without a shape of its own: a plain outlined head, wherever they stand.
+    for (const Entry* e : frameRootsByWidth_) {
+        auto draw = [&](const ChuniNotePtr& note) {
+            const ChuniNote& n = *note;
+            if (IsKindWithoutShape(n.kind) && layout.TickVisible(n.tick) && InLayer(n, n.kind, filter)) {
+                DrawNoteHead(layout, n);
+            }
+        };
+        draw(e->note);
+        ForEachNoteRecursive(e->note->children, draw);
+    }
     GuardedPainter g(*painter_, viewState_->width, viewState_->height);
     const QPen pen = resources_->accent.Pen(1.0);
     for (const Entry* e : frameRoots_) {

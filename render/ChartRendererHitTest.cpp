@@ -126,6 +126,7 @@ enum class SubTest {
     CrushNotes,
     AirSlideNotes,
     ShortNotes,
+    ShapelessNotes,
     LongNotes,
     AirArrows,
     CrushBodies,
@@ -140,21 +141,21 @@ struct SubTestStep {
 const std::vector<SubTestStep>& OrderForMode(int32_t mode) {
     using S = SubTest;
     static const std::vector<SubTestStep> airHold = {
-        {S::AirHoldChildren, 8}, {S::AirHoldBars, 8},  {S::CrushNotes, 10},
-        {S::AirSlideNotes, 9},   {S::ShortNotes, 0},   {S::LongNotes, 0},
-        {S::AirArrows, 7},       {S::CrushBodies, 10}, {S::AirSlideBodies, 9}};
+        {S::AirHoldChildren, 8}, {S::AirHoldBars, 8},    {S::CrushNotes, 10}, {S::AirSlideNotes, 9},
+        {S::ShortNotes, 0},      {S::ShapelessNotes, 0}, {S::LongNotes, 0},   {S::AirArrows, 7},
+        {S::CrushBodies, 10},    {S::AirSlideBodies, 9}};
     static const std::vector<SubTestStep> airSlide = {
-        {S::AirSlideNotes, 9},   {S::AirSlideBodies, 9}, {S::CrushNotes, 10},
-        {S::AirHoldChildren, 8}, {S::ShortNotes, 0},     {S::LongNotes, 0},
-        {S::AirArrows, 7},       {S::CrushBodies, 10},   {S::AirHoldBars, 8}};
+        {S::AirSlideNotes, 9}, {S::AirSlideBodies, 9}, {S::CrushNotes, 10}, {S::AirHoldChildren, 8},
+        {S::ShortNotes, 0},    {S::ShapelessNotes, 0}, {S::LongNotes, 0},   {S::AirArrows, 7},
+        {S::CrushBodies, 10},  {S::AirHoldBars, 8}};
     static const std::vector<SubTestStep> airCrush = {
-        {S::CrushNotes, 10},     {S::CrushBodies, 10},   {S::AirSlideNotes, 9},
-        {S::AirHoldChildren, 8}, {S::ShortNotes, 0},     {S::LongNotes, 0},
-        {S::AirArrows, 7},       {S::AirSlideBodies, 9}, {S::AirHoldBars, 8}};
+        {S::CrushNotes, 10},    {S::CrushBodies, 10},   {S::AirSlideNotes, 9}, {S::AirHoldChildren, 8},
+        {S::ShortNotes, 0},     {S::ShapelessNotes, 0}, {S::LongNotes, 0},     {S::AirArrows, 7},
+        {S::AirSlideBodies, 9}, {S::AirHoldBars, 8}};
     static const std::vector<SubTestStep> other = {
-        {S::CrushNotes, 10},  {S::AirSlideNotes, 9},  {S::AirHoldChildren, 8},
-        {S::ShortNotes, 0},   {S::LongNotes, 0},      {S::AirArrows, 7},
-        {S::CrushBodies, 10}, {S::AirSlideBodies, 9}, {S::AirHoldBars, 8}};
+        {S::CrushNotes, 10},    {S::AirSlideNotes, 9}, {S::AirHoldChildren, 8}, {S::ShortNotes, 0},
+        {S::ShapelessNotes, 0}, {S::LongNotes, 0},     {S::AirArrows, 7},       {S::CrushBodies, 10},
+        {S::AirSlideBodies, 9}, {S::AirHoldBars, 8}};
     switch (mode) {
     case NoteKind::AIRHOLD:
         return airHold;
@@ -189,6 +190,24 @@ bool ShortNotes(const Probe& p, const std::vector<const Entry*>& roots) {
         if (std::llabs(static_cast<int64_t>(p.y) - ny) <= 4) {
             return p.Set(CHART_HIT_NOTE, note, Fraction(p.x, p.layout.laneLeft, p.layout.laneRight), 0.5f,
                          static_cast<int64_t>(p.x) - p.layout.laneLeft, static_cast<int64_t>(p.y) - ny);
+        }
+    }
+    return false;
+}
+
+// Notes of a kind without a shape of its own, wherever they stand in their trees: their heads, trees from
+// the last to the first.
+bool ShapelessNotes(const Probe& p, const std::vector<const Entry*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+        bool found = false;
+        auto test = [&](const ChuniNotePtr& note) {
+            found = found || (note && IsKindWithoutShape(note->kind) && p.filter.KindVisible(note->kind) &&
+                              p.layout.TickVisible(note->tick) && p.HeadZone(note));
+        };
+        test((*it)->note);
+        ForEachNoteRecursive((*it)->note->children, test);
+        if (found) {
+            return true;
         }
     }
     return false;
@@ -437,6 +456,8 @@ bool RunSubTest(SubTest test, const Probe& p, const std::vector<const Entry*>& r
         return AirSlideNotes(p, roots);
     case SubTest::ShortNotes:
         return ShortNotes(p, roots);
+    case SubTest::ShapelessNotes:
+        return ShapelessNotes(p, roots);
     case SubTest::LongNotes:
         return LongNotes(p, roots);
     case SubTest::AirArrows:

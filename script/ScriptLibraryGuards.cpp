@@ -5,11 +5,15 @@
 #include "script/ScriptLibraryGuards.h"
 
 #include "script/ScriptLuaState.h"
+#include "script/ScriptOsDate.h"
 #include "script/ScriptPatternMatch.h"
+#include "script/ScriptTableLibrary.h"
 
 #include <lua.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -25,6 +29,144 @@ int RefuseExit(lua_State* L) {
 int RefuseSetHook(lua_State* L) {
     return luaL_error(
         L, "a slide script cannot change the debug hook that keeps its time limit (debug.sethook)");
+}
+
+// ---- The upvalues of C functions ----
+
+// The upvalues of a C function are the library's own state: the function a guard wraps, the string and
+// the position of a string.gmatch iterator, the coroutine of a coroutine.wrap function, the file of an
+// io.lines iterator. Another value there crashes the library, and reading them unwraps the guards. The
+// upvalues of Lua functions stay open to the debug functions.
+void CheckLuaFunction(lua_State* L, int arg, const char* function) {
+    luaL_checktype(L, arg, LUA_TFUNCTION);
+    if (lua_iscfunction(L, arg)) {
+        luaL_error(L, "a slide script cannot reach the upvalues of a C function (debug.%s)", function);
+    }
+}
+
+int GuardedGetUpvalue(lua_State* L) {
+    const int n = static_cast<int>(luaL_checkinteger(L, 2));
+    CheckLuaFunction(L, 1, "getupvalue");
+    const char* name = lua_getupvalue(L, 1, n);
+    if (name == nullptr) {
+        return 0;
+    }
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int GuardedSetUpvalue(lua_State* L) {
+    luaL_checkany(L, 3);
+    const int n = static_cast<int>(luaL_checkinteger(L, 2));
+    CheckLuaFunction(L, 1, "setupvalue");
+    const char* name = lua_setupvalue(L, 1, n);
+    if (name == nullptr) {
+        return 0;
+    }
+    lua_pushstring(L, name);
+    return 1;
+}
+
+int CheckUpvalue(lua_State* L, int functionArg, int indexArg, const char* function) {
+    const int n = static_cast<int>(luaL_checkinteger(L, indexArg));
+    CheckLuaFunction(L, functionArg, function);
+    luaL_argcheck(L, lua_getupvalue(L, functionArg, n) != nullptr, indexArg, "invalid upvalue index");
+    return n;
+}
+
+int GuardedUpvalueId(lua_State* L) {
+    const int n = CheckUpvalue(L, 1, 2, "upvalueid");
+    lua_pushlightuserdata(L, lua_upvalueid(L, 1, n));
+    return 1;
+}
+
+int GuardedUpvalueJoin(lua_State* L) {
+    const int n1 = CheckUpvalue(L, 1, 2, "upvaluejoin");
+    const int n2 = CheckUpvalue(L, 3, 4, "upvaluejoin");
+    lua_upvaluejoin(L, 1, n1, 3, n2);
+    return 0;
+}
+
+// ---- The values of a C function's call ----
+
+// debug.getlocal and debug.setlocal as Lua's own, but a level at which a C function runs has no local
+// values for them: the stack slots of its call are its working state (a string whose characters it
+// reads, a guard's function), which another value there would pull from under it.
+
+lua_State* ThreadArgument(lua_State* L, int& arg) {
+    if (lua_isthread(L, 1)) {
+        arg = 1;
+        return lua_tothread(L, 1);
+    }
+    arg = 0;
+    return L;
+}
+
+void CheckThreadStack(lua_State* L, lua_State* L1, int n) {
+    if (L != L1 && !lua_checkstack(L1, n)) {
+        luaL_error(L, "stack overflow");
+    }
+}
+
+bool IsCallOfC(lua_State* L1, lua_Debug& ar) {
+    return lua_getinfo(L1, "S", &ar) != 0 && std::strcmp(ar.what, "C") == 0;
+}
+
+int GuardedGetLocal(lua_State* L) {
+    int arg = 0;
+    lua_State* L1 = ThreadArgument(L, arg);
+    const int n = static_cast<int>(luaL_checkinteger(L, arg + 2));
+    if (lua_isfunction(L, arg + 1)) {
+        // The name of a parameter of a function.
+        lua_pushvalue(L, arg + 1);
+        lua_pushstring(L, lua_getlocal(L, nullptr, n));
+        return 1;
+    }
+    const int level = static_cast<int>(luaL_checkinteger(L, arg + 1));
+    lua_Debug ar;
+    if (lua_getstack(L1, level, &ar) == 0) {
+        return luaL_argerror(L, arg + 1, "level out of range");
+    }
+    if (IsCallOfC(L1, ar)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    CheckThreadStack(L, L1, 1);
+    const char* name = lua_getlocal(L1, &ar, n);
+    if (name == nullptr) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_xmove(L1, L, 1);
+    lua_pushstring(L, name);
+    lua_rotate(L, -2, 1);
+    return 2;
+}
+
+int GuardedSetLocal(lua_State* L) {
+    int arg = 0;
+    lua_State* L1 = ThreadArgument(L, arg);
+    const int level = static_cast<int>(luaL_checkinteger(L, arg + 1));
+    const int n = static_cast<int>(luaL_checkinteger(L, arg + 2));
+    lua_Debug ar;
+    if (lua_getstack(L1, level, &ar) == 0) {
+        return luaL_argerror(L, arg + 1, "level out of range");
+    }
+    luaL_checkany(L, arg + 3);
+    if (IsCallOfC(L1, ar)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    lua_settop(L, arg + 3);
+    CheckThreadStack(L, L1, 1);
+    lua_xmove(L, L1, 1);
+    const char* name = lua_setlocal(L1, &ar, n);
+    if (name == nullptr) {
+        lua_pop(L1, 1);
+    }
+    lua_pushstring(L, name);
+    return 1;
 }
 
 // The interactive debugger returns when its input ends; a script's input always has.
@@ -72,13 +214,11 @@ void EmptyStandardInput(lua_State* L) {
 
 // ---- Opening files by name ----
 
-constexpr const char* kNotPlainFile = "not a regular file (a script does not open pipes or devices)";
-
-// The io function in upvalue 1, called with the arguments, after a look at a file name in argument 1.
-// Upvalue 2 says how a refused name fails: true raises an error, false returns nil, a message and an
-// error number, as io.open does.
+// The io function in upvalue 1, called with the arguments, after a look at a file name in argument 1
+// (a string, or a number, which the io library takes as its text). Upvalue 2 says how a refused name
+// fails: true raises an error, false returns nil, a message and an error number, as io.open does.
 int OpenByPlainName(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TSTRING) {
+    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
         const char* name = lua_tostring(L, 1);
         if (!IsPlainFileName(name)) {
             if (lua_toboolean(L, lua_upvalueindex(2))) {
@@ -250,6 +390,28 @@ bool IsPlainFileName(const char* name) {
     return S_ISREG(info.st_mode) || S_ISDIR(info.st_mode);
 }
 
+int OpenPlainFile(const char* name, bool& notPlain) {
+    notPlain = !IsPlainFileName(name);
+    if (notPlain) {
+        return -1;
+    }
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        ::close(fd);
+        notPlain = true;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
 int GuardScriptLibraries(lua_State* L) {
     MakeFinalizerTable(L);
     lua_register(L, "setmetatable", GuardedSetMetatable);
@@ -257,6 +419,7 @@ int GuardScriptLibraries(lua_State* L) {
     lua_getglobal(L, "os");
     lua_pushcfunction(L, RefuseExit);
     lua_setfield(L, -2, "exit");
+    UseBudgetedDate(L);
     lua_pop(L, 1);
 
     lua_getglobal(L, "debug");
@@ -266,6 +429,16 @@ int GuardScriptLibraries(lua_State* L) {
     lua_setfield(L, -2, "debug");
     lua_pushcfunction(L, GuardedDebugSetMetatable);
     lua_setfield(L, -2, "setmetatable");
+    static const luaL_Reg upvalueFunctions[] = {
+        {"getupvalue", GuardedGetUpvalue},
+        {"setupvalue", GuardedSetUpvalue},
+        {"upvalueid", GuardedUpvalueId},
+        {"upvaluejoin", GuardedUpvalueJoin},
+        {"getlocal", GuardedGetLocal},
+        {"setlocal", GuardedSetLocal},
+        {nullptr, nullptr},
+    };
+    luaL_setfuncs(L, upvalueFunctions, 0);
     lua_pop(L, 1);
 
     lua_getglobal(L, "io");
@@ -280,6 +453,10 @@ int GuardScriptLibraries(lua_State* L) {
     lua_pushcfunction(L, BudgetedRep);
     lua_setfield(L, -2, "rep");
     UseBudgetedPatterns(L);
+    lua_pop(L, 1);
+
+    lua_getglobal(L, "table");
+    UseBudgetedTableFunctions(L);
     lua_pop(L, 1);
     return 0;
 }

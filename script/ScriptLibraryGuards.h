@@ -4,14 +4,19 @@ struct lua_State;
 
 // The standard libraries of a slide script's state, with the pieces replaced that would let a script
 // end the editor, switch its budget off, wait for input, or spend time that the budget cannot see:
-//  - `os.exit` and `debug.sethook` raise an error;
+//  - `os.exit` and `debug.sethook` raise an error, and so do `debug.getupvalue`, `debug.setupvalue`,
+//    `debug.upvalueid` and `debug.upvaluejoin` for a C function (whose upvalues are a library's state, or
+//    the function a guard here wraps); at a level where a C function runs, `debug.getlocal` and
+//    `debug.setlocal` see no local values (the slots of its call are its working state);
 //  - standard input is an empty stream: `io.read`, `io.lines()`, `io.input()` and `io.stdin` see end of
 //    file at once, and `debug.debug` returns as it does at end of input;
-//  - files are opened by name only when they are regular files or folders (or do not exist yet), so
-//    that a pipe, a terminal or another device (such as /dev/stdin) is never waited for;
+//  - files are opened by name (a string or a number) only when they are regular files or folders (or do
+//    not exist yet), so that a pipe, a terminal or another device (such as /dev/stdin) is never waited
+//    for: `io.open`, `io.lines`, `io.input`, `io.output` (the loaders are script/ScriptChunkLoaders.h);
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
-//    (script/ScriptPatternMatch.h);
+//    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range
+//    (script/ScriptTableLibrary.h) and `os.date` (script/ScriptOsDate.h);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
 // Called once, in protected mode, right after the libraries were opened.
@@ -20,3 +25,12 @@ int GuardScriptLibraries(lua_State* L);
 // Whether a script may open the file of this name: a regular file, a folder, or a name where nothing
 // is yet.
 bool IsPlainFileName(const char* name);
+
+// Opens the file of this name for reading when a script may open it, without waiting: the type is
+// looked at before the open and again on the open descriptor, so that a FIFO put in the file's place
+// meanwhile cannot make the open wait for a writer. Gives the descriptor, or -1 with `notPlain` set for
+// a name that is no plain file, or with errno set when the file cannot be opened.
+int OpenPlainFile(const char* name, bool& notPlain);
+
+// How a name that is no plain file is reported, after the name.
+inline constexpr const char* kNotPlainFile = "not a regular file (a script does not open pipes or devices)";

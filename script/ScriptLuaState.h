@@ -9,8 +9,8 @@
 struct lua_State;
 
 // One Lua 5.3 state for a slide script: the standard libraries are open, with the guards of
-// script/ScriptLibraryGuards.h; every way of loading a chunk ("load", "loadfile", "dofile", "require" of
-// Lua files) accepts text only, and the state runs within a budget: an allocator that refuses memory
+// script/ScriptLibraryGuards.h and the loaders of script/ScriptChunkLoaders.h (text chunks only, plain
+// files only), and the state runs within a budget: an allocator that refuses memory
 // beyond the cap, and an instruction-count hook that raises an error once the deadline of the current
 // budget window has passed. Closing the state (the destructor) starts a window of its own for the
 // finalizers still due.

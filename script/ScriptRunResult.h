@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // How loading or running a slide script ended; the values are those of Lua 5.3's status codes.
 enum class ScriptStatus : int32_t {
@@ -17,7 +19,8 @@ enum class ScriptStatus : int32_t {
 
 struct ScriptRunResult {
     ScriptStatus status = ScriptStatus::Ok;
-    // The error value Lua reported (a string or a number; empty for anything else), from UTF-8.
+    // The error value Lua reported (a string or a number; empty for anything else), from UTF-8, bounded
+    // by `BoundedErrorMessage`.
     std::u16string message;
 
     bool Ok() const { return status == ScriptStatus::Ok; }
@@ -27,3 +30,13 @@ struct ScriptRunResult {
 std::u16string ScriptStatusText(ScriptStatus status);
 // The text of the error box: the status text, a line break (CR LF) and the message.
 std::u16string ScriptErrorText(const ScriptRunResult& result);
+
+// The most of a script's error value that is kept and shown in the error box: a script may raise a
+// string of many megabytes, or of thousands of lines, which no box can show.
+inline constexpr size_t kMaxErrorMessageChars = 500;
+inline constexpr size_t kMaxErrorMessageLines = 10;
+// The error value's text from UTF-8, up to kMaxErrorMessageChars characters (UTF-16 code units, a
+// surrogate pair kept whole) and kMaxErrorMessageLines lines, whichever ends first; a text cut short
+// ends in "…" after what is kept. Line feeds and the Unicode line and paragraph separators end lines.
+// Only the start of `utf8` is decoded, however long it is.
+std::u16string BoundedErrorMessage(std::string_view utf8);

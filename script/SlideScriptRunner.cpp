@@ -6,6 +6,7 @@
 
 #include "base/TextHelpers.h"
 #include "chart/NoteCodes.h"
+#include "script/ScriptChunkLoaders.h"
 #include "script/ScriptLuaState.h"
 
 #include <lua.hpp>
@@ -23,7 +24,8 @@ struct LoadRequest {
 
 int LoadAndRunTopLevel(lua_State* L) {
     auto& request = *static_cast<LoadRequest*>(lua_touserdata(L, 1));
-    request.loadStatus = luaL_loadfilex(L, request.path.c_str(), "t");
+    // Looked at again now: the file may have been replaced since the catalogue was read.
+    request.loadStatus = LoadScriptFile(L, request.path.c_str());
     if (request.loadStatus != LUA_OK) {
         return lua_error(L);
     }

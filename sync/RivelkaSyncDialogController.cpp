@@ -95,8 +95,12 @@ bool RivelkaSyncDialogController::OnClose() {
     if (!handshakeDone_) {
         return true;
     }
-    return shell_ != nullptr && shell_->DoMessageBox(shell_->GetResString(StringId::SyncConfirmClose),
-                                                     kBoxConfirmClose) == MessageBoxButton::Yes;
+    const bool yes =
+        shell_ != nullptr && shell_->DoMessageBox(shell_->GetResString(StringId::SyncConfirmClose),
+                                                  kBoxConfirmClose) == MessageBoxButton::Yes;
+    // The link may have ended while the question was open (its own close came while this one ran and
+    // was lost): a window whose link is gone goes, whatever the answer.
+    return yes || linkEnded_;
 }
 
 void RivelkaSyncDialogController::OnDestroy() {

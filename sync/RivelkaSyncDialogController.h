@@ -81,7 +81,8 @@ public:
     // the file choice).
     bool Open(const ChooseLauncher& chooseLauncher);
     // The window is asked to close: true when it is to be destroyed now. While the simulator has not
-    // connected yet nothing happens (the link ends by itself); with a live link box 560 asks first.
+    // connected yet nothing happens (the link ends by itself); with a live link box 560 asks first, and
+    // when the link ends while it asks, the window goes whatever the answer.
     bool OnClose();
     // The window is being destroyed: ends the link (Stop returns at once) and forgets its state.
     void OnDestroy();

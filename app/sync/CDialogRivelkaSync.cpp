@@ -195,7 +195,8 @@ void CDialogRivelkaSync::OnCancel() {
 
 void CDialogRivelkaSync::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (controller_->IsWindowOpen() && controller_->OnClose()) {
+    // The question on closing runs a loop of its own, in which the window may already have gone.
+    if (controller_->IsWindowOpen() && controller_->OnClose() && controller_->IsWindowOpen()) {
         DestroyWindow();
     }
 }

@@ -2,11 +2,13 @@
 // script beside the program shapes it when the view paints, and a click in the view commits it.
 
 #include "tests/app/AppFixture.h"
+#include "tests/support/GuardedFifo.h"
 
 #include "app/ChartViewWidget.h"
 #include "render/FloatingObjectCurvedSlide.h"
 
 #include <QMouseEvent>
+#include <QTest>
 
 namespace {
 
@@ -112,6 +114,32 @@ TEST_F(CurvedSlideAppTest, WithoutTheScriptTheSlideShowsNothingAndACommitInserts
     EXPECT_TRUE(Doc().chart->notes.empty());
     EXPECT_EQ(Doc().undoBuffer->Groups().size(), before);
     EXPECT_TRUE(boxes.empty()); // silent
+}
+
+// The "curve" script became a named pipe after start-up: R places a slide that shows nothing, at once,
+// instead of waiting on the pipe for a writer.
+TEST_F(CurvedSlideAppTest, ACurveScriptReplacedByAPipeLeavesTheSlideEmptyAtOnce) {
+    InstallScripts();
+    StartShown();
+    const auto curve = programFolder / "scripts" / "slide" / "curve.lua";
+    std::filesystem::remove(curve);
+    GuardedFifo fifo(curve);
+
+    QApplication::setActiveWindow(&Frame());
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_R);
+    Pump();
+    ASSERT_EQ(Doc().floatingObjects.size(), 1u);
+    const auto slide = std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
+    ASSERT_NE(slide, nullptr);
+    widget->grab(); // a paint: the script is loaded
+    EXPECT_FALSE(fifo.Unblocked()) << "the script's file was opened as a pipe and waited on";
+    EXPECT_TRUE(slide->upToDate);
+    EXPECT_TRUE(slide->elements.empty());
+    ClickAt(8.5, 4800);
+    EXPECT_TRUE(Doc().floatingObjects.empty());
+    EXPECT_TRUE(Doc().chart->notes.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

@@ -504,6 +504,43 @@ TEST_F(DarkStyleTest, SelectedTextStandsOutOfTheEditFace) {
     }
 }
 
+// The current row of an open drop-down list, whether the box is a plain list or editable, stands out of
+// the list's face as the selection in edits does (at least 2:1; the row highlight of other lists stands at
+// 1.05:1 on that face), with light text on it; the other rows keep the face.
+TEST_F(DarkStyleTest, TheCurrentRowOfAnOpenDropDownListStandsOut) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "drop-down list");
+        QComboBox combo;
+        combo.setEditable(editable);
+        for (int i = 0; i < 5; ++i) {
+            combo.addItem(QStringLiteral("xxxxxx"));
+        }
+        combo.setCurrentIndex(2);
+        combo.resize(200, combo.sizeHint().height());
+        ShowActive(&combo);
+        combo.showPopup();
+        QAbstractItemView* list = combo.view();
+        ASSERT_TRUE(list->isVisible());
+        ASSERT_EQ(list->currentIndex().row(), 2);
+        const auto rowRect = [&](int row) {
+            return QRectF(list->visualRect(combo.model()->index(row, 0)))
+                .translated(list->viewport()->mapTo(list, QPoint(0, 0)));
+        };
+        const Picture picture = Grab(list);
+        // Right of the text, clear of it.
+        const auto clear = [&](int row) {
+            return picture.At(QPointF(rowRect(row).right() - 4, rowRect(row).center().y()));
+        };
+        const QRgb current = clear(2);
+        const QRgb other = clear(0);
+        EXPECT_COLOR(other, DarkColorFace);
+        EXPECT_GE(ContrastRatio(current, other), 2.0)
+            << "row " << Hex(current) << " on the list " << Hex(other);
+        EXPECT_GE(picture.Brightest(rowRect(2)), 0xC0);
+        combo.hidePopup();
+    }
+}
+
 TEST_F(DarkStyleTest, ListRowsKeepTheHighlightOnTheLastSelectedRow) {
     QStandardItemModel model(5, 2);
     for (int row = 0; row < 5; ++row) {

@@ -4,6 +4,8 @@
 
 #include "app/CDialogTovalundToolbarSliderButtonAdjust.h"
 #include "app/CPaneNoteFilter.h"
+#include "app/CaptionBar.h"
+#include "app/CustomWindowFrame.h"
 #include "app/QtClipboard.h"
 #include "app/ToolbarControls.h"
 #include "app/ToolbarCustomizeDialog.h"
@@ -21,6 +23,7 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QSlider>
@@ -551,6 +554,40 @@ TEST_F(FrameCommandsTest, ClosingTheWindowWithTheCustomisationDialogOpen) {
     Frame().Action(CommandId::Customize)->trigger();
     ASSERT_NE(Frame().CustomizeDialog(), nullptr);
     Quit(); // the dialog goes before the tool bars it leaves
+}
+
+// The customisation dialog carries the program's caption like every dialog, titled as its command reads
+// without the ellipsis; its controls lie below the caption, and the caption's close button closes it.
+TEST_F(FrameCommandsTest, TheCustomisationDialogHasTheProgramsCaption) {
+    ASSERT_TRUE(StartWith(nullptr));
+    Frame().Action(CommandId::Customize)->trigger();
+    ToolbarCustomizeDialog* dialog = Frame().CustomizeDialog();
+    ASSERT_NE(dialog, nullptr);
+    Pump();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "ユーザー設定");
+    CustomWindowFrame& frame = *dialog->Frame();
+    CaptionBar* caption = frame.Caption();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->y(), 0);
+    EXPECT_GT(caption->height(), 10);
+    for (const QWidget* control :
+         {static_cast<QWidget*>(dialog->Commands()), static_cast<QWidget*>(dialog->Toolbars())}) {
+        EXPECT_GT(control->mapTo(dialog, QPoint(0, 0)).y(), caption->geometry().bottom());
+    }
+    const QPoint close = frame.ToWindow(frame.Core().ComputeLayout().close).center() - caption->pos();
+    const QPoint global = caption->mapToGlobal(close);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(close), QPointF(global), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(caption, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(close), QPointF(global), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(caption, &release);
+    Pump();
+    EXPECT_EQ(Frame().CustomizeDialog(), nullptr);
+    EXPECT_FALSE(Frame().Customizing());
 }
 
 TEST_F(FrameCommandsTest, ACustomisedLayoutSurvivesARestart) {

@@ -98,26 +98,49 @@ protected:
     CPaneFrontView* pane = nullptr;
 };
 
-// At its narrowest the pane still shows every height label whole: as much of the labels' green as the
-// wide pane shows (labels cut at the pane's left edge kept only their last "0").
-TEST_F(FrontViewPaneTest, ItsHeightLabelsStayWholeAtItsNarrowestWidth) {
+// The height labels stand left of the lanes, whole, at every width of the pane; where the room left of
+// the lanes is too narrow for them, the pane shows none rather than drawing them on the lanes or cutting
+// them at its edge.
+TEST_F(FrontViewPaneTest, ItsHeightLabelsStayLeftOfTheLanesWholeOrAreLeftOut) {
+    struct Ink {
+        int count = 0;
+        int rightmost = -1;
+    };
     const auto labelInk = [&] {
         const QImage image = pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int count = 0;
+        Ink ink;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                count += c.green() > c.red() + 64 && c.green() > c.blue() + 64 ? 1 : 0;
+                if (c.green() > c.red() + 64 && c.green() > c.blue() + 64) {
+                    ++ink.count;
+                    ink.rightmost = std::max(ink.rightmost, x);
+                }
             }
         }
-        return count;
+        return ink;
     };
-    pane->resize(pane->width(), 300);
-    const int wide = labelInk();
-    ASSERT_GT(wide, 100);
-    pane->resize(pane->minimumWidth(), 300);
-    ASSERT_EQ(pane->width(), pane->minimumWidth());
-    EXPECT_GE(labelInk(), wide * 9 / 10) << "at " << pane->width() << " pixels";
+    pane->resize(600, 300);
+    const Ink wide = labelInk();
+    ASSERT_GT(wide.count, 100);
+    const struct {
+        int width;
+        bool labelled;
+    } cases[] = {{pane->minimumWidth(), false}, {140, false}, {200, true}, {260, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        pane->resize(c.width, 300);
+        ASSERT_EQ(pane->width(), c.width);
+        FrontViewLayout layout;
+        ASSERT_TRUE(Front().GetRenderer().ComputeFrontLayout(layout));
+        const Ink ink = labelInk();
+        if (!c.labelled) {
+            EXPECT_EQ(ink.count, 0) << "lanes from x " << layout.laneLeft;
+            continue;
+        }
+        EXPECT_GE(ink.count, wide.count * 9 / 10) << "every label whole";
+        EXPECT_LT(ink.rightmost, layout.laneLeft - 2) << "left of the lanes";
+    }
 }
 
 TEST_F(FrontViewPaneTest, MovingTheEditCursorRepaintsTheShownPaneAtTheNewTick) {

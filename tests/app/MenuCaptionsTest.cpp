@@ -61,6 +61,7 @@ const GivenItem kGivenItems[] = {
     {32999, u"ノーツ速度変更イベント(&N)", QKeySequence(Qt::Key_D)},
     {32858, u"拍子変更イベント(&T)", QKeySequence(Qt::Key_M)},
     {33011, u"栞の編集(&E)...", {}},
+    {33010, u"選択位置に栞を挿入(&O)", {}},
     {32850, u"時間軸拡大 / 縮小(&L)", QKeySequence(Qt::Key_L)},
     {32843, u"左右反転(&H)", {}},
     {32844, u"前後反転(&V)", {}},
@@ -221,6 +222,37 @@ TEST_F(MenuCaptionsTest, NoTwoEnglishItemsOfOneMenuShareAMnemonic) {
     ASSERT_EQ(app->LanguageCode(), u"en_US");
     EXPECT_EQ(SharedMnemonics({}), std::vector<std::string>{});
     Quit();
+}
+
+// An item that opens a dialog ends with an ellipsis in both languages, and one that acts at once in
+// neither.
+TEST_F(MenuCaptionsTest, TheEnglishItemsEndWithAnEllipsisWhereTheJapaneseOnesDo) {
+    std::map<int32_t, QString> japanese;
+    for (const char* language : {"ja_JP", "en_US"}) {
+        SCOPED_TRACE(language);
+        StartIn(language);
+        size_t compared = 0;
+        for (const MenuEntry& menu : menus) {
+            for (const QAction* action : menu.items) {
+                const int32_t command = action->data().toInt();
+                if (action->menu() != nullptr || command == 0) {
+                    continue;
+                }
+                if (japanese.count(command) == 0) {
+                    japanese[command] = action->text();
+                    continue;
+                }
+                ++compared;
+                EXPECT_EQ(action->text().endsWith(QStringLiteral("...")),
+                          japanese[command].endsWith(QStringLiteral("...")))
+                    << action->text().toStdString() << " / " << japanese[command].toStdString();
+            }
+        }
+        if (std::string(language) == "en_US") {
+            EXPECT_GT(compared, 40u);
+        }
+        Quit();
+    }
 }
 
 // Messages that send the user to a menu item, a pane or a choice name it as it reads, in both languages.

@@ -11,6 +11,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -148,6 +151,122 @@ TEST_F(MessageBoxTest, LongTextWrapsAtTheMaximumWidthAndShortTextHasTheMinimum) 
     small.BuildLayout();
     EXPECT_EQ(small.ContentControl()->width(), 30 * small.LayoutMetrics().u);
     EXPECT_EQ(small.ContentControl()->height(), fm.lineSpacing());
+}
+
+// The rows of a text control that hold ink: its text drawn alone, in white on black, with the control
+// made `extra` pixels taller for the picture (what a control draws below its bottom is cut by it).
+struct TextInk {
+    int count = 0;
+    std::vector<std::pair<int, int>> bands; // rows from..to of ink, with empty rows between
+};
+
+TextInk InkOf(QWidget* text, int extra = 0) {
+    const QSize size = text->size();
+    text->resize(size.width(), size.height() + extra);
+    QImage image(text->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    text->setPalette(palette);
+    text->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    text->resize(size);
+    TextInk ink;
+    bool inBand = false;
+    for (int y = 0; y < image.height(); ++y) {
+        int row = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            row += qGray(image.pixel(x, y)) > 96 ? 1 : 0;
+        }
+        ink.count += row;
+        if (row > 0 && !inBand) {
+            ink.bands.push_back({y, y});
+        }
+        if (row > 0) {
+            ink.bands.back().second = y;
+        }
+        inBand = row > 0;
+    }
+    return ink;
+}
+
+// Texts with line breaks whose lines also wrap (a folder's path longer than a line): every line is drawn
+// whole, each in a row of its own, and the control is as tall as its lines, so the last one is not cut.
+TEST_F(MessageBoxTest, TextWithLineBreaksAndWrappedLinesShowsEveryLineWhole) {
+    std::u16string path = u"/run/user/1000";
+    for (int i = 0; i < 12; ++i) {
+        path += u"/tovalund-link-folder";
+    }
+    const struct {
+        const char* name;
+        std::u16string instruction;
+        std::u16string content;
+        size_t lines; // at least, in the content (or the instruction when there is no content)
+    } cases[] = {
+        {"English", u"Could not start the link with RIVELKA",
+         u"Socket folder: " + path + u"\nCause: it belongs to uid 0, not to uid 1000 (gjpqy)", 4},
+        {"Japanese", u"RIVELKA との連携を開始できませんでした",
+         u"ソケット フォルダー: " + path + u"\n原因: フォルダーの持ち主が違います (gjpqy)", 4},
+        {"instruction", u"一行目の説明\n" + path + u"\nlong", u"", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTovalundMessageBox box(c.content, c.instruction, u"Tovalund", CommonButton::Ok,
+                                CTovalundMessageBox::CanCancel);
+        UseProgramCaptions(box);
+        box.icon = MessageBoxIcon::Error;
+        box.BuildLayout();
+        const int lineSpacing = QFontMetrics(QApplication::font()).lineSpacing();
+        for (QWidget* text : {box.InstructionControl(), box.ContentControl()}) {
+            if (text == nullptr) {
+                continue;
+            }
+            const bool counted =
+                text == (c.content.empty() ? box.InstructionControl() : box.ContentControl());
+            const TextInk shown = InkOf(text);
+            const TextInk uncut = InkOf(text, 4 * lineSpacing);
+            ASSERT_FALSE(shown.bands.empty());
+            EXPECT_EQ(shown.count, uncut.count) << "text drawn below the control's bottom is cut";
+            EXPECT_EQ(shown.bands.size(), uncut.bands.size());
+            if (counted) {
+                EXPECT_GE(shown.bands.size(), c.lines) << "lines drawn over one another";
+                // Each line keeps a row of its own at least as tall as the font's line spacing.
+                EXPECT_GE(text->height(), static_cast<int>(shown.bands.size()) * lineSpacing);
+            }
+        }
+    }
+}
+
+// A text too long for the screen: the box stays within the screen's available height, and its content
+// scrolls to its last line.
+TEST_F(MessageBoxTest, ABoxTallerThanTheScreenLetsItsContentScroll) {
+    std::u16string content;
+    for (int i = 0; i < 400; ++i) {
+        content += u"line " + Utf8ToWide(std::to_string(i)) + u"\n";
+    }
+    content += u"the last line";
+    CTovalundMessageBox box(content, u"Error", u"Tovalund", CommonButton::Ok, CTovalundMessageBox::CanCancel);
+    UseProgramCaptions(box);
+    box.checkBoxText = Caption(524);
+    box.BuildLayout();
+    const QRect available = QApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(box.height(), available.height());
+    auto* area = qobject_cast<QScrollArea*>(box.ContentControl());
+    ASSERT_NE(area, nullptr);
+    ASSERT_NE(area->widget(), nullptr);
+    EXPECT_GE(area->widget()->height(), 401 * QFontMetrics(QApplication::font()).lineSpacing());
+    EXPECT_GE(area->height(), 3 * box.LayoutMetrics().cy);
+    // The buttons and the check box stay below the content, inside the box.
+    for (QWidget* below :
+         {static_cast<QWidget*>(box.Buttons().front()), static_cast<QWidget*>(box.CheckBox())}) {
+        EXPECT_GT(below->y(), area->geometry().bottom());
+        EXPECT_LE(below->geometry().bottom(), box.contentsRect().bottom());
+    }
+    EXPECT_LE(box.Buttons().back()->geometry().right(), box.contentsRect().right());
+    // Scrolled to its end, the area shows the text's last line.
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(area->widget()->height() - bar->value(), area->viewport()->height());
 }
 
 TEST_F(MessageBoxTest, TheCheckBoxSharesTheButtonRowOrGetsItsOwn) {

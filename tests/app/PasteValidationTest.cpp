@@ -1,9 +1,12 @@
-// Pasting text that another program put on the system clipboard: the paste command of the running editor
-// refuses tempos and speeds that are no number or that the event dialogs could not have given, and leaves
-// out notes and events whose ticks cannot be placed in the chart, silently.
+// Pasting through the system clipboard: the paste command of the running editor gives back what the copy
+// command took, values at the ends of what a chart holds included; text that another program put there is
+// held to the chart's value rules (tempos and speeds that are no finite number refused, note values the
+// file cannot hold refused or brought into range), and notes and events whose ticks cannot be placed in
+// the chart are left out, silently.
 
 #include "base/NumberText.h"
 #include "editor/Clipboard.h"
+#include "editor/UndoActions.h"
 #include "tests/app/AppFixture.h"
 
 #include <QClipboard>
@@ -11,7 +14,10 @@
 #include <QMimeData>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -22,6 +28,7 @@ protected:
             Doc().SetModifiedFlag(false); // nothing to save
             Quit();
         }
+        QGuiApplication::clipboard()->clear(); // no chart text left for the tests that run after
     }
     // Puts TVCF text on the system clipboard under the chart's type, as another editor would.
     void PutOnClipboard(const std::string& body) {
@@ -32,6 +39,75 @@ protected:
         QGuiApplication::clipboard()->setMimeData(data);
         Pump(2); // the clipboard says that it changed, and the paste command follows
     }
+    // Every value of the chart's notes (roots in list order, each followed by its pieces) and of its BPM,
+    // timeline-speed and note-speed events, without ids; numbers in the shortest text that reads back as
+    // the same double.
+    std::string Content() const {
+        const ChuniChart& chart = *app->Document()->chart;
+        auto number = [](double v) {
+            char text[64];
+            const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+            return std::string(text, end);
+        };
+        std::string out;
+        ForEachNoteRecursive(chart.notes, [&](const ChuniNotePtr& n) {
+            const int32_t values[] = {
+                n->kind,  n->longAttribute, n->direction, n->extraFlag, n->crushColour,  n->x,
+                n->width, n->height,        n->tick,      n->timeline,  n->crushInterval};
+            out += n->parent.expired() ? "note" : " piece";
+            for (int32_t v : values) {
+                out += " " + std::to_string(v);
+            }
+            out += "\n";
+        });
+        for (const auto& e : chart.bpmEvents) {
+            out += "BPM " + std::to_string(e->tick) + " " + number(e->bpm) + "\n";
+        }
+        for (const auto& e : chart.timelineEvents) {
+            out += "TIL " + std::to_string(e->timeline) + " " + std::to_string(e->tick) + " " +
+                   number(e->speed) + "\n";
+        }
+        for (const auto& e : chart.noteSpeedEvents) {
+            out += "SPDMOD " + std::to_string(e->tick) + " " + number(e->speed) + "\n";
+        }
+        return out;
+    }
+    ChuniNotePtr AddNote(int32_t kind, int32_t attribute, int32_t tick, int32_t x, int32_t width,
+                         int32_t height, const ChuniNotePtr& parent = nullptr) {
+        auto n = ChuniChartObject::create<ChuniNote>();
+        n->kind = kind;
+        n->longAttribute = attribute;
+        n->tick = tick;
+        n->x = x;
+        n->width = width;
+        n->height = height;
+        n->noteId = Doc().chart->DrawId();
+        if (parent) {
+            parent->AddChild(n);
+        } else {
+            Doc().chart->AddNote(n);
+        }
+        return n;
+    }
+    template <class T>
+    void AddEvent(int32_t tick, double value) {
+        auto e = ChuniChartObject::create<T>();
+        e->tick = tick;
+        if constexpr (std::is_same_v<T, ChuniChartEventBPMChange>) {
+            e->bpm = value;
+        } else {
+            e->speed = value;
+        }
+        e->objectId = Doc().chart->DrawId();
+        ChartEventList<T>::Add(*Doc().chart, e);
+    }
+    void Trigger(int32_t command) {
+        QAction* action = Frame().Action(command);
+        ASSERT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+        Pump(2); // the clipboard says that it changed, and the commands follow
+    }
+
     // The chart's events and notes, one per line, in list order, the same under any locale.
     std::string Dump() const {
         const ChuniChart& chart = *app->Document()->chart;
@@ -64,16 +140,15 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutSilently) 
     };
     const Case cases[] = {
         {"a tempo that is no number", "BPM\t3360\tabc\n", ""},
-        {"a tempo of 1e308", "BPM\t480\t1e308\n", ""},
-        {"a tempo of -1e308", "BPM\t480\t-1e308\n", ""},
-        {"a tempo above 10000000", "BPM\t480\t10000001\n", ""},
-        {"a tempo below 0", "BPM\t480\t-1\n", ""},
+        {"a tempo of NaN", "BPM\t480\tnan\n", ""},
+        {"an infinite tempo", "BPM\t480\tinf\n", ""},
+        {"a tempo beyond the double range", "BPM\t480\t1e309\n", ""},
         {"a note speed that is no number", "SPDMOD\t480\tabc\n", ""},
-        {"a note speed of 1e308", "SPDMOD\t480\t1e308\n", ""},
-        {"a note speed of -1e308", "SPDMOD\t480\t-1e308\n", ""},
+        {"a note speed of NaN", "SPDMOD\t480\tnan\n", ""},
+        {"an infinite note speed", "SPDMOD\t480\t-inf\n", ""},
         {"a timeline speed that is no number", "TIL\t0\t480\tfast\n", ""},
-        {"a timeline speed of 1e308", "TIL\t0\t480\t1e308\n", ""},
-        {"a timeline speed of -1e308", "TIL\t0\t480\t-1e308\n", ""},
+        {"a timeline speed of NaN", "TIL\t0\t480\tnan\n", ""},
+        {"an infinite timeline speed", "TIL\t0\t480\tinf\n", ""},
         {"a tempo at tick 2147483648", "BPM\t2147483648\t150\n", ""},
         {"a tempo at tick 1e20", "BPM\t1e20\t150\n", ""},
         {"a note speed at tick 2147483648", "SPDMOD\t2147483648\t2\n", ""},
@@ -85,6 +160,11 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutSilently) 
          "h\tBG\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n.h\tEN\tN\tN\t2147483648\t0\t4\t8.0\t0\t0\t0\n"},
         {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920},
+        {"a note whose height is no number", "", "t\tN\tN\tN\t480\t0\t4\tnan\t0\t0\t0\n"},
+        {"a note whose height is infinite", "", "t\tN\tN\tN\t480\t0\t4\tinf\t0\t0\t0\n"},
+        {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n"},
+        {"an AIR-CRUSH whose end has colour -1", "",
+         "C\tBG\tN\tN\t480\t0\t4\t8.0\t0\t5\t0\n.C\tEN\tN\tN\t960\t0\t4\t8.0\t0\t-1\t0\n"},
     };
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
@@ -103,17 +183,102 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutSilently) 
     }
 }
 
-// The ends of the dialogs' ranges and of the tick range are taken.
+// Values beyond the event dialogs' ranges and the end of the tick range are taken as they are: a chart file
+// holds them.
 TEST_F(PasteValidationTest, ValuesAtTheEndsOfTheRangesArePasted) {
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
     S().cursorTick = 0;
-    PutOnClipboard("BEGIN\tHEADER\nBPM\t480\t10000000\nBPM\t960\t0\nSPDMOD\t480\t-10000000\n"
-                   "TIL\t0\t480\t10000000\nBEGIN\tNOTES\nt\tN\tN\tN\t2147483647\t0\t4\t8.0\t0\t0\t0\n");
+    PutOnClipboard("BEGIN\tHEADER\nBPM\t480\t10000000\nBPM\t960\t0\nBPM\t1440\t-1\nBPM\t1920\t1e300\n"
+                   "SPDMOD\t480\t-10000000\nSPDMOD\t960\t-1e9\nTIL\t0\t480\t10000000\n"
+                   "TIL\t0\t960\t20000000\nBEGIN\tNOTES\nt\tN\tN\tN\t2147483647\t0\t4\t8.0\t0\t0\t0\n");
     Frame().Action(CommandId::EditPaste)->trigger();
     EXPECT_EQ(Dump(),
-              "BPM 0 120.000000\nBPM 480 10000000.000000\nBPM 960 1.000000\n"
-              "SPDMOD 480 -10000000.000000\nTIL 0 1.000000\nTIL 480 10000000.000000\nnote 2147483647\n");
+              "BPM 0 120.000000\nBPM 480 10000000.000000\nBPM 960 0.000000\nBPM 1440 -1.000000\nBPM 1920 " +
+                  FormatFixed(1e300, 6) +
+                  "\nSPDMOD 480 -10000000.000000\nSPDMOD 960 -1000000000.000000\nTIL 0 1.000000\n"
+                  "TIL 480 10000000.000000\nTIL 960 20000000.000000\nnote 2147483647\n");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Copy and paste through the editor's own commands and the system clipboard give back every value a chart
+// holds: the chart is copied whole, deleted and pasted at the same cursor, and comes back equal.
+TEST_F(PasteValidationTest, CopyThenPasteGivesBackExtremeButLegalValues) {
+    ASSERT_TRUE(Start());
+    Doc().chart->notes.clear();
+    ChuniChart& chart = *Doc().chart;
+    // Beside the new chart's tempo of 120 and timeline speed of 1 at tick 0.
+    AddEvent<ChuniChartEventTimeline>(480, 20000000.0);
+    AddEvent<ChuniChartEventTimeline>(960, -1e9);
+    AddEvent<ChuniChartEventNoteSpeedModifier>(480, -1e9);
+    AddEvent<ChuniChartEventNoteSpeedModifier>(960, 1e-5);
+    AddEvent<ChuniChartEventBPMChange>(480, 0.0);
+    AddEvent<ChuniChartEventBPMChange>(960, -150.0);
+    AddEvent<ChuniChartEventBPMChange>(1440, 1e300);
+    AddEvent<ChuniChartEventBPMChange>(1920, 123.456789);
+    AddEvent<ChuniChartEventNoteSpeedModifier>(1440, static_cast<double>(0.1f)); // as a dialog gives it
+    chart.SortEvents();
+    auto crush = AddNote(NoteKind::AIRCRUSH, LongAttribute::BG, 1920, 0, 16, 65535);
+    crush->crushInterval = -1;
+    crush->crushColour = CrushColour::Transparent;
+    crush->timeline = -3;
+    auto crushEnd = AddNote(NoteKind::AIRCRUSH, LongAttribute::EN, 2400, 15, 1, 0, crush);
+    crushEnd->crushColour = 255;
+    crushEnd->timeline = 70000;
+    auto headOnly = AddNote(NoteKind::AIRCRUSH, LongAttribute::BG, 2880, 4, 4, 80);
+    headOnly->crushInterval = kCrushIntervalHeadOnly;
+    AddNote(NoteKind::AIRCRUSH, LongAttribute::EN, 3360, 4, 4, 80, headOnly);
+    auto extap = AddNote(NoteKind::ExTAP, LongAttribute::N, 3840, 15, 1, 0);
+    extap->direction = NoteDirection::IO;
+    extap->extraFlag = NoteExtraFlag::EJ;
+    auto hold = AddNote(NoteKind::HOLD, LongAttribute::BG, 4320, 2, 4, 80);
+    AddNote(NoteKind::HOLD, LongAttribute::EN, std::numeric_limits<int32_t>::max(), 2, 4, 80, hold);
+    AddNote(NoteKind::TAP, LongAttribute::N, std::numeric_limits<int32_t>::max(), 0, 16, 80);
+    ChuniChart::UpdateCurveCache(chart.notes);
+    const std::string before = Content();
+    ASSERT_NE(before.find("BPM 480 0\n"), std::string::npos) << before;
+
+    S().cursorTick = 0;
+    Trigger(CommandId::EditSelectAll);
+    Trigger(CommandId::EditCopy);
+    Trigger(CommandId::EditClear);
+    ASSERT_EQ(Content(), "") << "the chart is empty before the paste";
+    Trigger(CommandId::EditPaste);
+    EXPECT_EQ(Content(), before);
+    EXPECT_TRUE(boxes.empty());
+    // One step undoes the paste whole.
+    ASSERT_TRUE(Doc().UndoAndRefresh());
+    EXPECT_EQ(Content(), "");
+}
+
+// Text from another program with note and event values that no chart file holds: each comes in as the
+// chart's value rules say (codes outside a byte refused with their tree, heights into 0..65535, lanes into
+// the field, an interval kept only on an AIR-CRUSH begin, a speed that is no number refused).
+TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
+    ASSERT_TRUE(Start());
+    Doc().chart->notes.clear();
+    const std::string before = Content();
+    S().cursorTick = 0;
+    PutOnClipboard("BEGIN\tHEADER\nSPDMOD\t480\tnan\nTIL\t0\t960\tnan\nBPM\t480\tnan\nBEGIN\tNOTES\n"
+                   "t\tN\tN\tN\t0\t4\t4\t8.0\t0\t300\t0\n"       // colour 300: refused
+                   "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: 0
+                   "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: 65535
+                   "t\tN\tN\tN\t1440\t20\t4\t8.0\t0\t0\t0\n"     // lane 20: lane 15, width 1
+                   "t\tN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t480\n"    // an interval on a TAP: 0
+                   "t\tN\tN\tN\t2400\t4\t4\tnan\t0\t0\t0\n"      // a height that is no number: refused
+                   "C\tBG\tN\tN\t2880\t4\t4\t8.0\t0\t5\t-1\n"    // an AIR-CRUSH of interval -1: kept
+                   ".C\tEN\tN\tN\t3360\t4\t4\t8.0\t0\t5\t480\n"  // ... its end's interval: 0
+                   "C\tBG\tN\tN\t3840\t4\t4\t8.0\t0\t5\t240\n"   // a colour outside a byte on a piece:
+                   ".C\tEN\tN\tN\t4320\t4\t4\t8.0\t0\t-1\t0\n"); // the whole line is refused
+    Trigger(CommandId::EditPaste);
+    EXPECT_EQ(Content(), before.substr(0, before.find("BPM")) +
+                             "note 1 0 0 0 0 4 4 0 480 0 0\n"
+                             "note 1 0 0 0 0 4 4 65535 960 0 0\n"
+                             "note 1 0 0 0 0 15 1 80 1440 0 0\n"
+                             "note 1 0 0 0 0 4 4 80 1920 0 0\n"
+                             "note 10 1 0 0 5 4 4 80 2880 0 -1\n"
+                             " piece 10 5 0 0 5 4 4 80 3360 0 0\n" +
+                             before.substr(before.find("BPM")));
     EXPECT_TRUE(boxes.empty());
 }
 

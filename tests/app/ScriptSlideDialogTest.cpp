@@ -7,11 +7,13 @@
 #include "base/FileIO.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/support/GuardedFifo.h"
 
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 #include <chrono>
@@ -282,6 +284,118 @@ TEST_F(ScriptSlideDialogTest, AZigzagScriptThatCallsOsExitIsAnErrorAndTheEditorK
     ASSERT_EQ(Doc().chart->notes.size(), 1U);
     EXPECT_EQ(Doc().chart->notes[0], tap);
     EXPECT_TRUE(Doc().undoBuffer->CanUndo());
+}
+
+// Error values of many megabytes, or of many thousand lines: the box shows their start, is up at once,
+// fits the screen and closes at once. Each box is shown for real, in its own modal loop.
+TEST_F(ScriptSlideDialogTest, AHugeErrorValueShowsItsStartInABoxThatFitsTheScreen) {
+    WriteScript("a_long.lua", "function main() error(string.rep('x', 20 * 1024 * 1024), 0) end\n");
+    WriteScript("b_lines.lua", "function main() error(string.rep('line\\n', 100000), 0) end\n");
+    // Characters twice as wide as a letter: the most lines the characters kept can wrap to.
+    WriteScript("c_wide.lua", "function main() error(string.rep('\xE6\x9B\xB2', 100000), 0) end\n");
+    scriptBudget.time = std::chrono::milliseconds(2000);
+    scriptBudget.memoryBytes = size_t{64} * 1024 * 1024;
+    ASSERT_TRUE(Start());
+    Pump();
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point asked;
+    std::vector<double> secondsToShow;
+    std::vector<QSize> boxSizes;
+    QRect screen;
+    onBox = [&](CTovalundMessageBox& box) {
+        // A box given the whole value would take minutes to lay out: it is not shown.
+        const size_t length = box.Instruction().size() + box.Content().size();
+        EXPECT_LE(length, kMaxErrorMessageChars + 20);
+        if (length > kMaxErrorMessageChars + 20) {
+            return;
+        }
+        bool seen = false;
+        QTimer::singleShot(0, &box, [&] {
+            seen = box.isVisible();
+            secondsToShow.push_back(std::chrono::duration<double>(Clock::now() - asked).count());
+            boxSizes.push_back(box.frameGeometry().size());
+            screen = box.screen()->availableGeometry();
+            QPushButton* ok = box.FindButton(DialogResult::Ok);
+            ASSERT_NE(ok, nullptr);
+            // The button is inside the box.
+            EXPECT_TRUE(box.rect().contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        box.ShowModal(&Frame());
+        EXPECT_TRUE(seen);
+    };
+    ModalWatchdog watchdog(20000);
+    bool shown = false;
+    Clock::duration closed{};
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        asked = Clock::now();
+        dialog.ScriptList()->setCurrentIndex(1);
+        asked = Clock::now();
+        dialog.ScriptList()->setCurrentIndex(2);
+        closed = Clock::now() - asked;
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    });
+    asked = Clock::now();
+    app->OnCommand(CommandId::InsertScriptSlide);
+    ASSERT_TRUE(shown);
+
+    // The whole text the box got: the status and the start of the value.
+    ASSERT_EQ(boxes.size(), 3U);
+    EXPECT_EQ(BoxText(boxes[0]), "Runtime error.\r\n" + std::string(kMaxErrorMessageChars, 'x') + "\u2026");
+    std::string lines;
+    for (size_t i = 0; i + 1 < kMaxErrorMessageLines; ++i) {
+        lines += "line\n";
+    }
+    EXPECT_EQ(BoxText(boxes[1]), "Runtime error.\r\n" + lines + "line\u2026");
+    std::string wide;
+    for (size_t i = 0; i < kMaxErrorMessageChars; ++i) {
+        wide += "\xE6\x9B\xB2";
+    }
+    EXPECT_EQ(BoxText(boxes[2]), "Runtime error.\r\n" + wide + "\u2026");
+    ASSERT_EQ(boxSizes.size(), 3U);
+    for (size_t i = 0; i < boxSizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(boxSizes[i].width(), screen.width());
+        EXPECT_LE(boxSizes[i].height(), screen.height());
+        // Up within a second on a quiet machine; the bound leaves room for a busy one and still catches a
+        // box that lays out the whole value (a minute for one megabyte).
+        EXPECT_LT(secondsToShow[i], 10.0);
+    }
+    EXPECT_LT(std::chrono::duration<double>(closed).count(), 10.0);
+    EXPECT_TRUE(Doc().chart->notes.empty());
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+// A script file that became a named pipe after start-up: Z reports it at once instead of waiting for a
+// writer, and the editor goes on.
+TEST_F(ScriptSlideDialogTest, AZigzagScriptReplacedByAPipeIsAFileErrorAtOnce) {
+    WriteScript("zigzag.lua", "function main() end\n");
+    ASSERT_TRUE(Start());
+    Pump();
+    std::filesystem::remove(ScriptFolder() / "zigzag.lua");
+    GuardedFifo fifo(ScriptFolder() / "zigzag.lua");
+
+    ModalWatchdog watchdog(20000);
+    bool shown = false;
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        EXPECT_TRUE(dialog.elements.empty());
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(&Frame());
+    ChartViewWidget* view = Frame().ActiveViewWidget();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Z);
+    EXPECT_FALSE(fifo.Unblocked()) << "the script's file was opened as a pipe and waited on";
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(boxes.size(), 1U);
+    const std::string text = BoxText(boxes[0]);
+    EXPECT_EQ(text.rfind("File io error.\r\n", 0), 0U) << text;
+    EXPECT_NE(text.find("zigzag.lua: not a regular file"), std::string::npos) << text;
+    EXPECT_TRUE(Doc().chart->notes.empty());
+    EXPECT_FALSE(Doc().IsModified());
 }
 
 // ---- The preview's picture ----

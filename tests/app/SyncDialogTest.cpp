@@ -292,6 +292,50 @@ TEST_F(SyncDialogTest, WithoutAFolderTheLaunchersFileIsAskedForAndItsFolderKept)
     EXPECT_TRUE(root.WaitForLog("eof")) << root.Log();
 }
 
+// The simulator goes while the question on closing is open, and the user answers No: the window still
+// goes with its link, the simulator is reaped, and the start command then opens a new link.
+TEST_F(SyncDialogTest, ALinkEndedWhileTheCloseQuestionIsOpenClosesTheWindowAndANewLinkStarts) {
+    ASSERT_TRUE(StartOnSample());
+    GetAppState().StoredSettings.RivelkaAppDir = root.Folder();
+    root.Scenario("connect\nframe 1 0100000002000000\nexpect 68\nwaitfile end\nexit 0\n");
+    app->OnCommand(CommandId::StartSync);
+    ASSERT_TRUE(PumpUntil([&] { return Dialog().IsHandshakeDone(); })) << root.Log();
+    const pid_t pid = root.Pid();
+    ASSERT_GT(pid, 0);
+
+    bool endedWhileAsked = false;
+    onBox = [&](CTovalundMessageBox& box) {
+        if (box.Instruction() + box.Content() != Text(StringId::SyncConfirmClose)) {
+            return;
+        }
+        root.Touch("end");
+        // The box's own loop runs what comes meanwhile: the link's end and the close it asks for.
+        endedWhileAsked = PumpUntil([&] { return StatusText() == Text(StringId::SyncStatusDisconnected); });
+        Pump();
+    };
+    answers = {DialogResult::No};
+    Dialog().close();
+    onBox = nullptr;
+    ASSERT_TRUE(endedWhileAsked) << root.Log();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_FALSE(Dialog().IsWindowOpen());
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(pid); })) << "the simulator is reaped";
+
+    SimulatorRoot next;
+    GetAppState().StoredSettings.RivelkaAppDir = next.Folder();
+    next.Scenario("connect\nframe 1 0100000002000000\nwaiteof\n");
+    app->OnCommand(CommandId::StartSync);
+    ASSERT_TRUE(Dialog().isVisible());
+    ASSERT_TRUE(PumpUntil([&] { return Dialog().IsHandshakeDone(); })) << next.Log();
+    EXPECT_EQ(StatusText(), Text(StringId::SyncStatusConnected));
+    EXPECT_NE(next.Pid(), pid);
+    answers = {DialogResult::Yes};
+    Dialog().close();
+    EXPECT_FALSE(Dialog().isVisible());
+    EXPECT_TRUE(next.WaitForLog("eof")) << next.Log();
+}
+
 TEST_F(SyncDialogTest, ASimulatorThatCannotBeStartedIsReportedAndTheFolderAskedForAgain) {
     ASSERT_TRUE(StartOnSample());
     const TempDir empty; // no core/bin/app.exe below it

@@ -102,6 +102,64 @@ TEST(TvcfRoundTrip, HeightsSurviveTheTextForm) {
     }
 }
 
+TEST(TvcfRoundTrip, TemposAndSpeedsComeBackAsTheyWere) {
+    // Five decimals where they hold the value, every digit it needs where they do not.
+    const struct {
+        double value;
+        const char* text; // the text of the value, when it is to be checked
+    } cases[] = {
+        {120.0, "120.00000"},
+        {-1e9, "-1000000000.00000"},
+        {0.00001, "0.00001"},
+        {123.456789, "123.456789"},
+        {static_cast<double>(0.1f), "0.10000000149011612"},
+        {1e-9, "0.000000001"},
+        {20000000.25, "20000000.25000"},
+        {1e300, nullptr},
+        {std::numeric_limits<double>::max(), nullptr},
+        {std::numeric_limits<double>::denorm_min(), nullptr},
+        {-0.0, "-0.00000"},
+    };
+    auto chart = ChuniChart::Create();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto tick = static_cast<int32_t>(i);
+        auto bpm = Event<ChuniChartEventBPMChange>();
+        bpm->tick = tick;
+        bpm->bpm = cases[i].value;
+        chart->bpmEvents.push_back(bpm);
+        auto speed = Event<ChuniChartEventNoteSpeedModifier>();
+        speed->tick = tick;
+        speed->speed = cases[i].value;
+        chart->noteSpeedEvents.push_back(speed);
+        auto line = Event<ChuniChartEventTimeline>();
+        line->tick = tick;
+        line->speed = cases[i].value;
+        chart->timelineEvents.push_back(line);
+    }
+    const std::string text = WriteText(chart);
+    for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+        auto read = ChuniChart::Create();
+        ASSERT_TRUE(ChuniChartTvxcParser(Utf8ToWide(text), rule).Parse(read, false));
+        ASSERT_EQ(read->bpmEvents.size(), std::size(cases));
+        ASSERT_EQ(read->noteSpeedEvents.size(), std::size(cases));
+        ASSERT_EQ(read->timelineEvents.size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(i);
+            const double v = cases[i].value;
+            EXPECT_EQ(read->bpmEvents[i]->bpm, v);
+            EXPECT_EQ(std::signbit(read->bpmEvents[i]->bpm), std::signbit(v));
+            EXPECT_EQ(read->noteSpeedEvents[i]->speed, v);
+            EXPECT_EQ(read->timelineEvents[i]->speed, v);
+        }
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].text != nullptr) {
+            const std::string line = "BPM\t" + std::to_string(i) + "\t" + cases[i].text + "\n";
+            EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(TvcfReader, FailuresAndTheSmallestTexts) {
     struct Case {
         const char* text;
@@ -331,6 +389,35 @@ TEST(TvcfReader, HostileNoteTexts) {
 // Files read numbers as far as they go; pasted text reads them whole or not at all: a tick that is no
 // whole number within the int32 range becomes the lowest int32 (which no chart can place), a tempo or
 // speed that is not wholly a number becomes NaN.
+TEST(TvcfReader, UnderTheWholeNumberRuleANoteWithoutAFiniteHeightCannotBePlaced) {
+    constexpr int32_t kUnplaceable = std::numeric_limits<int32_t>::min();
+    const struct {
+        const char* height;
+        int32_t prefixHeight, prefixTick;
+        int32_t wholeHeight, wholeTick;
+    } cases[] = {
+        {"8.0", 80, 480, 80, 480},
+        {"-0.1", -1, 480, -1, 480},
+        {"8abc", 80, 480, 0, kUnplaceable},
+        {"nan", 0, 480, 0, kUnplaceable},
+        {"inf", 2147483647, 480, 2147483647, kUnplaceable},
+        {"", 0, 480, 0, kUnplaceable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tNOTES\nt\tN\tN\tN\t480\t0\t4\t") +
+                                 c.height + "\t0\t0\t0\n";
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            const bool whole = rule == TvcfNumberRule::Whole;
+            auto chart = ChuniChart::Create();
+            ASSERT_TRUE(ChuniChartTvxcParser(Utf8ToWide(text), rule).Parse(chart, false));
+            ASSERT_EQ(chart->notes.size(), 1u);
+            EXPECT_EQ(chart->notes[0]->height, whole ? c.wholeHeight : c.prefixHeight) << whole;
+            EXPECT_EQ(chart->notes[0]->tick, whole ? c.wholeTick : c.prefixTick) << whole;
+        }
+    }
+}
+
 TEST(TvcfReader, TheWholeNumberRuleRefusesWhatTheFileRuleReadsAsFarAsItGoes) {
     constexpr int32_t kUnplaceable = std::numeric_limits<int32_t>::min();
     struct Case {

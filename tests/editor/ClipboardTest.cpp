@@ -192,14 +192,15 @@ TEST_F(ClipboardTest, TextOfAnOlderVersionGetsTheLegacyFixUps) {
 }
 
 // Clipboard text comes from any program: lanes and widths are brought into the field, trees whose ticks
-// cannot be placed are left out, tempos that are no tempo are refused, and one below 1 BPM is raised.
+// cannot be placed are left out, tempos that are no number are refused, and every other tempo comes in as
+// it is, also where a tempo stands already.
 TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
     AddEvent<ChuniChartEventBPMChange>(3840, 150.0);
     fakes.clipboard.SetChartText(Tvcf("BEGIN\tHEADER\n"
-                                      "BPM\t0\t0.00000\n"            // existing tempo at 3840: refused
+                                      "BPM\t0\t0.00000\n"            // the tempo at 3840 becomes 0
                                       "BPM\t480\tnan\n"              // no number: refused
-                                      "BPM\t960\t0.50000\n"          // raised to 1
-                                      "BPM\t1440\t-5.00000\n"        // below the dialog's range: refused
+                                      "BPM\t960\t0.50000\n"          // as it is
+                                      "BPM\t1440\t-5.00000\n"        // as it is
                                       "BPM\t2147483000\t100.00000\n" // beyond the tick range
                                       "BPM\t-4000\t100.00000\n"      // before the chart's start
                                       "SPDMOD\t0\tinf\n"
@@ -214,18 +215,20 @@ TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
                                       ".h\tEN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"));
     const ChuniNoteList added = Paste(3840);
     ASSERT_EQ(added.size(), 4u);
-    const std::pair<int32_t, int32_t> expected[] = {{12, 4}, {15, 1}, {0, 16}, {0, 2}};
+    const std::pair<int32_t, int32_t> expected[] = {{15, 1}, {15, 1}, {0, 16}, {0, 2}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(added[i]->x, expected[i].first) << i;
         EXPECT_EQ(added[i]->width, expected[i].second) << i;
         EXPECT_EQ(added[i]->tick, 3840 + static_cast<int32_t>(i) * 10) << i;
     }
     ASSERT_NE(FindBpm(*doc.chart, 3840), nullptr);
-    EXPECT_EQ((*FindBpm(*doc.chart, 3840))->bpm, 150.0);
+    EXPECT_EQ((*FindBpm(*doc.chart, 3840))->bpm, 0.0);
     EXPECT_EQ(FindBpm(*doc.chart, 4320), nullptr);
     ASSERT_NE(FindBpm(*doc.chart, 4800), nullptr);
-    EXPECT_EQ((*FindBpm(*doc.chart, 4800))->bpm, 1.0);
-    EXPECT_EQ(doc.chart->bpmEvents.size(), 3u); // the new chart's, the one at 3840, the one at 4800
+    EXPECT_EQ((*FindBpm(*doc.chart, 4800))->bpm, 0.5);
+    ASSERT_NE(FindBpm(*doc.chart, 5280), nullptr);
+    EXPECT_EQ((*FindBpm(*doc.chart, 5280))->bpm, -5.0);
+    EXPECT_EQ(doc.chart->bpmEvents.size(), 4u); // the new chart's, the one at 3840, those at 4800 and 5280
     EXPECT_TRUE(doc.chart->noteSpeedEvents.empty());
 }
 

@@ -425,6 +425,16 @@ TEST_F(NoteEdits, DeletingEnds) {
     ASSERT_EQ(slide->children.size(), 1u);
     EXPECT_EQ(slide->children[0], slideRelay);
     EXPECT_EQ(slideRelay->longAttribute, LongAttribute::EN);
+    // An end that stands as a root has no long note to keep a piece for: it goes, whatever its kind.
+    const struct {
+        int32_t kind, attribute;
+    } roots[] = {{NoteKind::HOLD, LongAttribute::EN}, {255, LongAttribute::EX}, {0, LongAttribute::EN}};
+    for (const auto& r : roots) {
+        SCOPED_TRACE(r.kind);
+        auto end = Root(r.kind, r.attribute, 3840);
+        EditUndoRedo([&] { doc.DeleteObjects({end}); });
+        EXPECT_EQ(std::count(doc.chart->notes.begin(), doc.chart->notes.end(), end), 0);
+    }
 }
 
 TEST_F(NoteEdits, DeletingAnAirCrushEndPutsTheLastStepOnTheLine) {

@@ -253,8 +253,9 @@ TEST_F(ChartSlots, RemovingAnEventIsUndoneAndAnEventNotInTheChartRemovesNothing)
     EXPECT_EQ(chart->RemoveEvent(nullptr), 0);
 }
 
-TEST_F(ChartSlots, EventsTheHostWouldBreakOnAreNotAdded) {
-    // Made by CreateEvent, a BPM is 0 and a signature 0/1 until the plug-in sets them.
+TEST_F(ChartSlots, EventsLeftAtTheirFirstValuesAreAddedAsAFileHoldsThem) {
+    // Made by CreateEvent, a BPM is 0 and a signature 0/1 until the plug-in sets them: a file holds both,
+    // and the timing passes over them.
     Ref<ITovalundPluginEvent> bpm, beat;
     ASSERT_EQ(chart->CreateEvent(&IID_ITovalundPluginEventBpm, bpm.OutVoid()), 1);
     ASSERT_EQ(chart->CreateEvent(&IID_ITovalundPluginEventBeatChange, beat.OutVoid()), 1);
@@ -267,11 +268,15 @@ TEST_F(ChartSlots, EventsTheHostWouldBreakOnAreNotAdded) {
     beat->SetValues(&signature);
     const std::string before = Dump();
     undo->BeginGroup();
-    EXPECT_EQ(chart->AddEvent(bpm.Get()), 0);
-    EXPECT_EQ(chart->AddEvent(beat.Get()), 0);
+    EXPECT_EQ(chart->AddEvent(bpm.Get()), 1);
+    EXPECT_EQ(chart->AddEvent(beat.Get()), 1);
     undo->Commit();
-    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(doc.chart->bpmEvents.size(), 2u);
+    EXPECT_EQ(doc.chart->beatEvents.size(), 2u);
     EXPECT_EQ(doc.chart->TickToMeasure(1920 * 3), 3);
+    EXPECT_EQ(doc.chart->TickToSeconds(1920 * 3), 6.0);
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(ChartSlots, LookupsFindTheFirstEventAtThePosition) {

@@ -67,39 +67,54 @@ TEST_F(EventSlots, EachKindReadsAndWritesItsOwnRecord) {
     bpm->SetValues(nullptr);
 }
 
-TEST_F(EventSlots, ATempoOrSignatureTheHostWouldBreakOnIsRefusedWhole) {
+TEST_F(EventSlots, ATempoOrSignatureNoFileHoldsIsRefusedWhole) {
     Ref<ITovalundPluginEventBpm> bpm;
     ASSERT_EQ(chart->GetBpm(0, bpm.Out()), 1);
     Ref<ITovalundPluginEventBeatChange> beat;
     ASSERT_EQ(chart->GetBeatChange(0, beat.Out()), 1);
     const std::string before = Dump();
     undo->BeginGroup();
-    for (double value : {0.0, -120.0, std::nan(""), std::numeric_limits<double>::infinity(),
-                         -std::numeric_limits<double>::infinity()}) {
+    for (double value :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
         PluginBpmValues values{};
         values.tick = 480; // refused together with the bad tempo
         values.bpm = value;
         bpm->SetValues(&values);
     }
-    const std::pair<int32_t, int32_t> signatures[] = {{0, 4}, {4, 0}, {-3, 4}, {3, -4}};
-    for (auto [numerator, denominator] : signatures) {
-        PluginBeatChangeValues values{1, numerator, denominator};
+    // No file keeps a signature before measure 0.
+    for (int32_t measure : {-1, std::numeric_limits<int32_t>::min()}) {
+        PluginBeatChangeValues values{measure, 3, 4};
         beat->SetValues(&values);
     }
     EXPECT_EQ(doc.undoBuffer->PendingCount(), 0u);
     undo->Commit();
     EXPECT_EQ(Dump(), before);
 
-    // Small values that keep the timing sound go in.
-    undo->BeginGroup();
-    PluginBpmValues slow{};
-    slow.bpm = 1.0;
-    bpm->SetValues(&slow);
-    PluginBeatChangeValues oneOverOne{0, 1, 1};
-    beat->SetValues(&oneOverOne);
-    undo->Commit();
-    EXPECT_EQ(doc.chart->beatEvents[0]->denominator, 1);
-    EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 1.0);
+    // Tempos of 0 and below and signatures of no beats or of beats of no length are kept as a file keeps
+    // them, each undone exactly; the timing passes over them (120 BPM and 4/4 stay in force).
+    const std::pair<int32_t, int32_t> signatures[] = {{0, 4}, {4, 0}, {-3, 4}, {3, -4}};
+    for (double value : {0.0, -120.0}) {
+        for (auto [numerator, denominator] : signatures) {
+            SCOPED_TRACE(std::to_string(value) + " " + std::to_string(numerator) + "/" +
+                         std::to_string(denominator));
+            undo->BeginGroup();
+            PluginBpmValues tempo{};
+            tempo.bpm = value;
+            bpm->SetValues(&tempo);
+            PluginBeatChangeValues signature{0, numerator, denominator};
+            beat->SetValues(&signature);
+            undo->Commit();
+            EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, value);
+            EXPECT_EQ(doc.chart->beatEvents[0]->numerator, numerator);
+            EXPECT_EQ(doc.chart->beatEvents[0]->denominator, denominator);
+            EXPECT_EQ(doc.chart->TickToSeconds(1920), 2.0);
+            EXPECT_EQ(doc.chart->SecondsToTick(2.0), 1920);
+            EXPECT_EQ(doc.chart->MeasureToTick(3), 5760);
+            EXPECT_EQ(doc.chart->TickToMeasure(5760), 3);
+            ASSERT_TRUE(doc.UndoAndRefresh());
+            EXPECT_EQ(Dump(), before);
+        }
+    }
 }
 
 TEST_F(EventSlots, CopiesNeedTheSameKindAndCopyFromTheSameEvent) {
@@ -136,13 +151,16 @@ TEST_F(EventSlots, CopiesNeedTheSameKindAndCopyFromTheSameEvent) {
     ASSERT_TRUE(doc.UndoAndRefresh());
     EXPECT_EQ(Dump(), before);
 
-    // A fresh BPM (0) copied over the chart's tempo is refused.
+    // A fresh BPM (0) copied over the chart's tempo is taken, as a file holds it; the timing passes over
+    // it. The same event's values copied onto it change nothing.
     Ref<ITovalundPluginEventBpm> fresh;
     ASSERT_EQ(chart->CreateEvent(&IID_ITovalundPluginEventBpm, fresh.OutVoid()), 1);
     fresh->CopyTo(existing.Get());
-    EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 120.0);
+    EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 0.0);
+    EXPECT_EQ(doc.chart->bpmEvents[0]->tick, 0);
+    EXPECT_EQ(doc.chart->TickToSeconds(1920), 2.0);
     sameEvent->CopyFrom(existing.Get());
-    EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 120.0);
+    EXPECT_EQ(doc.chart->bpmEvents[0]->bpm, 0.0);
 }
 
 } // namespace

@@ -180,6 +180,12 @@ TEST_F(HostilePlugin, NoteValuesTheFileCannotHoldAreRefusedOrBroughtIntoRange) {
     } cases[] = {
         {"kind above a byte", kTap, -1, Kind, 300, refused},
         {"negative kind", kTap, -1, Kind, -1, refused},
+        {"kind no reader makes", kTap, -1, Kind, 255, refused},
+        {"kind just above the known ones", kTap, -1, Kind, 13, refused},
+        {"kind of a new note", kTap, -1, Kind, 0, 0},
+        {"CLICK", kTap, -1, Kind, NoteKind::CLICK, NoteKind::CLICK},
+        {"AIR-CRUSH of older simulator files", kTap, -1, Kind, NoteKind::AIRCRUSH_WITHOUT_AT,
+         NoteKind::AIRCRUSH_WITHOUT_AT},
         {"long attribute", kHold, 0, Attribute, 1000, refused},
         {"negative direction", kTap, -1, Direction, -3, refused},
         {"direction above a byte", kTap, -1, Direction, 256, refused},
@@ -189,7 +195,7 @@ TEST_F(HostilePlugin, NoteValuesTheFileCannotHoldAreRefusedOrBroughtIntoRange) {
         {"height above 16 bits", kCrush, 0, Height, 70000, 65535},
         {"width", kTap, -1, Width, 40, 10},
         {"lane", kTap, -1, X, -3, 0},
-        {"negative interval", kCrush, -1, Interval, -1, 0},
+        {"negative interval", kCrush, -1, Interval, -1, -1},
         {"interval of a TAP", kTap, -1, Interval, 480, 0},
         {"interval of a crush piece", kCrush, 0, Interval, 480, 0},
         {"interval of a crush begin", kCrush, -1, Interval, 480, 480},
@@ -221,7 +227,7 @@ TEST_F(HostilePlugin, NoteValuesTheFileCannotHoldAreRefusedOrBroughtIntoRange) {
     }
 }
 
-TEST_F(HostilePlugin, EventValuesTheEditorCannotUseAreRefused) {
+TEST_F(HostilePlugin, EventValuesNoFileCanHoldAreRefused) {
     ASSERT_NE(call, nullptr);
     enum Kind : int32_t { TimelineSpeed, NoteSpeed, Bpm, Beat };
     const struct {
@@ -234,9 +240,10 @@ TEST_F(HostilePlugin, EventValuesTheEditorCannotUseAreRefused) {
         {"note speed NaN", Event(NoteSpeed, 0, 0, 0, kNaN), false},
         {"note speed infinite", Event(NoteSpeed, 0, 0, 0, kInfinity), false},
         {"BPM NaN", Event(Bpm, 0, 0, 0, kNaN), false},
-        {"BPM below 0", Event(Bpm, 0, 0, 0, -150.0), false},
+        {"BPM below 0", Event(Bpm, 0, 0, 0, -150.0), true},
+        {"BPM 0", Event(Bpm, 0, 0, 0, 0.0), true},
         {"signature before measure 0", Event(Beat, -1, 3, 4, 0.0), false},
-        {"signature of no beats", Event(Beat, 0, 0, 4, 0.0), false},
+        {"signature of no beats", Event(Beat, 0, 0, 4, 0.0), true},
         {"reversed timeline speed", Event(TimelineSpeed, 0, 0, 0, -2.0), true},
         {"note speed", Event(NoteSpeed, 0, 0, 0, 0.5), true},
         {"BPM", Event(Bpm, 0, 0, 0, 200.0), true},

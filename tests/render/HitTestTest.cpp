@@ -407,8 +407,17 @@ TEST(NoteTreePassesFilter, EveryDescendantMustBeShown) {
     filter.visible[NoteKind::AIRSLIDE] = 0;
     EXPECT_FALSE(NoteTreePassesFilter(*tap, filter));
     EXPECT_TRUE(NoteTreePassesFilter(*MakeNote(NoteKind::TAP, 0, 0, 0, 4), filter));
-    auto odd = MakeNote(99, 0, 0, 0, 4); // kinds the filter does not know count as hidden
-    EXPECT_FALSE(NoteTreePassesFilter(*odd, filter));
+    // Kinds without a row of their own go with "all kinds", so that a note of any kind can be picked.
+    for (int32_t kind : {0, NoteKind::AIRCRUSH_WITHOUT_AT, 13, 99, 255, -1}) {
+        SCOPED_TRACE(kind);
+        auto odd = MakeNote(kind, 0, 0, 0, 4);
+        filter.visible[NoteKindFilter::kAllKindsIndex] = 1;
+        EXPECT_TRUE(NoteTreePassesFilter(*odd, filter));
+        filter.visible[NoteKindFilter::kAllKindsIndex] = 0;
+        EXPECT_FALSE(NoteTreePassesFilter(*odd, filter));
+    }
+    // A TAP keeps its own row, whatever "all kinds" says.
+    EXPECT_TRUE(NoteTreePassesFilter(*MakeNote(NoteKind::TAP, 0, 0, 0, 4), filter));
 }
 
 } // namespace

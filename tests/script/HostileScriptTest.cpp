@@ -49,6 +49,20 @@ private:
     int writer_ = -1;
 };
 
+// The current folder moved, for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(saved_); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+private:
+    std::filesystem::path saved_;
+};
+
 enum class Stage { Load, Run, Close };
 
 struct HostileCase {
@@ -60,7 +74,12 @@ struct HostileCase {
     // Where the budget decides which limit comes first (a slow build reaches the time limit before the
     // memory cap): a second status that counts as well.
     ScriptStatus orStatus = ScriptStatus::Ok;
+    // Memory for a case that must not end at the test budget's memory cap before its time is up (0: the
+    // test budget's).
+    size_t memoryBytes = 0;
 };
+
+constexpr size_t kMiB = size_t{1} << 20;
 
 bool HasOneOf(const std::string& text, std::string_view alternatives) {
     for (size_t from = 0;;) {
@@ -77,7 +96,8 @@ bool HasOneOf(const std::string& text, std::string_view alternatives) {
     }
 }
 
-// "FIFO" in a script stands for the name of a named pipe that nothing writes to.
+// "FIFO" in a script stands for the name of a named pipe that nothing writes to, "PLAIN" for a regular
+// file of three lines; the current folder holds a named pipe "42".
 const HostileCase kHostileCases[] = {
     {"OsExit", "function main() os.exit(3) end", Stage::Run, ScriptStatus::RuntimeError,
      "cannot end the editor"},
@@ -112,6 +132,12 @@ const HostileCase kHostileCases[] = {
     {"FinalizersMakingFinalizersAtClose",
      "local mt = {} mt.__gc = function() collectgarbage() setmetatable({}, mt) while true do end end\n"
      "function main() keep = {} for i = 1, 10 do keep[i] = setmetatable({}, mt) end end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
+    // The collector is left within a cycle, after finalizers ran, when the state closes; the finalizer
+    // then asks for a full collection.
+    {"FullCollectionByAFinalizerAtClose",
+     "function main() keep = setmetatable({}, {__gc = function() collectgarbage() end}) "
+     "setmetatable({}, {__gc = function() end}) collectgarbage() collectgarbage('step', 0) end",
      Stage::Close, ScriptStatus::Ok, nullptr},
     {"FinalizerLoopThroughDebugSetmetatable",
      "function main() keep = {} debug.setmetatable(keep, {__gc = function() while true do end end}) end",
@@ -148,6 +174,103 @@ const HostileCase kHostileCases[] = {
      ScriptStatus::RuntimeError, "not a regular file"},
     {"NamedPipeAsAModule", "function main() package.path = FIFO .. ';' .. FIFO .. '.lua' require('x') end",
      Stage::Run, ScriptStatus::RuntimeError, "no file"},
+    {"NamedPipeByNumber", "function main() local f, err = io.open(42) error(err) end", Stage::Run,
+     ScriptStatus::RuntimeError, "42: not a regular file"},
+    {"NamedPipeByNumberAsLines", "function main() for l in io.lines(42) do end end", Stage::Run,
+     ScriptStatus::RuntimeError, "42: not a regular file"},
+    {"NamedPipeByNumberAsInput", "function main() io.input(42) end", Stage::Run, ScriptStatus::RuntimeError,
+     "42: not a regular file"},
+    {"NamedPipeByNumberAsOutput", "function main() io.output(42) end", Stage::Run, ScriptStatus::RuntimeError,
+     "42: not a regular file"},
+    {"NamedPipeThroughDofile", "function main() dofile(FIFO) end", Stage::Run, ScriptStatus::RuntimeError,
+     "not a regular file"},
+    {"NamedPipeInASearchPath",
+     "function main() local found, places = package.searchpath('x', FIFO .. ';' .. FIFO .. '?') "
+     "error(tostring(found) .. places) end",
+     Stage::Run, ScriptStatus::RuntimeError, "nil\n\tno file"},
+    {"NamedPipeAsACModule", "function main() package.path = '' package.cpath = FIFO require('x') end",
+     Stage::Run, ScriptStatus::RuntimeError, "no file"},
+    {"NamedPipeAsTheRootOfACModule",
+     "function main() package.path = '' package.cpath = FIFO table.remove(package.searchers, 3) "
+     "require('x.y') end",
+     Stage::Run, ScriptStatus::RuntimeError, "no file"},
+    {"NamedPipeAsACLibrary",
+     "function main() local f, err, where = package.loadlib(FIFO, '*') error(err .. ', ' .. where) end",
+     Stage::Run, ScriptStatus::RuntimeError,
+     "not a regular file (a script does not open pipes or devices), open"},
+    // Each place of a search is looked at; the list of those tried grows past what a C function may keep
+    // on Lua's stack.
+    {"SearchThroughAMillionPlaces",
+     "function main() package.path = string.rep('/n/?;', 1 << 21) package.cpath = '' require('x') end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit", ScriptStatus::Ok, 128 * kMiB},
+    {"SearchThroughAThousandPlaces",
+     "function main() package.path = string.rep('/nowhere/?;', 1000) package.cpath = '' require('x') end",
+     Stage::Run, ScriptStatus::RuntimeError, "module 'x' not found"},
+    {"SetupvalueOfAGmatchIterator",
+     "function main() local it = string.gmatch(string.rep('a', 100), 'a') debug.setupvalue(it, 1, 'b') "
+     "collectgarbage() it() end",
+     Stage::Run, ScriptStatus::RuntimeError, "cannot reach the upvalues of a C function (debug.setupvalue)"},
+    {"SetupvalueOfAGmatchState",
+     "function main() local it = string.gmatch('abc', '.') debug.setupvalue(it, 3, {}) it() end", Stage::Run,
+     ScriptStatus::RuntimeError, "(debug.setupvalue)"},
+    {"SetupvalueOfAWrappedCoroutine",
+     "function main() local f = coroutine.wrap(function() end) debug.setupvalue(f, 1, 42) f() end",
+     Stage::Run, ScriptStatus::RuntimeError, "(debug.setupvalue)"},
+    {"SetupvalueOfALinesIterator",
+     "function main() local it = io.lines(PLAIN) debug.setupvalue(it, 1, 'x') it() end", Stage::Run,
+     ScriptStatus::RuntimeError, "(debug.setupvalue)"},
+    {"GetupvalueOfTheOpenGuard",
+     "function main() local _, open = debug.getupvalue(io.open, 1) open(FIFO) end", Stage::Run,
+     ScriptStatus::RuntimeError, "cannot reach the upvalues of a C function (debug.getupvalue)"},
+    {"UpvalueidOfAnIterator", "function main() debug.upvalueid(string.gmatch('a', 'a'), 1) end", Stage::Run,
+     ScriptStatus::RuntimeError, "(debug.upvalueid)"},
+    {"UpvaluejoinWithTheOpenGuard",
+     "function main() local x local function f() return x end debug.upvaluejoin(f, 1, io.open, 1) "
+     "f()(FIFO) end",
+     Stage::Run, ScriptStatus::RuntimeError, "(debug.upvaluejoin)"},
+    // The subject of string.gsub set to another string from the replacement function, and the first
+    // collected, while gsub still reads it.
+    {"SetlocalOfAGsubCall",
+     "function main() local n, set = 0 string.gsub(string.rep('ab', 5000), 'a', function() n = n + 1 "
+     "if n == 2 then set = debug.setlocal(2, 1, 'q') collectgarbage() end end) "
+     "error('setlocal gave ' .. tostring(set)) end",
+     Stage::Run, ScriptStatus::RuntimeError, "setlocal gave nil"},
+    // Level 2 is the editor's own call of main.
+    {"GetlocalOfTheEditorsCall",
+     "function main() error('getlocal gave ' .. tostring(debug.getlocal(2, 1))) end", Stage::Run,
+     ScriptStatus::RuntimeError, "getlocal gave nil"},
+    {"MoveOfAHugeRange", "function main() table.move({}, 1, 2^50, 1, {}) end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"MoveOfAHugeRangeWithinOneTable", "function main() table.move({}, 1, 2^50, 2) end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"InsertBelowAHugeLength",
+     "function main() local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
+     "table.insert(t, 1, 0) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"RemoveBelowAHugeLength",
+     "function main() local t = setmetatable({}, {__len = function() return math.maxinteger - 1 end}) "
+     "table.remove(t, 1) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    // The largest length sort takes, with an order function of C that never says "less".
+    {"SortOfAHugeLength",
+     "function main() table.sort(setmetatable({}, {__len = function() return 2^31 - 2 end}), "
+     "coroutine.isyieldable) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"SortOfALengthTooLarge",
+     "function main() table.sort(setmetatable({}, {__len = function() return 2^31 end})) end", Stage::Run,
+     ScriptStatus::RuntimeError, "array too big"},
+    // Each element is "0" from an __index of C: the text grows by a byte a step.
+    {"ConcatOfAHugeLength",
+     "function main() table.concat(setmetatable({}, {__len = function() return 2^40 end, __index = rawlen})) "
+     "end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit", ScriptStatus::Ok, 256 * kMiB},
+    // Each conversion is a call of strftime.
+    {"DateOfAHugeFormat", "function main() os.date(string.rep('%Y', 1 << 22)) end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit", ScriptStatus::Ok, 64 * kMiB},
+    {"LoadFromAReaderOfCThatNeverEnds", "function main() load(collectgarbage) end", Stage::Run,
+     ScriptStatus::RuntimeError, "time limit"},
+    {"LoadFromAReaderOfCCaughtAgainAndAgain", "function main() while true do pcall(load, os.clock) end end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"FindBacktrackingForEver",
      "function main() string.find(string.rep('a', 3000), string.rep('a*', 20) .. 'b') end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
@@ -187,15 +310,22 @@ class HostileScript : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileScript, EndsInAnErrorWithinTheBudgetAndTheRunnerGoesOn) {
     const auto& c = GetParam();
-    const ScriptBudget budget = TestBudget();
+    ScriptBudget budget = TestBudget();
+    if (c.memoryBytes != 0) {
+        budget.memoryBytes = c.memoryBytes;
+    }
     Watchdog watchdog(WatchdogLimit(budget));
     InputThatNeverEnds input;
     ScriptFiles files;
     const std::string fifo = (files.Dir().path() / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string plain = files.Dir().Write("plain.txt", "one\ntwo\nthree\n").string();
+    CurrentFolder folder(files.Dir().path());
+    ASSERT_EQ(::mkfifo("42", 0600), 0);
 
     SlideScriptRunner runner(budget);
-    const auto loaded = files.Load(runner, "FIFO = '" + fifo + "'\n" + std::string(c.script));
+    const auto loaded =
+        files.Load(runner, "FIFO = '" + fifo + "' PLAIN = '" + plain + "'\n" + std::string(c.script));
     std::vector<SlideElement> elements{{0, 1, 0}};
     const auto run = runner.Run({}, 0.0, elements);
     const auto& result = c.stage == Stage::Load ? loaded : run;
@@ -245,6 +375,18 @@ function main()
   check('loadfile of a file', loadfile(PLAIN)() == 5 and dofile(PLAIN) == 5)
   io.input(PLAIN) check('input of a file', io.read('l') == 'return 5') io.input():close()
   check('write to stdout', io.write('') == io.stdout)
+  check('searchpath finds a file', package.searchpath('plain', (PLAIN:gsub('plain%.txt$', '?.txt'))) == PLAIN)
+  local up, other = 1, 9
+  local function getUp() return up end
+  local function getOther() return other end
+  check('getupvalue of Lua', debug.getupvalue(getUp, 1) == 'up' and select(2, debug.getupvalue(getUp, 1)) == 1)
+  check('setupvalue of Lua', debug.setupvalue(getUp, 1, 5) == 'up' and getUp() == 5)
+  check('upvalue beyond', debug.getupvalue(getUp, 2) == nil and debug.setupvalue(getUp, 2, 0) == nil)
+  check('upvalueid of Lua', debug.upvalueid(getUp, 1) ~= debug.upvalueid(getOther, 1))
+  debug.upvaluejoin(getUp, 1, getOther, 1)
+  check('upvaluejoin of Lua', getUp() == 9 and debug.upvalueid(getUp, 1) == debug.upvalueid(getOther, 1))
+  check('upvalueid beyond', select(2, pcall(debug.upvalueid, getUp, 5)):find('invalid upvalue index') ~= nil)
+  check('getupvalue type', select(2, pcall(debug.getupvalue, 1, 1)):find('function expected') ~= nil)
   local order = {}
   local mt = {__gc = function(o) order[#order + 1] = o.n end}
   for i = 1, 3 do setmetatable({n = i}, mt) end

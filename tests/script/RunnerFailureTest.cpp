@@ -1,8 +1,12 @@
+#include "script/SlideScriptCatalogue.h"
 #include "script/SlideScriptRunner.h"
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/GuardedFifo.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,6 +200,36 @@ TEST(Loaders, ARunWithoutALoadedScriptFails) {
     const auto missing = runner.LoadFile(u"/nonexistent/folder/x.lua");
     EXPECT_EQ(missing.status, ScriptStatus::FileError);
     EXPECT_NE(Narrow(missing.message).find("cannot open"), std::string::npos);
+}
+
+// The catalogue read a script at start-up; by the time it runs, its file is something else. The runner
+// looks at the file again when it opens it, and a pipe (never waited on) or a device (never read) is a
+// file error at once.
+TEST(Loaders, AScriptFileReplacedAfterTheCatalogueWasReadIsLookedAtAgain) {
+    Watchdog watchdog(WatchdogLimit(TestBudget()));
+    TempDir dir;
+    const auto folder = dir.path() / "scripts" / "slide";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"pipe.lua", "device.lua"}) {
+        std::ofstream(folder / name) << "function main() end\n";
+    }
+    SlideScriptCatalogue catalogue;
+    LoadScripts(catalogue, dir.path(), u"slide");
+    ASSERT_EQ(catalogue.size(), 2U);
+
+    std::filesystem::remove(folder / "pipe.lua");
+    GuardedFifo fifo(folder / "pipe.lua");
+    std::filesystem::remove(folder / "device.lua");
+    std::filesystem::create_symlink("/dev/zero", folder / "device.lua");
+    for (const char16_t* key : {u"pipe", u"device"}) {
+        SCOPED_TRACE(Narrow(key));
+        SlideScriptRunner runner(TestBudget());
+        const ScriptRunResult loaded = runner.Load(&catalogue.at(key));
+        EXPECT_EQ(loaded.status, ScriptStatus::FileError);
+        EXPECT_NE(Narrow(loaded.message).find(Narrow(key) + ".lua: not a regular file"), std::string::npos)
+            << Narrow(loaded.message);
+    }
+    EXPECT_FALSE(fifo.Unblocked()) << "the runner waited on the pipe for a writer";
 }
 
 TEST(Budget, LetsASaneScriptUseItsMemoryAndTimeAgain) {

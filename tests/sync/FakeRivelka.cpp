@@ -1,7 +1,8 @@
 // A stand-in for the simulator, for tests only. The link's client starts it as it starts the real one:
 // <root>/core/bin/app.exe --x --st=1 --rootdir=<root> --vesko=<32 digits>. It writes its arguments to
-// <root>/argv.txt, one per line, plays the scenario in <root>/scenario.txt and logs what happens to
-// <root>/log.txt, one line per event, every frame it receives as "frame <type> <body in hex>".
+// <root>/argv.txt, one per line, and its process id to <root>/pid.txt, plays the scenario in
+// <root>/scenario.txt and logs what happens to <root>/log.txt, one line per event, every frame it
+// receives as "frame <type> <body in hex>".
 //
 // Scenario lines (blank lines and lines starting with '#' are skipped):
 //   connect               connect to the editor's socket (made from the digits by the documented rule);
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     {
+        std::ofstream(root + "/pid.txt") << getpid() << '\n';
         std::ofstream args(root + "/argv.txt");
         for (int i = 0; i < argc; ++i) {
             args << argv[i] << '\n';

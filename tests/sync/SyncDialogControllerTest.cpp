@@ -290,6 +290,26 @@ TEST_F(SyncDialogControllerTest, ClosingDependsOnHowFarTheLinkGot) {
     EXPECT_FALSE(dialog->IsWindowOpen());
 }
 
+// The link ends while the question on closing is open: the window goes whatever the answer.
+TEST_F(SyncDialogControllerTest, ALinkEndedWhileTheCloseQuestionIsOpenClosesTheWindowOnEitherAnswer) {
+    for (const int32_t answer : {MessageBoxButton::No, MessageBoxButton::Yes}) {
+        SCOPED_TRACE(answer);
+        Linked();
+        closeRequests = 0;
+        shell.boxes.clear();
+        shell.boxAnswer = answer;
+        shell.whileBoxOpen = [this] { client->notify(SyncNotifyCode::Ended); };
+        EXPECT_TRUE(dialog->OnClose());
+        shell.whileBoxOpen = nullptr;
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        EXPECT_EQ(shell.boxes[0].text, Text(StringId::SyncConfirmClose));
+        EXPECT_EQ(dialog->State().statusId, StringId::SyncStatusDisconnected);
+        EXPECT_EQ(closeRequests, 1);
+        dialog->OnDestroy();
+        EXPECT_FALSE(client->started);
+    }
+}
+
 TEST_F(SyncDialogControllerTest, NotificationsOfAStoppedLinkAreDropped) {
     ASSERT_TRUE(Open());
     SyncNotify first = client->notify;

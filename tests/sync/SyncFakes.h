@@ -10,6 +10,7 @@
 #include "tests/editor/FakeServices.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,9 +94,14 @@ public:
     std::u16string GetResString(uint32_t id) override { return tov::JapaneseStringTable().Get(id); }
     int32_t DoMessageBox(const std::u16string& text, uint32_t type) override {
         boxes.push_back({text, type});
+        if (whileBoxOpen) {
+            whileBoxOpen();
+        }
         return boxAnswer;
     }
     ISyncDialog* GetSyncDialog() override { return mainWindow ? dialog : nullptr; }
     ISyncDialog* dialog = nullptr;
     int32_t boxAnswer = MessageBoxButton::Ok;
+    // Runs while a box is open, as the box's own loop runs what comes in meanwhile.
+    std::function<void()> whileBoxOpen;
 };

@@ -140,6 +140,11 @@ public:
         }
         return lines;
     }
+    // The stand-in's process id (0 before it wrote the whole line).
+    pid_t Pid() const {
+        const std::string text = TempDir::Read(dir_.path() / "pid.txt");
+        return text.size() > 1 && text.back() == '\n' ? static_cast<pid_t>(std::stol(text)) : 0;
+    }
     // The frames the stand-in received: "<type> <body in hex>".
     std::vector<std::string> Frames() const {
         std::vector<std::string> frames;

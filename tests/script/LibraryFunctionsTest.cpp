@@ -1,0 +1,260 @@
+// The table functions and os.date of a slide script's state against Lua's own: the same results, the same
+// reads and writes through metamethods in the same order, the same errors, case by case; and the debug
+// functions it guards, on the Lua functions and calls they stay open for.
+
+#include "script/ScriptLuaState.h"
+#include "tests/script/ScriptTestSupport.h"
+
+#include <lua.hpp>
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+// Each case is the body of a function; both states give back its values, or its error, as text.
+constexpr const char* kWrap = R"lua(
+local function show(...)
+  local out = ''
+  for i = 1, select('#', ...) do
+    local v = select(i, ...)
+    if type(v) == 'string' then v = string.format('%q', v)
+    elseif type(v) == 'number' then v = math.type(v) .. ' ' .. tostring(v)
+    else v = tostring(v) end
+    out = out .. (i > 1 and ', ' or '') .. v
+  end
+  return select('#', ...) .. ': ' .. out
+end
+-- The elements 1..n of a table, read raw, as text.
+local function dump(t, n)
+  local out = '{'
+  for i = 1, n or rawlen(t) do out = out .. (i > 1 and ',' or '') .. tostring(rawget(t, i)) end
+  return out .. '}'
+end
+-- The fields of a table, in the order of their names.
+local function fields(t)
+  local names = {}
+  for k in pairs(t) do names[#names + 1] = k end
+  table.sort(names)
+  local out = ''
+  for _, k in ipairs(names) do out = out .. k .. '=' .. tostring(t[k]) .. ';' end
+  return out
+end
+-- The same numbers in both states.
+local seed = 7
+local function random(n) seed = (seed * 1103515245 + 12345) % 2147483648 return seed % n + 1 end
+-- A table that goes through its metamethods for every element, with a log of them.
+local function proxy(...)
+  local data, log = {...}, {}
+  local p = setmetatable({}, {
+    __len = function() log[#log + 1] = 'len' return #data end,
+    __index = function(_, k) log[#log + 1] = 'get' .. tostring(k) return data[k] end,
+    __newindex = function(_, k, v) log[#log + 1] = 'set' .. tostring(k) .. '=' .. tostring(v) data[k] = v end,
+  })
+  return p, function() return dump(data) .. ' ' .. dump(log) end
+end
+return show(pcall(function() )lua";
+
+const char* const kTableCases[] = {
+    // insert
+    "local t = {1, 2, 3} table.insert(t, 4) return dump(t)",
+    "local t = {1, 2, 3} table.insert(t, 1, 0) return dump(t)",
+    "local t = {1, 2, 3} table.insert(t, 4, 9) return dump(t)",
+    "local t = {1, 2, 3} table.insert(t, 5, 9) return dump(t)",
+    "table.insert({}, 0, 1)",
+    "table.insert({1}, 1, 2, 3)",
+    "table.insert({1})",
+    "table.insert({}, 1.5, 1)",
+    "table.insert({}, '1', 'x')",
+    "table.insert(nil, 1)",
+    "table.insert('abc', 1)",
+    "local p, seen = proxy(1, 2, 3) table.insert(p, 2, 'x') return seen()",
+    "local p, seen = proxy(1, 2) table.insert(p, 'x') return seen()",
+    // remove
+    "local t = {1, 2, 3} return table.remove(t), dump(t)",
+    "local t = {1, 2, 3} return table.remove(t, 1), dump(t)",
+    "local t = {1, 2, 3} return table.remove(t, 4), dump(t)",
+    "local t = {} return table.remove(t), dump(t)",
+    "local t = {[0] = 'z'} return table.remove(t, 0), rawget(t, 0)",
+    "table.remove({1, 2, 3}, 5)",
+    "table.remove({1, 2, 3}, -1)",
+    "table.remove({1, 2, 3}, 'x')",
+    "local p, seen = proxy(1, 2, 3) return table.remove(p, 1), seen()",
+    // move
+    "return dump(table.move({1, 2, 3}, 1, 3, 2))",
+    "return dump(table.move({1, 2, 3, 4}, 2, 4, 1))",
+    "return dump(table.move({1, 2, 3}, 1, 3, 1, {}))",
+    "return dump(table.move({1, 2, 3}, 1, 0, 1, {9}))",
+    "return dump(table.move({1, 2, 3}, 2, 3, 5, {'a'}), 6)",
+    "local t = {1, 2, 3} return table.move(t, 1, 3, 2, t) == t, dump(t)",
+    "table.move({}, -1, math.maxinteger, 1)",
+    "table.move({}, 1, 10, math.maxinteger)",
+    "table.move({}, 1, 2, 1, 5)",
+    "table.move({}, 1, 2)",
+    "table.move(nil, 1, 2, 3)",
+    "local p, seen = proxy(1, 2, 3) table.move(p, 1, 3, 2) return seen()",
+    "local p, seen = proxy(1, 2, 3) table.move(p, 2, 3, 1) return seen()",
+    // concat
+    "return table.concat({1, 2, 'x', 3.5}, ', ')",
+    "return table.concat({})",
+    "return table.concat({1, 2, 3}, '-', 2)",
+    "return table.concat({1, 2, 3}, '-', 2, 3)",
+    "return table.concat({1, 2, 3}, '-', 3, 2)",
+    "return table.concat({1, 2, 3}, 4)",
+    "return table.concat({1, {}, 3})",
+    "return table.concat({1, 2}, '', 1, 3)",
+    "return table.concat({1, 2, 3}, '', -1, 1)",
+    "return table.concat('abc')",
+    "return table.concat({}, {})",
+    "return table.concat({'a'}, 'x', 1, 1.5)",
+    "local p, seen = proxy('a', 'b', 'c') return table.concat(p, '+'), seen()",
+    "local p, seen = proxy('a', 'b', 'c') return table.concat(p, '+', 2, 3), seen()",
+    // sort
+    "local t = {5, 2, 8, 1, 9, 3} table.sort(t) return dump(t)",
+    "local t = {5, 2, 8, 1, 9, 3} table.sort(t, function(a, b) return a > b end) return dump(t)",
+    "local t = {'b', 'a', 'C', 'c'} table.sort(t) return dump(t)",
+    "local t = {} table.sort(t) table.sort({1}) return dump(t)",
+    "table.sort({1, 'x'})",
+    "table.sort({3, 2, 1}, 5)",
+    "table.sort({3, 1, 2}, function(a, b) error('in order') end)",
+    "table.sort(setmetatable({}, {__len = function() return 2^31 end}))",
+    "local t = {} for i = 1, 50 do t[i] = (i * 7) % 13 end table.sort(t, function() return true end) "
+    "return dump(t)",
+    "local t = {} for i = 1, 60 do t[i] = random(10) end "
+    "table.sort(t, function(a, b) return random(2) == 1 end) return dump(t)",
+    "local t = {} for i = 1, 90 do t[i] = {k = random(5), id = i} end "
+    "table.sort(t, function(a, b) return a.k < b.k end) "
+    "local ids = {} for i = 1, #t do ids[i] = t[i].id end return dump(ids)",
+    "local t = {} for i = 1, 1000 do t[i] = i end "
+    "for i = 1000, 2, -1 do local j = random(i) t[i], t[j] = t[j], t[i] end "
+    "local calls = 0 table.sort(t, function(a, b) calls = calls + 1 return a < b end) "
+    "local sorted = true for i = 1, 1000 do sorted = sorted and t[i] == i end return sorted, calls",
+    "local p, seen = proxy(3, 1, 2, 5, 4) table.sort(p) return seen()",
+};
+
+const char* const kDateCases[] = {
+    "return os.date('!%Y-%m-%d %H:%M:%S', 1000000000)",
+    "return os.date('%Y-%m-%d %H:%M:%S', 1000000000)",
+    "return os.date('!%c|%x|%X|%a %A %b %B|%j %U %W %w %u %V %G %g|%p %I %y %C %e %D %F %R %T %h %n%t%%', "
+    "1234567890)",
+    "return os.date('!%Ec %EC %Ex %EX %Ey %EY %Od %Oe %OH %OI %Om %OM %OS %Ou %OU %OV %Ow %OW %Oy', "
+    "1234567890)",
+    "return fields(os.date('!*t', 0)), fields(os.date('*t', 86400 * 200))",
+    "return os.date('!*tx', 0), os.date('*t ', 0), os.date('x*t', 0)",
+    "return os.date('', 0), os.date('!', 0), os.date('plain text', 0), os.date(nil, 0) == os.date('%c', 0)",
+    "return os.date('%Ez', 0)",
+    "return os.date('%E', 0)",
+    "return os.date('abc%', 0)",
+    "return os.date('%Q and the rest', 0)",
+    "return os.date('%Y', 'x')",
+    "return os.date('%Y', 1.5)",
+    "return os.date('*t', 2^62)",
+    "return os.date({}, 0)",
+    "return #os.date('!' .. string.rep('%Y', 5000), 0)",
+    "return type(os.date()), type(os.date('*t'))",
+};
+
+const char* const kDebugCases[] = {
+    "local a, b = 1, 'two' return debug.getlocal(1, 1), debug.getlocal(1, 2)",
+    "local x = 5 return debug.setlocal(1, 1, 7), x",
+    "local x = 5 return debug.getlocal(1, 100), debug.setlocal(1, 100, 0)",
+    "return debug.getlocal(100, 1)",
+    "return debug.setlocal(100, 1, 0)",
+    "return debug.setlocal(1, 1)",
+    "return debug.getlocal(1, 'x')",
+    "return debug.getlocal(print, 1), debug.getlocal(function(a, b) end, 2)",
+    "return (function(...) return debug.getlocal(1, -2) end)(8, 9)",
+    "local co = coroutine.create(function(p) local q = p * 2 coroutine.yield() end) coroutine.resume(co, 4) "
+    "return debug.getlocal(co, 1, 2), debug.setlocal(co, 1, 1, 9), debug.getlocal(co, 1, 1)",
+    "local co = coroutine.create(function() end) return debug.getlocal(co, 1, 1)",
+    "local u, w = 3, 4 local function f() return u end local function g() return w end "
+    "return debug.getupvalue(f, 1), debug.setupvalue(f, 1, 5), f(), debug.getupvalue(f, 2)",
+    "local u = 3 local function f() return u end return debug.getupvalue(f, 0), debug.setupvalue(f, 9, 1)",
+    "return debug.setupvalue(function() end, 1)",
+    "return debug.getupvalue('x', 1)",
+    "return debug.getupvalue(function() end)",
+    "local u, w = 3, 4 local function f() return u end local function g() return w end "
+    "local before = debug.upvalueid(f, 1) == debug.upvalueid(g, 1) debug.upvaluejoin(f, 1, g, 1) "
+    "return before, debug.upvalueid(f, 1) == debug.upvalueid(g, 1), f()",
+    "local u = 3 local function f() return u end return debug.upvalueid(f, 2)",
+    "local u = 3 local function f() return u end return debug.upvaluejoin(f, 1, f, 2)",
+    "local u = 3 local function f() return u end return debug.upvaluejoin(f, 1, 'g', 1)",
+};
+
+// Runs the case in the state; its text.
+std::string Evaluate(lua_State* L, const std::string& body) {
+    const std::string chunk = std::string(kWrap) + body + " end))";
+    if (luaL_loadbufferx(L, chunk.data(), chunk.size(), "=case", "t") != LUA_OK ||
+        lua_pcall(L, 0, 1, 0) != LUA_OK) {
+        std::string error = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
+        lua_settop(L, 0);
+        return "the case itself failed: " + error;
+    }
+    std::string text = lua_tostring(L, -1) != nullptr ? lua_tostring(L, -1) : "?";
+    lua_settop(L, 0);
+    return text;
+}
+
+// Each case in both states, with the same results.
+void ExpectLuasOwnResults(lua_State* reference, ScriptLuaState& script, const char* const* cases,
+                          size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i]);
+        script.StartBudget();
+        const std::string expected = Evaluate(reference, cases[i]);
+        EXPECT_EQ(expected.find("the case itself failed"), std::string::npos) << expected;
+        EXPECT_EQ(Evaluate(script.get(), cases[i]), expected);
+    }
+}
+
+class LibraryFunctions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reference = luaL_newstate();
+        ASSERT_NE(reference, nullptr);
+        luaL_openlibs(reference);
+        ASSERT_TRUE(script.Open().Ok());
+    }
+    void TearDown() override {
+        if (reference != nullptr) {
+            lua_close(reference);
+        }
+    }
+    // Whether the script's state has a function of its own in place of Lua's.
+    bool Replaced(const char* library, const char* name) {
+        lua_getglobal(reference, library);
+        lua_getfield(reference, -1, name);
+        lua_getglobal(script.get(), library);
+        lua_getfield(script.get(), -1, name);
+        const bool replaced = lua_tocfunction(script.get(), -1) != lua_tocfunction(reference, -1);
+        lua_settop(reference, 0);
+        lua_settop(script.get(), 0);
+        return replaced;
+    }
+
+    Watchdog watchdog{WatchdogLimit(TestBudget())};
+    lua_State* reference = nullptr;
+    ScriptLuaState script{TestBudget()};
+};
+
+TEST_F(LibraryFunctions, TableFunctionsGiveLuasOwnResultsAndErrors) {
+    for (const char* name : {"insert", "remove", "move", "concat", "sort"}) {
+        EXPECT_TRUE(Replaced("table", name)) << name;
+    }
+    ExpectLuasOwnResults(reference, script, kTableCases, std::size(kTableCases));
+}
+
+TEST_F(LibraryFunctions, DateGivesLuasOwnResultsAndErrors) {
+    EXPECT_TRUE(Replaced("os", "date"));
+    ExpectLuasOwnResults(reference, script, kDateCases, std::size(kDateCases));
+}
+
+TEST_F(LibraryFunctions, DebugFunctionsGiveLuasOwnResultsForLuaFunctions) {
+    for (const char* name :
+         {"getlocal", "setlocal", "getupvalue", "setupvalue", "upvalueid", "upvaluejoin"}) {
+        EXPECT_TRUE(Replaced("debug", name)) << name;
+    }
+    ExpectLuasOwnResults(reference, script, kDebugCases, std::size(kDebugCases));
+}
+
+} // namespace
