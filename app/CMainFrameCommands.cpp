@@ -169,7 +169,11 @@ void CMainFrame::OnHelp() {
     const QUrl url = QUrl::fromLocalFile(PathToQString(app_.HelpPath()));
     const bool opened = app_.urlOpener ? app_.urlOpener(url) : QDesktopServices::openUrl(url);
     if (!opened) {
-        app_.DoMessageBox(app_.GetResString(StringId::HelpMissing), MessageBoxType::IconWarning);
+        // The guide is there (the command is enabled only then), but no viewer could be started: say so
+        // and name the file, so that it can be opened by hand.
+        app_.DoMessageBox(
+            app_.FormatResString(StringId::HelpNotOpened, {FromQString(PathToQString(app_.HelpPath()))}),
+            MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
     }
 }
 

@@ -53,9 +53,15 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
     if (fd < 0) {
         return result;
     }
-    const auto reported = static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0));
+    result =
+        ReadOpenedFile(fd, static_cast<unsigned long long>(std::max<off_t>(info.st_size, 0)), out, limit);
+    ::close(fd);
+    return result;
+}
+
+ReadFileResult ReadOpenedFile(int fd, unsigned long long reported, std::string& out, size_t limit) {
+    out.clear();
     if (reported > limit) {
-        ::close(fd);
         return ReadFileResult::TooLarge;
     }
     // One byte more than the limit is room enough to learn that a file is too large. The buffer starts at
@@ -69,7 +75,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
     for (;;) {
         if (filled == data.size()) {
             if (data.size() >= bound) {
-                ::close(fd);
                 return ReadFileResult::TooLarge;
             }
             data.resize(std::min(bound, data.size() > bound / 2 ? bound : data.size() * 2));
@@ -79,7 +84,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
             if (errno == EINTR) {
                 continue;
             }
-            ::close(fd);
             return ReadFileResult::ReadError;
         }
         if (got == 0) {
@@ -87,7 +91,6 @@ ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out
         }
         filled += static_cast<size_t>(got);
     }
-    ::close(fd);
     if (filled > limit) {
         return ReadFileResult::TooLarge;
     }
@@ -124,6 +127,22 @@ void SetError(std::string* error, const std::string& text) {
         *error = text;
     }
 }
+
+// The temporary file's name is the target's with a dot before and a suffix after, which would pass the
+// file system's limit (255 bytes) for a target whose own name is near it: only the start of the name is
+// taken, cut before a UTF-8 sequence so that the name stays readable.
+constexpr size_t kTemporaryStemBytes = 64;
+
+std::string TemporaryNameStem(const std::string& name) {
+    if (name.size() <= kTemporaryStemBytes) {
+        return name;
+    }
+    size_t end = kTemporaryStemBytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
 } // namespace
 
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
@@ -157,7 +176,7 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     }
 
     std::string name = ".";
-    name.append(destination.filename().string());
+    name.append(TemporaryNameStem(destination.filename().string()));
     name.append(".tmp-XXXXXX");
     std::string pattern = (folder / name).string();
     const int fd = ::mkstemp(pattern.data());

@@ -20,6 +20,11 @@ enum class ReadFileResult { Ok, CannotOpen, NotAFile, TooLarge, ReadError };
 ReadFileResult ReadWholeFile(const std::filesystem::path& path, std::string& out,
                              size_t limit = size_t{512} * 1024 * 1024);
 
+// Reads an opened file from where it stands to its end, as `ReadWholeFile` does: `reported` is the size
+// the system gives for it (0 when it gives none), and more than `limit` bytes are refused as soon as they
+// are seen. The descriptor stays open.
+ReadFileResult ReadOpenedFile(int fd, unsigned long long reported, std::string& out, size_t limit);
+
 // Whether the path names a regular file (links followed). The check to make before handing a path to a
 // library that opens it itself and would wait on a FIFO or read a device without end.
 bool IsRegularFile(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "converter/Converter.h"
 
 #include "base/FileIO.h"
+#include "base/InputFile.h"
 #include "base/TextHelpers.h"
 #include "chart/ChuniChart.h"
 #include "converter/ConverterFormats.h"
@@ -90,9 +91,11 @@ ChartFileType FileTypeOfPath(const std::u16string& path) {
 
 int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostream& err,
                   const std::string& programFolder) {
-    std::string bytes;
-    const tov::ReadFileResult read = tov::ReadWholeFile(ToPath(options.input), bytes);
-    if (read == tov::ReadFileResult::CannotOpen || read == tov::ReadFileResult::NotAFile) {
+    // The input is read as any console program reads its input: a FIFO or a device too, waiting for it
+    // as it makes a reader wait; only a folder is refused. It is opened before its type is looked at, and
+    // read only once the type is known.
+    tov::InputFile input;
+    if (input.Open(ToPath(options.input)) != tov::ReadFileResult::Ok) {
         Line(err, "file not found: ", options.input);
         return 1;
     }
@@ -104,6 +107,8 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         return 1;
     }
 
+    std::string bytes;
+    const tov::ReadFileResult read = input.ReadAll(bytes);
     auto chart = ChuniChart::Create();
     const ConvertResult parsed =
         read == tov::ReadFileResult::Ok ? ReadChartBytes(inputType, bytes, chart) : ConvertResult::Failed;

@@ -55,6 +55,7 @@
     X(ResetToolbars, 598)                                                                                    \
     X(CustomizeHint, 599)                                                                                    \
     X(HelpMissing, 600)                                                                                      \
+    X(HelpNotOpened, 10100)                                                                                  \
     X(AppTitle, 57344)                                                                                       \
     X(IdleMessage, 57345)                                                                                    \
     /* Files, import and export. */                                                                          \

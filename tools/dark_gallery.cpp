@@ -2,8 +2,8 @@
 //
 //     dark_gallery [--grab out.png]
 //
-// With --grab the window is drawn off screen into the image and the program ends; without it the window
-// stays open until it is closed.
+// With --grab the window is drawn off screen into the image (also without a display) and the program ends;
+// without it the window stays open until it is closed.
 
 #include "app/CustomWindowFrame.h"
 #include "app/DarkPalette.h"
@@ -271,10 +271,15 @@ QMainWindow* MakeGallery() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool grab = argc == 3 && std::strcmp(argv[1], "--grab") == 0;
+    // Drawn off screen, the picture needs no display: Qt's offscreen platform, unless one is asked for.
+    if (grab && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ApplyDarkPalette(app);
     QMainWindow* window = MakeGallery();
-    if (argc == 3 && std::strcmp(argv[1], "--grab") == 0) {
+    if (grab) {
         window->setAttribute(Qt::WA_DontShowOnScreen);
         window->show();
         QApplication::setActiveWindow(window);

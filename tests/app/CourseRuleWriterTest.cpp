@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace {
 
 // {ABCDEF01-2345-6789-ABCD-EF0123456789}, its bytes in text order.
@@ -274,6 +276,24 @@ TEST(CourseRuleWriter, EachFileGetsItsOwnIdAndDiffersInItOnly) {
     EXPECT_EQ(idC.size(), 36u);
     EXPECT_EQ(idC.substr(35), "\r");
     EXPECT_NE(idC, d.substr(d.find("CRSID\t") + 6, 36));
+}
+
+// A course file may have any name the file system takes: the temporary file beside it keeps to the limit.
+TEST(CourseRuleWriter, NamesUpToTheFileSystemsLimitAreWritten) {
+    TempDir dir;
+    if (::pathconf(dir.path().c_str(), _PC_NAME_MAX) < 255) {
+        GTEST_SKIP() << "the temporary folder's file system takes shorter names";
+    }
+    const std::string expected =
+        TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "tests/app/fixtures/course-example.rvr");
+    for (const size_t bytes : {size_t{245}, size_t{255}}) {
+        const auto path = dir / (std::string(bytes - 4, 'r') + ".rvr");
+        const CourseWriteResult result = WriteCourseRuleFile(path, ExampleCourse(), Fixed(kFixedGuid));
+        ASSERT_EQ(result.status, CourseWriteStatus::Ok) << bytes << ": " << result.reason;
+        EXPECT_EQ(TempDir::Read(path), expected);
+        std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path())); // no temporary file left behind
 }
 
 // A full disk is reported with its reason and leaves the file that was there whole; a file that cannot

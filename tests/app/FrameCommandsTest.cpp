@@ -81,6 +81,7 @@ protected:
             ShownBox shown;
             shown.instruction = box.Instruction();
             shown.content = box.Content();
+            shown.icon = box.icon;
             boxes.push_back(shown);
             // The question to save a changed chart is answered "no".
             auto ids = CommonButtonIds(box.CommonButtons());
@@ -753,6 +754,21 @@ TEST_F(FrameCommandsTest, TheViewsContextMenuAndTheGuide) {
     Frame().Action(CommandId::Help)->trigger();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(PathToQString(programFolder / "README.md")));
+
+    // The guide is there but no viewer starts: the box says so and names the file.
+    const size_t shownBefore = boxes.size();
+    app->urlOpener = [&](const QUrl& url) {
+        opened.push_back(url);
+        return false;
+    };
+    Frame().Action(CommandId::Help)->trigger();
+    ASSERT_EQ(opened.size(), 2u);
+    ASSERT_EQ(boxes.size(), shownBefore + 1);
+    const std::u16string guide = Utf8ToWide((programFolder / "README.md").string());
+    EXPECT_EQ(boxes.back().instruction,
+              u"使い方の文書を表示できませんでした。文書を開くプログラムを起動できません。");
+    EXPECT_EQ(boxes.back().content, u"次のファイルを直接開いてください: " + guide);
+    EXPECT_EQ(boxes.back().icon, MessageBoxIcon::Warning);
 }
 
 } // namespace

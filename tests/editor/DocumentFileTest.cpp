@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -228,6 +229,38 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     // Still in compatibility mode after answering no.
     EXPECT_EQ(fakes.app.asked.size(), 1u);
     EXPECT_EQ(doc.chart->header.exVersion, 0);
+}
+
+// The temporary file beside the target keeps within the file system's limit on a name, so Save, Save
+// As and the .rvc export work under every name the file system takes.
+TEST_F(DocumentFileTest, ChartsAreSavedAndExportedUnderNamesUpToTheFileSystemsLimit) {
+    if (::pathconf(dir.path().c_str(), _PC_NAME_MAX) < 255) {
+        GTEST_SKIP() << "the temporary folder's file system takes shorter names";
+    }
+    ASSERT_TRUE(doc.OpenDocumentFile(fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+    for (const size_t bytes : {size_t{245}, size_t{255}}) {
+        SCOPED_TRACE(bytes);
+        const std::string chartName = std::string(bytes - 5, 'c') + ".tvxc";
+        const std::string exportName = std::string(bytes - 4, 'e') + ".rvc";
+        fakes.app.savePathAnswer = dir / chartName;
+        ASSERT_TRUE(doc.DoSave({})); // Save As, to the name chosen
+        EXPECT_EQ(doc.GetPathName(), dir / chartName);
+        doc.chart->header.title = u"saved again";
+        doc.SetModifiedFlag(true);
+        ASSERT_TRUE(doc.DoFileSave()); // Save, over it
+        ASSERT_TRUE(doc.ExportRvcFile(dir / exportName));
+        EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{chartName, exportName}));
+        EXPECT_EQ(TempDir::Read(dir / exportName).rfind("' Created with", 0), 0u);
+        CTovalundDoc reopened(fakes.Services());
+        ASSERT_TRUE(reopened.OpenDocumentFile(dir / chartName));
+        EXPECT_EQ(reopened.chart->notes.size(), doc.chart->notes.size());
+        EXPECT_EQ(reopened.chart->header.title, u"saved again");
+        fs::remove(dir / chartName);
+        fs::remove(dir / exportName);
+    }
+    for (const auto& box : fakes.app.boxes) {
+        EXPECT_EQ(box.type, MessageBoxType::IconInformation) << WideToUtf8(box.text); // only "exported"
+    }
 }
 
 TEST_F(DocumentFileTest, TheSampleChartSurvivesOpenAndSave) {

@@ -1,0 +1,151 @@
+// What rvcconv reads and writes beyond plain files with short names: a FIFO read as the file itself,
+// devices and folders, and outputs whose names come near the file system's limit.
+
+#include "chart/ChuniChartTvxc.h"
+#include "converter/Converter.h"
+#include "tests/chart/ChartTestSupport.h"
+#include "tests/chart/FormatFixtures.h"
+#include "tests/support/FifoWriter.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+std::string Encode(const ChuniChartPtr& chart) {
+    std::ostringstream out;
+    ChuniChartTvxcExporterV2 exporter(chart);
+    EXPECT_TRUE(exporter.Export(out));
+    return out.str();
+}
+
+// A chart of many notes, whose file fills a FIFO's buffer many times over.
+std::string LargeChartBytes() {
+    auto chart = BuildEveryShapeChart();
+    for (int32_t i = 0; i < 20000; ++i) {
+        chart->notes.push_back(Note(NoteKind::TAP, LongAttribute::N, 1920 + i * 60, i % 16, 1));
+    }
+    return Encode(chart);
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+TEST(RvcconvInput, AFifoWithAWriterGivesTheSameOutputAsTheFileItself) {
+    TempDir dir;
+    const std::string sample = TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
+    ASSERT_FALSE(sample.empty());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> options;
+        const char* output; // extension
+    };
+    const Case cases[] = {
+        {"sample to .rvc", sample, {}, ".rvc"},
+        {"sample to pretty .rvc", sample, {"-p"}, ".rvc"},
+        {"sample to .tvxc", sample, {}, ".tvxc"},
+        {"a large chart to .tvxc", LargeChartBytes(), {}, ".tvxc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.Write("chart.tvxc", c.bytes).string();
+        const std::string fromFile = (dir / ("from-file" + std::string(c.output))).string();
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"-i", file, fromFile});
+        const ProgramResult direct = RunProgram(RVCCONV_PATH, arguments, dir.path());
+        ASSERT_EQ(direct.exitCode, 0) << direct.err;
+
+        const std::string fifoPath = (dir / "pipe.tvxc").string();
+        const std::string fromFifo = (dir / ("from-fifo" + std::string(c.output))).string();
+        ProgramResult piped;
+        {
+            FifoWriter writer(fifoPath, c.bytes);
+            arguments = c.options;
+            arguments.insert(arguments.end(), {"-i", fifoPath, fromFifo});
+            piped = RunProgram(RVCCONV_PATH, arguments, dir.path());
+            EXPECT_TRUE(writer.Written()) << "the converter did not read the FIFO";
+        }
+        EXPECT_EQ(piped.exitCode, 0) << piped.err;
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out, Replace(Replace(direct.out, file, fifoPath), fromFile, fromFifo));
+        const std::string expected = TempDir::Read(fromFile);
+        EXPECT_GT(expected.size(), 1000u);
+        EXPECT_TRUE(TempDir::Read(fromFifo) == expected) << "the outputs differ";
+        std::filesystem::remove(fifoPath);
+        std::filesystem::remove(fromFifo);
+        std::filesystem::remove(fromFile);
+    }
+}
+
+// A FIFO or a device is opened and its type decided by its name, as for any file; only a folder is no
+// input. Nothing here waits: the FIFOs have writers.
+TEST(RvcconvInput, WhatIsOpenedIsJudgedByItsNameAndContents) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "folder.tvxc");
+    FifoWriter noChart((dir / "noise.tvxc"), "TVXD and more");
+    FifoWriter unnamed((dir / "pipe"), "TVCF0\n");
+    const std::string out = (dir / "out.rvc").string();
+    struct Case {
+        std::string input;
+        std::string err;
+    };
+    const Case cases[] = {
+        {(dir / "folder.tvxc").string(), "file not found: " + (dir / "folder.tvxc").string() + "\n"},
+        {(dir / "missing.tvxc").string(), "file not found: " + (dir / "missing.tvxc").string() + "\n"},
+        {"/dev/null", "unexpected file type: /dev/null\n"},
+        {noChart.Path().string(), "chart parse failed: " + noChart.Path().string() + "\n"},
+        {unnamed.Path().string(), "unexpected file type: " + unnamed.Path().string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        std::ostringstream stdOut, stdErr;
+        EXPECT_EQ(ConverterMain({u"-qi", Utf8ToWide(c.input), Utf8ToWide(out)}, stdOut, stdErr, "/"), 1);
+        EXPECT_EQ(stdErr.str(), c.err);
+        EXPECT_EQ(stdOut.str(), "");
+    }
+    EXPECT_TRUE(noChart.Written());
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(RvcconvOutput, NamesUpToTheFileSystemsLimitAreWritten) {
+    TempDir dir;
+    if (::pathconf(dir.path().c_str(), _PC_NAME_MAX) < 255) {
+        GTEST_SKIP() << "the temporary folder's file system takes shorter names";
+    }
+    const std::string input = (std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc").string();
+    for (const char* extension : {".tvxc", ".rvc", ".png"}) {
+        for (const size_t bytes : {size_t{245}, size_t{255}}) {
+            const std::string name = std::string(bytes - std::strlen(extension), 'n') + extension;
+            SCOPED_TRACE(name.size());
+            SCOPED_TRACE(extension);
+            const auto output = dir / name;
+            const ProgramResult run =
+                RunProgram(RVCCONV_PATH, {"-q", "-i", input, output.string()}, dir.path());
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.err, "");
+            ASSERT_TRUE(std::filesystem::is_regular_file(output));
+            EXPECT_GT(std::filesystem::file_size(output), 1000u);
+            // Written again over the first.
+            EXPECT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", input, output.string()}, dir.path()).exitCode, 0);
+            std::filesystem::remove(output);
+        }
+    }
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        left += entry.path().filename().string().rfind("std", 0) == 0 ? 0 : 1; // the captured streams
+    }
+    EXPECT_EQ(left, 0u) << "a temporary file was left behind";
+}
+
+} // namespace
