@@ -258,8 +258,11 @@ TEST_F(DocumentFileTest, ChartsAreSavedAndExportedUnderNamesUpToTheFileSystemsLi
         fs::remove(dir / chartName);
         fs::remove(dir / exportName);
     }
+    // Only "exported", once a name (with the count of the sample's notes the format has no record for).
+    EXPECT_EQ(fakes.app.boxes.size(), 2u);
+    const std::u16string exported = fakes.app.GetResString(StringId::ExportSucceeded);
     for (const auto& box : fakes.app.boxes) {
-        EXPECT_EQ(box.type, MessageBoxType::IconInformation) << WideToUtf8(box.text); // only "exported"
+        EXPECT_EQ(box.text.rfind(exported, 0), 0u) << WideToUtf8(box.text);
     }
 }
 
