@@ -4,6 +4,7 @@
 
 #include "base/FileIO.h"
 #include "tests/support/GuardedFifo.h"
+#include "tests/support/ReadFileResultName.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@
 #include <vector>
 
 namespace {
-
-const char* Name(tov::ReadFileResult result) {
-    switch (result) {
-    case tov::ReadFileResult::Ok:
-        return "Ok";
-    case tov::ReadFileResult::CannotOpen:
-        return "CannotOpen";
-    case tov::ReadFileResult::NotAFile:
-        return "NotAFile";
-    case tov::ReadFileResult::TooLarge:
-        return "TooLarge";
-    case tov::ReadFileResult::ReadError:
-        return "ReadError";
-    }
-    return "?";
-}
 
 TEST(ReadWholeFile, ReadsOnlyRegularFilesAndNeverWaits) {
     TempDir dir;

@@ -3,6 +3,7 @@
 
 #include "base/InputFile.h"
 #include "tests/support/FifoWriter.h"
+#include "tests/support/ReadFileResultName.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,6 @@
 #include <string>
 
 namespace {
-
-const char* Name(tov::ReadFileResult result) {
-    switch (result) {
-    case tov::ReadFileResult::Ok:
-        return "Ok";
-    case tov::ReadFileResult::CannotOpen:
-        return "CannotOpen";
-    case tov::ReadFileResult::NotAFile:
-        return "NotAFile";
-    case tov::ReadFileResult::TooLarge:
-        return "TooLarge";
-    case tov::ReadFileResult::ReadError:
-        return "ReadError";
-    }
-    return "?";
-}
 
 TEST(InputFile, ReadsEveryKindOfFileButAFolderWithinTheLimit) {
     TempDir dir;
