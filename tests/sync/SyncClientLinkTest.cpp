@@ -4,6 +4,7 @@
 #include "sync/RivelkaSyncMessage.h"
 #include "tests/sync/SyncLinkSupport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 
@@ -52,17 +54,44 @@ size_t DescriptorCount() {
     return EntryCount("/proc/self/fd");
 }
 
+// A process's stat line, or nothing when the process ended before it could be read (a stream read of a
+// vanished process's file fails with ESRCH, which the stream reports by throwing).
+std::string ProcessStat(const std::string& pid) {
+    const int fd = open(("/proc/" + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    std::string stat;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        stat.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return stat;
+}
+
 // Processes whose parent is this one, zombies too.
 size_t ChildCount() {
     size_t count = 0;
     const std::string self = std::to_string(getpid());
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) {
+        ADD_FAILURE() << "/proc cannot be read";
+        return 0;
+    }
+    while (const dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
         if (name.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string stat = TempDir::Read(entry.path() / "stat");
+        const std::string stat = ProcessStat(name);
         const size_t close = stat.rfind(')');
         if (close == std::string::npos) {
             continue;
@@ -74,6 +103,7 @@ size_t ChildCount() {
         fields >> state >> parent;
         count += parent == self ? 1 : 0;
     }
+    closedir(proc);
     return count;
 }
 
