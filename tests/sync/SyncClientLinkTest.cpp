@@ -510,9 +510,16 @@ TEST_F(SyncClientLinkTest, AHundredStartsAndStopsLeaveNothingBehind) {
     // Stopped before the simulator connected, while it connects, and once linked.
     root.Scenario("connect\nframe 1 0100000002000000\nwaiteof\n");
     const std::filesystem::path sockets = runtime.Path() / "tovalund";
+    // Simulators of earlier tests in this process end on their own, each reaped by a thread of its own:
+    // count from a process that has none of them left.
+    ASSERT_TRUE(WaitUntil([] { return ChildCount() == 0; })) << ChildCount() << " children before";
+    ASSERT_TRUE(WaitUntil([] {
+        const size_t before = ThreadCount();
+        std::this_thread::sleep_for(20ms);
+        return ThreadCount() == before;
+    }));
     const size_t descriptors = DescriptorCount();
     const size_t threads = ThreadCount();
-    const size_t children = ChildCount();
     CRivelkaSyncClient client(ShortWatchdog(10s));
     for (int round = 0; round < 100; ++round) {
         ASSERT_TRUE(client.Start(root.Path(), {})) << "round " << round;
@@ -525,7 +532,7 @@ TEST_F(SyncClientLinkTest, AHundredStartsAndStopsLeaveNothingBehind) {
         }
         ASSERT_TRUE(client.Stop());
     }
-    EXPECT_TRUE(WaitUntil([&] { return ChildCount() == children; })) << ChildCount() << " children";
+    EXPECT_TRUE(WaitUntil([] { return ChildCount() == 0; })) << ChildCount() << " children";
     EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threads; })) << ThreadCount() << " threads";
     EXPECT_EQ(DescriptorCount(), descriptors);
     EXPECT_TRUE(std::filesystem::is_empty(sockets));
