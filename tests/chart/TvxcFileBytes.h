@@ -1,12 +1,22 @@
 #pragma once
 
+#include "chart/ChuniChartTvxc.h"
 #include "tests/chart/ChartTestSupport.h"
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 // Native chart files put together byte by byte.
+
+// A chart as the native writer stores it.
+inline std::string TvxcBytes(const ChuniChartPtr& chart) {
+    std::ostringstream out;
+    ChuniChartTvxcExporterV2 exporter(chart);
+    EXPECT_TRUE(exporter.Export(out));
+    return out.str();
+}
 
 // A file from its inner chunks; `version` is the format version.
 inline std::string File(const std::string& chunks, int32_t version = 2) {

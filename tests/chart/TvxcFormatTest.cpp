@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string Write(const ChuniChartPtr& chart) {
-    std::ostringstream out;
-    ChuniChartTvxcExporterV2 exporter(chart);
-    EXPECT_TRUE(exporter.Export(out));
-    return out.str();
-}
-
 ChuniChartPtr Read(const std::string& bytes, bool expectOk = true) {
     auto chart = ChuniChart::Create();
     ChuniChartTvxcParserV2 parser(bytes);
@@ -93,7 +86,7 @@ const std::string kDefaultChartFile = Hex(R"(
 )");
 
 TEST(TvxcWriter, DefaultChartIsExact) {
-    EXPECT_EQ(ToHex(Write(ChuniChart::Create())), ToHex(kDefaultChartFile));
+    EXPECT_EQ(ToHex(TvxcBytes(ChuniChart::Create())), ToHex(kDefaultChartFile));
 }
 
 TEST(TvxcWriter, EveryHeaderFieldIsExact) {
@@ -140,7 +133,7 @@ TEST(TvxcWriter, EveryHeaderFieldIsExact) {
         4853434c 03 00 0000 0000000000002440
         00000000 00000000
     )");
-    EXPECT_EQ(ToHex(ChunkContent(Write(BuildEveryShapeChart()), "meta")), ToHex(expected));
+    EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(BuildEveryShapeChart()), "meta")), ToHex(expected));
 }
 
 TEST(TvxcWriter, EventsAreExact) {
@@ -160,7 +153,7 @@ TEST(TvxcWriter, EventsAreExact) {
         74696c20 0100 0100 0100 ff7f 0300 0000 000000000000e03f 00000000  | "til " 1 32767 0.5
         736d6f64 0200 0000 a0860100 0300 0000 0000000000000040 00000000  | smod 100000 2.0
     )");
-    EXPECT_EQ(ToHex(ChunkContent(Write(BuildFixtureChart()), "evnt")), ToHex(expected));
+    EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(BuildFixtureChart()), "evnt")), ToHex(expected));
 }
 
 TEST(TvxcWriter, NotesAreExactInPreOrder) {
@@ -177,7 +170,7 @@ TEST(TvxcWriter, NotesAreExactInPreOrder) {
         0a 05 00 00 00 04 08 00  c800 0000  60090000  00000000  | EN
         02 00 0e 00 00 0f 01 00  5000 0000  ffffffff  00000000  | ExTAP OI at tick -1
     )");
-    EXPECT_EQ(ToHex(ChunkContent(Write(BuildFixtureChart()), "dat2")), ToHex(expected));
+    EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(BuildFixtureChart()), "dat2")), ToHex(expected));
 }
 
 TEST(TvxcWriter, FieldsKeepTheirLowBitsAndTheIntervalFollowsTheStoredCodes) {
@@ -188,7 +181,7 @@ TEST(TvxcWriter, FieldsKeepTheirLowBitsAndTheIntervalFollowsTheStoredCodes) {
     odd->crushInterval = -2;
     chart->AddNote(odd);
     const std::string expected = Hex("0a 01 00 00 00 2c ff 00  7011 0000  07000000 00000000  feffffff");
-    EXPECT_EQ(ToHex(ChunkContent(Write(chart), "dat2")), ToHex(expected));
+    EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(chart), "dat2")), ToHex(expected));
 }
 
 TEST(TvxcWriter, LongMetaTextIsCutAtACharacterBoundary) {
@@ -197,7 +190,7 @@ TEST(TvxcWriter, LongMetaTextIsCutAtACharacterBoundary) {
     // following three-byte character must not be split.
     chart->header.comment = std::u16string(21845, u'あ') + u"x";
     chart->header.title = std::u16string(21844, u'あ') + u"xyあ";
-    const auto read = Read(Write(chart));
+    const auto read = Read(TvxcBytes(chart));
     EXPECT_EQ(read->header.comment, std::u16string(21845, u'あ'));
     EXPECT_EQ(read->header.title, std::u16string(21844, u'あ') + u"xy");
 }
@@ -245,7 +238,7 @@ TEST(TvxcWriter, FailuresAreReported) {
 
 TEST(TvxcRoundTrip, ReadOfWriteRebuildsTheChart) {
     for (const auto& chart : {BuildEveryShapeChart(), BuildFixtureChart(), ChuniChart::Create()}) {
-        const std::string bytes = Write(chart);
+        const std::string bytes = TvxcBytes(chart);
         const auto read = Read(bytes);
         EXPECT_EQ(FindNoteTreeViolation(*read), "");
         // What the file does not keep: the beat change at a negative measure; ids are drawn anew; the
@@ -263,12 +256,12 @@ TEST(TvxcRoundTrip, ReadOfWriteRebuildsTheChart) {
         int32_t expectedId = 0;
         ForEachNoteRecursive(read->notes, [&](const ChuniNotePtr& n) { EXPECT_EQ(n->noteId, ++expectedId); });
         // And the bytes come out the same again.
-        EXPECT_EQ(ToHex(Write(read)), ToHex(bytes));
+        EXPECT_EQ(ToHex(TvxcBytes(read)), ToHex(bytes));
     }
 }
 
 TEST(TvxcRoundTrip, TheReaderRebuildsTreesFromTheRecordOrder) {
-    const auto read = Read(Write(BuildFixtureChart()));
+    const auto read = Read(TvxcBytes(BuildFixtureChart()));
     ASSERT_EQ(read->notes.size(), 4u);
     const auto& slide = read->notes[0];
     ASSERT_EQ(slide->children.size(), 2u);
@@ -540,8 +533,8 @@ TEST(TvxcReader, DeepAirChainsAreCutAtTheDepthLimit) {
     EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
     // Writing and reading it again works and gives the same bytes.
-    const std::string again = Write(chart);
-    EXPECT_EQ(Write(Read(again)), again);
+    const std::string again = TvxcBytes(chart);
+    EXPECT_EQ(TvxcBytes(Read(again)), again);
 }
 
 TEST(TvxcReader, ManyPiecesOnOneNoteAreSortedOnce) {

@@ -5,6 +5,7 @@
 #include "converter/Converter.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/FormatFixtures.h"
+#include "tests/chart/TvxcFileBytes.h"
 #include "tests/support/FifoWriter.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -18,20 +19,13 @@
 
 namespace {
 
-std::string Encode(const ChuniChartPtr& chart) {
-    std::ostringstream out;
-    ChuniChartTvxcExporterV2 exporter(chart);
-    EXPECT_TRUE(exporter.Export(out));
-    return out.str();
-}
-
 // A chart of many notes, whose file fills a FIFO's buffer many times over.
 std::string LargeChartBytes() {
     auto chart = BuildEveryShapeChart();
     for (int32_t i = 0; i < 20000; ++i) {
         chart->notes.push_back(Note(NoteKind::TAP, LongAttribute::N, 1920 + i * 60, i % 16, 1));
     }
-    return Encode(chart);
+    return TvxcBytes(chart);
 }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

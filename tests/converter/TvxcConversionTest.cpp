@@ -2,6 +2,7 @@
 #include "converter/Converter.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/FormatFixtures.h"
+#include "tests/chart/TvxcFileBytes.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -11,13 +12,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Encode(const ChuniChartPtr& chart) {
-    std::ostringstream out;
-    ChuniChartTvxcExporterV2 exporter(chart);
-    EXPECT_TRUE(exporter.Export(out));
-    return out.str();
-}
 
 ChuniChartPtr Decode(const std::string& bytes) {
     auto chart = ChuniChart::Create();
@@ -44,7 +38,7 @@ ConvertRun Convert(std::initializer_list<std::string> args) {
 
 TEST(TvxcConversion, CopiesAChartAndPrintsTheSummary) {
     TempDir dir;
-    const std::string bytes = Encode(BuildEveryShapeChart());
+    const std::string bytes = TvxcBytes(BuildEveryShapeChart());
     const std::string in = dir.Write("in.tvxc", bytes).string();
     const std::string out = (dir / "out.tvxc").string();
     const ConvertRun run = Convert({"-i", in, out});
@@ -92,7 +86,7 @@ TEST(TvxcConversion, LegacyEncodingsAreConvertedBeforeWriting) {
     auto exTap = Note(NoteKind::ExTAP, 0, 960);
     exTap->direction = NoteDirection::OI;
     old->AddNote(exTap);
-    std::string bytes = Encode(old);
+    std::string bytes = TvxcBytes(old);
     bytes.replace(8, 4, std::string("\0\0\0\0", 4)); // format version 0
     // Version 0 files carry no crush interval after the begin record: take it out.
     const size_t interval = bytes.find(Hex("0a 01 00 02")) + 20;
@@ -122,9 +116,9 @@ TEST(TvxcConversion, LegacyEncodingsAreConvertedBeforeWriting) {
 
 TEST(TvxcConversion, Failures) {
     TempDir dir;
-    const std::string good = dir.Write("good.tvxc", Encode(BuildFixtureChart())).string();
+    const std::string good = dir.Write("good.tvxc", TvxcBytes(BuildFixtureChart())).string();
     const std::string garbage = dir.Write("garbage.tvxc", "TVXD and more").string();
-    const std::string cut = dir.Write("cut.tvxc", Encode(BuildFixtureChart()).substr(0, 100)).string();
+    const std::string cut = dir.Write("cut.tvxc", TvxcBytes(BuildFixtureChart()).substr(0, 100)).string();
     const std::string noFolder = (dir / "missing" / "out.tvxc").string();
     struct Case {
         std::vector<std::string> args;
@@ -151,7 +145,7 @@ TEST(TvxcConversion, Failures) {
 
 TEST(TvxcConversion, AFailedWriteLeavesTheOldOutputWhole) {
     TempDir dir;
-    const std::string in = dir.Write("in.tvxc", Encode(BuildEveryShapeChart())).string();
+    const std::string in = dir.Write("in.tvxc", TvxcBytes(BuildEveryShapeChart())).string();
     const std::string out = dir.Write("out.tvxc", "precious old chart").string();
     ConvertRun run;
     {
@@ -170,7 +164,7 @@ TEST(TvxcConversion, AFailedWriteLeavesTheOldOutputWhole) {
 
 TEST(TvxcConversion, TheProgramConvertsEndToEnd) {
     TempDir dir;
-    const std::string bytes = Encode(BuildFixtureChart());
+    const std::string bytes = TvxcBytes(BuildFixtureChart());
     const std::string in = dir.Write("in.tvxc", bytes).string();
     const std::string out = (dir / "out.tvxc").string();
     const auto run = RunProgram(RVCCONV_PATH, {"-i", in, out}, dir.path());
