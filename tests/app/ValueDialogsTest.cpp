@@ -18,6 +18,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -68,6 +69,25 @@ protected:
             QTest::keyClicks(edit, text);
         }
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    }
+
+    // Asks through `ask`, answering the dialog with `text` and OK; a dialog that stays open after OK is
+    // noted in `stayedOpen` and cancelled. The boxes shown are those of this answer only.
+    std::optional<float> AnswerTyping(const char* text, bool& stayedOpen,
+                                      const std::function<std::optional<float>()>& ask) {
+        boxes.clear();
+        stayedOpen = false;
+        ModalScript script;
+        script.Then<CValueEventDialog>([&](CValueEventDialog& dialog) {
+            TypeAndAccept(dialog, QString::fromUtf8(text));
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen) {
+                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+            }
+        });
+        const std::optional<float> answer = ask();
+        EXPECT_TRUE(script.Finished()) << "the dialog did not come up";
+        return answer;
     }
 
     std::vector<std::u16string> BoxTexts() const {
@@ -122,18 +142,9 @@ TEST_F(ValueDialogsTest, TheTextIsCheckedReadAndKeptWithinTheBounds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(Name(c.kind)) + " \"" + c.text + "\"");
-        boxes.clear();
         bool stayedOpen = false;
-        ModalScript script;
-        script.Then<CValueEventDialog>([&](CValueEventDialog& dialog) {
-            TypeAndAccept(dialog, QString::fromUtf8(c.text));
-            stayedOpen = dialog.isVisible();
-            if (stayedOpen) {
-                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
-            }
-        });
-        const std::optional<float> answer = Ask(c.kind, 1.0f);
-        ASSERT_TRUE(script.Finished());
+        const std::optional<float> answer =
+            AnswerTyping(c.text, stayedOpen, [&] { return Ask(c.kind, 1.0f); });
         if (c.value) {
             ASSERT_TRUE(answer.has_value());
             EXPECT_FLOAT_EQ(*answer, *c.value);
@@ -171,18 +182,9 @@ TEST_F(ValueDialogsTest, TheTimeScaleStaysWithinTheCallersLargestFactor) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        boxes.clear();
         bool stayedOpen = false;
-        ModalScript script;
-        script.Then<CValueEventDialog>([&](CValueEventDialog& dialog) {
-            TypeAndAccept(dialog, QString::fromUtf8(c.text));
-            stayedOpen = dialog.isVisible();
-            if (stayedOpen) {
-                QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
-            }
-        });
-        const std::optional<float> answer = Dialogs().AskTimeScale(1.0f, c.largest);
-        ASSERT_TRUE(script.Finished());
+        const std::optional<float> answer =
+            AnswerTyping(c.text, stayedOpen, [&] { return Dialogs().AskTimeScale(1.0f, c.largest); });
         EXPECT_EQ(answer, c.value);
         EXPECT_EQ(stayedOpen, !c.value.has_value());
         ASSERT_EQ(boxes.size(), c.value ? 0u : 1u);
