@@ -13,7 +13,16 @@
 
 namespace {
 
-using HostObjects = PluginHostFixture;
+class HostObjects : public PluginHostFixture {
+protected:
+    // A HOLD with its end in the chart, and the host's objects of that HOLD and of the first BPM event.
+    void HoldAndItsHostObjects(Ref<ITovalundPluginNote>& note, Ref<ITovalundPluginEventBpm>& bpm) {
+        auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+        Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
+        ASSERT_EQ(chart->GetNote(0, note.Out()), 1);
+        ASSERT_EQ(chart->GetBpm(0, bpm.Out()), 1);
+    }
+};
 
 struct NamedIid {
     const char* name;
@@ -222,12 +231,9 @@ public:
 };
 
 TEST_F(HostObjects, APluginsOwnObjectsAreRefusedWithoutBeingCalled) {
-    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
-    Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
     Ref<ITovalundPluginNote> host;
-    ASSERT_EQ(chart->GetNote(0, host.Out()), 1);
     Ref<ITovalundPluginEventBpm> hostBpm;
-    ASSERT_EQ(chart->GetBpm(0, hostBpm.Out()), 1);
+    ASSERT_NO_FATAL_FAILURE(HoldAndItsHostObjects(host, hostBpm));
     ForeignNote foreign;
     ForeignEvent foreignEvent;
     const std::string before = Dump();
@@ -259,12 +265,9 @@ TEST_F(HostObjects, APluginsOwnObjectsAreRefusedWithoutBeingCalled) {
 // Addresses that no object could have (not aligned for one, the highest address, an address inside one
 // of the host's objects) are looked up as plain values and refused; none is ever treated as an object.
 TEST_F(HostObjects, AddressesNoObjectCouldHaveAreRefused) {
-    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
-    Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
     Ref<ITovalundPluginNote> host;
-    ASSERT_EQ(chart->GetNote(0, host.Out()), 1);
     Ref<ITovalundPluginEventBpm> hostBpm;
-    ASSERT_EQ(chart->GetBpm(0, hostBpm.Out()), 1);
+    ASSERT_NO_FATAL_FAILURE(HoldAndItsHostObjects(host, hostBpm));
     const std::string before = Dump();
     const uintptr_t inside = reinterpret_cast<uintptr_t>(host.Get()) + 1;
     for (const uintptr_t address : {~uintptr_t{0}, uintptr_t{1}, uintptr_t{0x1003}, inside}) {
