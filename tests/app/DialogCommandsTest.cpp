@@ -41,6 +41,18 @@ protected:
     }
 
     ChuniChart& C() { return *Doc().chart; }
+
+    // A TAP four lanes wide, added to the chart with an id of the chart's.
+    ChuniNotePtr AddTap(int32_t tick, int32_t x = 0) {
+        auto note = ChuniChartObject::create<ChuniNote>();
+        note->kind = NoteKind::TAP;
+        note->tick = tick;
+        note->x = x;
+        note->width = 4;
+        note->noteId = C().DrawId();
+        C().AddNote(note);
+        return note;
+    }
     size_t Groups() { return Doc().undoBuffer->Groups().size() - Doc().undoBuffer->UndoneCount(); }
     // Runs a command as the menus and keys do (only while it is enabled).
     bool Run(int32_t id) {
@@ -171,18 +183,8 @@ TEST_F(DialogCommandsTest, CurvedSpeedEventsStayAtTickZeroOrLater) {
 }
 
 TEST_F(DialogCommandsTest, ScalingTheTimeAxisStretchesTheSelectedNotes) {
-    auto tap = [&](int32_t tick) {
-        auto note = ChuniChartObject::create<ChuniNote>();
-        note->kind = NoteKind::TAP;
-        note->tick = tick;
-        note->x = 4;
-        note->width = 4;
-        note->noteId = C().DrawId();
-        C().AddNote(note);
-        return note;
-    };
-    auto a = tap(1920);
-    auto b = tap(2400);
+    auto a = AddTap(1920, 4);
+    auto b = AddTap(2400, 4);
     S().selection = {a, b};
     QString shown;
     ModalScript script;
@@ -202,17 +204,8 @@ TEST_F(DialogCommandsTest, ScalingTheTimeAxisStretchesTheSelectedNotes) {
 // that fits (960 ticks above the pivot may grow to 2147483520, the last float below 2^31); the chart
 // stays as it was. That largest factor itself is taken and lands the last note just inside the range.
 TEST_F(DialogCommandsTest, ScalingPastTheTickRangeIsRefusedInTheDialog) {
-    auto tap = [&](int32_t tick) {
-        auto note = ChuniChartObject::create<ChuniNote>();
-        note->kind = NoteKind::TAP;
-        note->tick = tick;
-        note->width = 4;
-        note->noteId = C().DrawId();
-        C().AddNote(note);
-        return note;
-    };
-    auto a = tap(1920);
-    auto b = tap(2880);
+    auto a = AddTap(1920);
+    auto b = AddTap(2880);
     S().selection = {a, b};
     const std::string before = DumpChart(C());
     const size_t groups = Groups();
