@@ -1,10 +1,12 @@
 #include "plugin/PluginModuleImage.h"
 
+#include "base/FileIO.h"
+
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -12,14 +14,12 @@
 
 namespace {
 
-// An open module file, read by position. Opened without waiting: the caller has checked that the path
-// names a regular file, and the descriptor is checked again.
+// An open module file, read by position. Opened without waiting, and only when it is a regular file.
 class ImageFile {
 public:
-    explicit ImageFile(const std::filesystem::path& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    explicit ImageFile(const std::filesystem::path& path) : fd_(tov::OpenRegularFileForReading(path)) {
         struct stat info {};
-        if (fd_ >= 0 && ::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (fd_ >= 0 && ::fstat(fd_, &info) == 0) {
             size_ = static_cast<uint64_t>(info.st_size);
             usable_ = true;
         }
@@ -45,6 +45,9 @@ public:
         auto* bytes = static_cast<char*>(out);
         while (length > 0) {
             const ssize_t got = ::pread(fd_, bytes, length, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
             if (got <= 0) {
                 return false;
             }
