@@ -27,14 +27,10 @@ const char* BrokenRule(const ChuniNote& n, const ChuniNote* parent, int depth) {
     if (depth > kMaxNoteDepth) {
         return "note tree too deep";
     }
-    if (IsGroundKind(n.kind) && hasParent) {
-        return "ground note below another note";
-    }
-    if (IsRootLongKind(n.kind) && begin && (hasParent || n.children.empty())) {
-        return "long note begin below another note or without pieces";
-    }
-    if (IsStandingLongKind(n.kind) && begin && n.children.empty()) {
-        return "air long note without pieces";
+    if (IsInvalidPlacement(n.kind, n.longAttribute, hasParent, !n.children.empty())) {
+        return IsGroundKind(n.kind)     ? "ground note below another note"
+               : IsRootLongKind(n.kind) ? "long note begin below another note or without pieces"
+                                        : "air long note without pieces";
     }
     if (IsLongKind(n.kind) && !begin &&
         (!hasParent || parent->kind != n.kind || parent->longAttribute != LongAttribute::BG)) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -169,3 +170,64 @@ TEST(FileShape, RecordsStartTreesByKindAndRole) {
 }
 
 } // namespace
+
+namespace {
+
+// A note with an id of its own, for the violation table.
+ChuniNotePtr IdNote(int32_t kind, int32_t role, int32_t tick,
+                    const std::vector<ChuniNotePtr>& children = {}) {
+    static int32_t nextId = 1;
+    ChuniNotePtr note = MakeNote(kind, role, tick, 0, 4);
+    note->noteId = nextId++;
+    for (const ChuniNotePtr& child : children) {
+        note->AddChild(child);
+    }
+    return note;
+}
+
+} // namespace
+
+// The tree check names the first rule a chart breaks, and nothing for a chart that breaks none.
+TEST(NoteTreeViolation, EachBrokenRuleIsNamed) {
+    namespace LA = LongAttribute;
+    const struct {
+        const char* name;
+        std::function<ChuniNotePtr()> root;
+        const char* violation; // the start of the message; "" for none
+    } cases[] = {
+        {"a HOLD with its end",
+         [] { return IdNote(NoteKind::HOLD, LA::BG, 0, {IdNote(NoteKind::HOLD, LA::EN, 480)}); }, ""},
+        {"a TAP below a TAP",
+         [] { return IdNote(NoteKind::TAP, LA::N, 0, {IdNote(NoteKind::TAP, LA::N, 0)}); },
+         "ground note below another note"},
+        {"a lone HOLD begin", [] { return IdNote(NoteKind::HOLD, LA::BG, 0); },
+         "long note begin below another note or without pieces"},
+        {"a lone AIR-HOLD begin on an AIR",
+         [] {
+             return IdNote(NoteKind::TAP, LA::N, 0,
+                           {IdNote(NoteKind::AIR, LA::N, 0, {IdNote(NoteKind::AIRHOLD, LA::BG, 0)})});
+         },
+         "air long note without pieces"},
+        {"a HOLD end as a root", [] { return IdNote(NoteKind::HOLD, LA::EN, 0); },
+         "long-note piece not below a begin note of its kind"},
+        {"a note without an id",
+         [] {
+             ChuniNotePtr tap = MakeNote(NoteKind::TAP, LA::N, 0, 0, 4);
+             tap->noteId = 0;
+             return tap;
+         },
+         "note without id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChuniChartPtr chart = ChuniChart::Create();
+        chart->notes.clear();
+        chart->notes.push_back(c.root());
+        const std::string violation = FindNoteTreeViolation(*chart);
+        if (*c.violation == '\0') {
+            EXPECT_EQ(violation, "");
+        } else {
+            EXPECT_EQ(violation.rfind(c.violation, 0), 0u) << violation;
+        }
+    }
+}
