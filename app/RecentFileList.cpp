@@ -1,6 +1,7 @@
 #include "app/RecentFileList.h"
 
 #include "app/AppProfile.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::u16string RecentFileList::MenuCaption(size_t index) const {
         return {};
     }
     const size_t number = index + 1;
-    std::u16string caption = Utf8ToWide(std::to_string(number));
+    std::u16string caption = FormatIntW(static_cast<int64_t>(number));
     if (number <= 9) {
         caption.insert(0, 1, u'&');
     } else if (number == 10) {

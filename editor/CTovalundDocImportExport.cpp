@@ -3,6 +3,7 @@
 #include "editor/CTovalundDoc.h"
 
 #include "base/FileIO.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "chart/ChartFileTypes.h"
 #include "chart/ChuniChartLegacyFixer.h"
@@ -123,7 +124,7 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
                                     MessageBoxType::IconInformation);
     } else {
         // Written, but not every note: the user hears which part is missing.
-        const std::u16string count[] = {Utf8ToWide(std::to_string(leftOut))};
+        const std::u16string count[] = {FormatIntW(static_cast<int64_t>(leftOut))};
         services_.app->DoMessageBox(
             services_.app->GetResString(StringId::ExportSucceeded) + u"\r\n" +
                 tov::FormatMessageText(services_.app->GetResString(StringId::ExportNotesLeftOut), count),

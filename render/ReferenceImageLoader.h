@@ -17,9 +17,10 @@ class QObject;
 
 // Reference images larger than this in all are not shown: their size is read from the file's header and
 // the picture is never decoded. The bound keeps every decode short and its picture small in memory.
-constexpr int64_t kMaxReferenceImagePixels = int64_t{4096} * 4096;
-// The side of a square image of that many pixels, for messages.
+// The side of the largest square image shown, for messages.
 constexpr int32_t kMaxReferenceImageSquareSide = 4096;
+constexpr int64_t kMaxReferenceImagePixels =
+    int64_t{kMaxReferenceImageSquareSide} * kMaxReferenceImageSquareSide;
 
 // What the header of a reference image file says, read without decoding the picture.
 struct ReferenceImageProbe {
