@@ -12,17 +12,24 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-// How much of a chunk the parser gets at a time.
-constexpr size_t kChunkPieceBytes = size_t{64} * 1024;
+// How much of a chunk the parser gets at a time, with a look at the clock before each piece. A parse may
+// cost far more than reading its text (a chain of "x or x or ..." costs the square of its length, and
+// no instruction runs meanwhile for the hook to see), so the pieces are small: the parse of one takes a
+// moment wherever it stands in a long chunk.
+constexpr size_t kParsePieceBytes = 4096;
+// How much of a file is read at a time.
+constexpr size_t kFileBufferBytes = size_t{64} * 1024;
 
-const char* TextMode(lua_State* L, int index) {
-    const char* asked = luaL_optstring(L, index, "bt");
-    return std::strchr(asked, 't') != nullptr ? "t" : "";
+// The mode a script asks for ("bt" when it gives none), passed to Lua as it stands, so that Lua's own
+// messages name it.
+const char* AskedMode(lua_State* L, int index) {
+    return luaL_optstring(L, index, "bt");
 }
 
 // After a load: the function (its first upvalue set to the value at `envIndex` unless that is 0), or nil
@@ -42,44 +49,112 @@ int LoadResult(lua_State* L, int status, int envIndex) {
     return 2;
 }
 
+// ---- What the parser reads ----
+
+// A chunk's text on its way to the parser: the pieces of its source (a string, a reader function, a
+// file), handed on in slices of at most kParsePieceBytes.
+struct ChunkFeed {
+    // Puts the source's next piece into `piece` and `size`; false at its end.
+    bool (*next)(lua_State* L, ChunkFeed& feed) = nullptr;
+    void* source = nullptr;
+    // What is left of the source's current piece.
+    const char* piece = nullptr;
+    size_t size = 0;
+    // Lua would load a binary chunk in the mode the script asked for: the feed refuses it instead.
+    bool refuseBinary = false;
+    bool started = false;
+};
+
+ChunkFeed MakeFeed(bool (*next)(lua_State*, ChunkFeed&), void* source, const char* mode) {
+    ChunkFeed feed;
+    feed.next = next;
+    feed.source = source;
+    feed.refuseBinary = std::strchr(mode, 'b') != nullptr;
+    return feed;
+}
+
+// The reader lua_load calls. What it raises, lua_load reports as the load's error.
+const char* FeedParser(lua_State* L, void* data, size_t* size) {
+    auto& feed = *static_cast<ChunkFeed*>(data);
+    *size = 0;
+    // A reader of C (collectgarbage, os.clock) and the parser run no instruction the hook could see.
+    ScriptLuaState::CheckDeadline(L);
+    if (feed.size == 0 && (!feed.next(L, feed) || feed.size == 0)) {
+        return nullptr; // an empty piece ends the chunk, as in Lua
+    }
+    if (!feed.started) {
+        feed.started = true;
+        if (feed.refuseBinary && feed.piece[0] == LUA_SIGNATURE[0]) {
+            lua_pushliteral(L, "attempt to load a binary chunk (a slide script loads text chunks only)");
+            lua_error(L);
+        }
+    }
+    const size_t slice = std::min(feed.size, kParsePieceBytes);
+    const char* out = feed.piece;
+    feed.piece += slice;
+    feed.size -= slice;
+    *size = slice;
+    return out;
+}
+
+// ---- Strings ----
+
+struct StringSource {
+    const char* text = nullptr;
+    size_t length = 0;
+    bool given = false;
+};
+
+bool NextStringPiece(lua_State*, ChunkFeed& feed) {
+    auto& source = *static_cast<StringSource*>(feed.source);
+    if (source.given) {
+        return false;
+    }
+    source.given = true;
+    feed.piece = source.text;
+    feed.size = source.length;
+    return true;
+}
+
 // ---- Reader functions ----
 
 constexpr int kReaderSlot = 5;
 
 // The function in argument 1 gives the pieces; the last piece is kept in kReaderSlot while the parser
 // reads it.
-const char* ReadFunctionPiece(lua_State* L, void*, size_t* size) {
-    // A reader of C (collectgarbage, os.clock) runs no instruction the hook could see.
-    ScriptLuaState::CheckDeadline(L);
+bool NextFunctionPiece(lua_State* L, ChunkFeed& feed) {
     luaL_checkstack(L, 2, "too many nested functions");
     lua_pushvalue(L, 1);
     lua_call(L, 0, 1);
     if (lua_isnil(L, -1)) {
         lua_pop(L, 1);
-        *size = 0;
-        return nullptr;
+        return false;
     }
     if (lua_isstring(L, -1) == 0) {
         luaL_error(L, "reader function must return a string");
     }
     lua_replace(L, kReaderSlot);
-    return lua_tolstring(L, kReaderSlot, size);
+    feed.piece = lua_tolstring(L, kReaderSlot, &feed.size);
+    return true;
 }
 
 int TextOnlyLoad(lua_State* L) {
     size_t length = 0;
     const char* text = lua_tolstring(L, 1, &length);
-    const char* mode = TextMode(L, 3);
+    const char* mode = AskedMode(L, 3);
     const int envIndex = lua_isnone(L, 4) ? 0 : 4;
     int status = LUA_OK;
     if (text != nullptr) {
         const char* chunkName = luaL_optstring(L, 2, text);
-        status = luaL_loadbufferx(L, text, length, chunkName, mode);
+        StringSource source{text, length, false};
+        ChunkFeed feed = MakeFeed(NextStringPiece, &source, mode);
+        status = lua_load(L, FeedParser, &feed, chunkName, mode);
     } else {
         const char* chunkName = luaL_optstring(L, 2, "=(load)");
         luaL_checktype(L, 1, LUA_TFUNCTION);
         lua_settop(L, kReaderSlot);
-        status = lua_load(L, ReadFunctionPiece, nullptr, chunkName, mode);
+        ChunkFeed feed = MakeFeed(NextFunctionPiece, nullptr, mode);
+        status = lua_load(L, FeedParser, &feed, chunkName, mode);
     }
     return LoadResult(L, status, envIndex);
 }
@@ -88,7 +163,7 @@ int TextOnlyLoad(lua_State* L) {
 
 struct FilePieces {
     int fd = -1;
-    char* buffer = nullptr; // kChunkPieceBytes, a user data on the stack while the parser reads
+    char* buffer = nullptr; // kFileBufferBytes, a user data on the stack while the parser reads
     bool started = false;
     bool ended = false;
     int readError = 0;
@@ -97,8 +172,8 @@ struct FilePieces {
 // Fills the buffer as far as the file goes; the number of bytes, 0 at the end, -1 on an error.
 ssize_t FillBuffer(FilePieces& pieces) {
     size_t filled = 0;
-    while (filled < kChunkPieceBytes) {
-        const ssize_t got = ::read(pieces.fd, pieces.buffer + filled, kChunkPieceBytes - filled);
+    while (filled < kFileBufferBytes) {
+        const ssize_t got = ::read(pieces.fd, pieces.buffer + filled, kFileBufferBytes - filled);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -116,17 +191,15 @@ ssize_t FillBuffer(FilePieces& pieces) {
 
 // As Lua's own file loader: a UTF-8 byte-order mark at the start is dropped, and so is a first line that
 // starts with '#' (up to its line feed, which stays, so that line numbers hold).
-const char* ReadFilePiece(lua_State* L, void* data, size_t* size) {
-    auto& pieces = *static_cast<FilePieces*>(data);
-    *size = 0;
+bool NextFilePiece(lua_State* L, ChunkFeed& feed) {
+    auto& pieces = *static_cast<FilePieces*>(feed.source);
     if (pieces.ended) {
-        return nullptr;
+        return false;
     }
-    ScriptLuaState::CheckDeadline(L);
     ssize_t got = FillBuffer(pieces);
     if (got <= 0) {
         pieces.ended = true;
-        return nullptr;
+        return false;
     }
     const char* piece = pieces.buffer;
     if (!pieces.started) {
@@ -148,24 +221,26 @@ const char* ReadFilePiece(lua_State* L, void* data, size_t* size) {
                 if (got <= 0) {
                     pieces.ended = true;
                     if (got < 0) {
-                        return nullptr;
+                        return false;
                     }
-                    *size = 1;
-                    return "\n";
+                    feed.piece = "\n";
+                    feed.size = 1;
+                    return true;
                 }
                 piece = pieces.buffer;
             }
         }
     }
-    *size = static_cast<size_t>(got);
-    return piece;
+    feed.piece = piece;
+    feed.size = static_cast<size_t>(got);
+    return true;
 }
 
 int LoadFile(lua_State* L, const char* name, const char* mode) {
     const int nameIndex = lua_gettop(L) + 1;
     lua_pushfstring(L, "@%s", name);
     FilePieces pieces;
-    pieces.buffer = static_cast<char*>(lua_newuserdata(L, kChunkPieceBytes));
+    pieces.buffer = static_cast<char*>(lua_newuserdata(L, kFileBufferBytes));
     bool notPlain = false;
     pieces.fd = OpenPlainFile(name, notPlain);
     if (pieces.fd < 0) {
@@ -175,7 +250,8 @@ int LoadFile(lua_State* L, const char* name, const char* mode) {
         return LUA_ERRFILE;
     }
     // Nothing raises from here to the close: the parser catches what the reader raises.
-    const int status = lua_load(L, ReadFilePiece, &pieces, lua_tostring(L, nameIndex), mode);
+    ChunkFeed feed = MakeFeed(NextFilePiece, &pieces, mode);
+    const int status = lua_load(L, FeedParser, &feed, lua_tostring(L, nameIndex), mode);
     ::close(pieces.fd);
     if (pieces.readError != 0) {
         lua_settop(L, nameIndex - 1);
@@ -198,7 +274,7 @@ int LoadFileOrInput(lua_State* L, const char* name, const char* mode) {
 
 int TextOnlyLoadFile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
-    const char* mode = TextMode(L, 2);
+    const char* mode = AskedMode(L, 2);
     const int envIndex = lua_isnone(L, 3) ? 0 : 3;
     return LoadResult(L, LoadFileOrInput(L, name, mode), envIndex);
 }
@@ -206,7 +282,7 @@ int TextOnlyLoadFile(lua_State* L) {
 int TextOnlyDoFile(lua_State* L) {
     const char* name = luaL_optstring(L, 1, nullptr);
     lua_settop(L, 1);
-    if (LoadFileOrInput(L, name, "t") != LUA_OK) {
+    if (LoadFileOrInput(L, name, "bt") != LUA_OK) {
         return lua_error(L);
     }
     lua_call(L, 0, LUA_MULTRET);
@@ -305,7 +381,7 @@ int LuaModuleSearcher(lua_State* L) {
     if (file == nullptr) {
         return 1; // the places tried
     }
-    return CheckLoad(L, LoadFile(L, file, "t") == LUA_OK, file);
+    return CheckLoad(L, LoadFile(L, file, "bt") == LUA_OK, file);
 }
 
 // ---- C modules ----

@@ -4,6 +4,7 @@
 
 #include "script/ScriptLibraryGuards.h"
 
+#include "script/ScriptIoLibrary.h"
 #include "script/ScriptLuaState.h"
 #include "script/ScriptOsDate.h"
 #include "script/ScriptPatternMatch.h"
@@ -15,9 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -174,76 +173,6 @@ int DebugAtEndOfInput(lua_State*) {
     return 0;
 }
 
-// ---- Standard input ----
-
-int CloseEmptyStream(lua_State* L) {
-    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
-    const int result = std::fclose(stream->f);
-    return luaL_fileresult(L, result == 0, nullptr);
-}
-
-// What the empty stream reads: nothing of it.
-char nothingToRead[1] = {};
-
-// A file object of the io library that reads nothing, a stream in memory (no file descriptor is held for
-// each state). It is closed with the state (or by the script).
-void PushEmptyStream(lua_State* L) {
-    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
-    stream->f = nullptr;
-    stream->closef = nullptr; // counts as closed until the file is open
-    luaL_setmetatable(L, LUA_FILEHANDLE);
-    stream->f = fmemopen(nothingToRead, 0, "r");
-    if (stream->f == nullptr) {
-        stream->f = std::fopen("/dev/null", "re");
-    }
-    if (stream->f == nullptr) {
-        luaL_error(L, "cannot open an empty standard input");
-    }
-    stream->closef = CloseEmptyStream;
-}
-
-// With the io table on top: io.stdin and the default input become an empty stream.
-void EmptyStandardInput(lua_State* L) {
-    PushEmptyStream(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, -3, "stdin");
-    lua_getfield(L, -2, "input");
-    lua_insert(L, -2);
-    lua_call(L, 1, 0);
-}
-
-// ---- Opening files by name ----
-
-// The io function in upvalue 1, called with the arguments, after a look at a file name in argument 1
-// (a string, or a number, which the io library takes as its text). Upvalue 2 says how a refused name
-// fails: true raises an error, false returns nil, a message and an error number, as io.open does.
-int OpenByPlainName(lua_State* L) {
-    if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
-        const char* name = lua_tostring(L, 1);
-        if (!IsPlainFileName(name)) {
-            if (lua_toboolean(L, lua_upvalueindex(2))) {
-                return luaL_error(L, "%s: %s", name, kNotPlainFile);
-            }
-            lua_pushnil(L);
-            lua_pushfstring(L, "%s: %s", name, kNotPlainFile);
-            lua_pushinteger(L, EINVAL);
-            return 3;
-        }
-    }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
-// With a table on top: its function `field` goes through OpenByPlainName.
-void GuardOpenByName(lua_State* L, const char* field, bool raises) {
-    lua_getfield(L, -1, field);
-    lua_pushboolean(L, raises ? 1 : 0);
-    lua_pushcclosure(L, OpenByPlainName, 2);
-    lua_setfield(L, -2, field);
-}
-
 // ---- string.rep ----
 
 // How many bytes are copied between two looks at the clock.
@@ -291,8 +220,8 @@ int BudgetedRep(lua_State* L) {
 
 // ---- Finalizers ----
 
-// The registry's table from a metatable to the `__gc` value the script gave it (weak keys).
-char kFinalizersKey = 0;
+// The table from a metatable to the `__gc` value the script gave it (weak keys) is upvalue 1 of the two
+// setmetatable functions and of each finalizer the host puts in a metatable, out of the script's reach.
 
 // The `__gc` the host puts into a script's metatable: runs the script's finalizer for the object in a
 // new coroutine, which has the budget's hook (a coroutine takes its hook from the thread that makes it,
@@ -304,11 +233,7 @@ int RunScriptFinalizer(lua_State* L) {
     if (lua_getmetatable(L, 1) == 0) {
         return 0;
     }
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kFinalizersKey) != LUA_TTABLE) {
-        return 0;
-    }
-    lua_pushvalue(L, -2);
-    if (lua_rawget(L, -2) != LUA_TFUNCTION) {
+    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TFUNCTION) {
         return 0; // Lua calls nothing but functions either
     }
     lua_State* thread = lua_newthread(L);
@@ -323,8 +248,8 @@ int RunScriptFinalizer(lua_State* L) {
     return lua_error(L);
 }
 
-// Moves the `__gc` field of the metatable at `index` into the registry's table and puts the host's
-// finalizer in its place.
+// Moves the `__gc` field of the metatable at `index` into the table of finalizers (upvalue 1 of the
+// calling function) and puts the host's finalizer in its place.
 void TakeOverFinalizer(lua_State* L, int index) {
     index = lua_absindex(L, index);
     lua_pushliteral(L, "__gc");
@@ -333,13 +258,12 @@ void TakeOverFinalizer(lua_State* L, int index) {
         lua_pop(L, 1);
         return;
     }
-    lua_rawgetp(L, LUA_REGISTRYINDEX, &kFinalizersKey);
     lua_pushvalue(L, index);
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
-    lua_pop(L, 2);
+    lua_insert(L, -2);
+    lua_rawset(L, lua_upvalueindex(1));
     lua_pushliteral(L, "__gc");
-    lua_pushcfunction(L, RunScriptFinalizer);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushcclosure(L, RunScriptFinalizer, 1);
     lua_rawset(L, index);
 }
 
@@ -371,13 +295,13 @@ int GuardedDebugSetMetatable(lua_State* L) {
     return 1;
 }
 
-void MakeFinalizerTable(lua_State* L) {
+// Pushes the table of finalizers.
+void PushFinalizerTable(lua_State* L) {
     lua_createtable(L, 0, 0);
     lua_createtable(L, 0, 1);
     lua_pushliteral(L, "k");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &kFinalizersKey);
 }
 
 } // namespace
@@ -413,8 +337,11 @@ int OpenPlainFile(const char* name, bool& notPlain) {
 }
 
 int GuardScriptLibraries(lua_State* L) {
-    MakeFinalizerTable(L);
-    lua_register(L, "setmetatable", GuardedSetMetatable);
+    PushFinalizerTable(L);
+    const int finalizers = lua_gettop(L);
+    lua_pushvalue(L, finalizers);
+    lua_pushcclosure(L, GuardedSetMetatable, 1);
+    lua_setglobal(L, "setmetatable");
 
     lua_getglobal(L, "os");
     lua_pushcfunction(L, RefuseExit);
@@ -427,7 +354,8 @@ int GuardScriptLibraries(lua_State* L) {
     lua_setfield(L, -2, "sethook");
     lua_pushcfunction(L, DebugAtEndOfInput);
     lua_setfield(L, -2, "debug");
-    lua_pushcfunction(L, GuardedDebugSetMetatable);
+    lua_pushvalue(L, finalizers);
+    lua_pushcclosure(L, GuardedDebugSetMetatable, 1);
     lua_setfield(L, -2, "setmetatable");
     static const luaL_Reg upvalueFunctions[] = {
         {"getupvalue", GuardedGetUpvalue},
@@ -442,11 +370,7 @@ int GuardScriptLibraries(lua_State* L) {
     lua_pop(L, 1);
 
     lua_getglobal(L, "io");
-    EmptyStandardInput(L);
-    GuardOpenByName(L, "open", false);
-    GuardOpenByName(L, "lines", true);
-    GuardOpenByName(L, "input", true);
-    GuardOpenByName(L, "output", true);
+    GuardIoLibrary(L);
     lua_pop(L, 1);
 
     lua_getglobal(L, "string");
@@ -458,5 +382,6 @@ int GuardScriptLibraries(lua_State* L) {
     lua_getglobal(L, "table");
     UseBudgetedTableFunctions(L);
     lua_pop(L, 1);
+    lua_settop(L, finalizers - 1);
     return 0;
 }

@@ -8,11 +8,10 @@ struct lua_State;
 //    `debug.upvalueid` and `debug.upvaluejoin` for a C function (whose upvalues are a library's state, or
 //    the function a guard here wraps); at a level where a C function runs, `debug.getlocal` and
 //    `debug.setlocal` see no local values (the slots of its call are its working state);
-//  - standard input is an empty stream: `io.read`, `io.lines()`, `io.input()` and `io.stdin` see end of
-//    file at once, and `debug.debug` returns as it does at end of input;
-//  - files are opened by name (a string or a number) only when they are regular files or folders (or do
-//    not exist yet), so that a pipe, a terminal or another device (such as /dev/stdin) is never waited
-//    for: `io.open`, `io.lines`, `io.input`, `io.output` (the loaders are script/ScriptChunkLoaders.h);
+//  - the io library keeps Lua's results and errors, with the guards of script/ScriptIoLibrary.h: standard
+//    input is empty, files are opened by name only when they are plain files, and what a script leaves
+//    in the library's state is an error, not a crash; `debug.debug` returns as it does at end of input
+//    (the loaders are script/ScriptChunkLoaders.h);
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
 //    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range

@@ -14,8 +14,11 @@
 namespace {
 
 // How many instructions run between two looks at the clock; once the time is up, every instruction
-// looks, so that an error caught by the script's own pcall is raised again in the caller at once.
+// looks, so that an error caught by the script's own pcall is raised again in the caller at once. The
+// clock is also read at every call: one instruction may call a library function that runs long (utf8.len
+// over megabytes, a full collection), and a thousand of them would run far past the limit.
 constexpr int kHookInstructions = 1000;
+constexpr int kHookMask = LUA_MASKCOUNT | LUA_MASKCALL;
 
 ScriptLuaState::Control& ControlOf(lua_State* L) {
     void* data = nullptr;
@@ -43,17 +46,41 @@ void* BudgetAllocator(void* data, void* block, size_t oldSize, size_t newSize) {
     return grown;
 }
 
-void RaiseTimeLimit(lua_State* L, ScriptLuaState::Control& control) {
+// The error names the place of the call stack at `level` (nothing when a C function runs there).
+[[noreturn]] void RaiseTimeLimit(lua_State* L, ScriptLuaState::Control& control, int level) {
     control.timedOut = true;
-    luaL_error(L, "the script ran past its time limit of %d ms", static_cast<int>(control.time.count()));
+    luaL_where(L, level);
+    lua_pushfstring(L, "the script ran past its time limit of %d ms", static_cast<int>(control.time.count()));
+    lua_concat(L, 2);
+    lua_error(L);
+    std::abort(); // lua_error does not return
 }
 
-void BudgetHook(lua_State* L, lua_Debug*) {
+void BudgetHook(lua_State* L, lua_Debug* ar) {
     auto& control = ControlOf(L);
     if (control.timedOut || std::chrono::steady_clock::now() >= control.deadline) {
-        lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-        RaiseTimeLimit(L, control);
+        lua_sethook(L, BudgetHook, kHookMask, 1);
+        // Between instructions: the line of the function that runs; at a call: the line of the caller.
+        RaiseTimeLimit(L, control, ar->event == LUA_HOOKCOUNT ? 0 : 1);
     }
+}
+
+// The one C function the host hands to lua_pcall: it runs the host's function of the call now being
+// made. A script reaches it through debug.getinfo (the function at the level below its own top level, or
+// below "main") and may call it with anything; without a call of the host being made it raises an error,
+// so that nothing of the script's is ever taken for the host's request.
+int RunHostCall(lua_State* L) {
+    auto& control = ControlOf(L);
+    const auto function = control.hostCall;
+    void* data = control.hostCallData;
+    control.hostCall = nullptr;
+    control.hostCallData = nullptr;
+    if (function == nullptr) {
+        return luaL_error(L, "a slide script cannot call the editor's own functions");
+    }
+    lua_settop(L, 0);
+    lua_pushlightuserdata(L, data);
+    return function(L);
 }
 
 int CollectAll(lua_State* L) {
@@ -83,8 +110,7 @@ ScriptLuaState::~ScriptLuaState() {
         // when the collector stands anywhere but between two cycles: it then goes on to the finalizers
         // without having marked, with none to run at a time. A collection first leaves it between two
         // cycles (or, when a finalizer failed on the way, with finalizers to run).
-        lua_pushcfunction(state_, CollectAll);
-        lua_pcall(state_, 0, 0, 0);
+        ProtectedCall(CollectAll, nullptr);
         lua_close(state_);
     }
 }
@@ -97,7 +123,6 @@ ScriptRunResult ScriptLuaState::Open() {
     if (state_ == nullptr) {
         return {ScriptStatus::MemoryError, u"not enough memory for a Lua state"};
     }
-    lua_sethook(state_, BudgetHook, LUA_MASKCOUNT, kHookInstructions);
     StartBudget();
     return ProtectedCall(OpenLibraries, nullptr);
 }
@@ -107,7 +132,7 @@ void ScriptLuaState::StartBudget() {
     control_.timedOut = false;
     control_.refused = false;
     if (state_ != nullptr) {
-        lua_sethook(state_, BudgetHook, LUA_MASKCOUNT, kHookInstructions);
+        lua_sethook(state_, BudgetHook, kHookMask, kHookInstructions);
     }
 }
 
@@ -115,8 +140,9 @@ void ScriptLuaState::CheckDeadline(lua_State* L) {
     auto& control = ControlOf(L);
     if (control.timedOut || std::chrono::steady_clock::now() >= control.deadline) {
         // Should the script catch the error, its next instruction raises it again.
-        lua_sethook(L, BudgetHook, LUA_MASKCOUNT, 1);
-        RaiseTimeLimit(L, control);
+        lua_sethook(L, BudgetHook, kHookMask, 1);
+        // The place of the script that called the library function.
+        RaiseTimeLimit(L, control, 1);
     }
 }
 
@@ -128,9 +154,13 @@ ScriptRunResult ScriptLuaState::ProtectedCall(int (*function)(lua_State*), void*
         return result;
     }
     lua_settop(state_, 0);
-    lua_pushcfunction(state_, function);
-    lua_pushlightuserdata(state_, data);
-    const int status = lua_pcall(state_, 1, 0, 0);
+    control_.hostCall = function;
+    control_.hostCallData = data;
+    lua_pushcfunction(state_, RunHostCall);
+    const int status = lua_pcall(state_, 0, 0, 0);
+    // Also when the call failed before it ran (the time was up at its start).
+    control_.hostCall = nullptr;
+    control_.hostCallData = nullptr;
     if (status != LUA_OK) {
         result.status = static_cast<ScriptStatus>(status);
         size_t length = 0;
@@ -147,6 +177,6 @@ ScriptRunResult ScriptLuaState::ProtectedCall(int (*function)(lua_State*), void*
     lua_settop(state_, 0);
     // A run that went over its time leaves the hook looking at every instruction; the next window
     // starts with the usual count again.
-    lua_sethook(state_, BudgetHook, LUA_MASKCOUNT, kHookInstructions);
+    lua_sethook(state_, BudgetHook, kHookMask, kHookInstructions);
     return result;
 }

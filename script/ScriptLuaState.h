@@ -11,9 +11,9 @@ struct lua_State;
 // One Lua 5.3 state for a slide script: the standard libraries are open, with the guards of
 // script/ScriptLibraryGuards.h and the loaders of script/ScriptChunkLoaders.h (text chunks only, plain
 // files only), and the state runs within a budget: an allocator that refuses memory
-// beyond the cap, and an instruction-count hook that raises an error once the deadline of the current
-// budget window has passed. Closing the state (the destructor) starts a window of its own for the
-// finalizers still due.
+// beyond the cap, and a hook (every thousand instructions and at every call) that raises an error once the
+// deadline of the current budget window has passed. Closing the state (the destructor) starts a window of
+// its own for the finalizers still due.
 class ScriptLuaState {
 public:
     explicit ScriptLuaState(const ScriptBudget& budget);
@@ -27,8 +27,9 @@ public:
 
     // Starts a budget window: the deadline is now plus the budget's time.
     void StartBudget();
-    // Calls `function` with `data` as a light user data in protected mode, within the current window.
-    // The stack is empty afterwards.
+    // Calls `function` with `data` as a light user data (its only argument) in protected mode, within the
+    // current window. The stack is empty afterwards. `function` is the host's own: the script cannot
+    // call it again, nor with arguments of its own.
     ScriptRunResult ProtectedCall(int (*function)(lua_State*), void* data);
     // For host loops over script data: raises the time-limit error when the window's deadline passed.
     static void CheckDeadline(lua_State* L);
@@ -44,6 +45,9 @@ public:
         std::chrono::steady_clock::time_point deadline;
         std::chrono::milliseconds time{0};
         bool timedOut = false;
+        // The host's call being made by ProtectedCall, until it starts.
+        int (*hostCall)(lua_State*) = nullptr;
+        void* hostCallData = nullptr;
     };
 
 private:

@@ -61,8 +61,14 @@ lua_Integer Length(lua_State* L, int arg, int what) {
     return luaL_len(L, arg);
 }
 
+// The length and one more, wrapping around past the largest integer as Lua's own functions compute it
+// (a length of math.maxinteger from __len gives math.mininteger).
+lua_Integer LengthPlusOne(lua_Integer length) {
+    return static_cast<lua_Integer>(static_cast<lua_Unsigned>(length) + 1U);
+}
+
 int Insert(lua_State* L) {
-    const lua_Integer end = Length(L, 1, kRead | kWrite) + 1; // the first empty element
+    const lua_Integer end = LengthPlusOne(Length(L, 1, kRead | kWrite)); // the first empty element
     lua_Integer position = end;
     switch (lua_gettop(L)) {
     case 2:
@@ -89,7 +95,7 @@ int Remove(lua_State* L) {
     const lua_Integer size = Length(L, 1, kRead | kWrite);
     lua_Integer position = luaL_optinteger(L, 2, size);
     if (position != size) {
-        luaL_argcheck(L, 1 <= position && position <= size + 1, 1, "position out of bounds");
+        luaL_argcheck(L, 1 <= position && position <= LengthPlusOne(size), 1, "position out of bounds");
     }
     lua_geti(L, 1, position);
     StepCounter steps(L);

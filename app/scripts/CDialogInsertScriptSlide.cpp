@@ -46,7 +46,11 @@ CDialogInsertScriptSlide::CDialogInsertScriptSlide(QWidget* parent, const SlideS
     insert_->setDefault(true);
     close_ = new QPushButton(ToQString(UiText(StringId::DlgScriptSlideClose)), this);
     close_->setGeometry(Dlu(402, 192, 50, 14));
-    QObject::connect(insert_, &QPushButton::clicked, this, [this] { accept(); });
+    QObject::connect(insert_, &QPushButton::clicked, this, [this] {
+        // Insert places the slide of the values the panel shows.
+        RunPendingChange();
+        accept();
+    });
     QObject::connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
@@ -76,7 +80,8 @@ bool CDialogInsertScriptSlide::OnInitDialog() {
     if (const ScriptInfo* script = CurrentScript()) {
         panel_->SetVariables(script->variables);
     }
-    panel_->onChange = [this] { RunScript(); };
+    panel_->onChange = [this] { OnPanelChange(); };
+    panel_->onDragEnd = [this] { OnDragEnd(); };
     QObject::connect(list_, &QComboBox::currentIndexChanged, this,
                      [this](int index) { OnScriptSelChange(index); });
     RunScript();
@@ -96,14 +101,48 @@ void CDialogInsertScriptSlide::OnScriptSelChange(int index) {
     if (const ScriptInfo* script = CurrentScript()) {
         panel_->SetVariables(script->variables);
     }
-    // The next run loads the newly chosen script into a fresh state.
+    // The next run loads the newly chosen script into a fresh state; it takes any change still waiting.
     runner_.Close();
+    changePending_ = false;
+    RunScript();
+}
+
+void CDialogInsertScriptSlide::OnPanelChange() {
+    changePending_ = true;
+    ScheduleRun();
+}
+
+void CDialogInsertScriptSlide::OnDragEnd() {
+    changePending_ = true;
+    RunPendingChange();
+}
+
+void CDialogInsertScriptSlide::ScheduleRun() {
+    if (runScheduled_) {
+        return;
+    }
+    runScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        runScheduled_ = false;
+        if (isVisible()) {
+            RunPendingChange();
+        }
+    });
+}
+
+void CDialogInsertScriptSlide::RunPendingChange() {
+    // Inside an error box's loop the change waits for the run that showed the box to end.
+    if (!changePending_ || running_) {
+        return;
+    }
+    changePending_ = false;
     RunScript();
 }
 
 void CDialogInsertScriptSlide::RunScript() {
-    // An error box runs its own loop: a change made meanwhile is not run inside it.
+    // An error box runs its own loop: a change made meanwhile is not run inside it, but after it.
     if (running_) {
+        changePending_ = true;
         return;
     }
     running_ = true;
@@ -116,9 +155,13 @@ void CDialogInsertScriptSlide::RunScript() {
     if (result.Ok()) {
         preview_->SetElements(elements);
         preview_->update();
-    } else {
-        // Also a script that failed to load or whose top level failed: said here, on every run.
+    } else if (!panel_->Dragging()) {
+        // Also a script that failed to load or whose top level failed: said here, on every run but those
+        // of a drag, whose end runs again.
         app_.DoMessageBox(ScriptErrorText(result), MessageBoxType::IconError);
     }
     running_ = false;
+    if (changePending_) {
+        ScheduleRun();
+    }
 }

@@ -78,7 +78,12 @@ int32_t UITrack::Create(int32_t x, int32_t y, int32_t width, QWidget* parent) {
         value_->setText(ToQString(row_->ValueText()));
         Changed();
     });
+    QObject::connect(slider_, &QSlider::sliderReleased, slider_, [this] { DragEnded(); });
     return ScriptPanelMetrics::TrackRowHeight;
+}
+
+bool UITrack::Dragging() const {
+    return slider_ != nullptr && slider_->isSliderDown();
 }
 
 int32_t UICheck::Create(int32_t x, int32_t y, int32_t width, QWidget* parent) {
@@ -169,6 +174,11 @@ void CTovalundScriptControlPanelWnd::SetVariables(const std::vector<ScriptVariab
                 onChange();
             }
         };
+        ui->onDragEnd = [this] {
+            if (onDragEnd) {
+                onDragEnd();
+            }
+        };
         rows_.push_back(std::move(ui));
     }
     setWidget(content_);
@@ -183,6 +193,10 @@ ITovalundScriptControlPanelUI* CTovalundScriptControlPanelWnd::RowFor(std::strin
         }
     }
     return nullptr;
+}
+
+bool CTovalundScriptControlPanelWnd::Dragging() const {
+    return std::any_of(rows_.begin(), rows_.end(), [](const auto& row) { return row->Dragging(); });
 }
 
 bool CTovalundScriptControlPanelWnd::Scrolls() const {

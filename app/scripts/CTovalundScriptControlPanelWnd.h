@@ -24,14 +24,22 @@ public:
     // What the script receives.
     int32_t GetValue() const { return row_->Value(); }
     const ScriptVariable* GetVariable() const { return row_->variable; }
-    // Called with every change the user makes in the row.
+    // Whether the user drags a control of the row (a slider's thumb) now.
+    virtual bool Dragging() const { return false; }
+    // Called with every change the user makes in the row, and when a drag ends.
     std::function<void()> onChange;
+    std::function<void()> onDragEnd;
 
 protected:
     explicit ITovalundScriptControlPanelUI(ScriptControlRow& row) : row_(&row) {}
     void Changed() {
         if (onChange) {
             onChange();
+        }
+    }
+    void DragEnded() {
+        if (onDragEnd) {
+            onDragEnd();
         }
     }
     ScriptControlRow* row_;
@@ -42,6 +50,7 @@ class UITrack final : public ITovalundScriptControlPanelUI {
 public:
     explicit UITrack(ScriptControlRow& row) : ITovalundScriptControlPanelUI(row) {}
     int32_t Create(int32_t x, int32_t y, int32_t width, QWidget* parent) override;
+    bool Dragging() const override;
     QSlider* Slider() const { return slider_; }
     QLabel* ValueLabel() const { return value_; }
 
@@ -81,7 +90,7 @@ std::unique_ptr<ITovalundScriptControlPanelUI> CreateScriptControlPanelUI(Script
 
 // The scrolling panel of the script-slide dialog with one row of controls per declared variable of the
 // selected script. Every change in a row is reported through `onChange`, so that the dialog runs the
-// script again with the new values.
+// script again with the new values; the end of a slider's drag through `onDragEnd`.
 class CTovalundScriptControlPanelWnd : public QScrollArea {
 public:
     explicit CTovalundScriptControlPanelWnd(QWidget* parent = nullptr);
@@ -98,8 +107,11 @@ public:
     }
     // Whether the rows are taller than the window, so that the panel scrolls.
     bool Scrolls() const;
+    // Whether the user drags a slider's thumb now.
+    bool Dragging() const;
 
     std::function<void()> onChange;
+    std::function<void()> onDragEnd;
 
 protected:
     void wheelEvent(QWheelEvent* event) override;

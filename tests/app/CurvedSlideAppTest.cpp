@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <fstream>
+
 namespace {
 
 class CurvedSlideAppTest : public AppFixture {
@@ -135,6 +137,40 @@ TEST_F(CurvedSlideAppTest, ACurveScriptReplacedByAPipeLeavesTheSlideEmptyAtOnce)
     ClickAt(8.5, 4800);
     EXPECT_TRUE(Doc().floatingObjects.empty());
     EXPECT_TRUE(Doc().chart->notes.empty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Curve scripts that call the editor's own call of their top level or of "main" (the function at level 2),
+// or leave the io library's default input no file: each ended the editor at the first paint after R. Now
+// the slide shows nothing, a commit inserts nothing, and the editor goes on, silently.
+TEST_F(CurvedSlideAppTest, CurveScriptsThatReachTheEditorsCallsOrTheIoLibrarysStateLeaveTheSlideEmpty) {
+    InstallScripts();
+    StartShown();
+    const auto curve = programFolder / "scripts" / "slide" / "curve.lua";
+    const char* const scripts[] = {
+        "function main() debug.getinfo(2, 'f').func() end",
+        "function main() debug.getinfo(2, 'f').func(io.stdout) end",
+        "debug.getinfo(2, 'f').func()\nfunction main() end",
+        "function main() debug.getregistry()._IO_input = {} io.read() end",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        std::ofstream(curve, std::ios::binary | std::ios::trunc) << script;
+        QApplication::setActiveWindow(&Frame());
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_R);
+        Pump();
+        ASSERT_EQ(Doc().floatingObjects.size(), 1u);
+        const auto slide = std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
+        ASSERT_NE(slide, nullptr);
+        widget->grab(); // the first paint: the script is loaded and run
+        EXPECT_TRUE(slide->upToDate);
+        EXPECT_TRUE(slide->elements.empty());
+        ClickAt(8.5, 4800);
+        EXPECT_TRUE(Doc().floatingObjects.empty());
+        EXPECT_TRUE(Doc().chart->notes.empty());
+    }
+    EXPECT_TRUE(Frame().isVisible());
     EXPECT_TRUE(boxes.empty());
 }
 

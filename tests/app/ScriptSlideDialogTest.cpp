@@ -16,9 +16,12 @@
 #include <QScreen>
 #include <QSlider>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,8 @@ TEST_F(ScriptSlideDialogTest, ASliderRerunsTheScriptAndInsertMakesOneUndoableSli
         ASSERT_NE(lane, nullptr);
         lane->setFocus();
         QTest::keyClick(lane, Qt::Key_Right);
+        // The change runs once the event loop comes round.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.ChangePending(); }, 5000));
         EXPECT_EQ(lane->value(), 3);
         auto* row = dynamic_cast<UITrack*>(dialog.Panel()->RowFor("x"));
         EXPECT_EQ(row->ValueLabel()->text(), QStringLiteral("3"));
@@ -193,6 +198,12 @@ TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGo
     WriteScript("c_top.lua", "error(\"top level fails\")\nfunction main() end\n");
     WriteScript("d_loop.lua", "function main() while true do end end\n");
     WriteScript("e_noelements.lua", "function main() g_Elements = 5 end\n");
+    // The editor's own call of "main" or of the top level (the function at level 2), called by the
+    // script; the io library's default input replaced through the registry. Each ended the editor.
+    WriteScript("f_call.lua", "function main() debug.getinfo(2, 'f').func() end\n");
+    WriteScript("g_callwithafile.lua", "function main()\n  debug.getinfo(2, 'f').func(io.stdout)\nend\n");
+    WriteScript("h_loader.lua", "debug.getinfo(2, 'f').func()\nfunction main() end\n");
+    WriteScript("i_input.lua", "function main()\n  debug.getregistry()._IO_input = {}\n  io.read()\nend\n");
     InstallShipped("zigzag.lua");
     ASSERT_TRUE(Start());
     Pump();
@@ -200,9 +211,16 @@ TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGo
         const char* expected; // the status text
         const char* fragment; // part of Lua's message
     } failures[] = {
-        {"Syntax error.\r\n", "a_syntax.lua:2:"},  {"Runtime error.\r\n", "boom"},
-        {"Runtime error.\r\n", "top level fails"}, {"Runtime error.\r\n", "time limit"},
+        {"Syntax error.\r\n", "a_syntax.lua:2:"},
+        {"Runtime error.\r\n", "boom"},
+        {"Runtime error.\r\n", "top level fails"},
+        {"Runtime error.\r\n", "time limit"},
         {"Runtime error.\r\n", "g_Elements"},
+        {"Runtime error.\r\n", "f_call.lua:1: a slide script cannot call the editor's own functions"},
+        {"Runtime error.\r\n",
+         "g_callwithafile.lua:2: a slide script cannot call the editor's own functions"},
+        {"Runtime error.\r\n", "h_loader.lua:1: a slide script cannot call the editor's own functions"},
+        {"Runtime error.\r\n", "i_input.lua:3: standard input file is not a file but a table"},
     };
     ModalWatchdog watchdog(10000);
     bool shown = false;
@@ -223,7 +241,7 @@ TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGo
         }
         // A good script after them runs, and a failing run then keeps its picture but leaves nothing to
         // insert.
-        dialog.ScriptList()->setCurrentIndex(5);
+        dialog.ScriptList()->setCurrentIndex(static_cast<int>(std::size(failures)));
         EXPECT_EQ(boxes.size(), std::size(failures));
         EXPECT_EQ(dialog.elements.size(), 9U);
         dialog.ScriptList()->setCurrentIndex(1);
@@ -284,6 +302,113 @@ TEST_F(ScriptSlideDialogTest, AZigzagScriptThatCallsOsExitIsAnErrorAndTheEditorK
     ASSERT_EQ(Doc().chart->notes.size(), 1U);
     EXPECT_EQ(Doc().chart->notes[0], tap);
     EXPECT_TRUE(Doc().undoBuffer->CanUndo());
+}
+
+// A slider dragged over a slow script: the values that arrive while the script runs merge into one run
+// with the latest, the value where the drag ends always runs, and a drag shows one error box at most:
+// that of the value where it ends.
+TEST_F(ScriptSlideDialogTest, ADragRunsTheLatestValueAndTheEndOfTheDragWithOneBoxAtMost) {
+    const auto log = programFolder / "runs.txt";
+    // Each run writes its value to LOG, then takes a while; from 10 on it fails.
+    WriteScript("slow.lua", "LOG = '" + log.string() + "'\n" + R"(--!tvscr-begin
+--variable,track,x,X,0,15,2
+--!tvscr-end
+function main()
+  local f = assert(io.open(LOG, 'a')) f:write(x, '\n') f:close()
+  local busy = os.clock() + 0.2 while os.clock() < busy do end
+  if x >= 10 then error('too far') end
+  g_Elements = {{x = x, width = 1, tick = 0}, {x = x, width = 1, tick = 480}}
+end
+)");
+    scriptBudget.time = std::chrono::milliseconds(5000);
+    ASSERT_TRUE(Start());
+    Pump();
+    const auto runs = [&] {
+        std::vector<int> values;
+        std::ifstream in(log);
+        for (int value = 0; in >> value;) {
+            values.push_back(value);
+        }
+        return values;
+    };
+
+    ModalWatchdog watchdog(60000);
+    bool shown = false;
+    WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
+        shown = true;
+        QSlider* slider = SliderOf(dialog, "x");
+        ASSERT_NE(slider, nullptr);
+        ASSERT_EQ(runs(), std::vector<int>{2}); // the run as the dialog opened
+        std::filesystem::remove(log);
+        const auto settled = [&] { return QTest::qWaitFor([&] { return !dialog.ChangePending(); }, 20000); };
+        const auto previewLane = [&] {
+            const auto& shown = dialog.Preview()->Elements();
+            return shown.empty() ? -1 : shown.front().lane;
+        };
+
+        // The first move runs; while it runs, six more moves arrive (from another thread, as the window
+        // system queues them), and all of them make one run.
+        slider->setSliderDown(true);
+        slider->setSliderPosition(3);
+        std::atomic<bool> posted = false;
+        std::thread mover([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (runs().empty() && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            for (int value = 4; value <= 9; ++value) {
+                QMetaObject::invokeMethod(
+                    slider, [slider, value] { slider->setSliderPosition(value); }, Qt::QueuedConnection);
+            }
+            posted = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return posted && slider->value() == 9 && !dialog.ChangePending(); },
+                                    30000));
+        mover.join();
+        EXPECT_EQ(runs(), (std::vector<int>{3, 9}));
+        EXPECT_EQ(previewLane(), 9);
+
+        // Values the script fails on show no box during the drag; the drag ends on a value it takes.
+        for (int value : {10, 12, 7}) {
+            slider->setSliderPosition(value);
+            EXPECT_TRUE(settled());
+        }
+        EXPECT_TRUE(boxes.empty());
+        slider->setSliderDown(false);
+        EXPECT_FALSE(dialog.ChangePending());
+        EXPECT_EQ(runs(), (std::vector<int>{3, 9, 10, 12, 7, 7}));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(dialog.elements.size(), 2U);
+        EXPECT_EQ(previewLane(), 7);
+
+        // A drag that ends on a value the script fails on: its one box, after the drag.
+        slider->setSliderDown(true);
+        for (int value : {11, 13}) {
+            slider->setSliderPosition(value);
+        }
+        EXPECT_TRUE(settled());
+        EXPECT_TRUE(boxes.empty());
+        slider->setSliderDown(false);
+        ASSERT_EQ(boxes.size(), 1U);
+        const std::string text = BoxText(boxes[0]);
+        EXPECT_EQ(text.rfind("Runtime error.\r\n", 0), 0U) << text;
+        EXPECT_NE(text.find("slow.lua:8: too far"), std::string::npos) << text;
+        EXPECT_EQ(runs().back(), 13);
+        EXPECT_TRUE(dialog.elements.empty());
+        EXPECT_EQ(previewLane(), 7);
+        EXPECT_TRUE(settled());
+        EXPECT_EQ(boxes.size(), 1U);
+
+        // Insert right after a change runs it first: the slide is that of the value shown.
+        slider->setValue(4);
+        EXPECT_TRUE(dialog.ChangePending());
+        QTest::mouseClick(dialog.InsertButton(), Qt::LeftButton);
+    });
+    app->OnCommand(CommandId::InsertScriptSlide);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(runs().back(), 4);
+    ASSERT_EQ(Doc().chart->notes.size(), 1U);
+    EXPECT_EQ(Doc().chart->notes.front()->x, 4);
 }
 
 // Error values of many megabytes, or of many thousand lines: the box shows their start, is up at once,

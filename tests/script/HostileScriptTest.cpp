@@ -97,7 +97,8 @@ bool HasOneOf(const std::string& text, std::string_view alternatives) {
 }
 
 // "FIFO" in a script stands for the name of a named pipe that nothing writes to, "PLAIN" for a regular
-// file of three lines; the current folder holds a named pipe "42".
+// file of three lines; the current folder holds a named pipe "42". LIGHT_FILE() gives a light user data
+// with the metatable of the io library's files (which every light user data then shares).
 const HostileCase kHostileCases[] = {
     {"OsExit", "function main() os.exit(3) end", Stage::Run, ScriptStatus::RuntimeError,
      "cannot end the editor"},
@@ -177,11 +178,11 @@ const HostileCase kHostileCases[] = {
     {"NamedPipeByNumber", "function main() local f, err = io.open(42) error(err) end", Stage::Run,
      ScriptStatus::RuntimeError, "42: not a regular file"},
     {"NamedPipeByNumberAsLines", "function main() for l in io.lines(42) do end end", Stage::Run,
-     ScriptStatus::RuntimeError, "42: not a regular file"},
+     ScriptStatus::RuntimeError, "cannot open file '42' (not a regular file"},
     {"NamedPipeByNumberAsInput", "function main() io.input(42) end", Stage::Run, ScriptStatus::RuntimeError,
-     "42: not a regular file"},
+     "cannot open file '42' (not a regular file"},
     {"NamedPipeByNumberAsOutput", "function main() io.output(42) end", Stage::Run, ScriptStatus::RuntimeError,
-     "42: not a regular file"},
+     "cannot open file '42' (not a regular file"},
     {"NamedPipeThroughDofile", "function main() dofile(FIFO) end", Stage::Run, ScriptStatus::RuntimeError,
      "not a regular file"},
     {"NamedPipeInASearchPath",
@@ -290,6 +291,66 @@ const HostileCase kHostileCases[] = {
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"EndlessLoop", "function main() local n = 0 while true do n = n + 1 end end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
+    // The editor's own call of "main", and of the top level, is the function at level 2: a script that
+    // calls it, with anything, at any time, gets an error.
+    {"CallOfTheEditorsCallOfMain", "function main() debug.getinfo(2, 'f').func() end", Stage::Run,
+     ScriptStatus::RuntimeError, "a slide script cannot call the editor's own functions"},
+    {"CallOfTheEditorsCallWithAFile", "function main() debug.getinfo(2, 'f').func(io.stdout) end", Stage::Run,
+     ScriptStatus::RuntimeError, "cannot call the editor's own functions"},
+    {"CallOfTheEditorsCallFromACoroutine",
+     "function main() local call = debug.getinfo(2, 'f').func "
+     "error(select(2, coroutine.resume(coroutine.create(call), 1, 2))) end",
+     Stage::Run, ScriptStatus::RuntimeError, "cannot call the editor's own functions"},
+    {"CallOfTheEditorsLoaderAtTopLevel", "debug.getinfo(2, 'f').func()\nfunction main() end", Stage::Load,
+     ScriptStatus::RuntimeError, "cannot call the editor's own functions"},
+    {"CallOfTheEditorsLoaderKeptForMain",
+     "local load = debug.getinfo(2, 'f').func\nfunction main() load(main) end", Stage::Run,
+     ScriptStatus::RuntimeError, "cannot call the editor's own functions"},
+    {"CallOfTheEditorsCallByAFinalizerAtClose",
+     "function main() local call = debug.getinfo(2, 'f').func "
+     "keep = setmetatable({}, {__gc = function() call(io.stdout) end}) end",
+     Stage::Close, ScriptStatus::Ok, nullptr},
+    // What the io library keeps in the registry, replaced; a light user data handed over as a file.
+    {"DefaultInputReplacedByATable", "function main() debug.getregistry()._IO_input = {} io.read() end",
+     Stage::Run, ScriptStatus::RuntimeError, "standard input file is not a file but a table"},
+    {"DefaultOutputReplacedByANumber", "function main() debug.getregistry()._IO_output = 5 io.write('x') end",
+     Stage::Run, ScriptStatus::RuntimeError, "standard output file is not a file but a number"},
+    {"DefaultOutputReplacedThenFlushed",
+     "function main() debug.getregistry()._IO_output = 'x' io.flush() end", Stage::Run,
+     ScriptStatus::RuntimeError, "standard output file is not a file but a string"},
+    {"DefaultInputReplacedByALightFile",
+     "function main() debug.getregistry()._IO_input = LIGHT_FILE() for l in io.lines() do end end",
+     Stage::Run, ScriptStatus::RuntimeError, "standard input file is not a file but a light userdata"},
+    {"DefaultOutputReplacedByALightFileThenClosed",
+     "function main() debug.getregistry()._IO_output = LIGHT_FILE() io.close() end", Stage::Run,
+     ScriptStatus::RuntimeError, "standard output file is not a file but a light userdata"},
+    {"FileMetatableReplacedByANumber", "function main() debug.getregistry()['FILE*'] = 1 io.tmpfile() end",
+     Stage::Run, ScriptStatus::RuntimeError, "the io library's file metatable is not a table but a number"},
+    {"FileMetatableReplacedBeforeAnOpen",
+     "function main() debug.getregistry()['FILE*'] = 'x' io.open(PLAIN) end", Stage::Run,
+     ScriptStatus::RuntimeError, "file metatable is not a table but a string"},
+    {"FileMetatableReplacedBeforeLines",
+     "function main() debug.getregistry()['FILE*'] = true for l in io.lines(PLAIN) do end end", Stage::Run,
+     ScriptStatus::RuntimeError, "file metatable is not a table but a boolean"},
+    {"LightFileWritten", "function main() LIGHT_FILE():write('x') end", Stage::Run,
+     ScriptStatus::RuntimeError, "FILE* expected, got light userdata"},
+    {"LightFileReadByLines", "function main() for l in LIGHT_FILE():lines() do end end", Stage::Run,
+     ScriptStatus::RuntimeError, "FILE* expected, got light userdata"},
+    {"LightFileClosed", "function main() io.close(LIGHT_FILE()) end", Stage::Run, ScriptStatus::RuntimeError,
+     "FILE* expected, got light userdata"},
+    {"LightFileMadeTheInput", "function main() io.input(LIGHT_FILE()) end", Stage::Run,
+     ScriptStatus::RuntimeError, "FILE* expected, got light userdata"},
+    {"LightFileAsText", "function main() tostring(LIGHT_FILE()) end", Stage::Run, ScriptStatus::RuntimeError,
+     "FILE* expected, got light userdata"},
+    {"LightFileFinalized", "function main() getmetatable(io.stdout).__gc(LIGHT_FILE()) end", Stage::Run,
+     ScriptStatus::RuntimeError, "FILE* expected, got light userdata"},
+    {"LightFileAsksItsType", "function main() error('type ' .. tostring(io.type(LIGHT_FILE()))) end",
+     Stage::Run, ScriptStatus::RuntimeError, "type nil"},
+    // The table of finalizers is out of reach: whatever the registry holds, setmetatable goes on.
+    {"RegistryEmptiedBeforeAFinalizer",
+     "function main() local r = debug.getregistry() for k in pairs(r) do if type(k) == 'userdata' then "
+     "r[k] = 1 end end setmetatable({}, {__gc = function() end}) collectgarbage() error('went on') end",
+     Stage::Run, ScriptStatus::RuntimeError, "went on"},
     // The stack outgrows the test budget's memory before Lua's own limit, or the time runs out first.
     {"DeepRecursion", "local function f(n) return 1 + f(n + 1) end\nfunction main() f(1) end", Stage::Run,
      ScriptStatus::MemoryError, "not enough memory|time limit", ScriptStatus::RuntimeError},
@@ -301,6 +362,11 @@ const HostileCase kHostileCases[] = {
      "return t.a end",
      Stage::Run, ScriptStatus::RuntimeError, "overflow"},
 };
+
+// On the first line of every script, with FIFO and PLAIN.
+constexpr std::string_view kLightFile =
+    "function LIGHT_FILE() local up local light = debug.upvalueid(function() return up end, 1) "
+    "debug.setmetatable(light, getmetatable(io.stdout)) return light end";
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
     *out << c.name;
@@ -324,8 +390,8 @@ TEST_P(HostileScript, EndsInAnErrorWithinTheBudgetAndTheRunnerGoesOn) {
     ASSERT_EQ(::mkfifo("42", 0600), 0);
 
     SlideScriptRunner runner(budget);
-    const auto loaded =
-        files.Load(runner, "FIFO = '" + fifo + "' PLAIN = '" + plain + "'\n" + std::string(c.script));
+    const auto loaded = files.Load(runner, "FIFO = '" + fifo + "' PLAIN = '" + plain + "' " +
+                                               std::string(kLightFile) + "\n" + std::string(c.script));
     std::vector<SlideElement> elements{{0, 1, 0}};
     const auto run = runner.Run({}, 0.0, elements);
     const auto& result = c.stage == Stage::Load ? loaded : run;

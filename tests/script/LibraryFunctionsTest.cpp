@@ -71,6 +71,17 @@ const char* const kTableCases[] = {
     "table.insert('abc', 1)",
     "local p, seen = proxy(1, 2, 3) table.insert(p, 2, 'x') return seen()",
     "local p, seen = proxy(1, 2) table.insert(p, 'x') return seen()",
+    // Lengths at the ends of the integers: one more than the largest wraps round to the smallest.
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) table.insert(t, 'v') "
+    "return rawget(t, math.mininteger), next(t, next(t))",
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) table.insert(t, 5, 'v')",
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) "
+    "table.insert(t, math.maxinteger, 'v')",
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) "
+    "table.insert(t, math.mininteger, 'v')",
+    "local t = setmetatable({}, {__len = function() return math.mininteger end}) table.insert(t, 'v') "
+    "return rawget(t, math.mininteger + 1)",
+    "local t = setmetatable({}, {__len = function() return math.mininteger end}) table.insert(t, 1, 'v')",
     // remove
     "local t = {1, 2, 3} return table.remove(t), dump(t)",
     "local t = {1, 2, 3} return table.remove(t, 1), dump(t)",
@@ -81,6 +92,14 @@ const char* const kTableCases[] = {
     "table.remove({1, 2, 3}, -1)",
     "table.remove({1, 2, 3}, 'x')",
     "local p, seen = proxy(1, 2, 3) return table.remove(p, 1), seen()",
+    "local t = setmetatable({[math.maxinteger] = 'z'}, {__len = function() return math.maxinteger end}) "
+    "return table.remove(t), next(t)",
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) table.remove(t, 5)",
+    "local t = setmetatable({}, {__len = function() return math.maxinteger end}) "
+    "table.remove(t, math.mininteger)",
+    "local t = setmetatable({[math.mininteger] = 'z'}, {__len = function() return math.mininteger end}) "
+    "return table.remove(t), next(t)",
+    "local t = setmetatable({}, {__len = function() return math.mininteger end}) table.remove(t, 1)",
     // move
     "return dump(table.move({1, 2, 3}, 1, 3, 2))",
     "return dump(table.move({1, 2, 3, 4}, 2, 4, 1))",

@@ -83,6 +83,12 @@ const FailureCase kFailureCases[] = {
      "time limit of 300 ms"},
     {"EndlessLoopAtTopLevel", "function main() end\nwhile true do end\n", Stage::Load,
      ScriptStatus::RuntimeError, "time limit of 300 ms"},
+    // The time-limit error names the line where the script was.
+    {"EndlessLoopNamesItsLine", "function main()\n  local n = 0\n  while true do n = n + 1 end\nend\n",
+     Stage::Run, ScriptStatus::RuntimeError, "script.lua:3: the script ran past its time limit"},
+    {"LongCallsNameTheLineOfTheCall",
+     "function main()\n  local s = string.rep('a', 1 << 20)\n  while true do utf8.len(s) end\nend\n",
+     Stage::Run, ScriptStatus::RuntimeError, "script.lua:3: the script ran past its time limit"},
     {"EndlessLoopCatchingItsErrors",
      "function main() while true do pcall(function() while true do end end) end end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
