@@ -20,12 +20,16 @@ bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, 
 }
 
 void KeepNoteStorable(ChuniNote& note) {
-    note.x = std::clamp(note.x, 0, kLaneCount - 1);
-    note.width = std::clamp(note.width, 1, kLaneCount - note.x);
     note.height = std::clamp(note.height, 0, kMaxStoredHeight);
     if (!IsBeginOf(note, NoteKind::AIRCRUSH)) {
         note.crushInterval = 0;
     }
+}
+
+void KeepNoteInField(ChuniNote& note) {
+    note.x = std::clamp(note.x, 0, kLaneCount - 1);
+    note.width = std::clamp(note.width, 1, kLaneCount - note.x);
+    KeepNoteStorable(note);
 }
 
 bool IsAcceptableBpm(double bpm) {

@@ -16,9 +16,13 @@
 // notes, 2147483647 the head only, a negative one the head only too). A code outside 0..255 has no nearest
 // code: values carrying one are refused whole. Of the kinds, only those that a reader produces or the
 // editor makes come in: 0 (a new note), 1 (TAP) to 11 (CLICK), and 12 (the AIR-CRUSH code of the simulator
-// text reader for older files); a higher kind is a note that no tool of the editor knows. The rest is
-// brought into range: lane 0..15, width 1..(16 - lane) (the field), height 0..65535, the interval of any
-// note but an AIR-CRUSH begin 0.
+// text reader for older files); a higher kind is a note that no tool of the editor knows. The height is
+// brought into 0..65535 and the interval of any note but an AIR-CRUSH begin to 0.
+//
+// Lanes and widths differ by the way in. Pasted text is chart text: its lanes and widths come in as the
+// chart text reader gives them, as they would from a chart file of that text (a note at lane 200, width
+// 200, which the native file keeps, pastes back as it was copied). A plug-in sets a lane and a width of
+// the play field: they are brought into lane 0..15, width 1..(16 - lane).
 //
 // Events. A BPM or a speed that is no finite number is no value a file can give back the same (the text
 // formats write numbers with fixed decimals): refused. Any finite one is taken, 0 and below included (the
@@ -36,8 +40,11 @@ inline bool HasAcceptableCodes(const ChuniNote& note) {
     return HasAcceptableCodes(note.kind, note.longAttribute, note.direction, note.extraFlag,
                               note.crushColour);
 }
-// Brings the lane, width, height and interval into range.
+// Brings the height and the interval into range (every note from outside).
 void KeepNoteStorable(ChuniNote& note);
+// Brings the lane and the width into the field, and the rest as `KeepNoteStorable` does (a note a plug-in
+// writes).
+void KeepNoteInField(ChuniNote& note);
 bool IsAcceptableBpm(double bpm);
 bool IsAcceptableSpeed(double speed);
 bool IsAcceptableBeat(int32_t measure, int32_t numerator, int32_t denominator);

@@ -114,10 +114,14 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
     exporter.lineInset = 1;
     exporter.chart = chart;
     exporter.resourceDir = Utf8ToWide(programFolder);
+    // The band counts in the size checked before drawing: a chart that fits only without it is refused
+    // at once.
+    exporter.reserveInfoBand = options.header;
     if (!exporter.Render() || !exporter.AddInfoHeader(options.header)) {
         if (exporter.LastStatus() == ChuniChartBitmapExporter::Status::TooLarge) {
             err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
-                << " pixels or more; at most " << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
+                << " pixels or more" << (options.header ? " with the information band" : "") << "; at most "
+                << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
                 << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToUtf8(options.output)
                 << '\n';
         } else {

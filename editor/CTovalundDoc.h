@@ -187,9 +187,15 @@ public:
     // the objects (recorded in the open group); false, deleting nothing, when the copy failed. Paste
     // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
     // recording them in the open group; false, with the chart untouched, when there is no usable text.
+    // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or whose
+    // values the value rules refuse, whole; an event likewise), and counted in `leftOut`.
+    struct PasteLeftOut {
+        size_t notes = 0; // every note of each tree left out
+        size_t events = 0;
+    };
     bool CopyToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
     bool CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
-    bool PasteFromClipboard(int32_t baseTick, bool mirror);
+    bool PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOut* leftOut = nullptr);
 
     // The property record of a note in the open group (one per note and group; the undo buffer keeps them).
     std::shared_ptr<UndoActionNoteProperty> NotePropertyRecord(const ChuniNotePtr& note) {

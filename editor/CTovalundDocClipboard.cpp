@@ -51,7 +51,8 @@ std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
 
 // Moves a pasted tree to the base tick and holds its values to the chart's value rules, as every note from
 // outside is held. A tree with a tick that cannot be placed, or with a code that no note may carry, is
-// refused whole (false, nothing changed); lanes, widths, heights and intervals are brought into range.
+// refused whole (false, nothing changed); heights and intervals are brought into range. Lanes and widths
+// stay as the text reader gave them, as they would from a chart file.
 bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
     bool usable = true;
     auto check = [&](const ChuniNote& n) {
@@ -147,7 +148,10 @@ bool CTovalundDoc::CutToClipboard(const std::vector<std::shared_ptr<ChuniChartOb
     return DeleteObjects(objects);
 }
 
-bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
+bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOut* leftOut) {
+    PasteLeftOut ignored;
+    PasteLeftOut& left = leftOut != nullptr ? *leftOut : ignored;
+    left = {};
     IClipboard* clipboard = services_.clipboard;
     if (clipboard == nullptr || !clipboard->HasData(kChartClipboardMimeType)) {
         return false;
@@ -168,6 +172,8 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
 
     for (const auto& root : pasted->notes) {
         if (!PlacePastedTree(*root, baseTick)) {
+            left.notes += 1;
+            ForEachNoteRecursive(root->children, [&left](const ChuniNotePtr&) { ++left.notes; });
             continue;
         }
         if (mirror) {
@@ -184,7 +190,10 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
     // Tempos and speeds that are no number (read as NaN) or not finite are refused; every other value
     // comes in as it is.
     for (const auto& e : pasted->bpmEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableBpm(e->bpm)) {
+        auto tick = Placed(e->tick, baseTick);
+        if (!tick || !IsAcceptableBpm(e->bpm)) {
+            ++left.events;
+        } else {
             PutPastedEvent(
                 *chart, *undoBuffer, chart->bpmEvents, [&](const auto& x) { return x.tick == *tick; },
                 [&](auto& x) {
@@ -194,7 +203,10 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
         }
     }
     for (const auto& e : pasted->noteSpeedEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableSpeed(e->speed)) {
+        auto tick = Placed(e->tick, baseTick);
+        if (!tick || !IsAcceptableSpeed(e->speed)) {
+            ++left.events;
+        } else {
             PutPastedEvent(
                 *chart, *undoBuffer, chart->noteSpeedEvents, [&](const auto& x) { return x.tick == *tick; },
                 [&](auto& x) {
@@ -206,7 +218,10 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror) {
     // Timeline speeds land on the timeline being edited, whatever timeline they were copied from.
     const int32_t timeline = GetAppState().TimelineIndex;
     for (const auto& e : pasted->timelineEvents) {
-        if (auto tick = Placed(e->tick, baseTick); tick && IsAcceptableSpeed(e->speed)) {
+        auto tick = Placed(e->tick, baseTick);
+        if (!tick || !IsAcceptableSpeed(e->speed)) {
+            ++left.events;
+        } else {
             PutPastedEvent(
                 *chart, *undoBuffer, chart->timelineEvents,
                 [&](const auto& x) { return x.tick == *tick && x.timeline == timeline; },

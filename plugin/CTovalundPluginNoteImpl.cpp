@@ -98,7 +98,7 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     auto record = std::make_shared<UndoActionNoteProperty>();
     record->CaptureBefore(note_);
     WriteNoteProperties(*values, *note_);
-    KeepNoteStorable(*note_);
+    KeepNoteInField(*note_);
     // The pieces are put back in tick order when the group closes (or the command ends).
     note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
     MarkParentForResort(*note_);
@@ -186,7 +186,7 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
     note_->CopyFrom(*source, resortParent != 0);
     for (size_t i = 0; i < records.size(); ++i) {
         UndoActionNoteProperty& record = *records[i];
-        KeepNoteStorable(*record.target);
+        KeepNoteInField(*record.target);
         record.CaptureAfter(*record.target);
         // This note's record is always left; a child's only when the child changed.
         if (i == 0 || !(record.after == record.before)) {
@@ -204,7 +204,7 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     auto record = std::make_shared<UndoActionNoteProperty>();
     record->CaptureBefore(target);
     target->CopyValuesFrom(*note_);
-    KeepNoteStorable(*target);
+    KeepNoteInField(*target);
     MarkParentForResort(*target);
     record->CaptureAfter(*target);
     edit.Offer(record);
@@ -234,7 +234,7 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
         auto record = std::make_shared<UndoActionNoteProperty>();
         record->CaptureBefore(n);
         n->Mirror(false);
-        KeepNoteStorable(*n);
+        KeepNoteInField(*n);
         record->CaptureAfter(*n);
         edit.Offer(record);
     };

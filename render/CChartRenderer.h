@@ -7,6 +7,7 @@
 #include "editor/UndoActionBase.h"
 #include "render/ChartViewLayout.h"
 #include "render/NoteSpanIndex.h"
+#include "render/ReferenceImageReader.h"
 
 #include <cstdint>
 #include <functional>
@@ -58,9 +59,6 @@ public:
     void InvalidateNoteIndex() { noteIndexValid_ = false; }
     // How many times the note index was built from the whole chart so far.
     int32_t NoteIndexBuilds() const { return noteIndexBuilds_; }
-    // The document was updated (the view calls this for every update hint): reference images that could
-    // not be read are tried again at the next frame. The note index follows the chart's edit revision.
-    void OnDocumentUpdated() { retryFailedReferenceImages_ = true; }
 
     // ---- Geometry ----
     // Layout of a frame for the state's size and scroll tick and the attached state's zoom level.
@@ -102,31 +100,41 @@ public:
     // The object under the pointer, kept by the view and highlighted when drawing.
     ChartHitInfo hoverHit;
 
-    // Reference images by path, loaded once and kept while an event names them. Each file's size is read
-    // from its header first: one too large to show (`kMaxReferenceImagePixels`) is never decoded, and
-    // the others are decoded on a thread of their own, so a frame never waits for a picture; it is drawn
-    // from the first frame after its decode. One that could not be read is tried again when its file's
-    // modification time or size changes or the document is updated; one too large only when its file
-    // changes.
+    // Reference images by path, loaded once and kept while an event names them. No file is read on the
+    // calling thread: the look at each file's header and the decode run on a thread of their own, so a
+    // frame never waits for a picture; it is drawn from the first frame after its read. One too large to
+    // show (`kMaxReferenceImagePixels`, by its header or by its decode) is never kept. One that could not
+    // be read, or was too large, is read again only once its file's modification time or size changes.
     struct ReferenceImageEntry;
     const std::map<std::u16string, std::unique_ptr<ReferenceImageEntry>>& ReferenceImageCache() const {
         return referenceImageCache_;
     }
-    // Attempts to read image files so far (each a look at the header, and a decode when it fits).
+    // Reads of image files asked for so far (each a look at the header, and a decode when it fits).
     int32_t ReferenceImageLoadAttempts() const { return referenceImageLoads_; }
-    // Whether a picture is still being decoded (its frame will come: see `SetReferenceImageReady`).
+    // Whether a file is still being read (its frame will come: see `SetReferenceImageReady`).
     bool ReferenceImagesPending() const;
-    // Called on the user-interface thread, through the Qt event loop, when a decoded picture is ready
-    // to be drawn; the hosting window repaints.
+    // Called on the user-interface thread, through the Qt event loop, when a file was read (a picture
+    // ready to be drawn, an image found too large, an answer of `CheckReferenceImage`).
     void SetReferenceImageReady(std::function<void()> ready) { referenceImageReady_ = std::move(ready); }
     // The images found too large to show since the last call, each once (again only after its file
-    // changed), with the size their headers tell; for the window to say so outside the frame.
+    // changed), with the size their headers (or their decodes) tell; for the window to say so outside the
+    // frame.
     struct RefusedReferenceImage {
         std::u16string path;
         int32_t width = 0;
         int32_t height = 0;
     };
     std::vector<RefusedReferenceImage> TakeRefusedReferenceImages();
+    // Reads the image file at the path as a reference image would be read, on the same thread; the answer
+    // comes back by `TakeCheckedReferenceImages` after the ready call, under the ticket returned. A
+    // picture that was read is kept for an event that names the path by the next frame.
+    uint64_t CheckReferenceImage(const std::u16string& path);
+    struct CheckedReferenceImage {
+        uint64_t ticket = 0;
+        std::u16string path;
+        ReferenceImageProbe probe; // the status, and the size its header (or its decode) tells
+    };
+    std::vector<CheckedReferenceImage> TakeCheckedReferenceImages();
     // Reference images larger than this in either direction are read scaled down to fit.
     static constexpr int kMaxReferenceImageSide = 4096;
 
@@ -167,6 +175,11 @@ private:
     bool HitScrollBar(const ChartViewLayout& layout, int32_t x, int32_t y, ChartHitInfo& hit) const;
     bool HitSelectionFrame(int32_t x, int32_t y, ChartHitInfo& hit) const;
     bool HitEvents(const ChartViewLayout& layout, int32_t x, int32_t y, ChartHitInfo& hit) const;
+
+    // Reference images: the loader, made on first use; the results of its reads given to the cache
+    // entries and checks that wait for them.
+    ReferenceImageLoader& ImageLoader();
+    void TakeReferenceImageResults();
 
     // Frame passes.
     void UpdateReferenceImageCache();
@@ -210,11 +223,14 @@ private:
     Layer layer_ = Layer::Normal;
     bool antialias_ = true;
     int32_t referenceImageLoads_ = 0;
-    bool retryFailedReferenceImages_ = false;
     std::function<void()> referenceImageReady_;
     std::vector<RefusedReferenceImage> refusedReferenceImages_;
+    // Checks asked for and not answered yet, by ticket; answers not taken yet.
+    struct ReferenceImageCheck;
+    std::map<uint64_t, std::unique_ptr<ReferenceImageCheck>> referenceImageChecks_;
+    std::vector<CheckedReferenceImage> checkedReferenceImages_;
     uint64_t lastReferenceImageTicket_ = 0;
-    // Made with the first picture to decode; ends (waiting for a decode under way) with the renderer.
+    // Made with the first file to read; ends (ending a read under way) with the renderer.
     std::unique_ptr<ReferenceImageLoader> referenceImageLoader_;
 
     // Root-note index and the chart it was built for.

@@ -86,8 +86,7 @@ std::shared_ptr<QImage> ComposeChartImage(const QImage& rendered, const ChuniCha
     }
     const int band = includeSongInfo ? kChartImageBandHeight : 0;
     const int64_t height = static_cast<int64_t>(rendered.height()) + band;
-    if (height > ChuniChartBitmapExporter::kMaxImageSide ||
-        static_cast<int64_t>(rendered.width()) * height > ChuniChartBitmapExporter::kMaxImagePixels) {
+    if (!ChuniChartBitmapExporter::FitsImageLimits(rendered.width(), height)) {
         return fail(ChartImageComposeStatus::TooLarge);
     }
     auto composed =

@@ -118,12 +118,16 @@ struct ChuniChartBitmapExporter::Column {
 
 ChuniChartBitmapExporter::~ChuniChartBitmapExporter() = default;
 
+int64_t ChuniChartBitmapExporter::ColumnsHeight() const {
+    return static_cast<int64_t>(std::max(pixelsPerMeasure, 0)) * std::max(measuresPerColumn, 0) +
+           2 * static_cast<int64_t>(std::max(margin, 0));
+}
+
 bool ChuniChartBitmapExporter::PlanColumns(std::vector<Column>& columns) {
     const int64_t T = static_cast<int64_t>(std::max(measuresPerColumn, 0)) * 1920;
     const int64_t columnStep = static_cast<int64_t>(columnGap) + laneAreaWidth;
-    const int64_t height =
-        static_cast<int64_t>(std::max(pixelsPerMeasure, 0)) * std::max(measuresPerColumn, 0) +
-        2 * static_cast<int64_t>(std::max(margin, 0));
+    // The whole image's height: the columns' and, when it will be added, the band's.
+    const int64_t height = ColumnsHeight() + (reserveInfoBand ? kChartImageBandHeight : 0);
     plannedHeight_ = height;
     MeasureWalker walk(*chart);
     int64_t measure = 0;
@@ -137,8 +141,7 @@ bool ChuniChartBitmapExporter::PlanColumns(std::vector<Column>& columns) {
             current.end = start;
             columns.push_back(current);
             plannedWidth_ = current.left + laneAreaWidth + columnGap;
-            if (plannedWidth_ > kMaxImageSide || height > kMaxImageSide ||
-                plannedWidth_ * height > kMaxImagePixels) {
+            if (!FitsImageLimits(plannedWidth_, height)) {
                 return false;
             }
             Column next;
@@ -181,7 +184,7 @@ std::shared_ptr<QImage> ChuniChartBitmapExporter::Render() {
     }
 
     ChuniChartBitmapExporterContext ctx;
-    if (!ctx.EnsureSize(static_cast<int32_t>(plannedWidth_), static_cast<int32_t>(plannedHeight_))) {
+    if (!ctx.EnsureSize(static_cast<int32_t>(plannedWidth_), static_cast<int32_t>(ColumnsHeight()))) {
         status_ = Status::OutOfMemory;
         return nullptr;
     }

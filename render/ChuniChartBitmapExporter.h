@@ -66,10 +66,16 @@ public:
     ChuniChartPtr chart;
     std::shared_ptr<QImage> result;
     std::u16string resourceDir; // "data/note_icons.png" is looked up below it
+    // The image will get the song-information band (`AddInfoHeader(true)`): the band's height counts
+    // in the size that `Render` checks before it draws anything.
+    bool reserveInfoBand = false;
 
-    // Images are refused above these sizes, before anything is allocated.
+    // Images are refused above these sizes, before anything is allocated or drawn.
     static constexpr int64_t kMaxImageSide = 65535;
     static constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
+    static bool FitsImageLimits(int64_t width, int64_t height) {
+        return width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxImagePixels;
+    }
 
     // Renders the chart; the image also becomes `result`. Null on failure, with `LastStatus` saying why.
     std::shared_ptr<QImage> Render();
@@ -85,7 +91,8 @@ public:
     // False when the last render found no readable sprite sheet: its image has no note heads and no
     // measure numbers.
     bool SpriteSheetLoaded() const { return spriteSheetLoaded_; }
-    // Size the image of the chart has (without the band), or would have when it is too large.
+    // Size the image of the chart has, with the band when `reserveInfoBand` is set, or would have when it
+    // is too large (the width up to the first column that no longer fits).
     int64_t PlannedWidth() const { return plannedWidth_; }
     int64_t PlannedHeight() const { return plannedHeight_; }
 
@@ -108,6 +115,8 @@ public:
 
 private:
     struct Column;
+    // Height of the columns' image: every column's height and the margins.
+    int64_t ColumnsHeight() const;
     bool PlanColumns(std::vector<Column>& columns);
     void DrawColumnFrame(ChuniChartBitmapExporterContext& ctx, const Column& column);
 

@@ -89,6 +89,9 @@
     X(TimeScaleImpossible, 10121)                                                                            \
     X(SaveTargetReadOnly, 10122)                                                                             \
     X(ReferenceImageTooLarge, 10123)                                                                         \
+    X(ReferenceImageUnreadable, 10180)                                                                       \
+    X(PasteLeftOut, 10181)                                                                                   \
+    X(ImageTooLargeWithBand, 10182)                                                                          \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

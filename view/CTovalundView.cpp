@@ -12,8 +12,8 @@
 
 CTovalundView::CTovalundView(CTovalundDoc& document, IViewHost& host)
     : document_(document), host_(host), state_(std::make_shared<CTovalundViewState>()) {
-    // A reference image decoded on its own thread is drawn by the next frame.
-    renderer_.SetReferenceImageReady([this] { host_.Invalidate(); });
+    // A reference image read on its own thread is drawn by the next frame, or inserted.
+    renderer_.SetReferenceImageReady([this] { OnReferenceImagesReady(); });
     BuildMouseActions();
     document_.AddView(this);
 }
@@ -147,7 +147,6 @@ void CTovalundView::OnInitialUpdate() {
 }
 
 void CTovalundView::OnUpdate(IDocumentView* /*sender*/, int32_t hint, ChuniChartObject* /*object*/) {
-    renderer_.OnDocumentUpdated();
     host_.Invalidate();
     RedrawWaveform();
     switch (hint) {

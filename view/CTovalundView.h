@@ -176,12 +176,16 @@ public:
     void OnContextMenu(uint32_t keyFlags, ClientPoint point);
     // The items of that menu, with their states now.
     PopupMenu ContextMenu() const;
-    // Inserts a reference image of the file at the edit cursor. Not recorded for undo, but the chart
-    // counts as changed until the next save. An image too large to show is refused with a message, and
-    // nothing is inserted.
+    // Inserts a reference image of the file at the edit cursor, once the file was read as an image: the
+    // file is read off the user-interface thread, and the image goes in when that read ends, at the
+    // cursor the command found, while the view still shows the same chart. Not recorded for undo, but the
+    // chart counts as changed until the next save. A file that is no readable image or an image too large
+    // to show is refused with a message, and nothing is inserted.
     void InsertReferenceImage(const std::u16string& path);
     // Says that these reference images are too large to show, and what the bound is.
     void ShowReferenceImagesTooLarge(const std::vector<CChartRenderer::RefusedReferenceImage>& images);
+    // Whether an inserted reference image is still being read.
+    bool ReferenceImageInsertsPending() const { return !imageInserts_.empty(); }
     // Adds a note and, after it, all its descendants to the selection.
     void AddToSelection(const ChuniNotePtr& note);
     // The tick a copy counts from: the selection's lowest tick, or the edit cursor when that lies lower
@@ -238,6 +242,9 @@ private:
     // given, or `largest` below 0), or `factor` is above the `largest` that does.
     void ShowTimeScaleRefusal(std::optional<float> factor, float largest);
     void BuildMouseActions();
+    // The renderer read a reference image file: the frame is drawn again, and the inserts waiting for
+    // their files are done or refused.
+    void OnReferenceImagesReady();
     void OnPlay(int32_t id);
     void OnAnalyzeBpm();
 
@@ -247,4 +254,12 @@ private:
     CChartRenderer renderer_;
     std::vector<std::shared_ptr<TovalundViewMouseAction>> mainChain_;
     std::vector<std::shared_ptr<TovalundViewMouseAction>> playingChain_;
+    // Reference images to insert once their files are read: the renderer's ticket, the edit cursor and
+    // the chart when the command ran.
+    struct ImageInsert {
+        uint64_t ticket = 0;
+        int32_t tick = 0;
+        std::weak_ptr<ChuniChart> chart;
+    };
+    std::vector<ImageInsert> imageInserts_;
 };

@@ -96,7 +96,16 @@ void CTovalundView::OnCopy(int32_t id) {
 
 void CTovalundView::OnPaste(bool mirror) {
     const int32_t tick = state_->cursorTick;
-    Framed([&] { document_.PasteFromClipboard(tick, mirror); });
+    CTovalundDoc::PasteLeftOut leftOut;
+    Framed([&] { document_.PasteFromClipboard(tick, mirror, &leftOut); });
+    // What the chart could not take is named by count; a paste that left nothing out says nothing.
+    IAppShell* app = document_.Services().app;
+    if (app != nullptr && (leftOut.notes != 0 || leftOut.events != 0)) {
+        const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(leftOut.notes)),
+                                         FormatIntW(static_cast<int64_t>(leftOut.events))};
+        ShowMessage(tov::FormatMessageText(app->GetResString(StringId::PasteLeftOut), counts),
+                    MessageBoxType::IconWarning);
+    }
 }
 
 void CTovalundView::OnSelect(int32_t id) {

@@ -8,7 +8,7 @@
 #include "editor/NewBookmark.h"
 #include "platform/StringTable.h"
 #include "render/FloatingObjectCurvedSlide.h"
-#include "render/ReferenceImageLoader.h"
+#include "render/ReferenceImageReader.h"
 #include "resource/StringIds.h"
 
 #include <algorithm>
@@ -120,23 +120,48 @@ void CTovalundView::OnInsertEvent(int32_t id) {
 }
 
 void CTovalundView::InsertReferenceImage(const std::u16string& path) {
-    // The size is read from the header: an image too large to show is not taken.
-    const ReferenceImageProbe probe = ProbeReferenceImage(path);
-    if (probe.status == ReferenceImageProbe::Status::TooLarge) {
-        ShowReferenceImagesTooLarge({{path, probe.size.width(), probe.size.height()}});
-        return;
-    }
-    ChuniChart& chart = *document_.chart;
-    auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
-    image->objectId = chart.DrawId();
-    image->tick = state_->cursorTick;
-    image->length = 1920;
-    image->path = path;
-    chart.referenceImages.push_back(std::move(image));
-    // Not undoable, as bookmarks are not; the chart counts as changed, so closing asks to save it.
-    document_.undoBuffer->ForceModified();
+    // The file is read as the chart view would read it, off this thread: a header can take long to read.
+    imageInserts_.push_back({renderer_.CheckReferenceImage(path), state_->cursorTick, document_.chart});
+}
+
+void CTovalundView::OnReferenceImagesReady() {
     host_.Invalidate();
-    RedrawWaveform();
+    for (const auto& checked : renderer_.TakeCheckedReferenceImages()) {
+        auto insert = std::find_if(imageInserts_.begin(), imageInserts_.end(),
+                                   [&](const ImageInsert& i) { return i.ticket == checked.ticket; });
+        if (insert == imageInserts_.end()) {
+            continue;
+        }
+        const ImageInsert done = *insert;
+        imageInserts_.erase(insert);
+        // Another chart was opened meanwhile: the image was asked for that one.
+        if (done.chart.lock() != document_.chart || document_.chart == nullptr) {
+            continue;
+        }
+        using Status = ReferenceImageProbe::Status;
+        if (checked.probe.status == Status::TooLarge) {
+            ShowReferenceImagesTooLarge(
+                {{checked.path, checked.probe.size.width(), checked.probe.size.height()}});
+            continue;
+        }
+        if (checked.probe.status != Status::Ok) {
+            if (IAppShell* app = document_.Services().app) {
+                ShowMessage(app->GetResString(StringId::ReferenceImageUnreadable) + u"\n" + checked.path,
+                            MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+            }
+            continue;
+        }
+        ChuniChart& chart = *document_.chart;
+        auto image = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+        image->objectId = chart.DrawId();
+        image->tick = done.tick;
+        image->length = 1920;
+        image->path = checked.path;
+        chart.referenceImages.push_back(std::move(image));
+        // Not undoable, as bookmarks are not; the chart counts as changed, so closing asks to save it.
+        document_.undoBuffer->ForceModified();
+        RedrawWaveform();
+    }
 }
 
 void CTovalundView::OnInsertBookmark() {

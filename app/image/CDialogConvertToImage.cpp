@@ -5,7 +5,10 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "app/image/CImagePreviewWnd.h"
+#include "base/NumberText.h"
+#include "platform/StringTable.h"
 #include "render/ChartImageCompose.h"
+#include "render/ChuniChartBitmapExporter.h"
 #include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 
@@ -121,8 +124,22 @@ void CDialogConvertToImage::OnSave() {
         app_.DoMessageBox(failed + u"\n(Could not find encoder)", failure);
         return;
     }
+    // The band's size is checked before anything is drawn; the box says when the image would be too large.
+    const bool band = songInfo_->isChecked();
+    ChartImageComposeStatus status = ChartImageComposeStatus::NoImage;
     const std::shared_ptr<QImage> picture =
-        image_ != nullptr ? ComposeChartImage(*image_, chart_.get(), songInfo_->isChecked()) : nullptr;
+        image_ != nullptr ? ComposeChartImage(*image_, chart_.get(), band, &status) : nullptr;
+    if (picture == nullptr && status == ChartImageComposeStatus::TooLarge && band) {
+        const std::u16string sizes[] = {FormatIntW(image_->width()),
+                                        FormatIntW(int64_t{image_->height()} + kChartImageBandHeight),
+                                        FormatIntW(ChuniChartBitmapExporter::kMaxImageSide),
+                                        FormatIntW(ChuniChartBitmapExporter::kMaxImagePixels)};
+        app_.DoMessageBox(
+            failed + u"\n" +
+                tov::FormatMessageText(app_.GetResString(StringId::ImageTooLargeWithBand), sizes),
+            failure);
+        return;
+    }
     if (picture == nullptr || !WritePng(*picture, path)) {
         app_.DoMessageBox(failed, failure);
         return;

@@ -1,12 +1,14 @@
 // What the editor is given from elsewhere cannot stop it or be overwritten unasked, run in the
-// application as the user meets it: a reference image too large to show, inserted or named by a chart
-// that is opened, and a chart the user made read-only, saved with the menu's Save.
+// application as the user meets it: a reference image too large to show or slow to read, inserted or
+// named by a chart that is opened, and a chart the user made read-only, saved with the menu's Save.
 
 #include "render/ReferenceImageEntry.h"
+#include "render/ReferenceImageReader.h"
 #include "resource/CommandIds.h"
 #include "resource/StringIds.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/BlankPng.h"
+#include "tests/support/OddImageFiles.h"
 
 #include <QAction>
 
@@ -41,6 +43,8 @@ TEST_F(FileGuardsTest, AReferenceImageTooLargeToShowIsRefusedWhenInsertedAndWhen
 
     fileAnswer = huge;
     Frame().Action(CommandId::InsertReferenceImage)->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
+    Pump(10);
     expectOneBoxNamingIt();
     EXPECT_TRUE(Doc().chart->referenceImages.empty());
     EXPECT_FALSE(Doc().IsModified());
@@ -75,6 +79,59 @@ TEST_F(FileGuardsTest, AReferenceImageTooLargeToShowIsRefusedWhenInsertedAndWhen
     app->OnCommand(CommandId::EditSelectAll);
     EXPECT_FALSE(S().selection.empty());
     EXPECT_EQ(Doc().chart->referenceImages.size(), 1u);
+}
+
+// A chart names a JPEG whose size is found only by reading through its application segments (a file
+// built so took about a minute to look at, on the user-interface thread, at every edit). The editor reads
+// it on its reader's thread when the chart opens, and after an edit does not read it again; the chart
+// keeps its event. Inserted, the file is read there too, and named as one that cannot be read.
+TEST_F(FileGuardsTest, AReferenceImageSlowToReadIsNeverReadOnTheUserInterfaceThread) {
+    const auto slow = odd_images::WriteSlowHeaderJpeg(dir / "slow.jpg", 256); // 16 MiB, mostly holes
+    const std::u16string path = Utf8ToWide(slow.string());
+    const auto chart = dir / "names-slow.tvxc";
+    {
+        CTovalundDoc writer{EditorServices{}};
+        writer.NewDocument();
+        auto event = ChuniChartObject::create<ChuniChartEventReferenceImage>();
+        event->length = 1920;
+        event->path = path;
+        writer.chart->referenceImages.push_back(event);
+        ASSERT_TRUE(writer.DoSave(chart));
+    }
+    const int64_t readsBefore = ReferenceImageOpensOnMainThread();
+    auto entry = [&]() -> const CChartRenderer::ReferenceImageEntry* {
+        const auto& cache = View().GetRenderer().ReferenceImageCache();
+        const auto it = cache.find(path);
+        return it != cache.end() ? it->second.get() : nullptr;
+    };
+    ASSERT_TRUE(app->OpenDocumentFile(chart));
+    ASSERT_TRUE(PumpUntil([&] { return entry() != nullptr && !entry()->pending; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(entry()->failed);
+    const int32_t reads = View().GetRenderer().ReferenceImageLoadAttempts();
+    EXPECT_EQ(reads, 1);
+
+    // An edit, its undo and more frames: the file that could not be read is not read again.
+    Doc().undoBuffer->BeginGroup();
+    Doc().InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4, 4, 480, 0, 0, nullptr);
+    Doc().CommitUndoGroup();
+    Pump(10);
+    ASSERT_TRUE(Doc().UndoAndRefresh());
+    Pump(10);
+    EXPECT_EQ(View().GetRenderer().ReferenceImageLoadAttempts(), reads);
+    ASSERT_EQ(Doc().chart->referenceImages.size(), 1u);
+    EXPECT_EQ(Doc().chart->referenceImages[0]->path, path);
+    EXPECT_TRUE(boxes.empty());
+
+    // Inserted: read off the command, then named.
+    fileAnswer = slow;
+    Frame().Action(CommandId::InsertReferenceImage)->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].instruction, app->GetResString(StringId::ReferenceImageUnreadable));
+    EXPECT_EQ(boxes[0].content, path);
+    EXPECT_EQ(Doc().chart->referenceImages.size(), 1u);
+
+    EXPECT_EQ(ReferenceImageOpensOnMainThread(), readsBefore) << "an image file was read on the UI thread";
 }
 
 // The menu's Save of a chart without write permission asks for another name, as save-as does, and leaves

@@ -15,6 +15,7 @@
 #include "resource/ControlIds.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/support/BlankPng.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QClipboard>
@@ -732,11 +733,12 @@ TEST_F(FrameCommandsTest, TheViewsContextMenuAndTheGuide) {
     EXPECT_EQ(menus.size(), 1u);
     EXPECT_EQ(S().selection.size(), selected);
 
-    // A reference image: its file is asked for, and the chart then counts as changed.
-    fileAnswer = dir / "score.png";
+    // A reference image: its file is asked for and read, and the chart then counts as changed.
+    fileAnswer = blank_png::Write(dir / "score.png", 40, 30);
     Frame().Action(CommandId::InsertReferenceImage)->trigger();
     ASSERT_FALSE(dialogs.empty());
     EXPECT_EQ(dialogs.back().first, FileDialogKind::ReferenceImage);
+    ASSERT_TRUE(PumpUntil([&] { return !Doc().chart->referenceImages.empty(); }));
     ASSERT_EQ(Doc().chart->referenceImages.size(), 1u);
     EXPECT_EQ(Doc().chart->referenceImages[0]->path, Utf8ToWide((dir / "score.png").string()));
     EXPECT_TRUE(Doc().IsModified());

@@ -209,6 +209,24 @@ TEST_F(ImageDialogTest, AChartTooLargeForAnImageOpensNoDialog) {
     EXPECT_TRUE(dialogs.empty());
 }
 
+// A chart image that fits the size limit only without the song-information band (here 450 columns of 1048
+// pixels; one bit a pixel keeps the test's picture small): asked with the band, Save draws nothing,
+// writes nothing, and the box says why, with the size the image would have.
+TEST_F(ImageDialogTest, AnImageThatFitsOnlyWithoutTheBandIsRefusedWithTheReason) {
+    auto image = std::make_shared<const QImage>(32 + 450 * 128, 1048, QImage::Format_Mono);
+    CDialogConvertToImage dialog(image, Doc().chart, *app, &Frame());
+    dialog.SongInfoCheck()->setChecked(true);
+    fileAnswer = out / "wide.png";
+    dialog.OnSave();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].instruction, app->GetResString(StringId::ExportFailed));
+    EXPECT_EQ(boxes[0].content,
+              u"楽曲情報の帯を加えると画像は 57632 × 1176 ピクセルになり、1 枚の画像にできる大きさ "
+              u"(一辺 65535、合計 67108864 ピクセルまで) を超えます。");
+    EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
 TEST_F(ImageDialogTest, WideningMovesOnlyClose) {
     auto image = std::make_shared<const QImage>(300, 2000, QImage::Format_RGB32);
     CDialogConvertToImage dialog(image, Doc().chart, *app, &Frame());

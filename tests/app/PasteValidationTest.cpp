@@ -1,8 +1,8 @@
 // Pasting through the system clipboard: the paste command of the running editor gives back what the copy
-// command took, values at the ends of what a chart holds included; text that another program put there is
-// held to the chart's value rules (tempos and speeds that are no finite number refused, note values the
-// file cannot hold refused or brought into range), and notes and events whose ticks cannot be placed in
-// the chart are left out, silently.
+// command took, values at the ends of what a chart holds included (lanes and widths as the chart text
+// gives them); text that another program put there is held to the chart's value rules (tempos and speeds
+// that are no finite number refused, note values the file cannot hold refused or brought into range), and
+// notes and events whose ticks cannot be placed in the chart are left out; the paste says how many.
 
 #include "base/NumberText.h"
 #include "editor/Clipboard.h"
@@ -123,42 +123,49 @@ protected:
 };
 
 // Each case pastes a line that must be refused together with a TAP that must arrive, so that a paste that
-// did nothing at all cannot pass.
-TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutSilently) {
+// did nothing at all cannot pass; the paste says how many notes (every note of a tree left out) and events
+// it left out.
+TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted) {
     const std::string tap = "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
     struct Case {
         const char* name;
         std::string header; // lines of the HEADER section
         std::string notes;  // lines of the NOTES section besides the TAP
         int32_t cursor = 0; // the edit cursor, where the paste puts tick 0
+        int leftOutNotes = 0;
+        int leftOutEvents = 0;
     };
+    const std::string holdTo2147483648 =
+        "h\tBG\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n.h\tEN\tN\tN\t2147483648\t0\t4\t8.0\t0\t0\t0\n";
     const Case cases[] = {
-        {"a tempo that is no number", "BPM\t3360\tabc\n", ""},
-        {"a tempo of NaN", "BPM\t480\tnan\n", ""},
-        {"an infinite tempo", "BPM\t480\tinf\n", ""},
-        {"a tempo beyond the double range", "BPM\t480\t1e309\n", ""},
-        {"a note speed that is no number", "SPDMOD\t480\tabc\n", ""},
-        {"a note speed of NaN", "SPDMOD\t480\tnan\n", ""},
-        {"an infinite note speed", "SPDMOD\t480\t-inf\n", ""},
-        {"a timeline speed that is no number", "TIL\t0\t480\tfast\n", ""},
-        {"a timeline speed of NaN", "TIL\t0\t480\tnan\n", ""},
-        {"an infinite timeline speed", "TIL\t0\t480\tinf\n", ""},
-        {"a tempo at tick 2147483648", "BPM\t2147483648\t150\n", ""},
-        {"a tempo at tick 1e20", "BPM\t1e20\t150\n", ""},
-        {"a note speed at tick 2147483648", "SPDMOD\t2147483648\t2\n", ""},
-        {"a timeline speed at tick 1e20", "TIL\t0\t1e20\t2\n", ""},
-        {"a note at tick 2147483648", "", "t\tN\tN\tN\t2147483648\t0\t4\t8.0\t0\t0\t0\n"},
-        {"a note at tick 1e20", "", "t\tN\tN\tN\t1e20\t0\t4\t8.0\t0\t0\t0\n"},
-        {"a note at a tick that is no number", "", "t\tN\tN\tN\tsoon\t0\t4\t8.0\t0\t0\t0\n"},
-        {"a HOLD whose end is at tick 2147483648", "",
-         "h\tBG\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n.h\tEN\tN\tN\t2147483648\t0\t4\t8.0\t0\t0\t0\n"},
-        {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920},
-        {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920},
-        {"a note whose height is no number", "", "t\tN\tN\tN\t480\t0\t4\tnan\t0\t0\t0\n"},
-        {"a note whose height is infinite", "", "t\tN\tN\tN\t480\t0\t4\tinf\t0\t0\t0\n"},
-        {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n"},
+        {"a tempo that is no number", "BPM\t3360\tabc\n", "", 0, 0, 1},
+        {"a tempo of NaN", "BPM\t480\tnan\n", "", 0, 0, 1},
+        {"an infinite tempo", "BPM\t480\tinf\n", "", 0, 0, 1},
+        {"a tempo beyond the double range", "BPM\t480\t1e309\n", "", 0, 0, 1},
+        {"a note speed that is no number", "SPDMOD\t480\tabc\n", "", 0, 0, 1},
+        {"a note speed of NaN", "SPDMOD\t480\tnan\n", "", 0, 0, 1},
+        {"an infinite note speed", "SPDMOD\t480\t-inf\n", "", 0, 0, 1},
+        {"a timeline speed that is no number", "TIL\t0\t480\tfast\n", "", 0, 0, 1},
+        {"a timeline speed of NaN", "TIL\t0\t480\tnan\n", "", 0, 0, 1},
+        {"an infinite timeline speed", "TIL\t0\t480\tinf\n", "", 0, 0, 1},
+        {"a tempo at tick 2147483648", "BPM\t2147483648\t150\n", "", 0, 0, 1},
+        {"a tempo at tick 1e20", "BPM\t1e20\t150\n", "", 0, 0, 1},
+        {"a note speed at tick 2147483648", "SPDMOD\t2147483648\t2\n", "", 0, 0, 1},
+        {"a timeline speed at tick 1e20", "TIL\t0\t1e20\t2\n", "", 0, 0, 1},
+        {"a note at tick 2147483648", "", "t\tN\tN\tN\t2147483648\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note at tick 1e20", "", "t\tN\tN\tN\t1e20\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note at a tick that is no number", "", "t\tN\tN\tN\tsoon\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a HOLD whose end is at tick 2147483648", "", holdTo2147483648, 0, 2, 0},
+        {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920, 1,
+         0},
+        {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
+        {"a note whose height is no number", "", "t\tN\tN\tN\t480\t0\t4\tnan\t0\t0\t0\n", 0, 1, 0},
+        {"a note whose height is infinite", "", "t\tN\tN\tN\t480\t0\t4\tinf\t0\t0\t0\n", 0, 1, 0},
+        {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},
         {"an AIR-CRUSH whose end has colour -1", "",
-         "C\tBG\tN\tN\t480\t0\t4\t8.0\t0\t5\t0\n.C\tEN\tN\tN\t960\t0\t4\t8.0\t0\t-1\t0\n"},
+         "C\tBG\tN\tN\t480\t0\t4\t8.0\t0\t5\t0\n.C\tEN\tN\tN\t960\t0\t4\t8.0\t0\t-1\t0\n", 0, 2, 0},
+        {"two trees and two events", "BPM\t480\tnan\nTIL\t0\t960\tnan\n",
+         holdTo2147483648 + "t\tN\tN\tN\t1e20\t0\t4\t8.0\t0\t0\t0\n", 0, 3, 2},
     };
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
@@ -168,12 +175,25 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutSilently) 
         S().cursorTick = c.cursor;
         PutOnClipboard("BEGIN\tHEADER\n" + c.header + "BEGIN\tNOTES\n" + tap + c.notes);
         ASSERT_TRUE(Frame().Action(CommandId::EditPaste)->isEnabled());
+        boxes.clear();
         Frame().Action(CommandId::EditPaste)->trigger();
         EXPECT_EQ(Dump(), before + "note " + std::to_string(c.cursor) + "\n");
-        EXPECT_TRUE(boxes.empty()) << "a paste says nothing";
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].content, u"ノーツ " + FormatIntW(c.leftOutNotes) + u" 個とイベント " +
+                                        FormatIntW(c.leftOutEvents) +
+                                        u" 個は、この位置の譜面に置けないため貼り付けませんでした。");
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
         // Back to the chart before, for the next case.
         ASSERT_TRUE(Doc().UndoAndRefresh());
         EXPECT_EQ(Dump(), before);
+    }
+
+    // A paste that leaves nothing out says nothing, and so does one that brings nothing.
+    for (const std::string& notes : {tap, std::string()}) {
+        PutOnClipboard("BEGIN\tHEADER\nBEGIN\tNOTES\n" + notes);
+        boxes.clear();
+        Frame().Action(CommandId::EditPaste)->trigger();
+        EXPECT_TRUE(boxes.empty());
     }
 }
 
@@ -228,6 +248,9 @@ TEST_F(PasteValidationTest, CopyThenPasteGivesBackExtremeButLegalValues) {
     auto hold = AddNote(NoteKind::HOLD, LongAttribute::BG, 4320, 2, 4, 80);
     AddNote(NoteKind::HOLD, LongAttribute::EN, std::numeric_limits<int32_t>::max(), 2, 4, 80, hold);
     AddNote(NoteKind::TAP, LongAttribute::N, std::numeric_limits<int32_t>::max(), 0, 16, 80);
+    // Beyond the field, as a chart file holds them (the native file keeps a lane and a width in a byte).
+    AddNote(NoteKind::TAP, LongAttribute::N, 4800, 200, 200, 80);
+    AddNote(NoteKind::FLICK, LongAttribute::N, 5280, 255, 0, 80);
     ChuniChart::UpdateCurveCache(chart.notes);
     const std::string before = Content();
     ASSERT_NE(before.find("BPM 480 0\n"), std::string::npos) << before;
@@ -246,8 +269,9 @@ TEST_F(PasteValidationTest, CopyThenPasteGivesBackExtremeButLegalValues) {
 }
 
 // Text from another program with note and event values that no chart file holds: each comes in as the
-// chart's value rules say (codes outside a byte refused with their tree, heights into 0..65535, lanes into
-// the field, an interval kept only on an AIR-CRUSH begin, a speed that is no number refused).
+// chart's value rules say (codes outside a byte refused with their tree, heights into 0..65535, lanes and
+// widths as the text gives them, an interval kept only on an AIR-CRUSH begin, a speed that is no number
+// refused), and the paste says what it left out.
 TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
@@ -257,7 +281,7 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
                    "t\tN\tN\tN\t0\t4\t4\t8.0\t0\t300\t0\n"       // colour 300: refused
                    "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: 0
                    "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: 65535
-                   "t\tN\tN\tN\t1440\t20\t4\t8.0\t0\t0\t0\n"     // lane 20: lane 15, width 1
+                   "t\tN\tN\tN\t1440\t20\t4\t8.0\t0\t0\t0\n"     // lane 20: kept, as the text says
                    "t\tN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t480\n"    // an interval on a TAP: 0
                    "t\tN\tN\tN\t2400\t4\t4\tnan\t0\t0\t0\n"      // a height that is no number: refused
                    "C\tBG\tN\tN\t2880\t4\t4\t8.0\t0\t5\t-1\n"    // an AIR-CRUSH of interval -1: kept
@@ -268,12 +292,14 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     EXPECT_EQ(Content(), before.substr(0, before.find("BPM")) +
                              "note 1 0 0 0 0 4 4 0 480 0 0\n"
                              "note 1 0 0 0 0 4 4 65535 960 0 0\n"
-                             "note 1 0 0 0 0 15 1 80 1440 0 0\n"
+                             "note 1 0 0 0 0 20 4 80 1440 0 0\n"
                              "note 1 0 0 0 0 4 4 80 1920 0 0\n"
                              "note 10 1 0 0 5 4 4 80 2880 0 -1\n"
                              " piece 10 5 0 0 5 4 4 80 3360 0 0\n" +
                              before.substr(before.find("BPM")));
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].content,
+              u"ノーツ 4 個とイベント 3 個は、この位置の譜面に置けないため貼り付けませんでした。");
 }
 
 } // namespace

@@ -37,9 +37,10 @@ public:
     }
 
     // Pastes in a group of its own (checking undo and redo) and returns the root notes it added.
-    ChuniNoteList Paste(int32_t baseTick, bool mirror = false, bool expected = true) {
+    ChuniNoteList Paste(int32_t baseTick, bool mirror = false, bool expected = true,
+                        CTovalundDoc::PasteLeftOut* leftOut = nullptr) {
         const ChuniNoteList before = doc.chart->notes;
-        EditUndoRedo([&] { EXPECT_EQ(doc.PasteFromClipboard(baseTick, mirror), expected); });
+        EditUndoRedo([&] { EXPECT_EQ(doc.PasteFromClipboard(baseTick, mirror, leftOut), expected); });
         ChuniNoteList added;
         for (const auto& n : doc.chart->notes) {
             if (std::find(before.begin(), before.end(), n) == before.end()) {
@@ -191,9 +192,9 @@ TEST_F(ClipboardTest, TextOfAnOlderVersionGetsTheLegacyFixUps) {
     EXPECT_EQ(added[0]->direction, NoteDirection::OI);
 }
 
-// Clipboard text comes from any program: lanes and widths are brought into the field, trees whose ticks
-// cannot be placed are left out, tempos that are no number are refused, and every other tempo comes in as
-// it is, also where a tempo stands already.
+// Clipboard text comes from any program: lanes and widths come in as the chart text gives them, trees
+// whose ticks cannot be placed are left out, tempos that are no number are refused, and every other tempo
+// comes in as it is, also where a tempo stands already. What was left out is counted.
 TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
     AddEvent<ChuniChartEventBPMChange>(3840, 150.0);
     fakes.clipboard.SetChartText(Tvcf("BEGIN\tHEADER\n"
@@ -213,9 +214,12 @@ TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
                                       "t\tN\tN\tN\t-3841\t0\t4\t8.0\t0\t0\t0\n"
                                       "h\tBG\tN\tN\t40\t0\t4\t8.0\t0\t0\t0\n"
                                       ".h\tEN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"));
-    const ChuniNoteList added = Paste(3840);
+    CTovalundDoc::PasteLeftOut leftOut;
+    const ChuniNoteList added = Paste(3840, false, true, &leftOut);
     ASSERT_EQ(added.size(), 4u);
-    const std::pair<int32_t, int32_t> expected[] = {{15, 1}, {15, 1}, {0, 16}, {0, 2}};
+    EXPECT_EQ(leftOut.notes, 4u);  // two TAPs and the HOLD's two notes
+    EXPECT_EQ(leftOut.events, 4u); // three tempos and the note speed
+    const std::pair<int32_t, int32_t> expected[] = {{20, 4}, {15, 0}, {-3, 40}, {-3, 2}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(added[i]->x, expected[i].first) << i;
         EXPECT_EQ(added[i]->width, expected[i].second) << i;

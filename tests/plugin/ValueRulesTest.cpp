@@ -1,6 +1,7 @@
 // One table of note and event values judged three ways: by the chart's value rules themselves, written by
 // a plug-in through the host objects, and pasted as clipboard text made by the editor's own writer. Each
-// way must give the same answer: the value kept as it is, brought into range, or refused.
+// way must give the same answer: the value kept as it is, brought into range, or refused; but for lanes
+// and widths, which a plug-in sets within the play field and a paste takes as the chart text gives them.
 
 #include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvcf.h"
@@ -54,7 +55,7 @@ public:
         if (!HasAcceptableCodes(*note)) {
             return std::nullopt;
         }
-        KeepNoteStorable(*note);
+        KeepNoteInField(*note);
         PluginNoteProperties kept = ReadNoteProperties(*note);
         return ValueOf(kept, field);
     }
@@ -113,6 +114,7 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         int32_t field;
         int32_t value;
         std::optional<int32_t> kept;
+        bool pasteKeepsTheValue = false; // a paste takes it as it is
     } cases[] = {
         {"colour above a byte", Target::CrushBegin, Colour, 300, refused},
         {"negative colour", Target::CrushEnd, Colour, -1, refused},
@@ -121,10 +123,13 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         {"negative height", Target::Tap, Height, -1, 0},
         {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535},
         {"highest height", Target::CrushBegin, Height, 65535, 65535},
-        {"lane below the field", Target::Tap, X, -3, 0},
-        {"lane beyond the field", Target::Tap, X, 20, 15},
-        {"width beyond the field", Target::Tap, Width, 40, 12},
-        {"width 0", Target::Tap, Width, 0, 1},
+        {"lane below the field", Target::Tap, X, -3, 0, true},
+        {"lane beyond the field", Target::Tap, X, 20, 15, true},
+        {"lane 200", Target::CrushEnd, X, 200, 15, true},
+        {"width beyond the field", Target::Tap, Width, 40, 12, true},
+        {"width 200", Target::CrushBegin, Width, 200, 12, true},
+        {"width 0", Target::Tap, Width, 0, 1, true},
+        {"lane and width within the field", Target::Tap, Width, 12, 12},
         {"interval -1 of a crush begin", Target::CrushBegin, Interval, -1, -1},
         {"lowest interval of a crush begin", Target::CrushBegin, Interval, kMin, kMin},
         {"head-only interval", Target::CrushBegin, Interval, kMax, kMax},
@@ -137,7 +142,7 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ByTheRules(c.target, c.field, c.value), c.kept) << "the rules";
         EXPECT_EQ(ByAPlugin(c.target, c.field, c.value), c.kept) << "a plug-in";
-        EXPECT_EQ(ByPaste(c.target, c.field, c.value), c.kept) << "a paste";
+        EXPECT_EQ(ByPaste(c.target, c.field, c.value), c.pasteKeepsTheValue ? c.value : c.kept) << "a paste";
     }
 }
 

@@ -81,6 +81,18 @@ TEST_F(ConverterImage, FailuresGiveOneLineAndExitCodeOne) {
     EXPECT_NE(message.find(target.string() + "\n"), std::string::npos) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
     EXPECT_FALSE(std::filesystem::exists(target));
+
+    // A chart whose image fits only without the band: asked with the band, it is refused before drawing,
+    // and the line names the whole size with the band.
+    auto wide = ChuniChart::Create();
+    wide->notes.push_back(MakeNote(NoteKind::TAP, 0, 1920 * 4 * 449 + 100, 0, 4)); // 450 columns
+    err.str("");
+    EXPECT_EQ(WriteChartImage(wide, Options(target, true), err, RVCCONV_DIR), 1);
+    EXPECT_EQ(err.str(),
+              "image too large (57120 x 1176 pixels or more with the information band; at most 65535 "
+              "on a side and 67108864 in all): " +
+                  target.string() + "\n");
+    EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 // Without the sprite sheet the image is still written (lines and bodies, no note heads or measure

@@ -556,7 +556,7 @@ TEST_F(Draw, FloatingObjectsDrawInListOrderOverTheNotes) {
     EXPECT_EQ(PixelAt(f, Layout().laneLeft + 3, 12), (Rgb{63, 128, 204}));
 }
 
-TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumentChanges) {
+TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedOnlyWhenTheFileChanges) {
     TempDir dir;
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(QColor(255, 0, 0));
@@ -593,34 +593,31 @@ TEST_F(Draw, ReferenceImagesAreReadOnceAndFailuresRetriedWhenTheFileOrTheDocumen
     EXPECT_FALSE(cache.at(Utf8ToWide(widePath.string()))->image.isNull());
     EXPECT_LE(cache.at(Utf8ToWide(widePath.string()))->image.width(), CChartRenderer::kMaxReferenceImageSide);
 
-    // The missing file appears, but is no image yet: read again once, then left alone while it stays so.
+    // The missing file appears, but is no image yet: read again once, then left alone while it stays so,
+    // however many frames (edits of the chart) follow.
     dir.Write("missing.png", "not an image");
-    Frame();
-    Frame();
+    SettledFrame();
+    for (int frame = 0; frame < 3; ++frame) {
+        Frame();
+    }
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 4);
-    // An update of the document tries it again, once, though the file did not change.
-    renderer.OnDocumentUpdated();
-    Frame();
-    Frame();
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
     // Now it becomes a picture (another size): read at the next frame and drawn for both events.
     QImage green(4, 4, QImage::Format_RGB32);
     green.fill(QColor(0, 255, 0));
     ASSERT_TRUE(green.save(QString::fromStdString(missingPath.string())));
     const QImage f = SettledFrame();
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
     EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(350)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(350));
     EXPECT_TRUE(Near(PixelAt(f, X(0) + 8, Y(550)), {0, 96, 0}, 2)) << PixelAt(f, X(0) + 8, Y(550));
     // A picture that was read is kept as it is.
-    renderer.OnDocumentUpdated();
     Frame();
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
 
     // A path no event names any more leaves the cache.
     Chart().referenceImages.erase(Chart().referenceImages.begin());
     Frame();
     EXPECT_EQ(renderer.ReferenceImageCache().count(Utf8ToWide(redPath.string())), 0u);
-    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 6);
+    EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 5);
 }
 
 // The image reader opens the path with a plain open: a FIFO named by a chart would stop every frame.

@@ -2,6 +2,7 @@
 // limit, PNG saving, and the sprite sheet file.
 
 #include "base/TextHelpers.h"
+#include "render/ChartImageCompose.h"
 #include "render/ChuniChartBitmapExporter.h"
 #include "render/NoteIconSheet.h"
 #include "tests/render/RenderFixture.h"
@@ -264,6 +265,31 @@ TEST_F(Exporter, ImagesBeyondTheSizeLimitAreRefusedBeforeDrawing) {
     chart->UpdateLastTick();
     const QImage image = Render();
     EXPECT_EQ(image.width(), 32 + 14 * 128); // 100,000 ticks in columns of 7680
+}
+
+// The song-information band counts in the size checked before drawing: a chart of 450 columns fits one
+// image of 1048 pixels high, not one of 1176; with the band asked for it is refused before anything is
+// drawn, and the size named is the whole image's.
+TEST_F(Exporter, TheBandCountsInTheSizeLimitBeforeDrawing) {
+    Add(MakeNote(NoteKind::TAP, 0, 1920 * 4 * 449 + 100, 0, 4)); // in the 450th column
+    exporter.reserveInfoBand = true;
+    EXPECT_FALSE(exporter.Render());
+    EXPECT_EQ(exporter.LastStatus(), ChuniChartBitmapExporter::Status::TooLarge);
+    EXPECT_EQ(exporter.result, nullptr);
+    // The size up to the first column that no longer fits with the band; without it all 450 would.
+    EXPECT_EQ(exporter.PlannedWidth(), 32 + 446 * 128);
+    EXPECT_EQ(exporter.PlannedHeight(), 1048 + kChartImageBandHeight);
+    EXPECT_GT(exporter.PlannedWidth() * exporter.PlannedHeight(), ChuniChartBitmapExporter::kMaxImagePixels);
+    EXPECT_LE(int64_t{32 + 450 * 128} * 1048, ChuniChartBitmapExporter::kMaxImagePixels);
+
+    // A short chart with the band: the image is drawn as before, and the band then fits on it.
+    chart->notes.front()->tick = 1920 * 8;
+    chart->UpdateLastTick();
+    ASSERT_TRUE(exporter.Render());
+    EXPECT_EQ(exporter.result->size(), QSize(32 + 3 * 128, 1048));
+    EXPECT_EQ(exporter.PlannedHeight(), 1048 + kChartImageBandHeight);
+    ASSERT_TRUE(exporter.AddInfoHeader(true));
+    EXPECT_EQ(exporter.result->size(), QSize(32 + 3 * 128, 1048 + kChartImageBandHeight));
 }
 
 TEST_F(Exporter, SavesPngAtomically) {

@@ -95,9 +95,8 @@ TEST_F(NoteIndex, EveryChangeOfOneNoteInAGroupIsSeen) {
     EXPECT_TRUE(doc.CommitUndoGroup());
 }
 
-// Edits of a few notes, their undo and redo and the views' update hints are followed by the index
-// without building it again from the whole chart; a new chart and a change announced past the undo
-// buffer are not, and build it again.
+// Edits of a few notes, their undo and redo are followed by the index without building it again from the
+// whole chart; a new chart and a change announced past the undo buffer are not, and build it again.
 TEST_F(NoteIndex, EditsOfAFewNotesAreFollowedAndOnlyUnknownChangesRebuild) {
     for (int32_t i = 0; i < 40; ++i) {
         auto other = MakeNote(NoteKind::TAP, LongAttribute::N, 1000 + i * 480, i % 12, 2);
@@ -110,7 +109,6 @@ TEST_F(NoteIndex, EditsOfAFewNotesAreFollowedAndOnlyUnknownChangesRebuild) {
         doc.undoBuffer->BeginGroup();
         change();
         doc.CommitUndoGroup();
-        renderer.OnDocumentUpdated(); // the hint the view passes on
     };
 
     edit([&] {
@@ -119,7 +117,6 @@ TEST_F(NoteIndex, EditsOfAFewNotesAreFollowedAndOnlyUnknownChangesRebuild) {
     EXPECT_TRUE(HitAt(kAway));
     EXPECT_FALSE(HitAt(kHome));
     ASSERT_TRUE(doc.UndoAndRefresh());
-    renderer.OnDocumentUpdated();
     EXPECT_TRUE(HitAt(kHome));
     EXPECT_TRUE(DrawnAt(kHome));
     ASSERT_TRUE(doc.RedoAndRefresh());

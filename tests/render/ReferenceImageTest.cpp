@@ -1,5 +1,6 @@
-// Reference images: each file's size is read from its header first, an image too large to show is never
-// decoded and is named once, and the others are decoded off the frame and drawn when they are ready.
+// Reference images: each file's size is read from its header first (an icon's from the image it holds),
+// an image too large to show is never decoded and is named once, and every file is read off the frame and
+// drawn when it is ready.
 
 #include "base/TextHelpers.h"
 #include "render/ReferenceImageEntry.h"
@@ -7,11 +8,13 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BlankPng.h"
 #include "tests/support/GuardedFifo.h"
+#include "tests/support/OddImageFiles.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QImageReader>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,7 +47,7 @@ TEST(ReferenceImageProbe, TheHeaderSizeIsCheckedAgainstThePixelBound) {
     EXPECT_EQ(ProbeReferenceImage(Wide(dir / "missing.png")).status, Status::Unreadable);
 
     // The pictures the tests make are real ones: a small one decodes, all black.
-    const QImage small = DecodeReferenceImage(Wide(blank_png::Write(dir / "small.png", 37, 5)), 4096);
+    const QImage small = ReadReferenceImage(Wide(blank_png::Write(dir / "small.png", 37, 5)), 4096).image;
     ASSERT_EQ(small.size(), QSize(37, 5));
     EXPECT_EQ(small.pixel(36, 4), qRgb(0, 0, 0));
 }
@@ -58,9 +61,70 @@ TEST(ReferenceImageProbe, AFifoOrADeviceIsNeitherWaitedOnNorRead) {
     for (const char* name : {"fifo.png", "zero.png"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ProbeReferenceImage(Wide(dir / name)).status, ReferenceImageProbe::Status::Unreadable);
-        EXPECT_TRUE(DecodeReferenceImage(Wide(dir / name), 4096).isNull());
+        EXPECT_TRUE(ReadReferenceImage(Wide(dir / name), 4096).image.isNull());
     }
     EXPECT_FALSE(fifo.Unblocked()) << "the reader waited on the FIFO for a writer";
+}
+
+// An icon file's directory gives each side in a byte, and may say 16 x 16 for an image that holds a PNG of
+// any size, which the decoder reads whole: the size that counts is the one of the image it holds, so the
+// bound holds before anything is decoded.
+TEST(ReferenceImageProbe, AnIconIsMeasuredByTheImageItHolds) {
+    EnsureGuiApplication();
+    TempDir dir;
+    using Status = ReferenceImageProbe::Status;
+    const struct {
+        const char* name;
+        uint8_t directoryWidth, directoryHeight;
+        uint32_t width, height;
+        Status status;
+    } cases[] = {
+        {"as the directory says", 16, 16, 16, 16, Status::Ok},
+        {"a larger picture within the bound", 16, 16, 4096, 4096, Status::Ok},
+        {"a picture beyond the bound", 16, 16, 5500, 5500, Status::TooLarge},
+        {"a picture beyond the bound, named 255 x 1", 255, 1, 30000, 1000, Status::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = blank_png::Write(dir / "inside.png", c.width, c.height);
+        // Named as a PNG: the contents tell the format.
+        const auto icon =
+            odd_images::WriteIconHoldingPng(dir / "icon.png", c.directoryWidth, c.directoryHeight, png);
+        const ReferenceImageProbe probe = ProbeReferenceImage(Wide(icon));
+        EXPECT_EQ(probe.status, c.status);
+        EXPECT_EQ(probe.size, QSize(int(c.width), int(c.height)));
+        const ReferenceImageRead read = ReadReferenceImage(Wide(icon), 4096);
+        EXPECT_EQ(read.probe.status, c.status);
+        if (c.status == Status::Ok) {
+            EXPECT_EQ(read.image.size(), QSize(int(c.width), int(c.height)));
+        } else {
+            EXPECT_TRUE(read.image.isNull());
+        }
+    }
+    // An icon as the toolkit writes it (a bitmap, not a PNG, inside) is read as before.
+    QImage green(24, 20, QImage::Format_ARGB32);
+    green.fill(QColor(0, 255, 0));
+    const auto written = dir / "written.ico";
+    ASSERT_TRUE(green.save(QString::fromStdString(written.string()), "ico"));
+    const ReferenceImageRead read = ReadReferenceImage(Wide(written), 4096);
+    EXPECT_EQ(read.probe.status, Status::Ok);
+    EXPECT_EQ(read.image.size(), QSize(24, 20));
+    EXPECT_EQ(read.image.pixel(3, 3), qRgb(0, 255, 0));
+}
+
+// A read that is no longer wanted ends at its next read of the file: the picture that reads whole
+// without the flag is not read with it.
+TEST(ReferenceImageProbe, AReadEndsOnceItIsCancelled) {
+    EnsureGuiApplication();
+    TempDir dir;
+    const std::u16string path = Wide(blank_png::Write(dir / "small.png", 37, 5));
+    std::atomic<bool> cancel{false};
+    EXPECT_EQ(ReadReferenceImage(path, 4096, &cancel).image.size(), QSize(37, 5));
+    cancel = true;
+    EXPECT_EQ(ProbeReferenceImage(path, &cancel).status, ReferenceImageProbe::Status::Unreadable);
+    const ReferenceImageRead read = ReadReferenceImage(path, 4096, &cancel);
+    EXPECT_EQ(read.probe.status, ReferenceImageProbe::Status::Unreadable);
+    EXPECT_TRUE(read.image.isNull());
 }
 
 class ReferenceImages : public RendererFixture {
@@ -94,10 +158,10 @@ TEST_F(ReferenceImages, OneTooLargeToShowIsRefusedFromItsHeaderAndNeverDecoded) 
     const auto huge = blank_png::Write(dir / "huge.png", 30000, 30000);
     Name(huge, 100);
     Name(huge, 300); // a second event naming it
-    Frame();
+    SettledFrame();
     const auto& entry = Entry(huge);
     EXPECT_TRUE(entry.tooLarge);
-    EXPECT_FALSE(entry.pending); // no decode was asked for
+    EXPECT_FALSE(entry.pending);
     EXPECT_TRUE(entry.image.isNull());
     EXPECT_EQ(entry.headerSize, QSize(30000, 30000));
     EXPECT_FALSE(renderer.ReferenceImagesPending());
@@ -108,9 +172,8 @@ TEST_F(ReferenceImages, OneTooLargeToShowIsRefusedFromItsHeaderAndNeverDecoded) 
     EXPECT_EQ(refused[0].width, 30000);
     EXPECT_EQ(refused[0].height, 30000);
 
-    // Edits of the document do not look again (nor name it again); the file's change does.
+    // Later frames do not look again (nor name it again); the file's change does.
     for (int i = 0; i < 3; ++i) {
-        renderer.OnDocumentUpdated();
         Frame();
     }
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 1);
@@ -151,8 +214,8 @@ TEST_F(ReferenceImages, APictureIsDecodedOffTheFrameAndDrawnWhenReady) {
     EXPECT_EQ(renderer.ReferenceImageLoadAttempts(), 1);
 }
 
-// A renderer that goes while a picture is being decoded waits for that decode, and nothing it asked for
-// comes back afterwards.
+// A renderer that goes while a picture is being read ends that read (its file reads fail from then on), and
+// nothing it asked for comes back afterwards.
 TEST_F(ReferenceImages, ARendererGoneDuringADecodeIsNeverCalledBack) {
     QImage blue(2000, 2000, QImage::Format_RGB32);
     blue.fill(QColor(0, 0, 255));

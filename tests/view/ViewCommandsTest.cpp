@@ -15,6 +15,7 @@
 #include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -25,6 +26,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,6 +157,17 @@ protected:
         }
         EXPECT_TRUE(view->OnCommand(id));
         return true;
+    }
+    // Waits, for a bounded time, until the files of the reference images being inserted were read and
+    // their answers taken (they come through the event loop).
+    void AwaitImageInserts() {
+        EnsureGuiApplication();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (view->ReferenceImageInsertsPending() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_FALSE(view->ReferenceImageInsertsPending()) << "a reference image file was still being read";
     }
     std::vector<int32_t> SelectedTicks() {
         std::vector<int32_t> ticks;
@@ -567,17 +580,62 @@ TEST_F(ViewCommandsTest, ScalingPastTheTickRangeIsRefusedAndNamesTheLargestFacto
 
 // ---- Reference image, combos, tools ----
 
-TEST_F(ViewCommandsTest, AReferenceImageLandsAtTheCursorAndTheChartCountsAsChanged) {
+// The file is read off the command; the image goes in once it was read, at the cursor the command found.
+TEST_F(ViewCommandsTest, AReferenceImageLandsAtTheCursorOnceItsFileIsReadAndTheChartCountsAsChanged) {
+    TempDir dir;
+    const auto score = blank_png::Write(dir / "score.png", 40, 30);
     S().cursorTick = 3840;
     ASSERT_FALSE(doc->IsModified());
-    view->InsertReferenceImage(u"/tmp/score.png");
+    view->InsertReferenceImage(Utf8ToWide(score.string()));
+    S().cursorTick = 0; // moved while the file is read
+    AwaitImageInserts();
     ASSERT_EQ(C().referenceImages.size(), 1u);
     EXPECT_EQ(C().referenceImages[0]->tick, 3840);
     EXPECT_EQ(C().referenceImages[0]->length, 1920);
-    EXPECT_EQ(C().referenceImages[0]->path, u"/tmp/score.png");
+    EXPECT_EQ(C().referenceImages[0]->path, Utf8ToWide(score.string()));
     EXPECT_NE(C().referenceImages[0]->objectId, 0);
     EXPECT_TRUE(doc->IsModified()); // closing asks to save it
     EXPECT_EQ(Groups(), 0u);
+    EXPECT_TRUE(shell.boxes.empty());
+}
+
+// A file that is no image the view can read is not inserted (an empty box in the chart view, and a chart
+// that names a file it cannot show): a message names it. Nor is an image asked for one chart put into
+// the next.
+TEST_F(ViewCommandsTest, AFileThatIsNoReadableImageIsNotInsertedAndIsNamed) {
+    TempDir dir;
+    const auto text = dir.Write("notes.png", "not an image");
+    const auto truncated = dir / "truncated.png";
+    {
+        // A PNG whose header is whole and whose picture is cut off.
+        const auto whole = blank_png::Write(dir / "whole.png", 64, 64);
+        const std::string bytes = TempDir::Read(whole);
+        dir.Write("truncated.png", bytes.substr(0, 40));
+    }
+    std::filesystem::create_directory(dir / "folder.png");
+    for (const auto& path : {text, truncated, dir / "missing.png", dir / "folder.png"}) {
+        SCOPED_TRACE(path.string());
+        shell.boxes.clear();
+        view->InsertReferenceImage(Utf8ToWide(path.string()));
+        AwaitImageInserts();
+        EXPECT_TRUE(C().referenceImages.empty());
+        EXPECT_FALSE(doc->IsModified());
+        ASSERT_EQ(shell.boxes.size(), 1u);
+        EXPECT_EQ(shell.boxes[0].text, u"このファイルは画像として読み込めないため、参照画像にできません。\n" +
+                                           Utf8ToWide(path.string()));
+        EXPECT_EQ(shell.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+    }
+
+    // Another chart is opened while the file is read: neither chart gets it.
+    shell.boxes.clear();
+    const ChuniChartPtr first = doc->chart;
+    view->InsertReferenceImage(Utf8ToWide(blank_png::Write(dir / "score.png", 40, 30).string()));
+    doc->NewDocument();
+    ASSERT_NE(doc->chart, first);
+    AwaitImageInserts();
+    EXPECT_TRUE(first->referenceImages.empty());
+    EXPECT_TRUE(C().referenceImages.empty());
+    EXPECT_TRUE(shell.boxes.empty());
 }
 
 // A picture too large to show (its header tells 30000 x 30000) is not inserted, and one a chart names is
@@ -589,6 +647,7 @@ TEST_F(ViewCommandsTest, AReferenceImageTooLargeToShowIsRefusedWithTheBound) {
                                     u"ピクセル (4096 × 4096) までの画像です。\n" +
                                     Utf8ToWide(huge.string()) + u" (30000 × 30000)";
     view->InsertReferenceImage(Utf8ToWide(huge.string()));
+    AwaitImageInserts();
     EXPECT_TRUE(C().referenceImages.empty());
     EXPECT_FALSE(doc->IsModified());
     ASSERT_EQ(shell.boxes.size(), 1u);
@@ -600,13 +659,19 @@ TEST_F(ViewCommandsTest, AReferenceImageTooLargeToShowIsRefusedWithTheBound) {
     C().referenceImages.push_back(image);
     shell.boxes.clear();
     EnsureGuiApplication();
-    for (int frame = 0; frame < 3; ++frame) {
+    // Frames until the file was read (it is read off the frame), and a few more.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int more = 3; more > 0 && std::chrono::steady_clock::now() < deadline;) {
         QImage target(400, 300, QImage::Format_RGB32);
         QPainter painter(&target);
         const size_t shown = shell.boxes.size();
         view->OnDraw(&painter);
         EXPECT_EQ(shell.boxes.size(), shown); // nothing is shown while the frame paints
         host.RunPosted();
+        QCoreApplication::processEvents();
+        if (!view->GetRenderer().ReferenceImagesPending()) {
+            --more;
+        }
     }
     ASSERT_EQ(shell.boxes.size(), 1u);
     EXPECT_EQ(shell.boxes[0].text, expected);
