@@ -9,9 +9,14 @@ ChuniChartBookmark MakeNewBookmark(const ChuniChart& chart, int32_t tick) {
     ChuniChartBookmark bookmark;
     bookmark.tick = tick;
     bookmark.colour = {0xFF, 0xFF, 0xFF, 0xFF};
-    bookmark.caption = u"#" + FormatIntW(static_cast<int64_t>(chart.bookmarks.size()) + 1) + u" | " +
-                       MeasurePositionText(chart, tick) + u" (" + FormatFixedW(chart.TickToSeconds(tick), 6) +
-                       u" s)";
+    std::u16string& caption = bookmark.caption;
+    caption = u'#';
+    caption += FormatIntW(static_cast<int64_t>(chart.bookmarks.size()) + 1);
+    caption += u" | ";
+    caption += MeasurePositionText(chart, tick);
+    caption += u" (";
+    caption += FormatFixedW(chart.TickToSeconds(tick), 6);
+    caption += u" s)";
     return bookmark;
 }
 

@@ -201,11 +201,16 @@ std::string IniFile::GetString(std::string_view section, std::string_view key, s
 
 void IniFile::SetString(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view name = Trim(key);
-    std::string line = std::string(name) + "=" + std::string(value);
+    std::string line(name);
+    line += '=';
+    line += value;
     size_t begin = 0;
     size_t end = 0;
     if (!FindSection(section, begin, end)) {
-        lines_.push_back({"[" + std::string(Trim(section)) + "]"});
+        std::string header = "[";
+        header += Trim(section);
+        header += ']';
+        lines_.push_back({std::move(header)});
         lines_.push_back({std::move(line)});
         return;
     }

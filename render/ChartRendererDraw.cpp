@@ -369,7 +369,9 @@ void CChartRenderer::DrawEventColumns(const ChartViewLayout& layout) {
         if (HoverOn(e)) {
             g.FillRect(right + 100, y - 20, right + 150, y, r.hover.Brush());
         }
-        label(right + 100, y, r.text, "x" + LabelNumber(e->speed, 3));
+        std::string text = "x";
+        text += LabelNumber(e->speed, 3);
+        label(right + 100, y, r.text, text);
         g.Line(right, y, right + 150, y, r.text.Pen(1.0));
     }
     const int32_t timeline = CurrentTimeline();

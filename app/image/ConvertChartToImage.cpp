@@ -15,7 +15,8 @@ bool ConvertChartToImage(CTovalundApp& app, const ChuniChartPtr& chart, QWidget*
     if (image == nullptr || image->isNull()) {
         std::u16string text = app.GetResString(StringId::ExportFailed);
         if (renderer.LastStatus() == ChuniChartBitmapExporter::Status::TooLarge) {
-            text += u"\n" + app.GetResString(StringId::ImageTooLarge);
+            text += u'\n';
+            text += app.GetResString(StringId::ImageTooLarge);
         }
         app.DoMessageBox(text, MessageBoxType::IconError | MessageBoxType::SplitInstruction);
         return false;

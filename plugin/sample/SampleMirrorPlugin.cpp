@@ -1,7 +1,8 @@
 // A sample plug-in: mirrors every note of the chart left to right and puts a BPM of 150 at the edit
-// cursor, as one undo step. It uses nothing of the editor but the plug-in header.
+// cursor, as one undo step. It uses nothing of the editor but the plug-in header, which it includes as a
+// plug-in's own copy beside it: it builds alone with the README's line, from a folder holding the two.
 
-#include "plugin/TovalundPluginSdk.h"
+#include "TovalundPluginSdk.h"
 
 #include <cstdint>
 
