@@ -47,8 +47,12 @@ protected:
             return false;
         }
         const bool exposed = QTest::qWaitForWindowExposed(&Frame(), 5000);
-        WaitFor([] { return false; }, 300); // what the window system still sends
+        Settle();
         return exposed;
+    }
+    // Lets what the window system and the layout still have to do be done.
+    static void Settle() {
+        WaitFor([] { return false; }, 500);
     }
     QDockWidget* Pane(int32_t id) { return Frame().Pane(id); }
     // Shows a pane as its View menu item does.
@@ -158,9 +162,10 @@ TEST_F(LayoutXvfbTest, EveryWindowAndPaneComesBackAsLeft) {
     }
     EXPECT_FALSE(waveform->isVisible());
     ASSERT_TRUE(ShowPane(PaneId::Waveform));
+    Settle();
     EXPECT_FALSE(waveform->isFloating());
     EXPECT_EQ(Frame().dockWidgetArea(waveform), Qt::RightDockWidgetArea);
-    EXPECT_TRUE(WaitFor([&] { return waveform->width() == 290; })) << waveform->width();
+    EXPECT_EQ(waveform->width(), 290);
 }
 
 // A floating pane left over the window's caption and menu bar comes back below them, above the window.
