@@ -199,11 +199,27 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
+    // A right click on a tool bar or a pane's caption, docked or floating, gives the frame's own menu.
+    if (event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        const auto* pane = qobject_cast<QDockWidget*>(watched);
+        const bool onPaneBody = pane != nullptr && pane->widget() != nullptr &&
+                                pane->widget()->geometry().contains(menuEvent->pos());
+        if ((pane != nullptr && !onPaneBody) || qobject_cast<QToolBar*>(watched) != nullptr) {
+            ShowBarsMenu(menuEvent->globalPos());
+            menuEvent->accept();
+            return true;
+        }
+    }
     if (auto* bar = qobject_cast<QToolBar*>(watched)) {
         return ToolbarEvent(bar, event);
     }
-    if (auto* pane = qobject_cast<QDockWidget*>(watched); pane != nullptr && event->type() == QEvent::Show) {
-        OnPaneShown(pane);
+    if (auto* pane = qobject_cast<QDockWidget*>(watched); pane != nullptr) {
+        if (event->type() == QEvent::Show) {
+            OnPaneShown(pane);
+        } else if (event->type() == QEvent::Hide) {
+            OnPaneHidden(pane);
+        }
         return false;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -255,58 +271,16 @@ QString CMainFrame::PaneText(int32_t paneId) const {
     return it != statusPanes_.end() ? it->second->text() : QString();
 }
 
-void CMainFrame::SaveWorkspace(tov::ISettingsStore& store) const {
-    store.WriteString(ProfileSection::Workspace, u"Toolbars", layout_.Encode());
-    if (rateAction_ != nullptr) {
-        store.WriteBinary(ProfileSection::Workspace, u"PlaybackRateSlider", rateAction_->Settings().Save());
-    }
-    const QByteArray geometry = saveGeometry();
-    const QByteArray state = saveState();
-    store.WriteBinary(ProfileSection::Workspace, u"Geometry",
-                      std::vector<uint8_t>(geometry.begin(), geometry.end()));
-    store.WriteBinary(ProfileSection::Workspace, u"Layout", std::vector<uint8_t>(state.begin(), state.end()));
-}
-
-void CMainFrame::LoadWorkspace(const tov::ISettingsStore& store, bool restoreLayout) {
-    // The buttons first, so that user tool bars exist when the docking layout places them.
-    if (const auto text = store.ReadString(ProfileSection::Workspace, u"Toolbars")) {
-        ToolbarLayout stored;
-        if (stored.Decode(*text)) {
-            layout_ = std::move(stored);
-            RebuildAllToolbars();
-        }
-    }
-    if (const auto block = store.ReadBinary(ProfileSection::Workspace, u"PlaybackRateSlider");
-        block && rateAction_ != nullptr) {
-        SliderButtonSettings settings = rateAction_->Settings();
-        if (settings.Load(*block)) {
-            // The rate's own range and value stay the program's; the look of the control is the user's.
-            const SliderButtonSettings fixed = rateAction_->Settings();
-            settings.rangeMin = fixed.rangeMin;
-            settings.rangeMax = fixed.rangeMax;
-            settings.pos = GetAppState().PlaybackRate;
-            settings.width = std::clamp(settings.width, 40, 400);
-            rateAction_->SetSettings(settings);
-        }
-    }
-    if (const auto geometry = store.ReadBinary(ProfileSection::Workspace, u"Geometry")) {
-        restoreGeometry(QByteArray(reinterpret_cast<const char*>(geometry->data()),
-                                   static_cast<qsizetype>(geometry->size())));
-    }
-    if (!restoreLayout) {
-        return;
-    }
-    if (const auto state = store.ReadBinary(ProfileSection::Workspace, u"Layout")) {
-        const bool restored = restoreState(
-            QByteArray(reinterpret_cast<const char*>(state->data()), static_cast<qsizetype>(state->size())));
-        // Panes that come back shown keep the size and place they had.
+void CMainFrame::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The floating panes stay above the window, also where no window manager keeps them there.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         for (const auto& [id, pane] : panes_) {
-            if (restored && !pane->isHidden()) {
-                panesPlaced_.insert(id);
+            if (pane->isVisible() && pane->isFloating()) {
+                pane->raise();
             }
         }
     }
-    ApplyToolbarLock();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/ToolbarLayout.h"
+#include "app/WorkspacePlacement.h"
 #include "resource/CommandIds.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 
 #include <cstdint>
 #include <map>
@@ -81,6 +83,9 @@ public:
     // The window placement, tool bars and panes, kept in the profile.
     void SaveWorkspace(tov::ISettingsStore& store) const;
     void LoadWorkspace(const tov::ISettingsStore& store, bool restoreLayout);
+    // Once the window is shown: the panes that came back docked take the sizes they had, the floating
+    // ones their places, clear of every caption, above the window.
+    void SettleRestoredPanes();
 
     // The frame's own commands; false for commands of others.
     bool OnFrameCommand(int32_t id);
@@ -139,8 +144,13 @@ public:
     // stays.
     void OnViewWidgetClosed();
 
+    // The menu of the tool-bar area and the pane captions: the tool bars and panes to show or hide, and
+    // the customise command. The caller owns it.
+    QMenu* createPopupMenu() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -152,9 +162,24 @@ private:
     bool CreateToolbars();
     void CreateStatusBar();
     bool CreatePanes();
-    // The first time a pane is shown it docks at its size, or floats at the window's right.
+    // The first time a pane is shown it docks at its size, or floats at the chart view's right; a pane
+    // shown again after it was closed comes back at the size and place it had.
     void OnPaneShown(QDockWidget* pane);
+    void OnPaneHidden(QDockWidget* pane);
+    int32_t PaneIdOf(const QDockWidget* pane) const;
+    // Keeps where a shown pane stands: its size across its side when docked, its window when floating.
+    void NotePanePlace(QDockWidget* pane, WorkspacePlacement::Pane& kept) const;
+    void ResizeDockedPane(QDockWidget* pane, int across);
+    // Puts a floating pane at `wanted`, on the screen and clear of the window's caption and menu bar and
+    // of the other panes' captions, above the window.
+    void PlaceFloatingPane(QDockWidget* pane, QRect wanted);
+    // The captions a floating pane must leave uncovered, in screen coordinates: the window's caption and
+    // menu bar, and the caption of every other pane shown.
+    std::vector<QRect> CaptionAreas(const QDockWidget* except) const;
     void FillLanguageMenu();
+    // The tool bars in their order, the panes, then the customise command.
+    void FillBarsMenu(QMenu* menu);
+    void ShowBarsMenu(const QPoint& globalPos);
     void OnSnapChosen(int data);
     void OnTimelineChosen(int data);
     void CreateToolbarControls();
@@ -175,7 +200,8 @@ private:
     std::map<int32_t, QAction*> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
-    std::set<int32_t> panesPlaced_; // panes shown since the start or restored shown
+    WorkspacePlacement placement_;  // the window's and the panes' places as last seen or kept
+    std::set<int32_t> closedPanes_; // panes the user (or the kept layout) closed, until shown again
     std::map<int32_t, QLabel*> statusPanes_;
     std::map<int32_t, QMenu*> menus_;
     QSplitter* splitter_ = nullptr;

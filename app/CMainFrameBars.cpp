@@ -320,56 +320,6 @@ QSize CMainFrame::PaneSize(int32_t paneId) const {
     return QSize();
 }
 
-void CMainFrame::OnPaneShown(QDockWidget* pane) {
-    int32_t id = 0;
-    for (const auto& [paneId, each] : panes_) {
-        if (each == pane) {
-            id = paneId;
-        }
-    }
-    if (id == 0 || !panesPlaced_.insert(id).second) {
-        return; // a pane keeps the size and place it was given once, or that the user gave it since
-    }
-    const QSize size = PaneSize(id);
-    if (pane->isFloating()) {
-        // At the window's right edge, below its menu bar and tool bars, and on the screen.
-        const QRect inside(mapToGlobal(contentsRect().topLeft()), contentsRect().size());
-        const QWidget* client = centralWidget();
-        const int top = client != nullptr ? client->mapToGlobal(QPoint(0, 0)).y() : inside.top();
-        const QRect below(QPoint(inside.left(), top), inside.bottomRight());
-        QRect target(QPoint(below.right() + 1 - size.width(), below.top()), size);
-        if (const QScreen* shown = screen()) {
-            const QRect available = shown->availableGeometry();
-            target.setSize(target.size().boundedTo(available.size()));
-            target.moveLeft(
-                std::clamp(target.left(), available.left(), available.right() + 1 - target.width()));
-            target.moveTop(
-                std::clamp(target.top(), available.top(), available.bottom() + 1 - target.height()));
-        }
-        pane->setGeometry(target);
-        return;
-    }
-    // A docked pane takes its size across its side of the window. Along the side it spans the window, or,
-    // beside other panes there, shares the side with them in proportion to their sizes.
-    const Qt::DockWidgetArea area = dockWidgetArea(pane);
-    const bool upright = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-    const auto across = [upright](QSize s) { return upright ? s.width() : s.height(); };
-    const auto along = [upright](QSize s) { return upright ? s.height() : s.width(); };
-    resizeDocks({pane}, {across(size)}, upright ? Qt::Horizontal : Qt::Vertical);
-    QList<QDockWidget*> beside;
-    QList<int> lengths;
-    for (const auto& [otherId, other] : panes_) {
-        if ((other == pane || other->isVisible()) && !other->isFloating() && dockWidgetArea(other) == area &&
-            tabifiedDockWidgets(other).isEmpty()) {
-            beside.push_back(other);
-            lengths.push_back(along(PaneSize(otherId)));
-        }
-    }
-    if (beside.size() > 1) {
-        resizeDocks(beside, lengths, upright ? Qt::Vertical : Qt::Horizontal);
-    }
-}
-
 QDockWidget* CMainFrame::Pane(int32_t paneId) const {
     const auto it = panes_.find(paneId);
     return it != panes_.end() ? it->second : nullptr;

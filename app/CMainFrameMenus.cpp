@@ -171,18 +171,7 @@ void CMainFrame::CreateMenus() {
     item(view, CommandId::LockToolbars);
     item(view, CommandId::Customize);
     // The tool bars and panes list themselves once they exist.
-    connect(bars, &QMenu::aboutToShow, this, [this, bars] {
-        bars->clear();
-        for (const auto& [id, toolbar] : toolbars_) {
-            bars->addAction(toolbar->toggleViewAction());
-        }
-        bars->addSeparator();
-        for (const auto& [id, pane] : panes_) {
-            bars->addAction(pane->toggleViewAction());
-        }
-        bars->addSeparator();
-        bars->addAction(MakeAction(CommandId::Customize));
-    });
+    connect(bars, &QMenu::aboutToShow, this, [this, bars] { FillBarsMenu(bars); });
 
     QMenu* insert = popup(nullptr, 10);
     item(insert, CommandId::InsertBpm, QKeySequence(Qt::Key_B));
@@ -257,6 +246,37 @@ void CMainFrame::CreateMenus() {
     QMenu* help = popup(nullptr, 5);
     item(help, CommandId::Help);
     item(help, CommandId::AppAbout);
+}
+
+void CMainFrame::FillBarsMenu(QMenu* menu) {
+    menu->clear();
+    for (int32_t id : layout_.DisplayOrder()) {
+        if (QToolBar* toolbar = Toolbar(id)) {
+            menu->addAction(toolbar->toggleViewAction());
+        }
+    }
+    menu->addSeparator();
+    for (const auto& [id, pane] : panes_) {
+        menu->addAction(pane->toggleViewAction());
+    }
+    menu->addSeparator();
+    // The customise command under the customise button's text.
+    QAction* customize = menu->addAction(Text(StringId::CustomizeCaption));
+    customize->setData(CommandId::Customize);
+    connect(customize, &QAction::triggered, this, [this] { app_.OnCommand(CommandId::Customize); });
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("barsMenu"));
+    FillBarsMenu(menu);
+    return menu;
+}
+
+void CMainFrame::ShowBarsMenu(const QPoint& globalPos) {
+    QMenu* menu = createPopupMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void CMainFrame::FillLanguageMenu() {

@@ -177,6 +177,7 @@ bool CTovalundApp::InitInstance() {
         frame_->show();
         frame_->raise();
         frame_->activateWindow();
+        frame_->SettleRestoredPanes();
     }
     // 17. The hit sound and the click beside the program (silent when missing), and the volumes.
     engine_->OpenHitSample(programFolder_ / "data" / "tap.wav");

@@ -222,9 +222,13 @@ public:
     void SetLanguage(size_t index);
 
     // ---- Hooks for a program or test that drives the application without a user ----
-    // When set, message boxes go here instead of being shown: the box is made (not laid out) and the
-    // answer returned is what the box would have returned (the box's `checked` may be set too).
+    // When set, message boxes go here instead of being shown: the box is made (not laid out), its owner
+    // set, and the answer returned is what the box would have returned (the box's `checked` may be set
+    // too).
     std::function<int32_t(CTovalundMessageBox&)> messageBoxPresenter;
+    // The window a message box stands over, centred on it: the active one, else the modal dialog on top,
+    // else the main window; null when none is shown.
+    QWidget* MessageBoxOwner() const;
     // When set, file dialogs go here: the suggested path in, the chosen path out (empty: cancelled).
     std::function<std::filesystem::path(FileDialogKind, const std::filesystem::path&)> fileDialogPresenter;
     // When set, popup menus go here instead of being shown: the menu as data in, the chosen command out

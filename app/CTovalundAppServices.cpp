@@ -175,11 +175,26 @@ void CTovalundApp::RunMessageBox(CustomMessageBox& custom) {
     custom.checked = box.checked;
 }
 
+QWidget* CTovalundApp::MessageBoxOwner() const {
+    // The active window. Just after a dialog or file chooser closed, or where the window system
+    // activated none, there is none: then the modal dialog on top, else the main window, so that no box
+    // stands apart from the window it speaks of.
+    for (QWidget* candidate :
+         {QApplication::activeWindow(), QApplication::activeModalWidget(), static_cast<QWidget*>(frame_)}) {
+        if (candidate != nullptr && candidate->isVisible()) {
+            return candidate->window();
+        }
+    }
+    return nullptr;
+}
+
 int32_t CTovalundApp::RunBox(CTovalundMessageBox& box) {
+    QWidget* owner = MessageBoxOwner();
+    box.SetOwner(owner);
     if (messageBoxPresenter) {
         return messageBoxPresenter(box);
     }
-    return box.ShowModal(QApplication::activeWindow());
+    return box.ShowModal(owner);
 }
 
 int32_t CTovalundApp::RunDialog(CTovalundDialog& dialog) {

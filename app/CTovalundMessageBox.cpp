@@ -349,11 +349,38 @@ void CTovalundMessageBox::FitIntoScreen() {
     setFixedSize(width() + bar, height() - cut);
 }
 
+void CTovalundMessageBox::SetOwner(QWidget* owner) {
+    if (owner != parentWidget()) {
+        setParent(owner, windowFlags());
+    }
+}
+
+void CTovalundMessageBox::CentreOnOwner() {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QScreen* shown = owner != nullptr ? owner->screen() : screen();
+    const QRect available = shown != nullptr ? shown->availableGeometry() : QRect();
+    const QRect around = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : available;
+    if (around.isEmpty()) {
+        return;
+    }
+    // The box is frameless: its geometry is all of it.
+    QPoint topLeft(around.left() + (around.width() - width()) / 2,
+                   around.top() + (around.height() - height()) / 2);
+    if (!available.isEmpty()) {
+        topLeft.setX(std::clamp(topLeft.x(), available.left(),
+                                std::max(available.left(), available.right() + 1 - width())));
+        topLeft.setY(std::clamp(topLeft.y(), available.top(),
+                                std::max(available.top(), available.bottom() + 1 - height())));
+    }
+    move(topLeft);
+}
+
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
-    if (parent != nullptr && parent != parentWidget()) {
-        setParent(parent, windowFlags());
+    if (parent != nullptr) {
+        SetOwner(parent);
     }
     BuildLayout();
+    CentreOnOwner();
     result_ = DialogResult::Cancel;
     exec();
     return result_;

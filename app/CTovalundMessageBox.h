@@ -58,8 +58,10 @@ public:
 
     // Makes the controls and sizes the box; run once, before the box is shown.
     void BuildLayout();
-    // Lays the box out, runs it modally with this parent and returns the id of the button that ended it
-    // (IDCANCEL for Escape or the close button).
+    // The window the box stands over; null for none (the box then stands in the middle of its screen).
+    void SetOwner(QWidget* owner);
+    // Lays the box out, runs it modally with this parent, centred on it, and returns the id of the button
+    // that ended it (IDCANCEL for Escape or the close button).
     int32_t ShowModal(QWidget* parent);
     // Where the layout's client coordinates start in the box (below the caption, inside the border).
     QPoint ClientOrigin() const { return contentsRect().topLeft(); }
@@ -88,6 +90,8 @@ private:
     void EndWith(int32_t id);
     // A box taller than its screen's available height lets its content scroll in the room left.
     void FitIntoScreen();
+    // Centred on the owner's window (on the screen without one), kept on the screen.
+    void CentreOnOwner();
 
     std::u16string content_;
     std::u16string instruction_;

@@ -125,7 +125,7 @@ ToolbarCustomizeDialog::~ToolbarCustomizeDialog() {
 
 void ToolbarCustomizeDialog::RefreshToolbars() {
     toolbars_->clear();
-    for (const auto& [id, bar] : frame_.Layout().bars) {
+    for (int32_t id : frame_.Layout().DisplayOrder()) {
         const QToolBar* toolbar = frame_.Toolbar(id);
         auto* item =
             new QListWidgetItem(toolbar != nullptr ? toolbar->windowTitle() : QString::number(id), toolbars_);

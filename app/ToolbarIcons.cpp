@@ -68,6 +68,22 @@ QIcon AirArrow(int dx, bool down, const QColor& colour) {
     return QIcon(pixmap);
 }
 
+// The play glyph: a triangle pointing right, filled and edged bright enough to stand out on the dark bar.
+QIcon PlayTriangle(const QColor& colour) {
+    QPixmap pixmap = Blank();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(8, 4);
+    triangle.lineTo(28, 16);
+    triangle.lineTo(8, 28);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(0xFF, 0xFF, 0xFF, 0xC0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(colour);
+    p.drawPath(triangle);
+    return QIcon(pixmap);
+}
+
 QIcon Letter(const QString& text, const QColor& colour) {
     QPixmap pixmap = Blank();
     QPainter p(&pixmap);
@@ -100,8 +116,9 @@ QIcon CommandIcon(int32_t commandId, const QStyle* style) {
     case CommandId::EditRedo:
         return style->standardIcon(QStyle::SP_ArrowForward);
     case CommandId::PlayFromCursor:
+        return PlayTriangle(QColor(0x40, 0xC8, 0x58));
     case CommandId::PlayVariableRate:
-        return style->standardIcon(QStyle::SP_MediaPlay);
+        return PlayTriangle(QColor(0xF0, 0xB0, 0x30));
     case CommandId::Help:
         return style->standardIcon(QStyle::SP_DialogHelpButton);
     case CommandId::Export:

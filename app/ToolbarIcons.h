@@ -6,8 +6,8 @@
 
 class QStyle;
 
-// The image of a command's tool-bar button: the style's standard images for the file and edit commands,
-// drawn images for the tools and note types, none for the rest.
+// The image of a command's tool-bar button: the style's standard images for the file, undo and help
+// commands, drawn images for play, the tools and note types, none for the rest.
 QIcon CommandIcon(int32_t commandId, const QStyle* style);
 
 // The program's own icon (the main frame's, shown in its caption).

@@ -49,6 +49,22 @@ ToolbarLayout ToolbarLayout::Default() {
     return layout;
 }
 
+std::vector<int32_t> ToolbarLayout::DisplayOrder() const {
+    std::vector<int32_t> order;
+    for (int32_t id : {int32_t{ToolbarId::Standard}, int32_t{ToolbarId::Edit}, int32_t{ToolbarId::Notes},
+                       int32_t{ToolbarId::Playback}}) {
+        if (bars.count(id) != 0) {
+            order.push_back(id);
+        }
+    }
+    for (const auto& [id, bar] : bars) {
+        if (IsUserToolbar(id)) {
+            order.push_back(id);
+        }
+    }
+    return order;
+}
+
 bool ToolbarLayout::IsPlaceable(int32_t commandId) {
     if (commandId == 0) {
         return true; // a separator

@@ -28,6 +28,9 @@ struct ToolbarLayout {
     static bool IsUserToolbar(int32_t id) {
         return id >= kFirstUserToolbarId && id < kFirstUserToolbarId + kMaxUserToolbars;
     }
+    // The bars in the order every list of them shows: Standard, Edit, Notes, Variable-speed playback,
+    // then the user tool bars by id.
+    std::vector<int32_t> DisplayOrder() const;
     // Whether a command may stand on a tool bar.
     static bool IsPlaceable(int32_t commandId);
 

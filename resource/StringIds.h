@@ -318,6 +318,22 @@
     X(SyncConfirmClose, 560)                                                                                 \
     X(SyncConnectFailed, 561)                                                                                \
     X(SyncLinkStartFailed, 9990)                                                                             \
+    X(DlgSyncAutoUpdate, 10210)                                                                              \
+    X(DlgSyncGameSettings, 10211)                                                                            \
+    X(DlgSyncSpeed, 10212)                                                                                   \
+    X(DlgSyncMirror, 10213)                                                                                  \
+    X(DlgSyncAutoPlay, 10214)                                                                                \
+    X(DlgSyncGuideVolume, 10215)                                                                             \
+    X(DlgSyncTapSound, 10216)                                                                                \
+    X(DlgSyncTapVolume, 10217)                                                                               \
+    X(DlgSyncExTapVolume, 10218)                                                                             \
+    X(DlgSyncHoldSlideVolume, 10219)                                                                         \
+    X(DlgSyncAirVolume, 10220)                                                                               \
+    X(DlgSyncFlickVolume, 10221)                                                                             \
+    X(DlgSyncGuideLine, 10222)                                                                               \
+    X(DlgSyncFieldColour, 10223)                                                                             \
+    X(DlgSyncFieldWall, 10224)                                                                               \
+    X(DlgSyncFieldInfo, 10225)                                                                               \
     /* Proofreading: the findings pane, rule names, templates and finding messages. */                       \
     X(ProofreadHeadingPosition, 388)                                                                         \
     X(ProofreadHeadingKind, 389)                                                                             \

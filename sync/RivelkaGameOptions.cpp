@@ -1,6 +1,7 @@
 #include "sync/RivelkaGameOptions.h"
 
 #include "base/TextHelpers.h"
+#include "resource/StringIds.h"
 
 namespace {
 
@@ -36,25 +37,25 @@ std::vector<std::u16string> Speeds() {
 
 RivelkaGameOptionTable MakeTable() {
     return {{
-        {1106, u"スピード設定(&P):", true, Speeds()},
-        {1120, u"ミラー設定(&M):", false, {u"OFF", u"ON"}},
-        {1107, u"オートプレイ(&A):", true, {u"OFF", u"ON"}},
-        {1108, u"ガイド音ボリューム(&G):", true, OffAndLevels()},
+        {1106, StringId::DlgSyncSpeed, true, Speeds()},
+        {1120, StringId::DlgSyncMirror, false, {u"OFF", u"ON"}},
+        {1107, StringId::DlgSyncAutoPlay, true, {u"OFF", u"ON"}},
+        {1108, StringId::DlgSyncGuideVolume, true, OffAndLevels()},
         {1109,
-         u"TAP成功音変更(&T):",
+         StringId::DlgSyncTapSound,
          true,
          {u"Default", u"Clap", u"Rain", u"Woodblock", u"Bell", u"Kick & cymbal", u"Short clap", u"Taiko",
           u"Washing machine", u"Ogenki"}},
-        {1110, u"TAP成功音ボリューム(&V):", true, OffAndLevels()},
-        {1111, u"ExTAP成功音ボリューム(&E):", true, OffAndLevels()},
-        {1112, u"HOLD/SLIDE成功音ボリューム(&H):", true, OffAndLevels()},
-        {1113, u"AIR成功音ボリューム(&R):", true, OffAndLevels()},
-        {1114, u"FLICK成功音ボリューム(&F):", true, OffAndLevels()},
-        {1116, u"ガイドライン(&L):", true, {u"OFF", u"2", u"4", u"8", u"16"}},
-        {1115, u"フィールドカラー(&C):", true, {u"-5", u"-4", u"-3", u"-2", u"-1", u"0"}},
-        {1117, u"フィールドウォール(&W):", true, Numbers(0, 16)},
+        {1110, StringId::DlgSyncTapVolume, true, OffAndLevels()},
+        {1111, StringId::DlgSyncExTapVolume, true, OffAndLevels()},
+        {1112, StringId::DlgSyncHoldSlideVolume, true, OffAndLevels()},
+        {1113, StringId::DlgSyncAirVolume, true, OffAndLevels()},
+        {1114, StringId::DlgSyncFlickVolume, true, OffAndLevels()},
+        {1116, StringId::DlgSyncGuideLine, true, {u"OFF", u"2", u"4", u"8", u"16"}},
+        {1115, StringId::DlgSyncFieldColour, true, {u"-5", u"-4", u"-3", u"-2", u"-1", u"0"}},
+        {1117, StringId::DlgSyncFieldWall, true, Numbers(0, 16)},
         {1118,
-         u"フィールドインフォ(&I):",
+         StringId::DlgSyncFieldInfo,
          true,
          {u"OFF", u"Combo", u"Score (+)", u"Score (-)", u"Border (S)", u"Border (S+)", u"Border (SS)",
           u"Border (SS+)", u"Border (SSS)", u"Border (SSS+)"}},

@@ -15,16 +15,15 @@
 
 struct AppSettings;
 
-// Texts of the sync dialog's string table.
-// The sync dialog's window: resource, controls and fixed texts.
+// The sync dialog's window: resource, controls, the string ids of its texts and its fixed texts.
 namespace SyncDialogResource {
 constexpr int32_t kDialogId = DialogId::RivelkaSync;
 constexpr std::u16string_view kCaption = u"RIVELKA SYNC";
 constexpr int32_t kStatus = 1092;
 constexpr int32_t kAutoUpdate = 1088;
-constexpr std::u16string_view kAutoUpdateText = u"ノーツの移動中も譜面を同期させる(&S)";
+constexpr uint32_t kAutoUpdateText = StringId::DlgSyncAutoUpdate;
 constexpr int32_t kGameSettings = 1105;
-constexpr std::u16string_view kGameSettingsText = u"ゲーム設定(&O)";
+constexpr uint32_t kGameSettingsText = StringId::DlgSyncGameSettings;
 constexpr int32_t kDivider = 1119; // marks the top and bottom of the option rows
 // The open-file dialog that asks for the simulator's launcher.
 constexpr std::u16string_view kLauncherFileName = u"RIVELKA.exe";

@@ -71,10 +71,10 @@ CDialogRivelkaSync::CDialogRivelkaSync(Services services, QWidget* parent)
     status_->setObjectName(QStringLiteral("status"));
     status_->setAlignment(Qt::AlignCenter);
     place(status_, 12, 6, 204, 12);
-    autoUpdate_ = new QCheckBox(ToQString(std::u16string(SyncDialogResource::kAutoUpdateText)), this);
+    autoUpdate_ = new QCheckBox(Text(SyncDialogResource::kAutoUpdateText), this);
     autoUpdate_->setObjectName(QStringLiteral("autoUpdate"));
     place(autoUpdate_, 12, 30, 204, 10);
-    gameSettings_ = new QCheckBox(ToQString(std::u16string(SyncDialogResource::kGameSettingsText)), this);
+    gameSettings_ = new QCheckBox(Text(SyncDialogResource::kGameSettingsText), this);
     gameSettings_->setObjectName(QStringLiteral("gameSettings"));
     place(gameSettings_, 12, 60, 204, 12);
     divider_ = new QFrame(this);
@@ -86,7 +86,7 @@ CDialogRivelkaSync::CDialogRivelkaSync(Services services, QWidget* parent)
     int row = 0;
     for (size_t i = 0; i < table.size(); ++i) {
         const RivelkaGameOption& option = table[i];
-        labels_[i] = new QLabel(ToQString(std::u16string(option.label)), this);
+        labels_[i] = new QLabel(Text(option.labelId), this);
         options_[i] = new QComboBox(this);
         options_[i]->setObjectName(QStringLiteral("option%1").arg(option.comboId));
         labels_[i]->setBuddy(options_[i]);
@@ -161,9 +161,13 @@ bool CDialogRivelkaSync::OnInitDialog() {
     return true;
 }
 
+QString CDialogRivelkaSync::Text(uint32_t id) const {
+    return shell_ != nullptr ? ToQString(shell_->GetResString(id)) : QString();
+}
+
 void CDialogRivelkaSync::ApplyState() {
     const SyncDialogState& state = controller_->State();
-    status_->setText(shell_ != nullptr ? ToQString(shell_->GetResString(state.statusId)) : QString());
+    status_->setText(Text(state.statusId));
     {
         const QSignalBlocker blockAuto(autoUpdate_);
         const QSignalBlocker blockGame(gameSettings_);

@@ -73,6 +73,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A text of the language's string table (empty without a shell).
+    QString Text(uint32_t id) const;
     void ApplyState();
     // Shows the option rows or cuts them off: the window ends at the divider's bottom or at its top.
     void ApplyGameSettingsHeight();

@@ -1,9 +1,12 @@
 #include "app/AppProfile.h"
+#include "app/WorkspacePlacement.h"
 #include "base/TextHelpers.h"
 
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -172,6 +175,58 @@ TEST(AppProfileTest, FlagsReadAsSetWhenNotZero) {
     EXPECT_EQ(store.ReadInt(u"Settings", u"PrettyRvc"), 1);
     EXPECT_EQ(store.ReadInt(u"Settings", u"LockToolbars"), 1);
     EXPECT_EQ(store.ReadString(u"Settings", u"Plugins"), u"");
+}
+
+// The window's and the panes' places come back as they were saved, a pane closed at exit too.
+TEST(AppProfileTest, TheWindowAndPanePlacesSurviveASaveAndLoad) {
+    WorkspacePlacement placement;
+    placement.window = {40, 0, 1140, 900};
+    placement.maximized = true;
+    placement.panes[527] = {true, {}, 290};
+    placement.panes[549] = {true, {-300, 20, -140, 330}, 0};
+    placement.panes[131] = {true, {700, 300, 1200, 500}, 170};
+    tov::MemorySettingsStore store;
+    placement.Save(store);
+    EXPECT_EQ(WorkspacePlacement::Load(store, {130, 131, 527, 549}), placement);
+    // Panes not asked for are not read; an empty profile keeps nothing.
+    EXPECT_TRUE(WorkspacePlacement::Load(store, {}).panes.empty());
+    const WorkspacePlacement none = WorkspacePlacement::Load(tov::MemorySettingsStore(), {130, 549});
+    EXPECT_TRUE(WorkspacePlacement::IsEmpty(none.window));
+    EXPECT_FALSE(none.maximized);
+    EXPECT_TRUE(none.panes.empty());
+}
+
+// A profile is outside input: a rectangle with a number out of bounds or missing is not taken, nor is a
+// docked size of none or beyond bounds.
+TEST(AppProfileTest, PlacesOutOfBoundsAreNotTaken) {
+    const struct {
+        const char* name;
+        std::u16string key;
+        int32_t value;
+    } cases[] = {
+        {"no width", u"WindowWidth", 0},
+        {"a negative height", u"WindowHeight", -5},
+        {"a huge width", u"WindowWidth", WorkspacePlacement::kMaxSize + 1},
+        {"far left", u"WindowLeft", -WorkspacePlacement::kMaxCoordinate - 1},
+        {"far down", u"WindowTop", INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tov::MemorySettingsStore store;
+        WorkspacePlacement placement;
+        placement.window = {10, 20, 310, 220};
+        placement.Save(store);
+        store.WriteInt(ProfileSection::Workspace, c.key, c.value);
+        EXPECT_TRUE(WorkspacePlacement::IsEmpty(WorkspacePlacement::Load(store, {}).window));
+    }
+    tov::MemorySettingsStore store;
+    store.WriteInt(ProfileSection::Workspace, u"WindowLeft", 5); // the rest missing
+    store.WriteInt(ProfileSection::Workspace, u"Pane527Docked", -40);
+    store.WriteInt(ProfileSection::Workspace, u"Pane131Docked", WorkspacePlacement::kMaxSize + 1);
+    store.WriteInt(ProfileSection::Workspace, u"Pane549FloatWidth", 100); // no place, no height
+    const WorkspacePlacement read = WorkspacePlacement::Load(store, {131, 527, 549});
+    EXPECT_TRUE(WorkspacePlacement::IsEmpty(read.window));
+    EXPECT_TRUE(read.panes.empty());
 }
 
 } // namespace

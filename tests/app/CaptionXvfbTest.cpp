@@ -7,129 +7,24 @@
 
 #include "app/CTovalundDialog.h"
 #include "app/CustomWindowFrame.h"
-#include "app/DarkPalette.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/XvfbSession.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
 
-// Runs the event loop until the condition holds or the time is up.
-template <typename Condition>
-bool WaitFor(Condition condition, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return condition();
-}
-
 class CaptionXvfbTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xvfb_.isEmpty()) {
-            skipReason_ = "Xvfb is not installed";
-            return;
-        }
-        if (xdotool_.isEmpty()) {
-            skipReason_ = "xdotool is not installed";
-            return;
-        }
-        runtime_ = std::make_unique<TempDir>();
-        std::error_code ec;
-        std::filesystem::permissions(runtime_->path(), std::filesystem::perms::owner_all,
-                                     ec); // Qt wants 0700
-        // A display number nobody uses; a server that cannot take it ends at once and the next is tried.
-        for (int display = 120; display < 200 && server_ == nullptr; ++display) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(display))) {
-                continue;
-            }
-            auto* server = new QProcess;
-            // The server's words go to a file of its own: a server that outlived this program must not
-            // hold the pipes of whoever started the tests.
-            server->setStandardOutputFile(QProcess::nullDevice());
-            server->setStandardErrorFile(QString::fromStdString(
-                (runtime_->path() / ("xvfb-" + std::to_string(display) + ".log")).string()));
-            // The server ends with this program, however it ends (a failed check that aborts, a
-            // sanitizer report, the test runner's kill), not only through TearDownTestSuite.
-            const pid_t self = getpid();
-            server->setChildProcessModifier([self] {
-                prctl(PR_SET_PDEATHSIG, SIGTERM);
-                if (getppid() != self) {
-                    _exit(1); // the program was gone before the signal was armed
-                }
-            });
-            server->start(xvfb_, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"),
-                                  QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-            QElapsedTimer clock;
-            clock.start();
-            while (server->state() != QProcess::NotRunning && !QFileInfo::exists(socket) &&
-                   clock.elapsed() < 5000) {
-                server->waitForFinished(50);
-            }
-            if (server->state() == QProcess::NotRunning || !QFileInfo::exists(socket)) {
-                server->kill();
-                server->waitForFinished(2000);
-                delete server;
-                continue;
-            }
-            server_ = server;
-            display_ = QStringLiteral(":%1").arg(display);
-        }
-        if (server_ == nullptr) {
-            skipReason_ = "no Xvfb display could be started";
-            return;
-        }
-        setenv("DISPLAY", display_.toLocal8Bit().constData(), 1);
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
-        static int argc = 1;
-        static char name[] = "app_xvfb_tests";
-        static char* argv[] = {name, nullptr};
-        app_ = new QApplication(argc, argv);
-        ApplyDarkPalette(*app_);
-    }
-
-    static void TearDownTestSuite() {
-        delete app_; // before the server goes
-        app_ = nullptr;
-        if (server_ != nullptr) {
-            server_->terminate();
-            if (!server_->waitForFinished(3000)) {
-                server_->kill();
-                server_->waitForFinished(3000);
-            }
-            delete server_;
-            server_ = nullptr;
-        }
-        runtime_.reset();
-    }
+    static void SetUpTestSuite() { skipReason_ = XvfbSession::Start("app_xvfb_tests", 1024, 768); }
+    static void TearDownTestSuite() { XvfbSession::Stop(); }
 
     void SetUp() override {
         if (!skipReason_.empty()) {
@@ -137,17 +32,7 @@ protected:
         }
     }
 
-    // Runs xdotool with the arguments while the application goes on handling its events.
-    static bool Tool(const QStringList& arguments) {
-        QProcess tool;
-        tool.start(xdotool_, arguments);
-        const bool finished = WaitFor([&tool] { return tool.state() == QProcess::NotRunning; }, 10000);
-        if (!finished) {
-            tool.kill();
-            tool.waitForFinished(2000);
-        }
-        return finished && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    }
+    static bool Tool(const QStringList& arguments) { return XvfbSession::Tool(arguments); }
     // Moves the real pointer to a screen point and clicks the left button there.
     static bool ClickAt(const QPoint& at) {
         return Tool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -176,13 +61,7 @@ protected:
         }
     };
 
-    static inline QString xvfb_;
-    static inline QString xdotool_;
-    static inline QString display_;
     static inline std::string skipReason_;
-    static inline QProcess* server_ = nullptr;
-    static inline QApplication* app_ = nullptr;
-    static inline std::unique_ptr<TempDir> runtime_;
 };
 
 TEST_F(CaptionXvfbTest, DraggingTheCaptionMovesTheWindow) {

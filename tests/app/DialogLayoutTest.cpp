@@ -1,6 +1,7 @@
 // Every dialog and sheet, opened by its command in the running application in both interface languages,
-// as the user first sees it: the caption shows the whole title, and the buttons of the row that holds
-// the default button stand apart, by the one spacing of button rows wherever a layout makes the row.
+// as the user first sees it: the caption shows the whole title, the buttons of the row that holds the
+// default button stand apart, by the one spacing of button rows wherever a layout makes the row, and in
+// English no label, button or check box reads Japanese (its text comes from the language module).
 
 #include "app/CDialogTovalundToolbarSliderButtonAdjust.h"
 #include "app/ToolbarControls.h"
@@ -20,15 +21,20 @@
 #include "app/plugins/CDialogManagePlugins.h"
 #include "app/proofread/CDialogProofread.h"
 #include "app/scripts/CDialogInsertScriptSlide.h"
+#include "app/scripts/CTovalundScriptControlPanelWnd.h"
 #include "app/sheets/CDialogAbout.h"
 #include "app/sheets/CDialogChartProperty.h"
 #include "app/sheets/CDialogSettings.h"
 #include "app/sync/CDialogRivelkaSync.h"
 #include "editor/AppState.h"
+#include "sync/RivelkaGameOptions.h"
+#include "sync/RivelkaSyncDialogController.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalScript.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -47,7 +54,15 @@ struct SeenDialog {
     std::vector<int> buttonGaps; // between neighbours in the default button's row, left to right
     bool laidOut = false;        // its controls are placed by a layout
     int spacing = 0;             // the one spacing of button rows
+    QStringList texts;           // of its labels, buttons and check boxes
 };
+
+bool HoldsJapanese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) ||
+               (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF);
+    });
+}
 
 SeenDialog Inspect(CTovalundDialog& dialog) {
     SeenDialog seen;
@@ -73,6 +88,25 @@ SeenDialog Inspect(CTovalundDialog& dialog) {
                 std::abs(r.center().y() - middle) <= 2) {
                 row.push_back(r);
             }
+        }
+    }
+    // The labels of a slide script's variables are the script's own words, not the program's.
+    const auto ofScript = [](const QWidget* widget) {
+        for (; widget != nullptr; widget = widget->parentWidget()) {
+            if (dynamic_cast<const CTovalundScriptControlPanelWnd*>(widget) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (!ofScript(label)) {
+            seen.texts.push_back(label->text());
+        }
+    }
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        if (!ofScript(button)) {
+            seen.texts.push_back(button->text());
         }
     }
     std::sort(row.begin(), row.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
@@ -118,7 +152,7 @@ protected:
     std::vector<SeenDialog> seen;
 };
 
-TEST_P(DialogLayoutTest, EveryDialogShowsItsWholeTitleAndSpacedButtons) {
+TEST_P(DialogLayoutTest, EveryDialogShowsItsWholeTitleSpacedButtonsAndTextsInItsLanguage) {
     ModalScript script(120000);
     Look<CValueEventDialog>(script);                     // BPM
     Look<CValueEventDialog>(script);                     // timeline speed
@@ -183,9 +217,13 @@ TEST_P(DialogLayoutTest, EveryDialogShowsItsWholeTitleAndSpacedButtons) {
     seen.push_back(Inspect(*sync));
     sync->hide();
 
+    const bool english = std::string(GetParam()) == "en_US";
     for (const SeenDialog& dialog : seen) {
         SCOPED_TRACE(dialog.title.toStdString());
         EXPECT_FALSE(dialog.title.isEmpty());
+        for (const QString& text : dialog.texts) {
+            EXPECT_FALSE(english && HoldsJapanese(text)) << text.toStdString();
+        }
         EXPECT_EQ(dialog.shownTitle.toStdString(), dialog.title.toStdString());
         for (int gap : dialog.buttonGaps) {
             EXPECT_GE(gap, dialog.spacing);
@@ -198,6 +236,38 @@ TEST_P(DialogLayoutTest, EveryDialogShowsItsWholeTitleAndSpacedButtons) {
     EXPECT_GE(
         std::count_if(seen.begin(), seen.end(), [](const SeenDialog& d) { return !d.buttonGaps.empty(); }),
         20);
+}
+
+// The link window's check boxes and option labels, by the ids of their texts: the language's texts (the
+// English ones, not the Japanese, in English), none of them the genre help that string 551 holds.
+TEST_P(DialogLayoutTest, TheLinkWindowShowsItsTextsUnderTheirOwnIds) {
+    CDialogRivelkaSync* sync = Frame().GetSyncDialog();
+    ASSERT_NE(sync, nullptr);
+    std::vector<std::pair<const QAbstractButton*, uint32_t>> boxes = {
+        {sync->AutoUpdateBox(), SyncDialogResource::kAutoUpdateText},
+        {sync->GameSettingsBox(), SyncDialogResource::kGameSettingsText}};
+    std::vector<std::pair<const QLabel*, uint32_t>> labels;
+    for (size_t i = 0; i < RivelkaSyncMessage::kOptionCount; ++i) {
+        labels.emplace_back(sync->OptionLabel(i), RivelkaGameOptions()[i].labelId);
+    }
+    const bool english = std::string(GetParam()) == "en_US";
+    std::vector<std::pair<QString, uint32_t>> shown;
+    for (const auto& [box, id] : boxes) {
+        shown.emplace_back(box->text(), id);
+    }
+    for (const auto& [label, id] : labels) {
+        shown.emplace_back(label->text(), id);
+    }
+    std::set<uint32_t> ids;
+    for (const auto& [text, id] : shown) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(ids.insert(id).second) << "two texts under one id";
+        EXPECT_NE(id, uint32_t{StringId::PropGenreHelp});
+        EXPECT_EQ(text, ToQString(app->GetResString(id)));
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(HoldsJapanese(text), !english) << text.toStdString();
+    }
+    EXPECT_EQ(shown.size(), 16u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogLayoutTest, ::testing::Values("ja_JP", "en_US"));

@@ -346,6 +346,78 @@ TEST_F(MessageBoxTest, TheApplicationRunsTheRealBoxWhenNobodyAnswersForIt) {
     EXPECT_EQ(shownText, QStringLiteral("Tovalund"));
 }
 
+// A box stands centred on the window it is shown over, wholly on the screen; over no window, in the
+// middle of the screen.
+TEST_F(MessageBoxTest, ABoxStandsCentredOnItsOwnerAndOnTheScreen) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect owner; // empty: no owner
+    } cases[] = {
+        {"over a window", QRect(available.topLeft() + QPoint(100, 80), QSize(500, 400))},
+        {"over a window at the screen's corner", QRect(available.topLeft(), QSize(40, 30))},
+        {"over no window", QRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget owner;
+        if (!c.owner.isEmpty()) {
+            owner.setWindowFlags(Qt::FramelessWindowHint);
+            owner.setGeometry(c.owner);
+            owner.show();
+        }
+        CTovalundMessageBox box(u"本文", u"説明", u"Tovalund", CommonButton::Ok, 0);
+        UseProgramCaptions(box);
+        QRect shown;
+        QTimer::singleShot(0, &box, [&box, &shown] {
+            shown = box.frameGeometry();
+            box.FindButton(DialogResult::Ok)->click();
+        });
+        const ModalWatchdog watchdog;
+        box.ShowModal(c.owner.isEmpty() ? nullptr : &owner);
+        ASSERT_FALSE(watchdog.Fired());
+        ASSERT_FALSE(shown.isEmpty());
+        const QRect around = c.owner.isEmpty() ? available : owner.frameGeometry();
+        const QPoint wanted = around.topLeft() + QPoint((around.width() - shown.width()) / 2,
+                                                        (around.height() - shown.height()) / 2);
+        EXPECT_EQ(shown.left(), std::max(wanted.x(), available.left()));
+        EXPECT_EQ(shown.top(), std::max(wanted.y(), available.top()));
+        EXPECT_TRUE(available.contains(shown));
+    }
+}
+
+// The application shows every box over the active window; where none is active (a file chooser or
+// dialog has just closed, or the window system activated none), over the modal dialog on top, else over
+// the main window.
+using MessageBoxOwnerTest = AppFixture;
+
+TEST_F(MessageBoxOwnerTest, TheApplicationShowsEachBoxOverTheActiveWindowOrTheMainWindow) {
+    ASSERT_TRUE(Start());
+    Frame().show();
+    std::vector<QWidget*> owners;
+    onBox = [&owners](CTovalundMessageBox& box) { owners.push_back(box.parentWidget()); };
+    const auto ask = [this] { app->DoMessageBox(u"本文", 0x40); };
+
+    QApplication::setActiveWindow(&Frame());
+    ask();
+    QApplication::setActiveWindow(nullptr);
+    ask();
+    // A dialog of the program running modally, active and then not.
+    QWidget* dialogShown = nullptr;
+    app->dialogScript = [&](CTovalundDialog& dialog) {
+        dialogShown = &dialog;
+        QApplication::setActiveWindow(&dialog);
+        ask();
+        QApplication::setActiveWindow(nullptr);
+        ask();
+        dialog.reject();
+    };
+    app->OnCommand(CommandId::Proofread);
+    ASSERT_NE(dialogShown, nullptr);
+    EXPECT_EQ(owners, (std::vector<QWidget*>{&Frame(), &Frame(), dialogShown, dialogShown}));
+    Quit();
+}
+
 // Enter presses the default button. A box with one button has it as its default even when the type
 // names none, so an OK box closes on Enter; a box with several buttons and no default stays open.
 TEST_F(MessageBoxTest, EnterPressesTheDefaultButtonAndTheOnlyButtonIsTheDefault) {

@@ -547,6 +547,8 @@ TEST(SyncTextsTest, TheDialogsTextsAreInTheStringTable) {
         {557, u"状態: 切断"},
         {559, u"RIVELKA の起動に失敗しました"},
         {560, u"RIVELKA SYNC を終了しますか?"},
+        {SyncDialogResource::kAutoUpdateText, u"ノーツの移動中も譜面を同期させる(&S)"},
+        {SyncDialogResource::kGameSettingsText, u"ゲーム設定(&O)"},
     };
     for (const auto& [id, text] : texts) {
         EXPECT_EQ(tov::JapaneseStringTable().Get(id), text) << id;
@@ -560,8 +562,18 @@ TEST(SyncGameOptionsTest, FourteenBoxesInTheMessagesByteOrder) {
     const std::vector<int32_t> combos = {1106, 1120, 1107, 1108, 1109, 1110, 1111,
                                          1112, 1113, 1114, 1116, 1115, 1117, 1118};
     const std::vector<size_t> counts = {62, 2, 2, 11, 10, 11, 11, 11, 11, 11, 5, 6, 17, 10};
+    // The labels come from the string table under ids of their own, in the same order.
+    const std::vector<std::u16string> labels = {
+        u"スピード設定(&P):",          u"ミラー設定(&M):",
+        u"オートプレイ(&A):",          u"ガイド音ボリューム(&G):",
+        u"TAP成功音変更(&T):",         u"TAP成功音ボリューム(&V):",
+        u"ExTAP成功音ボリューム(&E):", u"HOLD/SLIDE成功音ボリューム(&H):",
+        u"AIR成功音ボリューム(&R):",   u"FLICK成功音ボリューム(&F):",
+        u"ガイドライン(&L):",          u"フィールドカラー(&C):",
+        u"フィールドウォール(&W):",    u"フィールドインフォ(&I):"};
     for (size_t i = 0; i < kOptionCount; ++i) {
         EXPECT_EQ(options[i].comboId, combos[i]) << i;
+        EXPECT_EQ(tov::JapaneseStringTable().Get(options[i].labelId), labels[i]) << i;
         EXPECT_EQ(options[i].items.size(), counts[i]) << i;
         EXPECT_EQ(options[i].shown, i != 1) << i;
     }
