@@ -32,13 +32,17 @@ MeasureTable::MeasureTable(const std::vector<ChuniChartEventBeatChangePtr>& beat
         sum += static_cast<double>((beat->measure - previous) * 1920) * ratio;
         previous = beat->measure;
         ratio = static_cast<double>(beat->numerator) / static_cast<double>(beat->denominator);
-        segments_.push_back({previous, ratio, sum, TruncateToInt32(sum)});
+        segments_.push_back({previous, ratio, sum, 0});
+        segments_.back().start = StartInSegment(segments_.back(), previous);
     }
 }
 
 int64_t MeasureTable::StartInSegment(const Segment& segment, int64_t measure) const {
-    return TruncateToInt32(static_cast<double>((measure - segment.measure) * 1920) * segment.ratio +
-                           segment.sum);
+    // Not held to the int32 range: a measure that starts past the last tick must stay past it, or the
+    // last tick would be taken for that measure's first.
+    const double start = static_cast<double>((measure - segment.measure) * 1920) * segment.ratio + segment.sum;
+    constexpr double kBound = 4.0e18;
+    return std::isnan(start) ? 0 : static_cast<int64_t>(std::clamp(std::trunc(start), -kBound, kBound));
 }
 
 int32_t MeasureTable::MeasureStart(int32_t measure) const {
@@ -48,7 +52,7 @@ int32_t MeasureTable::MeasureStart(int32_t measure) const {
     if (it == segments_.begin()) {
         return TruncateToInt32(static_cast<double>(m * 1920));
     }
-    return static_cast<int32_t>(StartInSegment(*(it - 1), m));
+    return ClampToInt32(StartInSegment(*(it - 1), m));
 }
 
 double MeasureTable::Signature(int32_t measure) const {
@@ -62,8 +66,8 @@ MeasurePosition MeasureTable::PositionOfTick(int32_t tick) const {
         return {0, tick};
     }
     // The segment whose first measure starts at or before the tick (starts never decrease).
-    auto it = std::upper_bound(segments_.begin(), segments_.end(), tick,
-                               [](int32_t value, const Segment& s) { return value < s.start; });
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), int64_t{tick},
+                               [](int64_t value, const Segment& s) { return value < s.start; });
     const Segment segment = it == segments_.begin() ? Segment{0, 1.0, 0.0, 0} : *(it - 1);
     const int64_t limit =
         it == segments_.end() ? int64_t{std::numeric_limits<int32_t>::max()} + 1 : it->measure;

@@ -477,6 +477,34 @@ TEST(RvcWriter, LettersDigitsAndColours) {
     EXPECT_EQ(colours, "0123569AB0CD478Y0000000000000000000Z0");
 }
 
+// The last ticks of the range are written in the measure they lie in (4/4: 1118481 starts at tick
+// 2147483520), as notes, as the pieces' begins and as events.
+TEST(RvcWriter, TheLastTicksAreWrittenInTheirMeasure) {
+    auto chart = ChuniChart::Create();
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 2147483647, 0, 1));
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 2147483646, 0, 1));
+    auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, 2147483520, 0, 4);
+    Add(hold, MakeNote(NoteKind::HOLD, LongAttribute::EN, 2147483647, 0, 4));
+    chart->notes.push_back(hold);
+    auto bpm = Event<ChuniChartEventBPMChange>(2147483647);
+    bpm->bpm = 150;
+    chart->bpmEvents.push_back(bpm);
+    auto speed = Event<ChuniChartEventNoteSpeedModifier>(2147483647);
+    speed->speed = 2;
+    chart->noteSpeedEvents.push_back(speed);
+    const std::string text = WriteRvc(chart);
+    EXPECT_NE(text.find("@BPM\t1118481'127\t150.00000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("@SPDMOD\t1118481'127\t2.00000\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("@ENDHEAD")),
+              "@ENDHEAD\n\n#1118481'127:t01\n#1118481'126:t01\n#1118481'0:h04\n#127>s\n");
+    // And they read back at their ticks.
+    auto back = ReadRvc(text);
+    EXPECT_EQ(DumpNotes(*back), "TAP@2147483647:0,1\nTAP@2147483646:0,1\n"
+                                "HOLD.BG@2147483520:0,4 {HOLD.EN@2147483647:0,4}");
+    ASSERT_EQ(back->bpmEvents.size(), 1u);
+    EXPECT_EQ(back->bpmEvents[0]->tick, 2147483647);
+}
+
 // A line end inside a header text would end its record and let the rest be read as records of its own.
 TEST(RvcWriter, LineEndsInsideTextsCannotInjectRecords) {
     auto chart = ChuniChart::Create();
