@@ -439,12 +439,14 @@ TEST(RvcWriter, LettersDigitsAndColours) {
         chart->notes.push_back(MakeNote(NoteKind::FLICK, 0, 0, 0, 1));
         chart->notes.back()->direction = d;
     }
-    auto tap = MakeNote(NoteKind::TAP, 0, 0, -1, 36); // digits out of range are written Z
+    // An AIR each on a TAP of its own: a note carries one AIR.
     for (int32_t d : {NoteDirection::U, NoteDirection::D, NoteDirection::UL, NoteDirection::UR,
                       NoteDirection::DL, NoteDirection::DR, NoteDirection::A}) {
+        auto tap = MakeNote(NoteKind::TAP, 0, 0, 35, 10);
         Add(tap, MakeNote(NoteKind::AIR, 0, 0, 35, 10))->direction = d;
+        chart->notes.push_back(tap);
     }
-    chart->notes.push_back(tap);
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 0, -1, 36)); // digits out of range are written Z
     std::string colours;
     for (int32_t colour = 0; colour <= 36; ++colour) {
         auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 1);
@@ -456,6 +458,7 @@ TEST(RvcWriter, LettersDigitsAndColours) {
     const std::string notes = text.substr(text.find("#0'0"));
     std::string letters;
     std::string airs;
+    std::string taps;
     for (size_t pos = 0; pos < notes.size();) {
         const size_t end = notes.find('\n', pos);
         const std::string line = notes.substr(pos, end - pos);
@@ -467,12 +470,13 @@ TEST(RvcWriter, LettersDigitsAndColours) {
         } else if (line[5] == 'C') {
             colours += line[10];
         } else if (line[5] == 't') {
-            EXPECT_EQ(line, "#0'0:tZZ");
+            taps += line.substr(6) + " ";
         }
     }
     EXPECT_EQ(letters, "UUDCLRAWIOU"
                        "LRAA");
     EXPECT_EQ(airs, "ZAUCN ZADCN ZAULN ZAURN ZADLN ZADRN ZAUCN ");
+    EXPECT_EQ(taps, "ZA ZA ZA ZA ZA ZA ZA ZZ ");
     // Colours 0..36: 9 and 16..34 have no character of their own.
     EXPECT_EQ(colours, "0123569AB0CD478Y0000000000000000000Z0");
 }
@@ -536,9 +540,9 @@ TEST(RvcWriter, PiecesWithoutTheirNoteWriteNothing) {
     EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'480:t12\n");
 }
 
-// The writer walks trees of any depth: a chain of AIRs far deeper than any reader builds is written
-// whole, each AIR as its record.
-TEST(RvcWriter, TreesOfAnyDepthAreWrittenWhole) {
+// The writer walks trees of any depth: of a chain of AIRs far deeper than any reader builds, the first
+// AIR is written and the rest counted (the reader drops an AIR record that follows an AIR).
+TEST(RvcWriter, TreesOfAnyDepthAreWalked) {
     auto chart = ChuniChart::Create();
     ChuniNotePtr below = MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
     chart->AddNote(below);
@@ -553,8 +557,8 @@ TEST(RvcWriter, TreesOfAnyDepthAreWrittenWhole) {
     for (size_t at = text.find(u":a"); at != std::u16string::npos; at = text.find(u":a", at + 1)) {
         ++records;
     }
-    EXPECT_EQ(records, static_cast<size_t>(airs));
-    EXPECT_EQ(exporter.NotesLeftOut(), 0u);
+    EXPECT_EQ(records, 1u);
+    EXPECT_EQ(exporter.NotesLeftOut(), static_cast<size_t>(airs - 1));
 }
 
 // What the format has no record for is counted, so that the export can say what it left out; a note
