@@ -442,6 +442,7 @@ const StringTable& JapaneseStringTable() {
         {9732, u"閉じる"},
         {9733, u"栞の識別子を作成できなかったため、栞を挿入しませんでした。"},
         {10140, u"%1 個のノーツは .rvc 形式で表せないため、出力していません。"},
+        {10170, u"%1 個のノーツは .rvc 形式で表せない値を持つため、値を変えて出力しました。"},
 
         // Tool tips of the tool-bar buttons (by command id).
         {57600, u"新規作成"},
