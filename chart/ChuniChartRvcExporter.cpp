@@ -402,7 +402,7 @@ void ChuniChartRvcExporter::WriteNotes(bool pretty) {
     }
     // Tree by tree in the chart's order, each as the planner lets it be read back; what it leaves out
     // writes nothing, not even its timeline.
-    RvcRecordPlanner planner(convertStraightAirSlide, crushPieceTimelines);
+    RvcRecordPlanner planner(chart_->notes.size(), convertStraightAirSlide, crushPieceTimelines);
     std::vector<RvcRecordPlanner::Step> steps;
     for (const ChuniNotePtr& root : chart_->notes) {
         if (!root) {

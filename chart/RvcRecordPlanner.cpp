@@ -88,17 +88,16 @@ int32_t RoleBack(int32_t kind, bool asAirHold, int32_t role, bool last) {
 } // namespace
 
 size_t RvcRecordPlanner::PlaceHash::operator()(const Place& p) const {
-    uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(p.tick)) << 32) ^
-                 (static_cast<uint64_t>(static_cast<uint32_t>(p.x)) << 20) ^
-                 (static_cast<uint64_t>(static_cast<uint32_t>(p.width)) << 8) ^ static_cast<uint32_t>(p.kind);
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    return static_cast<size_t>(h);
+    const uint64_t a =
+        (static_cast<uint64_t>(static_cast<uint32_t>(p.tick)) << 32) | static_cast<uint32_t>(p.x);
+    const uint64_t b =
+        (static_cast<uint64_t>(static_cast<uint32_t>(p.width)) << 32) | static_cast<uint32_t>(p.kind);
+    return static_cast<size_t>(MixBits(a ^ MixBits(b)));
 }
 
-RvcRecordPlanner::RvcRecordPlanner(bool convertStraightAirSlide, bool crushPieceTimelines)
-    : convertStraightAirSlide_(convertStraightAirSlide), crushPieceTimelines_(crushPieceTimelines) {}
+RvcRecordPlanner::RvcRecordPlanner(size_t trees, bool convertStraightAirSlide, bool crushPieceTimelines)
+    : convertStraightAirSlide_(convertStraightAirSlide), crushPieceTimelines_(crushPieceTimelines),
+      treesLeft_(trees), carriers_(trees), upAirs_(trees) {}
 
 RvcRecordPlanner::~RvcRecordPlanner() = default;
 
@@ -128,6 +127,10 @@ void RvcRecordPlanner::Write(std::vector<Step>& steps, const ChuniNote& note, co
 }
 
 void RvcRecordPlanner::PlanTree(const ChuniNote& root, std::vector<Step>& steps) {
+    if (treesLeft_ == 0) {
+        return;
+    }
+    --treesLeft_;
     // An absolute record cannot stand before the chart's start: its position has no minus sign.
     if (root.tick < 0) {
         return;
@@ -143,8 +146,7 @@ void RvcRecordPlanner::PlanTree(const ChuniNote& root, std::vector<Step>& steps)
         back.x = DigitBack(root.x);
         back.width = DigitBack(root.width);
         Write(steps, root, nullptr, Form::Record, kept, back);
-        const Place place{root.tick, back.x, back.width, root.kind};
-        PlanAirOn(root, place, AddCarrier(place), steps);
+        PlanCarrier(root, Place{root.tick, back.x, back.width, root.kind}, steps);
         break;
     }
     case NoteKind::CLICK: {
@@ -210,13 +212,14 @@ void RvcRecordPlanner::PlanLongNote(const ChuniNote& begin, std::vector<Step>& s
     // The pieces of an AIR-CRUSH with an interval follow their begin's timeline, as do all of them in the
     // converter's text.
     const bool ownTimelines = !crush || (crushPieceTimelines_ && begin.crushInterval == 0);
+    // The pieces of a HOLD read back on its begin's lanes.
+    const bool lanesOfBegin = begin.kind == NoteKind::HOLD;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const ChuniNote& piece = *pieces[i];
         const bool last = i + 1 == pieces.size();
         Kept pieceExpected = KeptOf(piece);
         Kept pieceBack = pieceExpected;
         pieceBack.role = RoleBack(begin.kind, false, piece.longAttribute, last);
-        const bool lanesOfBegin = begin.kind == NoteKind::HOLD;
         pieceBack.x = DigitBack(lanesOfBegin ? begin.x : piece.x);
         pieceBack.width = DigitBack(lanesOfBegin ? begin.width : piece.width);
         if (crush) {
@@ -237,22 +240,19 @@ void RvcRecordPlanner::PlanLongNote(const ChuniNote& begin, std::vector<Step>& s
     }
     // The end of a HOLD or SLIDE, as read back, is a note an AIR can stand on.
     const ChuniNote& end = *pieces.back();
-    const Place place{end.tick, begin.kind == NoteKind::HOLD ? DigitBack(begin.x) : DigitBack(end.x),
-                      begin.kind == NoteKind::HOLD ? DigitBack(begin.width) : DigitBack(end.width),
-                      begin.kind};
-    PlanAirOn(end, place, AddCarrier(place), steps);
+    PlanCarrier(end,
+                Place{end.tick, DigitBack(lanesOfBegin ? begin.x : end.x),
+                      DigitBack(lanesOfBegin ? begin.width : end.width), begin.kind},
+                steps);
 }
 
-uint32_t RvcRecordPlanner::AddCarrier(const Place& place) {
-    return carriers_[place].made++;
-}
-
-void RvcRecordPlanner::PlanAirOn(const ChuniNote& carrier, const Place& place, uint32_t index,
-                                 std::vector<Step>& steps) {
+void RvcRecordPlanner::PlanCarrier(const ChuniNote& carrier, const Place& place, std::vector<Step>& steps) {
+    Carriers& here = carriers_.Insert(place, {});
+    const uint32_t index = here.made++;
     // The reader sets an AIR onto the first note at its place that carries none yet; an AIR that would
     // go onto an earlier one there is not written. After the first AIR written the next AIR record would
     // follow an AIR and be dropped: one AIR per note.
-    if (carriers_[place].taken != index) {
+    if (here.taken != index) {
         return;
     }
     for (const auto& child : carrier.children) {
@@ -261,7 +261,7 @@ void RvcRecordPlanner::PlanAirOn(const ChuniNote& carrier, const Place& place, u
         }
         if (PlanAirWithLongNote(*child, carrier, place, steps) ||
             PlanPlainAir(*child, carrier, place, steps)) {
-            ++carriers_[place].taken;
+            ++here.taken;
             return;
         }
     }
@@ -288,7 +288,7 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote
             begin.kind == NoteKind::AIRHOLD || (convertStraightAirSlide_ && IsStraightAirSlide(begin));
         // Every AIR-HOLD of a tick goes onto an AIR before any AIR-SLIDE does: an AIR-HOLD needs every
         // upward AIR before its own to carry an AIR-HOLD, an AIR-SLIDE every one to carry either.
-        UpAirs& up = upAirs_[Place{at.tick, at.x, at.width, 0}];
+        UpAirs& up = upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {});
         if (asAirHold ? up.withHold != up.made : up.withHold + up.withSlide != up.made) {
             continue;
         }
@@ -341,7 +341,7 @@ bool RvcRecordPlanner::PlanPlainAir(const ChuniNote& air, const ChuniNote& carri
     }
     if (ReadsBackUp(air.direction)) {
         // An AIR-HOLD or AIR-SLIDE written later at this place would stand on this AIR.
-        ++upAirs_[Place{at.tick, at.x, at.width, 0}].made;
+        ++upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {}).made;
     }
     Kept expected = KeptOf(air);
     Kept back = expected;

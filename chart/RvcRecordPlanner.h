@@ -1,10 +1,10 @@
 #pragma once
 
 #include "chart/ChuniNote.h"
+#include "chart/FixedHashMap.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // Which notes of a chart the simulator's chart text can carry, and in which records, so that reading the
@@ -41,13 +41,15 @@ public:
         bool asAirHold = false;
     };
 
-    RvcRecordPlanner(bool convertStraightAirSlide, bool crushPieceTimelines);
+    // For the given number of trees at most.
+    RvcRecordPlanner(size_t trees, bool convertStraightAirSlide, bool crushPieceTimelines);
     ~RvcRecordPlanner();
     RvcRecordPlanner(const RvcRecordPlanner&) = delete;
     RvcRecordPlanner& operator=(const RvcRecordPlanner&) = delete;
 
     // Appends the records of the tree below `root`, one of the chart's roots, in writing order. Trees are
     // planned in the order they are written, as what one tree writes decides where a later AIR goes.
+    // Trees past the number the planner was made for write nothing.
     void PlanTree(const ChuniNote& root, std::vector<Step>& steps);
 
     // Notes given a record so far; an AIR carried by the record of its AIR-HOLD or AIR-SLIDE counts.
@@ -99,11 +101,9 @@ private:
     // Writes the begin and its pieces; the last piece of a HOLD or SLIDE becomes a note an AIR can
     // stand on.
     void PlanLongNote(const ChuniNote& begin, std::vector<Step>& steps);
-    // Registers a written note an AIR can stand on; returns its index at its place.
-    uint32_t AddCarrier(const Place& place);
-    // The first AIR on `carrier` that reads back standing on it, with its AIR-HOLD or AIR-SLIDE when
-    // that reads back too.
-    void PlanAirOn(const ChuniNote& carrier, const Place& place, uint32_t index, std::vector<Step>& steps);
+    // Registers a written note an AIR can stand on, at its place as read back, and writes the first AIR
+    // on it that reads back standing on it, with its AIR-HOLD or AIR-SLIDE when that reads back too.
+    void PlanCarrier(const ChuniNote& carrier, const Place& place, std::vector<Step>& steps);
     bool PlanAirWithLongNote(const ChuniNote& air, const ChuniNote& carrier, const Place& place,
                              std::vector<Step>& steps);
     bool PlanPlainAir(const ChuniNote& air, const ChuniNote& carrier, const Place& place,
@@ -116,8 +116,11 @@ private:
 
     const bool convertStraightAirSlide_;
     const bool crushPieceTimelines_;
-    std::unordered_map<Place, Carriers, PlaceHash> carriers_;
-    std::unordered_map<Place, UpAirs, PlaceHash> upAirs_;
+    // Each tree registers at most one note an AIR can stand on and writes at most one AIR: a place per
+    // tree in each table.
+    size_t treesLeft_;
+    FixedHashMap<Place, Carriers, PlaceHash> carriers_;
+    FixedHashMap<Place, UpAirs, PlaceHash> upAirs_;
     // Working lists of the pieces written, of a ground long note or AIR-CRUSH and of an air long note.
     std::vector<const ChuniNote*> groundPieces_;
     std::vector<const ChuniNote*> airPieces_;
