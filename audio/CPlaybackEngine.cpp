@@ -141,6 +141,7 @@ void CPlaybackEngine::ResetPosition() {
     time_ = 0.0;
     endTime_ = 0.0;
     combo_ = 0;
+    comboComplete_ = true;
 }
 
 void CPlaybackEngine::EndRun(bool notify) {
@@ -232,6 +233,7 @@ void CPlaybackEngine::BeginRun() {
         options.musicSeconds = static_cast<double>(music_->samples.size()) / music_->sampleRate;
     }
     timeline_ = BuildPlaybackTimeline(*chart_, options);
+    comboComplete_ = timeline_.comboComplete;
     endTime_ = timeline_.endTime;
     time_ = timeline_.startTime;
     nextDue_ = 0;
@@ -253,6 +255,7 @@ IPlaybackEngine::Position CPlaybackEngine::GetPosition() const {
     Position p;
     p.tick = tick_;
     p.combo = combo_;
+    p.comboComplete = comboComplete_;
     p.bpm = bpm_;
     p.measure = measure_;
     p.beat = beat_;

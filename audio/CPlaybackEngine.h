@@ -131,6 +131,7 @@ private:
     std::atomic<double> time_{0.0};
     std::atomic<double> endTime_{0.0};
     std::atomic<int32_t> combo_{0};
+    std::atomic<bool> comboComplete_{true};
     // Settings the step reads.
     std::atomic<bool> metronome_{false};
     std::atomic<bool> highPerformance_{true};

@@ -191,7 +191,8 @@ PlaybackTimeline BuildPlaybackTimeline(const ChuniChart& chart, const PlaybackTi
         AddNoteSoundEvents(chart, chart.notes, options.startTick, events);
     }
     // Every combo point, also before the start: the count jumps to those passed at the first step.
-    for (const JudgePoint& point : CollectSortedJudgePoints(chart, options.forceFixedJudgment)) {
+    for (const JudgePoint& point :
+         CollectSortedJudgePoints(chart, options.forceFixedJudgment, &timeline.comboComplete)) {
         events.push_back(MakeEvent(chart.TickToSeconds(point.tick), PlaybackEventKind::ComboCount));
     }
     PlaybackEvent tempo = MakeEvent(-1.0, PlaybackEventKind::TempoChange);

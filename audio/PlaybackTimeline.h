@@ -50,6 +50,9 @@ struct PlaybackTimeline {
     double endTime = 0.0;
     // Where the music is started from, in seconds of the music (when a MusicStart event is there).
     double musicSeek = 0.0;
+    // False when the chart has more combo points than were collected (`kMaxJudgePoints`): the combo
+    // counted along the run falls short of the chart's.
+    bool comboComplete = true;
 };
 
 // The events of a run from `startTick`: hit sounds from the start on, every combo point and tempo

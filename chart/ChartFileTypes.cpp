@@ -43,6 +43,9 @@ bool WriteRvc(const ChuniChartPtr& chart, const ChartWriteOptions& options, std:
     if (!exporter.Export(text, options.pretty, false, ChuniChartRvcExporter::kConverterCreatorLine, false)) {
         return false;
     }
+    if (options.losses != nullptr) {
+        *options.losses = {exporter.NotesLeftOut(), exporter.NotesWithChangedValues()};
+    }
     bytes = WideToUtf8(text);
     return true;
 }

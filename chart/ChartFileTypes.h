@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChart.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -14,9 +15,17 @@ enum class ChartFileType { Unknown, Tvxc, Rvc, Sus, Png };
 // How an extension is compared: the converter takes it as written, the editor in any ASCII letter case.
 enum class ExtensionMatch { Exact, AnyAsciiCase };
 
+// What a written file could not hold of the chart (the `.rvc` text): notes left out, as reading the file
+// would not give them back, and notes written with values the format cannot hold.
+struct ChartWriteLosses {
+    size_t notesLeftOut = 0;
+    size_t notesChanged = 0;
+};
+
 // The converter's choices for a written file.
 struct ChartWriteOptions {
-    bool pretty = false; // `.rvc`: blank lines and section comments
+    bool pretty = false;                // `.rvc`: blank lines and section comments
+    ChartWriteLosses* losses = nullptr; // receives what the file could not hold, when given
 };
 
 struct ChartFileTypeInfo {

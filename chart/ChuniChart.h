@@ -114,9 +114,10 @@ public:
     // Curve samples of slides and air shapes.
     static void UpdateCurveCache(const ChuniNoteList& notes);
 
-    // Judgement points under the older and the newer rules.
-    void CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
-    void CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
+    // Judgement points under the older and the newer rules. False when collection stopped at
+    // `kMaxJudgePoints` points with more left (the count is then not the chart's).
+    bool CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
+    bool CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const;
 
 private:
     uint64_t editRevision_ = 0;

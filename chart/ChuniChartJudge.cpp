@@ -70,7 +70,8 @@ public:
         }
     }
 
-    void Run(const ChuniNoteList& notes) {
+    // False when collection stopped at `kMaxJudgePoints` with points left out.
+    bool Run(const ChuniNoteList& notes) {
         // Pre-order over the trees with an explicit stack: each note's points, then its children's.
         struct Frame {
             const ChuniNoteList* list;
@@ -79,7 +80,7 @@ public:
         };
         std::vector<Frame> stack;
         stack.push_back(Frame{&notes, 0, {}});
-        while (!stack.empty() && !Full()) {
+        while (!stack.empty() && !stopped_) {
             Frame& frame = stack.back();
             if (frame.index >= frame.list->size()) {
                 stack.pop_back();
@@ -91,6 +92,7 @@ public:
                 stack.push_back(Frame{&note.children, 0, {}});
             }
         }
+        return !stopped_;
     }
 
 private:
@@ -101,15 +103,18 @@ private:
         std::unordered_set<const ChuniNote*> joined;
     };
 
-    bool Full() const { return out_.size() - start_ >= kMaxJudgePoints; }
-    // Room left for points, counting those collected but not yet appended.
-    size_t Room(size_t held) const {
-        const size_t used = out_.size() - start_ + held;
-        return used >= kMaxJudgePoints ? 0 : kMaxJudgePoints - used;
+    // Whether a point can be collected besides `held` ones collected but not yet appended; when not,
+    // collection has stopped with that point left out.
+    bool Room(size_t held) {
+        if (out_.size() - start_ + held < kMaxJudgePoints) {
+            return true;
+        }
+        stopped_ = true;
+        return false;
     }
 
     void Add(int64_t tick, int32_t kind, int32_t attribute, int32_t repeat) {
-        if (!Full()) {
+        if (Room(0)) {
             out_.push_back(JudgePoint{static_cast<int32_t>(tick), kind, attribute, repeat});
         }
     }
@@ -214,6 +219,8 @@ private:
                 cut = int64_t{end.tick} - StepAt(beforeEnd.tick);
             }
         }
+        // Tutorial charts whose end carries an AIR get no repeats.
+        const bool withRepeats = !(chart_.header.tutorial && hasCut);
         std::vector<int64_t> repeats;
         int64_t segmentStart = begin.tick;
         for (const auto& childPtr : begin.children) {
@@ -224,30 +231,30 @@ private:
             if (!hasCut || child.tick <= cut) {
                 Add(child.tick, child.kind, child.longAttribute, 0);
             }
-            if (newer_) {
+            if (withRepeats && newer_) {
                 // Stepping by the tempo at each repeat, so that a tempo change inside the segment
                 // changes the step. Nothing beyond the cut is collected, so stepping stops there.
                 int64_t r = segmentStart;
-                while (r < child.tick && Room(repeats.size()) > 0) {
+                while (r < child.tick) {
                     r += StepAt(r);
                     if (r > cut) {
                         break;
                     }
                     if (r < child.tick) {
+                        if (!Room(repeats.size())) {
+                            break;
+                        }
                         repeats.push_back(r);
                     }
                 }
-            } else {
+            } else if (withRepeats) {
                 const int64_t step = StepAt(segmentStart);
                 const int64_t count = (int64_t{child.tick} - segmentStart) / step;
-                for (int64_t k = 1; k < count && Room(repeats.size()) > 0; ++k) {
+                for (int64_t k = 1; k < count && Room(repeats.size()); ++k) {
                     repeats.push_back(segmentStart + k * step);
                 }
             }
             segmentStart = child.tick;
-        }
-        if (chart_.header.tutorial && hasCut) {
-            return;
         }
         for (int64_t tick : repeats) {
             Add(tick, begin.kind, 0, 1);
@@ -262,6 +269,9 @@ private:
         if (newer_ && last.longAttribute == LongAttribute::EX) {
             cut = int64_t{last.tick} - StepAt(int64_t{last.tick} - 480);
         }
+        // In tutorial charts no repeat falls where the note's timeline stands still.
+        const bool tutorial = chart_.header.tutorial;
+        auto keep = [&](int64_t tick) { return !tutorial || TimelineSpeedAt(begin.timeline, tick) != 0.0; };
         std::vector<int64_t> repeats;
         int64_t segmentStart = begin.tick;
         for (const auto& childPtr : begin.children) {
@@ -271,20 +281,29 @@ private:
             }
             if (newer_) {
                 int64_t w = segmentStart + StepAt(segmentStart);
-                while (w < child.tick && Room(repeats.size()) > 0) {
+                while (w < child.tick) {
                     w += StepAt(w);
                     if (w > cut) {
                         break;
                     }
-                    if (w < child.tick) {
+                    if (w < child.tick && keep(w)) {
+                        if (!Room(repeats.size())) {
+                            break;
+                        }
                         repeats.push_back(w);
                     }
                 }
             } else {
                 const int64_t step = StepAt(segmentStart);
                 const int64_t lastK = (int64_t{child.tick} - segmentStart) / step - 1;
-                for (int64_t k = 2; k <= lastK && Room(repeats.size()) > 0; ++k) {
-                    repeats.push_back(segmentStart + k * step);
+                for (int64_t k = 2; k <= lastK; ++k) {
+                    const int64_t tick = segmentStart + k * step;
+                    if (keep(tick)) {
+                        if (!Room(repeats.size())) {
+                            break;
+                        }
+                        repeats.push_back(tick);
+                    }
                 }
             }
             if (child.longAttribute == LongAttribute::ST || child.longAttribute == LongAttribute::EN) {
@@ -292,12 +311,7 @@ private:
             }
             segmentStart = child.tick;
         }
-        const bool tutorial = chart_.header.tutorial;
         for (int64_t tick : repeats) {
-            // In tutorial charts no repeat falls where the note's timeline stands still.
-            if (tutorial && TimelineSpeedAt(begin.timeline, tick) == 0.0) {
-                continue;
-            }
             Add(tick, begin.kind, 0, 1);
         }
     }
@@ -320,7 +334,7 @@ private:
             }
             return;
         }
-        for (int64_t t = begin.tick; t <= lastTick && !Full(); t += interval) {
+        for (int64_t t = begin.tick; t <= lastTick && Room(0); t += interval) {
             Add(t, NoteKind::AIRCRUSH, LongAttribute::ST, 0);
         }
     }
@@ -329,26 +343,29 @@ private:
     const bool newer_;
     std::vector<JudgePoint>& out_;
     const size_t start_;
+    bool stopped_ = false;
     StepTable tempo_;
     std::unordered_map<int32_t, StepTable> timelineSpeeds_;
 };
 
 } // namespace
 
-void ChuniChart::CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
-    JudgeCollector(*this, false, out).Run(notes);
+bool ChuniChart::CollectJudgePoints(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
+    return JudgeCollector(*this, false, out).Run(notes);
 }
 
-void ChuniChart::CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
-    JudgeCollector(*this, true, out).Run(notes);
+bool ChuniChart::CollectJudgePointsNew(const ChuniNoteList& notes, std::vector<JudgePoint>& out) const {
+    return JudgeCollector(*this, true, out).Run(notes);
 }
 
-std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment) {
+std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment,
+                                                 bool* complete) {
     std::vector<JudgePoint> points;
-    if (forceFixedJudgment || chart.header.exVersion > 0) {
-        chart.CollectJudgePointsNew(chart.notes, points);
-    } else {
-        chart.CollectJudgePoints(chart.notes, points);
+    const bool all = forceFixedJudgment || chart.header.exVersion > 0
+                         ? chart.CollectJudgePointsNew(chart.notes, points)
+                         : chart.CollectJudgePoints(chart.notes, points);
+    if (complete != nullptr) {
+        *complete = all;
     }
     std::stable_sort(points.begin(), points.end(),
                      [](const JudgePoint& a, const JudgePoint& b) { return a.tick < b.tick; });

@@ -1,6 +1,7 @@
 #include "chart/ChuniChartRvcExporter.h"
 
 #include "chart/NoteKinds.h"
+#include "chart/RvcRecordPlanner.h"
 #include "chart/TextReaderPostProcessing.h"
 
 #include <charconv>
@@ -102,19 +103,6 @@ char16_t InvertedLetter(int32_t extraFlag) {
     return extraFlag == NoteExtraFlag::IV ? u'I' : u'N';
 }
 
-// An AIR-SLIDE that runs straight at the standard height, as an AIR-HOLD does.
-bool IsStraightAirSlide(const ChuniNote& note) {
-    if (note.height != 80) {
-        return false;
-    }
-    for (const auto& child : note.children) {
-        if (child->height != 80 || child->x != note.x || child->width != note.width) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void AppendAscii(std::u16string& out, const char* begin, const char* end) {
     char16_t wide[400];
     size_t n = 0;
@@ -141,9 +129,11 @@ bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool conver
     stream = &out;
     measures = std::make_unique<MeasureTable>(chart_->beatEvents);
     // About a line of some 16 characters per note (pieces and air notes included) and per event.
-    size_t lines = chart_->bpmEvents.size() + chart_->timelineEvents.size() + chart_->noteSpeedEvents.size();
-    ForEachNoteRecursive(chart_->notes, [&lines](const ChuniNotePtr&) { ++lines; });
-    out.reserve(2048 + lines * 16);
+    size_t notes = 0;
+    ForEachNoteRecursive(chart_->notes, [&notes](const ChuniNotePtr& note) { notes += note != nullptr; });
+    const size_t events =
+        chart_->bpmEvents.size() + chart_->timelineEvents.size() + chart_->noteSpeedEvents.size();
+    out.reserve(2048 + (notes + events) * 16);
     // Creator line, one line, whatever the caller gives.
     for (char16_t c : creatorLine) {
         out.push_back(c == u'\r' || c == u'\n' ? u' ' : c);
@@ -154,8 +144,10 @@ bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool conver
         out.append(u"\n\n' Notes Section\n");
     }
     currentTimeline = 0;
-    notesLeftOut_ = 0;
-    WriteNotes(pretty, nullptr);
+    notesWritten_ = 0;
+    notesChanged_ = 0;
+    WriteNotes(pretty);
+    notesLeftOut_ = notes - notesWritten_;
     stream = nullptr;
     measures.reset();
     return true;
@@ -401,211 +393,136 @@ void ChuniChartRvcExporter::BeginPiece(const ChuniNote& note, const ChuniNote& p
     stream->push_back(letter);
 }
 
-void ChuniChartRvcExporter::WriteNotes(bool pretty, const ChuniNoteList* list) {
+void ChuniChartRvcExporter::WriteNotes(bool pretty) {
     if (!stream || !chart_) {
         return;
     }
     if (!measures) {
         measures = std::make_unique<MeasureTable>(chart_->beatEvents);
     }
-    const bool rootCall = list == nullptr;
-    const ChuniNoteList& top = rootCall ? chart_->notes : *list;
-    // Pre-order walk with an explicit stack: children follow their note, in their order, at any depth.
-    struct Frame {
-        const ChuniNoteList* list;
-        size_t index;
-        const ChuniNote* parent; // null: each note's own parent link (the top list)
-        bool blankAfter;
-    };
-    std::vector<Frame> frames{{&top, 0, nullptr, false}};
-    while (!frames.empty()) {
-        Frame& frame = frames.back();
-        if (frame.index >= frame.list->size()) {
-            const bool blank = frame.blankAfter;
-            frames.pop_back();
-            if (blank) {
-                stream->push_back(u'\n');
-            }
+    // Tree by tree in the chart's order, each as the planner lets it be read back; what it leaves out
+    // writes nothing, not even its timeline.
+    RvcRecordPlanner planner(chart_->notes.size(), convertStraightAirSlide, crushPieceTimelines);
+    std::vector<RvcRecordPlanner::Step> steps;
+    for (const ChuniNotePtr& root : chart_->notes) {
+        if (!root) {
             continue;
         }
-        const ChuniNote& note = *(*frame.list)[frame.index++];
-        const bool atRoot = rootCall && frames.size() == 1;
-        ChuniNotePtr linkedParent;
-        const ChuniNote* parent = frame.parent;
-        if (parent == nullptr && !atRoot) {
-            linkedParent = note.parent.lock();
-            parent = linkedParent.get();
-        }
-
-        if (note.timeline != currentTimeline) {
-            IntRecord(u"USETIL", note.timeline);
-            currentTimeline = note.timeline;
-        }
-        if (!WriteNoteRecord(note, parent)) {
-            ++notesLeftOut_;
-        }
-        if (note.children.empty()) {
-            continue;
-        }
-        const bool blank = pretty && atRoot;
-        if (note.kind == NoteKind::AIRCRUSH) {
-            const auto leftOut = [this](const ChuniNotePtr&) { ++notesLeftOut_; };
-            if (IsBeginOf(note, NoteKind::AIRCRUSH)) {
-                // The begin's record carries its children; what stands on them is not written.
-                for (const ChuniNotePtr& child : note.children) {
-                    ForEachNoteRecursive(child->children, leftOut);
-                }
-            } else {
-                ForEachNoteRecursive(note.children, leftOut);
+        steps.clear();
+        planner.PlanTree(*root, steps);
+        for (const RvcRecordPlanner::Step& step : steps) {
+            const ChuniNote& note = *step.note;
+            // The pieces of an AIR-CRUSH say their timeline only in the editor's text and only without an
+            // interval; otherwise they are read on their begin's.
+            const bool crushPiece = step.parent != nullptr && note.kind == NoteKind::AIRCRUSH;
+            const bool ownTimeline = !crushPiece || (crushPieceTimelines && step.parent->crushInterval == 0);
+            if (ownTimeline && note.timeline != currentTimeline) {
+                IntRecord(u"USETIL", note.timeline);
+                currentTimeline = note.timeline;
             }
-            if (blank) {
-                stream->push_back(u'\n');
+            if (step.form == RvcRecordPlanner::Form::Record) {
+                WriteNoteRecord(step);
             }
-            continue;
         }
-        frames.push_back({&note.children, 0, &note, blank});
+        if (pretty && !steps.empty() && !root->children.empty()) {
+            stream->push_back(u'\n');
+        }
     }
+    notesWritten_ = planner.NotesWritten();
+    notesChanged_ = planner.NotesChanged();
 }
 
-bool ChuniChartRvcExporter::WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent) {
+void ChuniChartRvcExporter::WriteNoteRecord(const RvcRecordPlanner::Step& step) {
     std::u16string& s = *stream;
-    const size_t written = s.size();
+    const ChuniNote& note = *step.note;
     auto laneWidth = [&] {
         Digit(note.x);
         Digit(note.width);
     };
-    auto end = [&] { s.push_back(u'\n'); };
     const int32_t attribute = note.longAttribute;
+    if (step.parent != nullptr && step.parent->kind == note.kind && IsLongKind(note.kind)) {
+        // A piece (of an AIR-CRUSH, whatever its role): its letter by the roles of its long note.
+        const bool withNote = attribute == LongAttribute::ST || attribute == LongAttribute::EN;
+        switch (note.kind) {
+        case NoteKind::HOLD:
+        case NoteKind::AIRHOLD:
+            BeginPiece(note, *step.parent, attribute == LongAttribute::EX ? u'c' : u's');
+            break;
+        case NoteKind::SLIDE:
+            BeginPiece(note, *step.parent,
+                       attribute == LongAttribute::LC ? u'c'
+                                                      : (attribute == LongAttribute::CC ? u'v' : u's'));
+            laneWidth();
+            break;
+        case NoteKind::AIRSLIDE:
+            BeginPiece(note, *step.parent, withNote ? u's' : u'c');
+            laneWidth();
+            Height(note.height);
+            break;
+        default: // AIR-CRUSH, whatever the role
+            BeginPiece(note, *step.parent, u'c');
+            laneWidth();
+            Height(note.height);
+            break;
+        }
+        s.push_back(u'\n');
+        return;
+    }
     switch (note.kind) {
     case NoteKind::TAP:
     case NoteKind::DAMAGE:
         BeginAbsolute(note.tick, note.kind == NoteKind::TAP ? u't' : u'd');
         laneWidth();
-        end();
         break;
     case NoteKind::ExTAP:
         BeginAbsolute(note.tick, u'x');
         laneWidth();
         s.push_back(ExTapLetter(note.direction));
-        end();
         break;
     case NoteKind::FLICK:
         BeginAbsolute(note.tick, u'f');
         laneWidth();
         s.push_back(note.direction == NoteDirection::L ? u'L'
                                                        : (note.direction == NoteDirection::R ? u'R' : u'A'));
-        end();
         break;
     case NoteKind::HOLD:
-        if (attribute == LongAttribute::BG) {
-            BeginAbsolute(note.tick, u'h');
-            laneWidth();
-            end();
-        } else if (attribute == LongAttribute::EN && parent) {
-            BeginPiece(note, *parent, u's');
-            end();
-        }
-        break;
     case NoteKind::SLIDE:
-        if (attribute == LongAttribute::BG) {
-            BeginAbsolute(note.tick, u's');
-            laneWidth();
-            end();
-        } else if (parent && (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
-                              attribute == LongAttribute::LC || attribute == LongAttribute::CC)) {
-            const char16_t letter =
-                attribute == LongAttribute::LC ? u'c' : (attribute == LongAttribute::CC ? u'v' : u's');
-            BeginPiece(note, *parent, letter);
-            laneWidth();
-            end();
-        }
+        BeginAbsolute(note.tick, note.kind == NoteKind::HOLD ? u'h' : u's');
+        laneWidth();
         break;
-    case NoteKind::AIR: {
-        if (HasStandingBeginChild(note)) {
-            return true; // the begin record of the AIR-HOLD or AIR-SLIDE carries this AIR
-        }
+    case NoteKind::AIR:
         BeginAbsolute(note.tick, u'a');
         laneWidth();
         s.append(AirLetters(note.direction));
         s.push_back(InvertedLetter(note.extraFlag));
-        end();
         break;
-    }
     case NoteKind::AIRHOLD:
-        if (!parent) {
-            break;
-        }
-        if (attribute == LongAttribute::BG) {
-            BeginAbsolute(note.tick, u'H');
-            laneWidth();
-            s.push_back(InvertedLetter(parent->extraFlag));
-            end();
-        } else if (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
-                   attribute == LongAttribute::EX) {
-            BeginPiece(note, *parent, attribute == LongAttribute::EX ? u'c' : u's');
-            end();
-        }
-        break;
     case NoteKind::AIRSLIDE:
-        if (!parent) {
-            break;
-        }
-        if (attribute == LongAttribute::BG) {
-            if (convertStraightAirSlide && IsStraightAirSlide(note)) {
-                BeginAbsolute(note.tick, u'H');
-                laneWidth();
-            } else {
-                BeginAbsolute(note.tick, u'S');
-                laneWidth();
-                Height(note.height);
-            }
-            s.push_back(InvertedLetter(parent->extraFlag));
-            end();
-        } else if (attribute == LongAttribute::ST || attribute == LongAttribute::EN ||
-                   attribute == LongAttribute::LC || attribute == LongAttribute::EX) {
-            const bool withNote = attribute == LongAttribute::ST || attribute == LongAttribute::EN;
-            BeginPiece(note, *parent, withNote ? u's' : u'c');
-            laneWidth();
+        // Written together with the AIR below it, whose flag it carries.
+        BeginAbsolute(note.tick, step.asAirHold ? u'H' : u'S');
+        laneWidth();
+        if (!step.asAirHold) {
             Height(note.height);
-            end();
         }
+        s.push_back(InvertedLetter(step.parent != nullptr ? step.parent->extraFlag : 0));
         break;
     case NoteKind::AIRCRUSH:
-        if (attribute == LongAttribute::BG) {
-            BeginAbsolute(note.tick, u'C');
-            laneWidth();
-            Height(note.height);
-            s.push_back(CrushColourChar(note.crushColour));
-            s.push_back(u',');
-            if (note.crushInterval == kCrushIntervalHeadOnly) {
-                s.push_back(u'$');
-            } else {
-                Int(note.crushInterval);
-            }
-            end();
-            WriteCrushPieces(note);
+        BeginAbsolute(note.tick, u'C');
+        laneWidth();
+        Height(note.height);
+        s.push_back(CrushColourChar(note.crushColour));
+        s.push_back(u',');
+        if (note.crushInterval == kCrushIntervalHeadOnly) {
+            s.push_back(u'$');
+        } else {
+            Int(note.crushInterval);
         }
         break;
     case NoteKind::CLICK:
         BeginAbsolute(note.tick, u'c');
-        end();
         break;
     default:
-        break;
+        return; // the planner gives no record to any other kind
     }
-    return s.size() != written;
-}
-
-void ChuniChartRvcExporter::WriteCrushPieces(const ChuniNote& crush) {
-    for (const auto& child : crush.children) {
-        if (crushPieceTimelines && crush.crushInterval == 0 && child->timeline != currentTimeline) {
-            IntRecord(u"USETIL", child->timeline);
-            currentTimeline = child->timeline;
-        }
-        BeginPiece(*child, crush, u'c');
-        Digit(child->x);
-        Digit(child->width);
-        Height(child->height);
-        stream->push_back(u'\n');
-    }
+    s.push_back(u'\n');
 }

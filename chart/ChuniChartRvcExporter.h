@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChuniChartParser.h"
+#include "chart/RvcRecordPlanner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,23 +33,26 @@ public:
 
     // The steps of Export, run by Export (the text goes where Export was told).
     void WriteHeader(bool pretty);
-    // The records of the given notes and all their descendants; the chart's root notes when `list` is
-    // null (only then are blank lines written between note groups).
-    void WriteNotes(bool pretty, const ChuniNoteList* list = nullptr);
+    // The records of the chart's notes: those that read back, each in the tree it comes from
+    // (`RvcRecordPlanner` decides which).
+    void WriteNotes(bool pretty);
 
-    // How many notes the last Export wrote no record for: the format has none for a note of an unknown
-    // kind, for some roles of a long note's pieces, for a piece without its long note, or for what stands
-    // on the pieces of an AIR-CRUSH. An AIR whose AIR-HOLD or AIR-SLIDE record carries it is written.
+    // What the last Export could not carry. Notes left out: those that import will not give back, as the
+    // format has no record for them (a note of an unknown kind, some roles of a long note's pieces, a
+    // piece without its long note, an AIR on an AIR, what stands on the pieces of an AIR-CRUSH, a note
+    // before the chart's start) or as the reader would set their record onto another note or drop it.
     size_t NotesLeftOut() const { return notesLeftOut_; }
+    // Notes written that import gives back with a value of their own changed beyond what the format is
+    // known to change: a lane, width or height past the digits, a colour without a character, a piece
+    // that reads back with another role, an AIR taking its AIR-HOLD's place or timeline.
+    size_t NotesWithChangedValues() const { return notesChanged_; }
 
     bool convertStraightAirSlide = false;
     bool crushPieceTimelines = true;
     int32_t currentTimeline = 0;
 
 private:
-    // False when the note has no record of its own (nothing was written for it).
-    bool WriteNoteRecord(const ChuniNote& note, const ChuniNote* parent);
-    void WriteCrushPieces(const ChuniNote& crush);
+    void WriteNoteRecord(const RvcRecordPlanner::Step& step);
     void BeginAbsolute(int32_t tick, char16_t letter);
     void BeginPiece(const ChuniNote& note, const ChuniNote& parent, char16_t letter);
     void Position(int32_t tick);
@@ -66,5 +70,7 @@ private:
 
     std::u16string* stream = nullptr; // set during Export
     std::unique_ptr<MeasureTable> measures;
+    size_t notesWritten_ = 0;
     size_t notesLeftOut_ = 0;
+    size_t notesChanged_ = 0;
 };

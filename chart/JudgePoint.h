@@ -23,9 +23,11 @@ struct JudgePoint {
 
 // Most points one collection appends. Real charts have a few thousand; a long note spanning the whole
 // tick range at a slow tempo would otherwise ask for tens of millions of repeat points, and a chart of
-// many such notes for more memory than there is. Collection stops at this count.
+// many such notes for more memory than there is. Collection stops at this count and says so.
 constexpr size_t kMaxJudgePoints = size_t{1} << 22;
 
 // The points of all the chart's notes sorted by tick, as the combo count and playback use them: under the
 // newer rules when the chart's EXVER is above 0 or `forceFixedJudgment` is set, else the older ones.
-std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment);
+// `complete`, when given, is false when collection stopped at `kMaxJudgePoints` with more points left.
+std::vector<JudgePoint> CollectSortedJudgePoints(const ChuniChart& chart, bool forceFixedJudgment,
+                                                 bool* complete = nullptr);

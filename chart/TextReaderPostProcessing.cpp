@@ -1,6 +1,7 @@
 #include "chart/TextReaderPostProcessing.h"
 
 #include "base/SafeMath.h"
+#include "chart/FixedHashMap.h"
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
@@ -32,13 +33,18 @@ MeasureTable::MeasureTable(const std::vector<ChuniChartEventBeatChangePtr>& beat
         sum += static_cast<double>((beat->measure - previous) * 1920) * ratio;
         previous = beat->measure;
         ratio = static_cast<double>(beat->numerator) / static_cast<double>(beat->denominator);
-        segments_.push_back({previous, ratio, sum, TruncateToInt32(sum)});
+        segments_.push_back({previous, ratio, sum, 0});
+        segments_.back().start = StartInSegment(segments_.back(), previous);
     }
 }
 
 int64_t MeasureTable::StartInSegment(const Segment& segment, int64_t measure) const {
-    return TruncateToInt32(static_cast<double>((measure - segment.measure) * 1920) * segment.ratio +
-                           segment.sum);
+    // Not held to the int32 range: a measure that starts past the last tick must stay past it, or the
+    // last tick would be taken for that measure's first.
+    const double start =
+        static_cast<double>((measure - segment.measure) * 1920) * segment.ratio + segment.sum;
+    constexpr double kBound = 4.0e18;
+    return std::isnan(start) ? 0 : static_cast<int64_t>(std::clamp(std::trunc(start), -kBound, kBound));
 }
 
 int32_t MeasureTable::MeasureStart(int32_t measure) const {
@@ -48,7 +54,7 @@ int32_t MeasureTable::MeasureStart(int32_t measure) const {
     if (it == segments_.begin()) {
         return TruncateToInt32(static_cast<double>(m * 1920));
     }
-    return static_cast<int32_t>(StartInSegment(*(it - 1), m));
+    return ClampToInt32(StartInSegment(*(it - 1), m));
 }
 
 double MeasureTable::Signature(int32_t measure) const {
@@ -62,8 +68,8 @@ MeasurePosition MeasureTable::PositionOfTick(int32_t tick) const {
         return {0, tick};
     }
     // The segment whose first measure starts at or before the tick (starts never decrease).
-    auto it = std::upper_bound(segments_.begin(), segments_.end(), tick,
-                               [](int32_t value, const Segment& s) { return value < s.start; });
+    auto it = std::upper_bound(segments_.begin(), segments_.end(), int64_t{tick},
+                               [](int64_t value, const Segment& s) { return value < s.start; });
     const Segment segment = it == segments_.begin() ? Segment{0, 1.0, 0.0, 0} : *(it - 1);
     const int64_t limit =
         it == segments_.end() ? int64_t{std::numeric_limits<int32_t>::max()} + 1 : it->measure;
@@ -122,85 +128,6 @@ void EnsureBeatChangeAtMeasureZero(ChuniChart& chart) {
 }
 
 namespace {
-
-uint64_t MixBits(uint64_t h) {
-    h ^= h >> 33;
-    h *= 0xFF51AFD7ED558CCDull;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
-}
-
-// Open addressing with linear probing, sized once for the number of insertions it will see: every key
-// ever inserted keeps its slot (an erased one is marked and reused), so at most half the slots are in
-// use and every probe ends at an empty slot. One allocation, no rehashing.
-template <class Key, class Value, class Hash>
-class FixedHashMap {
-public:
-    explicit FixedHashMap(size_t insertions) {
-        size_t capacity = 16;
-        while (capacity < insertions * 2 + 2) {
-            capacity *= 2;
-        }
-        slots_.resize(capacity);
-        mask_ = capacity - 1;
-    }
-
-    Value* Find(const Key& key) {
-        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.state == State::Empty) {
-                return nullptr;
-            }
-            if (slot.state == State::Full && slot.key == key) {
-                return &slot.value;
-            }
-        }
-    }
-
-    // The value of the key, made with `value` when the key is not in the map.
-    Value& Insert(const Key& key, const Value& value) {
-        Slot* reuse = nullptr;
-        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.state == State::Full && slot.key == key) {
-                return slot.value;
-            }
-            if (slot.state == State::Erased && !reuse) {
-                reuse = &slot;
-            }
-            if (slot.state == State::Empty) {
-                Slot& target = reuse ? *reuse : slot;
-                target = {key, value, State::Full};
-                return target.value;
-            }
-        }
-    }
-
-    void Erase(const Key& key) {
-        for (size_t i = Hash{}(key)&mask_;; i = (i + 1) & mask_) {
-            Slot& slot = slots_[i];
-            if (slot.state == State::Empty) {
-                return;
-            }
-            if (slot.state == State::Full && slot.key == key) {
-                slot.state = State::Erased;
-                return;
-            }
-        }
-    }
-
-private:
-    enum class State : uint8_t { Empty, Full, Erased };
-    struct Slot {
-        Key key{};
-        Value value{};
-        State state = State::Empty;
-    };
-    std::vector<Slot> slots_;
-    size_t mask_ = 0;
-};
 
 struct U64Hash {
     size_t operator()(uint64_t key) const { return static_cast<size_t>(MixBits(key)); }

@@ -34,7 +34,7 @@ private:
         int64_t measure;
         double ratio;
         double sum;    // measure start as the running double sum
-        int32_t start; // the truncated start tick
+        int64_t start; // the truncated start tick, past the int32 range where it lies there
     };
     int64_t StartInSegment(const Segment& segment, int64_t measure) const;
     std::vector<Segment> segments_;

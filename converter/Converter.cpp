@@ -16,6 +16,22 @@ std::filesystem::path ToPath(const std::u16string& text) {
 void Line(std::ostream& stream, std::string_view label, const std::u16string& value) {
     stream << label << WideToUtf8(value) << '\n';
 }
+
+// What the written file could not hold, one line each on the error stream, unless quiet.
+void LossLines(std::ostream& err, const ConverterOptions& options, const ChartWriteLosses& losses) {
+    if (options.quiet) {
+        return;
+    }
+    if (losses.notesLeftOut != 0) {
+        err << "warning: " << losses.notesLeftOut << (losses.notesLeftOut == 1 ? " note is" : " notes are")
+            << " left out, as the .rvc format cannot hold them: " << WideToUtf8(options.output) << '\n';
+    }
+    if (losses.notesChanged != 0) {
+        err << "warning: " << losses.notesChanged << (losses.notesChanged == 1 ? " note is" : " notes are")
+            << " written with other values, as the .rvc format cannot hold theirs: "
+            << WideToUtf8(options.output) << '\n';
+    }
+}
 } // namespace
 
 void ParseCommandLine(ConverterOptions& options, const std::vector<std::u16string>& arguments) {
@@ -143,7 +159,8 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     }
 
     std::string encoded;
-    const ConvertResult written = WriteChartBytes(outputType, chart, options.pretty, encoded);
+    ChartWriteLosses losses;
+    const ConvertResult written = WriteChartBytes(outputType, chart, options.pretty, encoded, &losses);
     if (written == ConvertResult::NotAvailable) {
         Line(err, "file type not supported by this build: ", options.output);
         return 1;
@@ -155,6 +172,7 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     std::string reason;
     switch (tov::SaveFileAtomically(ToPath(options.output), encoded, &reason)) {
     case tov::SaveFileResult::Ok:
+        LossLines(err, options, losses);
         return 0;
     case tov::SaveFileResult::CannotCreate:
         Line(err, "file open error: ", options.output);

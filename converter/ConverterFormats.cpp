@@ -30,8 +30,8 @@ ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const C
     return result;
 }
 
-ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
-                              std::string& bytes) {
+ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes,
+                              ChartWriteLosses* losses) {
     bytes.clear();
     const ChartFileTypeInfo* info = FindChartFileType(type);
     if (info == nullptr || info->write == nullptr) {
@@ -39,6 +39,7 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
     }
     ChartWriteOptions options;
     options.pretty = pretty;
+    options.losses = losses;
     return info->write(chart, options, bytes) ? ConvertResult::Ok : ConvertResult::Failed;
 }
 

@@ -11,9 +11,10 @@ enum class ConvertResult { Ok, Failed, NotAvailable };
 
 // Reads a whole input file's bytes into `chart` with the reader of its type.
 ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart);
-// Encodes `chart` as the bytes of an output file of the given type.
-ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty,
-                              std::string& bytes);
+// Encodes `chart` as the bytes of an output file of the given type; `losses`, when given, receives what
+// the file could not hold.
+ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes,
+                              ChartWriteLosses* losses = nullptr);
 // Renders `chart` to a PNG file at the output path; the exit code of the run.
 int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options, std::ostream& err,
                     const std::string& programFolder);

@@ -83,12 +83,13 @@ public:
     bool CheckBeforeExport();
     // The chart as the simulator's chart text, UTF-8 with LF line ends, after the gate. False when the
     // gate refused it or the writer failed (reported). `notesLeftOut`, when given, receives how many notes
-    // the text holds no record for (the format has none for them).
-    bool ExportRvcText(std::string& out, size_t* notesLeftOut = nullptr);
+    // importing the text will not give back (the format has no record for them, or none that reads back
+    // in their tree); `notesChanged` how many come back with a value the format cannot hold.
+    bool ExportRvcText(std::string& out, size_t* notesLeftOut = nullptr, size_t* notesChanged = nullptr);
     // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
     // path becomes the export path, the export stops asking for a path and success is shown, as a warning
-    // that says how many notes were left out when the format had no record for some; a refusal or a
-    // failed write is reported and gives false, leaving an existing file whole.
+    // that says how many notes were left out and how many were written with other values when there are
+    // any; a refusal or a failed write is reported and gives false, leaving an existing file whole.
     bool ExportRvcFile(const std::filesystem::path& path);
     // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
     // findings are shown (also when there are none). True when there are none or the dialog was

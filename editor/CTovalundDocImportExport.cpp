@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -79,7 +80,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     return ImportResult::Ok;
 }
 
-bool CTovalundDoc::ExportRvcText(std::string& out, size_t* notesLeftOut) {
+bool CTovalundDoc::ExportRvcText(std::string& out, size_t* notesLeftOut, size_t* notesChanged) {
     out.clear();
     if (!CheckBeforeExport()) {
         return false;
@@ -99,13 +100,17 @@ bool CTovalundDoc::ExportRvcText(std::string& out, size_t* notesLeftOut) {
     if (notesLeftOut != nullptr) {
         *notesLeftOut = writer.NotesLeftOut();
     }
+    if (notesChanged != nullptr) {
+        *notesChanged = writer.NotesWithChangedValues();
+    }
     return true;
 }
 
 bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     std::string text;
     size_t leftOut = 0;
-    if (!ExportRvcText(text, &leftOut)) {
+    size_t changed = 0;
+    if (!ExportRvcText(text, &leftOut, &changed)) {
         return false;
     }
     if (tov::SaveFileAtomically(path, WithCrLf(text)) != tov::SaveFileResult::Ok) {
@@ -119,16 +124,23 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     if (services_.app == nullptr) {
         return true;
     }
-    if (leftOut == 0) {
+    if (leftOut == 0 && changed == 0) {
         services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportSucceeded),
                                     MessageBoxType::IconInformation);
-    } else {
-        // Written, but not every note: the user hears which part is missing.
-        const std::u16string count[] = {FormatIntW(static_cast<int64_t>(leftOut))};
-        services_.app->DoMessageBox(
-            services_.app->GetResString(StringId::ExportSucceeded) + u"\r\n" +
-                tov::FormatMessageText(services_.app->GetResString(StringId::ExportNotesLeftOut), count),
-            MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+        return true;
     }
+    // Written, but not every note as it is: the user hears what is missing and what changed.
+    std::u16string lines;
+    for (const auto& [count, id] : {std::pair{leftOut, StringId::ExportNotesLeftOut},
+                                    std::pair{changed, StringId::ExportNotesChanged}}) {
+        if (count == 0) {
+            continue;
+        }
+        const std::u16string arguments[] = {FormatIntW(static_cast<int64_t>(count))};
+        lines += (lines.empty() ? u"" : u"\r\n") +
+                 tov::FormatMessageText(services_.app->GetResString(id), arguments);
+    }
+    services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportSucceeded) + u"\r\n" + lines,
+                                MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
     return true;
 }

@@ -186,6 +186,8 @@ public:
         double bpm = 0.0;
         int32_t measure = 0; // 0-based
         int32_t beat = 0;    // 0-based
+        // False when the run counts only part of the chart's combo points (the chart has too many).
+        bool comboComplete = true;
     };
     virtual bool IsPlaying() const { return false; }
     virtual Position GetPosition() const { return {}; }

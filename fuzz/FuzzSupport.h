@@ -40,7 +40,8 @@ inline size_t CountNotes(const ChuniNoteList& notes) {
 }
 
 // Writes the chart as simulator chart text, with writer flags that vary with `variant` so that every
-// writer path is taken, and reads it back: the text must read and keep the rules.
+// writer path is taken, and reads it back: the text must read and keep the rules, and the notes that do
+// not come back must be the ones the writer counted as left out.
 inline void RequireRvcRoundTrip(const ChuniChartPtr& chart, size_t variant) {
     ChuniChartRvcExporter exporter(chart);
     std::u16string written;
@@ -51,6 +52,8 @@ inline void RequireRvcRoundTrip(const ChuniChartPtr& chart, size_t variant) {
     ChuniChartRvcParser again(written);
     Require(again.Parse(back, false), "parse of written text failed");
     RequireRules(*back, "after writing and reading again");
+    Require(CountNotes(chart->notes) - CountNotes(back->notes) == exporter.NotesLeftOut(),
+            "the notes that do not read back are not the ones counted as left out");
 }
 
 // A fingerprint of every note's values and place in its tree, in pre-order.

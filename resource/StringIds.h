@@ -432,7 +432,9 @@
     X(DlgBookmarksDelete, 9731)                                                                              \
     X(DlgCloseButton, 9732)                                                                                  \
     X(BookmarkIdFailed, 9733)                                                                                \
-    X(ExportNotesLeftOut, 10140)
+    X(ExportNotesLeftOut, 10140)                                                                             \
+    X(ExportNotesChanged, 10170)                                                                             \
+    X(ComboCountStopped, 10171)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,

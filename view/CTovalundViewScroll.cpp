@@ -218,7 +218,9 @@ void CTovalundView::OnPlaybackNotify(int32_t code) {
             break;
         }
         const IPlaybackEngine::Position pos = engine->GetPosition();
-        app->SetStatusPaneText(StatusPaneId::Combo, u"COMBO " + FormatIntW(pos.combo));
+        // A "+" says the run counts only part of the chart's combo points.
+        app->SetStatusPaneText(StatusPaneId::Combo,
+                               u"COMBO " + FormatIntW(pos.combo) + (pos.comboComplete ? u"" : u"+"));
         app->SetStatusPaneText(StatusPaneId::Bpm, u"BPM " + FormatFixedW(pos.bpm, 2));
         app->SetStatusPaneText(StatusPaneId::MeasureBeat, FormatIntW(int64_t{pos.measure} + 1) + u" : " +
                                                               FormatIntW(int64_t{pos.beat} + 1));

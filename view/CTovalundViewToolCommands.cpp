@@ -5,9 +5,10 @@
 #include "base/NumberText.h"
 #include "chart/JudgePoint.h"
 #include "editor/AppState.h"
+#include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
-#include <algorithm>
+#include <string>
 
 void CTovalundView::OnSelectTool(int32_t id) {
     AppState& app = GetAppState();
@@ -41,14 +42,9 @@ void CTovalundView::OnSelectTool(int32_t id) {
 
 void CTovalundView::OnCountCombos() {
     const ChuniChart& chart = *document_.chart;
-    std::vector<JudgePoint> points;
-    if (chart.header.exVersion > 0 || GetAppState().StoredSettings.ForceFixedJudgment) {
-        chart.CollectJudgePointsNew(chart.notes, points);
-    } else {
-        chart.CollectJudgePoints(chart.notes, points);
-    }
-    std::stable_sort(points.begin(), points.end(),
-                     [](const JudgePoint& a, const JudgePoint& b) { return a.tick < b.tick; });
+    bool complete = true;
+    const std::vector<JudgePoint> points =
+        CollectSortedJudgePoints(chart, GetAppState().StoredSettings.ForceFixedJudgment, &complete);
 
     int64_t tap = 0, hold = 0, holdRepeat = 0, slide = 0, slideRepeat = 0, air = 0, airRepeat = 0, flick = 0;
     for (const JudgePoint& p : points) {
@@ -93,6 +89,11 @@ void CTovalundView::OnCountCombos() {
     IAppShell* app = document_.Services().app;
     if (app == nullptr) {
         return;
+    }
+    if (!complete) {
+        // The counts are those of the points collected before the limit, not the chart's.
+        const std::u16string limit[] = {count(static_cast<int64_t>(kMaxJudgePoints))};
+        content += tov::FormatMessageText(app->GetResString(StringId::ComboCountStopped), limit) + nl;
     }
     app->DoMessageBox(app->GetResString(StringId::ComboCountTitle) + nl + content,
                       MessageBoxType::SplitInstruction | MessageBoxType::IconInformation);

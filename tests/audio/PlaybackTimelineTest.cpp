@@ -77,6 +77,7 @@ TEST(PlaybackTimeline, EventsAreSortedAndStartMidChartKeepsTempoAndCombosBefore)
     // Every combo point and every tempo, also those before the start.
     EXPECT_EQ(OfKind(t, PlaybackEventKind::ComboCount).size(), CollectSortedJudgePoints(*chart, true).size());
     EXPECT_EQ(OfKind(t, PlaybackEventKind::ComboCount).size(), 4u);
+    EXPECT_TRUE(t.comboComplete);
     const auto tempos = OfKind(t, PlaybackEventKind::TempoChange);
     ASSERT_EQ(tempos.size(), 3u);
     EXPECT_EQ(tempos[0]->time, -1.0);

@@ -333,14 +333,40 @@ TEST(JudgePointsCount, StopsAtTheLimit) {
     crush->crushInterval = 1;
     c->AddNote(crush);
     Points older;
-    c->CollectJudgePoints(c->notes, older);
+    EXPECT_FALSE(c->CollectJudgePoints(c->notes, older)); // says that it stopped
     EXPECT_EQ(older.size(), kMaxJudgePoints);
     Points newer{JudgePoint{}};
-    c->CollectJudgePointsNew(c->notes, newer);
+    EXPECT_FALSE(c->CollectJudgePointsNew(c->notes, newer));
     // The limit counts what one collection appends.
     EXPECT_EQ(newer.size(), kMaxJudgePoints + 1);
     EXPECT_EQ(newer[1], P(0, NoteKind::HOLD, 1));
     EXPECT_EQ(newer.back().tick % 60, 0);
+}
+
+// A collection says whether it counted every point: an AIR-CRUSH of interval 1 with as many points as
+// the limit is complete, with one point more it is not, nor over the whole tick range through the sorted
+// points that the combo count and playback use.
+TEST(JudgePointsCount, SaysWhetherItCountedEveryPoint) {
+    const int32_t fits = static_cast<int32_t>(kMaxJudgePoints) - 1;
+    auto crushTo = [](int32_t last) {
+        auto c = ChuniChart::Create();
+        auto crush = Long(NoteKind::AIRCRUSH, 0, last);
+        crush->crushInterval = 1;
+        c->AddNote(crush);
+        return c;
+    };
+    Points points;
+    const auto exact = crushTo(fits);
+    EXPECT_TRUE(exact->CollectJudgePointsNew(exact->notes, points));
+    EXPECT_EQ(points.size(), kMaxJudgePoints);
+    points.clear();
+    const auto over = crushTo(fits + 1);
+    EXPECT_FALSE(over->CollectJudgePoints(over->notes, points));
+    EXPECT_EQ(points.size(), kMaxJudgePoints);
+    bool complete = true;
+    EXPECT_EQ(CollectSortedJudgePoints(*crushTo(std::numeric_limits<int32_t>::max()), true, &complete).size(),
+              kMaxJudgePoints);
+    EXPECT_FALSE(complete);
 }
 
 // Trees far deeper than any reader builds are walked without recursion.

@@ -439,12 +439,14 @@ TEST(RvcWriter, LettersDigitsAndColours) {
         chart->notes.push_back(MakeNote(NoteKind::FLICK, 0, 0, 0, 1));
         chart->notes.back()->direction = d;
     }
-    auto tap = MakeNote(NoteKind::TAP, 0, 0, -1, 36); // digits out of range are written Z
+    // An AIR each on a TAP of its own: a note carries one AIR.
     for (int32_t d : {NoteDirection::U, NoteDirection::D, NoteDirection::UL, NoteDirection::UR,
                       NoteDirection::DL, NoteDirection::DR, NoteDirection::A}) {
+        auto tap = MakeNote(NoteKind::TAP, 0, 0, 35, 10);
         Add(tap, MakeNote(NoteKind::AIR, 0, 0, 35, 10))->direction = d;
+        chart->notes.push_back(tap);
     }
-    chart->notes.push_back(tap);
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 0, -1, 36)); // digits out of range are written Z
     std::string colours;
     for (int32_t colour = 0; colour <= 36; ++colour) {
         auto crush = MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 1);
@@ -456,6 +458,7 @@ TEST(RvcWriter, LettersDigitsAndColours) {
     const std::string notes = text.substr(text.find("#0'0"));
     std::string letters;
     std::string airs;
+    std::string taps;
     for (size_t pos = 0; pos < notes.size();) {
         const size_t end = notes.find('\n', pos);
         const std::string line = notes.substr(pos, end - pos);
@@ -467,14 +470,43 @@ TEST(RvcWriter, LettersDigitsAndColours) {
         } else if (line[5] == 'C') {
             colours += line[10];
         } else if (line[5] == 't') {
-            EXPECT_EQ(line, "#0'0:tZZ");
+            taps += line.substr(6) + " ";
         }
     }
     EXPECT_EQ(letters, "UUDCLRAWIOU"
                        "LRAA");
     EXPECT_EQ(airs, "ZAUCN ZADCN ZAULN ZAURN ZADLN ZADRN ZAUCN ");
+    EXPECT_EQ(taps, "ZA ZA ZA ZA ZA ZA ZA ZZ ");
     // Colours 0..36: 9 and 16..34 have no character of their own.
     EXPECT_EQ(colours, "0123569AB0CD478Y0000000000000000000Z0");
+}
+
+// The last ticks of the range are written in the measure they lie in (4/4: 1118481 starts at tick
+// 2147483520), as notes, as the pieces' begins and as events.
+TEST(RvcWriter, TheLastTicksAreWrittenInTheirMeasure) {
+    auto chart = ChuniChart::Create();
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 2147483647, 0, 1));
+    chart->notes.push_back(MakeNote(NoteKind::TAP, 0, 2147483646, 0, 1));
+    auto hold = MakeNote(NoteKind::HOLD, LongAttribute::BG, 2147483520, 0, 4);
+    Add(hold, MakeNote(NoteKind::HOLD, LongAttribute::EN, 2147483647, 0, 4));
+    chart->notes.push_back(hold);
+    auto bpm = Event<ChuniChartEventBPMChange>(2147483647);
+    bpm->bpm = 150;
+    chart->bpmEvents.push_back(bpm);
+    auto speed = Event<ChuniChartEventNoteSpeedModifier>(2147483647);
+    speed->speed = 2;
+    chart->noteSpeedEvents.push_back(speed);
+    const std::string text = WriteRvc(chart);
+    EXPECT_NE(text.find("@BPM\t1118481'127\t150.00000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("@SPDMOD\t1118481'127\t2.00000\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("@ENDHEAD")),
+              "@ENDHEAD\n\n#1118481'127:t01\n#1118481'126:t01\n#1118481'0:h04\n#127>s\n");
+    // And they read back at their ticks.
+    auto back = ReadRvc(text);
+    EXPECT_EQ(DumpNotes(*back), "TAP@2147483647:0,1\nTAP@2147483646:0,1\n"
+                                "HOLD.BG@2147483520:0,4 {HOLD.EN@2147483647:0,4}");
+    ASSERT_EQ(back->bpmEvents.size(), 1u);
+    EXPECT_EQ(back->bpmEvents[0]->tick, 2147483647);
 }
 
 // A line end inside a header text would end its record and let the rest be read as records of its own.
@@ -508,9 +540,9 @@ TEST(RvcWriter, PiecesWithoutTheirNoteWriteNothing) {
     EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'480:t12\n");
 }
 
-// The writer walks trees of any depth: a chain of AIRs far deeper than any reader builds is written
-// whole, each AIR as its record.
-TEST(RvcWriter, TreesOfAnyDepthAreWrittenWhole) {
+// The writer walks trees of any depth: of a chain of AIRs far deeper than any reader builds, the first
+// AIR is written and the rest counted (the reader drops an AIR record that follows an AIR).
+TEST(RvcWriter, TreesOfAnyDepthAreWalked) {
     auto chart = ChuniChart::Create();
     ChuniNotePtr below = MakeNote(NoteKind::TAP, LongAttribute::N, 0, 0, 4);
     chart->AddNote(below);
@@ -525,8 +557,8 @@ TEST(RvcWriter, TreesOfAnyDepthAreWrittenWhole) {
     for (size_t at = text.find(u":a"); at != std::u16string::npos; at = text.find(u":a", at + 1)) {
         ++records;
     }
-    EXPECT_EQ(records, static_cast<size_t>(airs));
-    EXPECT_EQ(exporter.NotesLeftOut(), 0u);
+    EXPECT_EQ(records, 1u);
+    EXPECT_EQ(exporter.NotesLeftOut(), static_cast<size_t>(airs - 1));
 }
 
 // What the format has no record for is counted, so that the export can say what it left out; a note

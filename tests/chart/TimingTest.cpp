@@ -1,11 +1,18 @@
 #include "chart/ChuniChart.h"
+#include "chart/TextReaderPostProcessing.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Positions as measure'offset in failure messages.
+static void PrintTo(const MeasurePosition& p, std::ostream* out) {
+    *out << p.measure << '\'' << p.offset;
+}
 
 namespace {
 
@@ -69,6 +76,31 @@ TEST(ChartTiming, TickToMeasurePosition) {
     for (const auto& c : cases) {
         auto chart = MakeChart({}, c.signatures);
         EXPECT_EQ(chart->TickToMeasurePosition(c.tick), c.position) << c.name;
+    }
+}
+
+// The last tick of the range lies in the measure that starts before it, not in one that would start
+// past the range; the one before it too. The chart's conversions and the measure arithmetic of the text
+// formats agree.
+TEST(ChartTiming, TheLastTicksLieInTheirMeasure) {
+    constexpr int32_t kLast = std::numeric_limits<int32_t>::max();
+    const std::vector<MeasureCase> cases = {
+        {"4/4", {}, kLast, {1118481, 127}},
+        {"4/4, the tick before", {}, kLast - 1, {1118481, 126}},
+        {"3/4", {{0, 3, 4}}, kLast, {1491308, 127}},
+        {"13/16", {{0, 13, 16}}, kLast, {1376592, 127}},
+        {"7/8 from measure 2", {{0, 4, 4}, {2, 7, 8}}, kLast, {1278263, 1327}},
+        {"7/8 from measure 2, the tick before", {{0, 4, 4}, {2, 7, 8}}, kLast - 1, {1278263, 1326}},
+        {"a signature past the range", {{0, 4, 4}, {2000000, 3, 4}}, kLast, {1118481, 127}},
+        {"a signature from the last measure", {{0, 4, 4}, {1118481, 1, 4}}, kLast, {1118481, 127}},
+    };
+    for (const auto& c : cases) {
+        auto chart = MakeChart({}, c.signatures);
+        EXPECT_EQ(chart->TickToMeasurePosition(c.tick), c.position) << c.name;
+        EXPECT_EQ(chart->TickToMeasure(c.tick), c.position.measure) << c.name;
+        EXPECT_EQ(chart->MeasureToTick(c.position.measure), c.tick - c.position.offset) << c.name;
+        const MeasureTable table(chart->beatEvents);
+        EXPECT_EQ(table.PositionOfTick(c.tick), c.position) << c.name;
     }
 }
 

@@ -71,7 +71,7 @@ TEST(RvcconvInput, AFifoWithAWriterGivesTheSameOutputAsTheFileItself) {
             EXPECT_TRUE(writer.Written()) << "the converter did not read the FIFO";
         }
         EXPECT_EQ(piped.exitCode, 0) << piped.err;
-        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.err, Replace(direct.err, fromFile, fromFifo)); // what the output cannot hold
         EXPECT_EQ(piped.out, Replace(Replace(direct.out, file, fifoPath), fromFile, fromFifo));
         const std::string expected = TempDir::Read(fromFile);
         EXPECT_GT(expected.size(), 1000u);

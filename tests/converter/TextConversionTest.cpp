@@ -91,6 +91,44 @@ TEST(RvcconvText, SusToRvc) {
                              "\nsong name: \xE6\x9B\xB2\nsong artist: \nchart diff: 0\n");
 }
 
+// What the .rvc output cannot hold is counted on the error stream, unless quiet: an AIR-HOLD without its
+// AIR (whose end would join the HOLD before it) is left out, a lane past the digit is changed. The summary
+// lines and the exit code stay as they are.
+TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
+    TempDir dir;
+    const auto input = dir.Write("in.tvxc", "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tNOTES\n"
+                                            "h\tBG\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+                                            ".h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n"
+                                            "H\tBG\tN\tN\t1920\t0\t4\t8.0\t0\t0\t0\n"
+                                            ".H\tEN\tN\tN\t3840\t0\t4\t8.0\t0\t0\t0\n"
+                                            "t\tN\tN\tN\t960\t40\t2\t8.0\t0\t0\t0\n");
+    const auto output = dir / "out.rvc";
+    const std::string warnings =
+        "warning: 2 notes are left out, as the .rvc format cannot hold them: " + output.string() +
+        "\nwarning: 1 note is written with other values, as the .rvc format cannot "
+        "hold theirs: " +
+        output.string() + "\n";
+    const struct {
+        std::vector<std::u16string> options;
+        std::string err;
+        bool summary;
+    } cases[] = {{{u"-i"}, warnings, true}, {{u"-qi"}, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.options[0]));
+        std::vector<std::u16string> args = c.options;
+        args.push_back(Utf8ToWide(input.string()));
+        args.push_back(Utf8ToWide(output.string()));
+        std::ostringstream out, err;
+        ASSERT_EQ(ConverterMain(args, out, err, "/"), 0) << err.str();
+        EXPECT_EQ(err.str(), c.err);
+        EXPECT_EQ(out.str(), c.summary ? "input file path: " + input.string() + "\noutput file path: " +
+                                             output.string() + "\nsong name: \nsong artist: \nchart diff: 0\n"
+                                       : "");
+        const std::string text = TempDir::Read(output);
+        EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'0:h04\n#480>s\n#0'960:tZ2\n");
+    }
+}
+
 // The program itself: UTF-8 in, UTF-8 out, bytes that are not UTF-8 read as replacement characters.
 TEST(RvcconvText, ProgramWritesUtf8WithLineFeeds) {
     TempDir dir;

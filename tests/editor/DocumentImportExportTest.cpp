@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -138,20 +139,60 @@ TEST_F(ImportExport, ExportWritesCrLfLinesAtomically) {
     EXPECT_GT(pretty.size(), text.size());
 }
 
-// An export that leaves notes out (the format has no record for them) says how many, as a warning.
-TEST_F(ImportExport, AnExportThatLeavesNotesOutSaysHowMany) {
-    Root(NoteKind::TAP, 0, 1920, 8, 4);
-    Root(0, 0, 960, 0, 4);                               // a note of no kind, as a plug-in makes it
-    Root(NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4); // a piece without its long note
-    ASSERT_TRUE(doc.ExportRvcFile(dir / "out.rvc"));
-    ASSERT_EQ(fakes.app.boxes.size(), 1u);
-    EXPECT_EQ(fakes.app.boxes[0].text,
-              u"出力に成功しました。\r\n2 個のノーツは .rvc 形式で表せないため、出力していません。");
-    EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
-    std::string text;
-    size_t leftOut = 0;
-    ASSERT_TRUE(doc.ExportRvcText(text, &leftOut));
-    EXPECT_EQ(leftOut, 2u);
+// An export that leaves notes out (the format has no record for them, or none that reads back in their
+// tree) or writes notes with values the format cannot hold says how many, as a warning.
+TEST_F(ImportExport, AnExportThatLosesNotesOrValuesSaysHowMany) {
+    const std::u16string succeeded = u"出力に成功しました。\r\n";
+    const std::u16string leftOutLine = u"2 個のノーツは .rvc 形式で表せないため、出力していません。";
+    const std::u16string changedLine =
+        u"1 個のノーツは .rvc 形式で表せない値を持つため、値を変えて出力しました。";
+    const struct {
+        const char* name;
+        std::function<void(ImportExport&)> build;
+        size_t leftOut;
+        size_t changed;
+        std::u16string box;
+    } cases[] = {
+        {"left out",
+         [](ImportExport& t) {
+             t.Root(NoteKind::TAP, 0, 1920, 8, 4);
+             t.Root(0, 0, 960, 0, 4); // a note of no kind, as a plug-in makes it
+             t.Root(NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4); // a piece without its long note
+         },
+         2, 0, succeeded + leftOutLine},
+        {"changed",
+         [](ImportExport& t) {
+             auto crush = t.Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0);
+             crush->crushColour = 40; // no character of its own
+             t.Child(crush, NoteKind::AIRCRUSH, LongAttribute::EN, 480);
+         },
+         0, 1, succeeded + changedLine},
+        {"both",
+         [](ImportExport& t) {
+             auto tap = t.Root(NoteKind::TAP, 0, 0, 8, 4);
+             auto air = t.Child(tap, NoteKind::AIR, 0, 0, 8, 4);
+             t.Child(t.Child(air, NoteKind::AIR, 0, 0, 8, 4), NoteKind::AIR, 0, 0, 8, 4); // AIRs on an AIR
+             auto crush = t.Root(NoteKind::AIRCRUSH, LongAttribute::BG, 960, 0, 4, 2000); // past the digits
+             t.Child(crush, NoteKind::AIRCRUSH, LongAttribute::EN, 1440);
+         },
+         2, 1, succeeded + leftOutLine + u"\r\n" + changedLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.chart->notes.clear();
+        fakes.app.boxes.clear();
+        c.build(*this);
+        ASSERT_TRUE(doc.ExportRvcFile(dir / "out.rvc"));
+        ASSERT_EQ(fakes.app.boxes.size(), 1u);
+        EXPECT_EQ(fakes.app.boxes[0].text, c.box);
+        EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+        std::string text;
+        size_t leftOut = 0;
+        size_t changed = 0;
+        ASSERT_TRUE(doc.ExportRvcText(text, &leftOut, &changed));
+        EXPECT_EQ(leftOut, c.leftOut);
+        EXPECT_EQ(changed, c.changed);
+    }
 }
 
 TEST_F(ImportExport, ARefusedExportTouchesNoFile) {

@@ -177,7 +177,7 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         std::vector<FixtureTreeStep> steps;
         size_t notesAfter;  // the base chart has 8 notes
         size_t undoSteps;   // the undo steps the command adds; with one, its Undo gives the chart back
-        size_t leftOut = 0; // the notes the .rvc format has no record for
+        size_t leftOut = 0; // the notes that the .rvc text does not give back
     } cases[] = {
         {"a lone HOLD begin",
          {Step(TreeBeginGroup), Create(0, HOLD, LA::BG, 5760), Step(TreeAddNote, 0), Step(TreeCommit)},
@@ -219,14 +219,16 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
           Create(2, AIRHOLD, LA::BG, 3840), Create(3, AIRHOLD, LA::EN, 4800), Create(4, AIR, LA::N, 4800),
           Step(TreeAddChild, 3, 4), Step(TreeAddChild, 2, 3), Step(TreeAddChild, 1, 2), Step(TreeCommit)},
          11,
-         1},
+         1,
+         3}, // the AIR-HOLD stands on other lanes than its AIR: it would not read back on it
         {"AIR-SLIDE pieces below pieces",
          {Step(TreeBeginGroup), Step(TreeGetRoot, 0, kTapWithAir), Step(TreeGetChild, 1, 0, 0),
           Create(2, AIRSLIDE, LA::BG, 3840), Create(3, AIRSLIDE, LA::ST, 4320),
           Create(4, AIRSLIDE, LA::EN, 4800), Step(TreeAddChild, 3, 4), Step(TreeAddChild, 2, 3),
           Step(TreeAddChild, 1, 2), Step(TreeCommit)},
          11,
-         1},
+         1,
+         3}, // as above
         {"an AIR-CRUSH below an AIR",
          {Step(TreeBeginGroup), Step(TreeGetRoot, 0, kTapWithAir), Step(TreeGetChild, 1, 0, 0),
           Create(2, AIRCRUSH, LA::BG, 3840), Create(3, AIRCRUSH, LA::EN, 4800), Step(TreeAddChild, 2, 3),
@@ -271,7 +273,8 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
           Step(TreeChain, 1, kChain, 1, Values(AIR, LA::N, 7680)), Step(TreeAddChild, 0, 1),
           Step(TreeAddNote, 0), Step(TreeCommit)},
          8 + kMaxNoteDepth,
-         1},
+         1,
+         kMaxNoteDepth - 2}, // the TAP's first AIR reads back, the rest of the chain does not
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,7 +302,7 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
         EXPECT_TRUE(doc.IsModified());
 
-        // The .rvc writer writes every note.
+        // The .rvc writer writes every note that reads back, and counts the others.
         ChuniChartRvcExporter writer(doc.chart);
         std::u16string text;
         ASSERT_TRUE(writer.Export(text, false, false, ChuniChartRvcExporter::kEditorCreatorLine));

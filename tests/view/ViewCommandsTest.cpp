@@ -699,6 +699,23 @@ TEST_F(ViewCommandsTest, CountCombosShowsTheCountsByKind) {
     EXPECT_EQ(shell.boxes[0].text, expected);
 }
 
+// A chart with more combo points than are counted (an AIR-CRUSH of interval 1 over the whole tick
+// range): the box says where counting stopped.
+TEST_F(ViewCommandsTest, CountCombosSaysWhereItStopped) {
+    auto crush = Add(NoteKind::AIRCRUSH, LongAttribute::BG, 0);
+    crush->crushInterval = 1;
+    AddChild(crush, NoteKind::AIRCRUSH, LongAttribute::EN, std::numeric_limits<int32_t>::max());
+    ASSERT_TRUE(Run(CommandId::CountCombos));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    const std::u16string limit = FormatIntW(static_cast<int64_t>(kMaxJudgePoints));
+    const std::u16string expected =
+        u"コンボ数計算結果\r\nTOTAL: " + limit +
+        u"\r\n------\r\nTAP: 0\r\nHOLD: 0 (inj: 0)\r\nSLIDE: 0 (inj: 0)\r\nAIR: " + limit +
+        u" (inj: 0)\r\nFLICK: 0\r\n判定点が " + limit + u" 個を超えるため、" + limit +
+        u" 個で数えるのをやめました。\r\n";
+    EXPECT_EQ(shell.boxes[0].text, expected);
+}
+
 TEST_F(ViewCommandsTest, ToolsSetTheToolAndTheCursorUnlessPlaying) {
     const struct {
         int32_t tool;

@@ -485,6 +485,10 @@ TEST_F(ViewControllerTest, PlaybackNotificationsMoveThePlaybackPositionAndTheSta
     EXPECT_EQ(shell.panes[StatusPaneId::Combo], u"COMBO 12");
     EXPECT_EQ(shell.panes[StatusPaneId::Bpm], u"BPM 150.00");
     EXPECT_EQ(shell.panes[StatusPaneId::MeasureBeat], u"3 : 2");
+    // A run that counts only part of the chart's combo points says so.
+    engine.position.comboComplete = false;
+    view->OnPlaybackNotify(PlaybackNotifyCode::StatusChanged);
+    EXPECT_EQ(shell.panes[StatusPaneId::Combo], u"COMBO 12+");
     std::u16string text = u"x";
     EXPECT_FALSE(view->StatusPaneText(StatusPaneId::Bpm, text)); // written by the notifications
 
