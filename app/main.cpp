@@ -1,7 +1,7 @@
 // Tovalund, the chart editor.
 
 #include "app/CTovalundApp.h"
-#include "app/QtText.h"
+#include "app/CommandLine.h"
 
 #include <QApplication>
 
@@ -11,10 +11,9 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
 
     CTovalundApp::Options options;
-    const QStringList arguments = QApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        options.arguments.push_back(FromQString(arguments[i]));
-    }
+    // From argv (which Qt has left without its own options), not from Qt's decoded copy, which turns
+    // bytes that are not UTF-8 into U+FFFD.
+    options.arguments = ParametersFromArgv(argc, argv);
     CTovalundApp app(std::move(options));
     if (!app.InitInstance()) {
         app.ExitInstance();

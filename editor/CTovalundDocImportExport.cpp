@@ -115,7 +115,8 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     exportAskAgain = false;
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
-    exportPath = Utf8ToWide((error ? path : full).string());
+    // The next export goes to the same bytes; the chart file keeps the name as text (`WideToUtf8`).
+    exportPath = PathToWide(error ? path : full);
     if (services_.app == nullptr) {
         return true;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 std::u16string PathText(const std::filesystem::path& path) {
-    return Utf8ToWide(path.string());
+    return PathDisplayText(path);
 }
 
 std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFileResult result) {

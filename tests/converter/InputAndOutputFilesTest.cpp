@@ -1,5 +1,6 @@
 // What rvcconv reads and writes beyond plain files with short names: a FIFO read as the file itself,
-// devices and folders, and outputs whose names come near the file system's limit.
+// devices and folders, outputs whose names come near the file system's limit, and names that are not
+// UTF-8.
 
 #include "chart/ChuniChartTvxc.h"
 #include "converter/Converter.h"
@@ -140,6 +141,37 @@ TEST(RvcconvOutput, NamesUpToTheFileSystemsLimitAreWritten) {
         left += entry.path().filename().string().rfind("std", 0) == 0 ? 0 : 1; // the captured streams
     }
     EXPECT_EQ(left, 0u) << "a temporary file was left behind";
+}
+
+std::string SamplePath() {
+    return (std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc").string();
+}
+
+// Names are bytes: an input and outputs whose names are not UTF-8 (a legacy Japanese encoding, stray
+// bytes) are read and written under exactly those names, and the summary names them as given.
+TEST(RvcconvProgram, NamesThatAreNotUtf8AreReadAndWrittenAsTheyAre) {
+    TempDir dir;
+    const auto scratch = dir / "scratch";
+    std::filesystem::create_directory(scratch);
+    const std::string input = dir.Write("bad\xFF\xFE.tvxc", TempDir::Read(SamplePath())).string();
+    for (const std::string output : {"\x82\xA0\x82\xA2.rvc", "out\xE9.tvxc", "\xFF.png"}) {
+        SCOPED_TRACE(output);
+        const std::string extension = std::filesystem::path(output).extension().string();
+        const std::string plain = (scratch / ("plain" + extension)).string();
+        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), plain}, scratch).exitCode, 0);
+        const std::string target = (dir / output).string();
+        const ProgramResult run = RunProgram(RVCCONV_PATH, {"-i", input, target}, scratch);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("input file path: " + input + "\noutput file path: " + target + "\n", 0), 0u)
+            << run.out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(target));
+        EXPECT_TRUE(TempDir::Read(target) == TempDir::Read(plain)) << "the output differs";
+    }
+    // Only the input and the three outputs, under the names given.
+    EXPECT_EQ(TempDir::Names(dir.path()),
+              (std::vector<std::string>{"bad\xFF\xFE.tvxc", "out\xE9.tvxc", "scratch", "\x82\xA0\x82\xA2.rvc",
+                                        "\xFF.png"}));
 }
 
 } // namespace

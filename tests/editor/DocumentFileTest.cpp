@@ -189,6 +189,22 @@ TEST_F(DocumentFileTest, AReadOnlyChartIsSavedOnlyUnderAnotherName) {
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"chart.tvxc", "copy.tvxc"}));
 }
 
+// An export name that is not UTF-8 is kept as its bytes for the next export; the chart file holds names as
+// text, each such byte as U+FFFD, never the bytes themselves.
+TEST_F(DocumentFileTest, AnExportNameThatIsNotUtf8IsKeptAsItsBytesAndStoredAsText) {
+    ASSERT_TRUE(doc.OpenDocumentFile(fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+    const fs::path exported = dir / "\x95\x88\x96\xCA.rvc"; // "譜面" in Shift_JIS
+    ASSERT_TRUE(doc.ExportRvcFile(exported));
+    EXPECT_EQ(WideToPath(doc.exportPath), exported);
+    ASSERT_TRUE(doc.DoSave(dir / "chart.tvxc"));
+    const std::string file = TempDir::Read(dir / "chart.tvxc");
+    EXPECT_EQ(file.find(exported.native()), std::string::npos);
+    EXPECT_NE(file.find(WideToUtf8(PathDisplayText(exported))), std::string::npos);
+    CTovalundDoc reopened(fakes.Services());
+    ASSERT_TRUE(reopened.OpenDocumentFile(dir / "chart.tvxc"));
+    EXPECT_EQ(reopened.exportPath, PathDisplayText(exported));
+}
+
 TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     // TVCF text without a format version: a chart of the old encodings, with two ExTAPs whose effect
     // no longer exists.
