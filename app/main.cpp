@@ -5,10 +5,16 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovalund"));
     QApplication::setOrganizationName(QStringLiteral("Quorvel"));
+
+    // Writes past the file-size limit fail as on a full disk instead of ending the editor with the chart
+    // unsaved (the editor's own saves hold the signal back themselves; this covers Qt's writers too).
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CTovalundApp::Options options;
     // From argv (which Qt has left without its own options), not from Qt's decoded copy, which turns

@@ -154,10 +154,13 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         return 1;
     }
     std::string reason;
-    switch (tov::SaveFileAtomically(WideToPath(options.output), encoded, &reason)) {
+    // A regular file is replaced only by a whole conversion; a FIFO or a device takes the bytes as a
+    // console program's output.
+    switch (tov::WriteOutputFile(WideToPath(options.output), encoded, &reason)) {
     case tov::SaveFileResult::Ok:
         return 0;
     case tov::SaveFileResult::CannotCreate:
+    case tov::SaveFileResult::NotAFile:
         PathLine(err, "file open error: ", options.output);
         return 1;
     case tov::SaveFileResult::WriteFailed:

@@ -737,7 +737,7 @@ bool ChuniChartBitmapExporter::SaveAsPng(const std::u16string& path) {
     if (!EncodePng(bytes)) {
         return false;
     }
-    return tov::SaveFileAtomically(WideToPath(path),
-                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
+    return tov::WriteOutputFile(WideToPath(path),
+                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
            tov::SaveFileResult::Ok;
 }

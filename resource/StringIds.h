@@ -89,6 +89,7 @@
     X(TimeScaleImpossible, 10121)                                                                            \
     X(SaveTargetReadOnly, 10122)                                                                             \
     X(ReferenceImageTooLarge, 10123)                                                                         \
+    X(SaveTargetNotAFile, 10150)                                                                             \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

@@ -5,16 +5,17 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "app/image/CImagePreviewWnd.h"
+#include "editor/ExportTargetMessage.h"
 #include "render/ChartImageCompose.h"
 #include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 
 namespace {
 // The dialog's template: its client size and its controls, in dialog units.
@@ -123,22 +124,28 @@ void CDialogConvertToImage::OnSave() {
     }
     const std::shared_ptr<QImage> picture =
         image_ != nullptr ? ComposeChartImage(*image_, chart_.get(), songInfo_->isChecked()) : nullptr;
-    if (picture == nullptr || !WritePng(*picture, path)) {
+    const tov::SaveFileResult written =
+        picture != nullptr ? WritePng(*picture, path) : tov::SaveFileResult::WriteFailed;
+    if (written == tov::SaveFileResult::NotAFile) {
+        ShowExportTargetNotAFile(app_, path);
+        return;
+    }
+    if (written != tov::SaveFileResult::Ok) {
         app_.DoMessageBox(failed, failure);
         return;
     }
     app_.DoMessageBox(app_.GetResString(StringId::ExportSucceeded), MessageBoxType::IconInformation);
 }
 
-bool CDialogConvertToImage::WritePng(const QImage& picture, const std::filesystem::path& path) const {
-    QSaveFile file(PathToQString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    QImageWriter writer(&file, "png");
+tov::SaveFileResult CDialogConvertToImage::WritePng(const QImage& picture,
+                                                    const std::filesystem::path& path) const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
+        return tov::SaveFileResult::WriteFailed;
     }
-    return file.commit();
+    return tov::SaveFileAtomically(path,
+                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
