@@ -11,30 +11,30 @@ bool ReadBool(const tov::ISettingsStore& store, const char16_t* key, bool fallba
     return store.GetProfileInt(S, key, fallback ? 1 : 0) != 0;
 }
 
-// A folder's name is text in the profile; a name that is not UTF-8 is kept as its bytes instead, so that
-// it comes back as it was.
-std::u16string ReadFolder(const tov::ISettingsStore& store, const char16_t* key) {
-    if (auto text = store.ReadString(S, key)) {
-        return std::move(*text);
-    }
-    const std::vector<uint8_t> bytes = store.ReadBinary(S, key).value_or(std::vector<uint8_t>{});
-    return PathBytesToWide(std::string(bytes.begin(), bytes.end()));
-}
-
-void WriteFolder(tov::ISettingsStore& store, const char16_t* key, const std::u16string& folder) {
-    const std::string bytes = WideToPathBytes(folder);
-    if (Utf8ToWide(bytes) == folder) {
-        store.WriteString(S, key, folder);
-    } else {
-        store.WriteBinary(S, key, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    }
-}
-
 int32_t ReadClamped(const tov::ISettingsStore& store, const char16_t* key, int32_t fallback, int32_t low,
                     int32_t high) {
     return std::clamp(store.GetProfileInt(S, key, fallback), low, high);
 }
 } // namespace
+
+std::u16string ReadProfilePath(const tov::ISettingsStore& store, std::u16string_view section,
+                               std::u16string_view key) {
+    if (auto text = store.ReadString(section, key)) {
+        return std::move(*text);
+    }
+    const std::vector<uint8_t> bytes = store.ReadBinary(section, key).value_or(std::vector<uint8_t>{});
+    return PathBytesToWide(std::string(bytes.begin(), bytes.end()));
+}
+
+void WriteProfilePath(tov::ISettingsStore& store, std::u16string_view section, std::u16string_view key,
+                      std::u16string_view path) {
+    const std::string bytes = WideToPathBytes(path);
+    if (Utf8ToWide(bytes) == path) {
+        store.WriteString(section, key, path);
+    } else {
+        store.WriteBinary(section, key, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+}
 
 void LoadAppSettings(const tov::ISettingsStore& store, AppState& state,
                      std::vector<std::u16string>* plugins) {
@@ -58,7 +58,7 @@ void LoadAppSettings(const tov::ISettingsStore& store, AppState& state,
         s.ConvertNextChart = 0; // ask, as for a value never set
     }
     s.DefaultNotesDesigner = store.GetProfileString(S, u"DefaultNotesDesigner");
-    s.RivelkaAppDir = ReadFolder(store, u"RivelkaAppDir");
+    s.RivelkaAppDir = ReadProfilePath(store, S, u"RivelkaAppDir");
     s.PlayVolumeBGM = ReadClamped(store, u"PlayVolumeBGM", defaults.PlayVolumeBGM, kVolumeMin, kVolumeMax);
     s.PlayVolumeNote = ReadClamped(store, u"PlayVolumeNote", defaults.PlayVolumeNote, kVolumeMin, kVolumeMax);
     s.PlayVolumeMet = ReadClamped(store, u"PlayVolumeMet", defaults.PlayVolumeMet, kVolumeMin, kVolumeMax);
@@ -106,7 +106,7 @@ void SaveAppSettings(tov::ISettingsStore& store, const AppState& state,
     store.WriteInt(S, u"EnableDeprecatedObjects", s.EnableDeprecatedObjects ? 1 : 0);
     store.WriteInt(S, u"ConvertNextChart", s.ConvertNextChart);
     store.WriteString(S, u"DefaultNotesDesigner", s.DefaultNotesDesigner);
-    WriteFolder(store, u"RivelkaAppDir", s.RivelkaAppDir);
+    WriteProfilePath(store, S, u"RivelkaAppDir", s.RivelkaAppDir);
     store.WriteInt(S, u"PlayVolumeBGM", s.PlayVolumeBGM);
     store.WriteInt(S, u"PlayVolumeNote", s.PlayVolumeNote);
     store.WriteInt(S, u"PlayVolumeMet", s.PlayVolumeMet);

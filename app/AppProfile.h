@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The sections of the editor's profile.
@@ -26,6 +27,14 @@ inline constexpr int32_t kVolumeMin = 0;
 inline constexpr int32_t kVolumeMax = 10;
 inline constexpr size_t kMaxProofreadItems = 255;
 } // namespace SettingsRange
+
+// A file or folder name in the profile (wide text that keeps the name's bytes, `PathToWide`): text where
+// the name is UTF-8, else its bytes as a binary value, since the profile holds text as UTF-8 only; read
+// back either way as it was. A missing value reads as an empty name.
+std::u16string ReadProfilePath(const tov::ISettingsStore& store, std::u16string_view section,
+                               std::u16string_view key);
+void WriteProfilePath(tov::ISettingsStore& store, std::u16string_view section, std::u16string_view key,
+                      std::u16string_view path);
 
 // Reads the "Settings" values into the editor-wide state: `LockToolbars` and `PlaybackRate` into the
 // state itself, the rest into the stored copy, which is then copied into the applied copy. Missing values

@@ -302,7 +302,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile()) {
             event->acceptProposedAction();
-            app_.OpenDroppedFile(PathFromQString(url.toLocalFile()));
+            app_.OpenDroppedFile(PathFromLocalFileUrl(url));
             return;
         }
     }

@@ -194,7 +194,7 @@ bool CTovalundApp::ProcessShellCommand(const CTovalundCommandLineInfo& info) {
         document_->NewDocument();
         return true;
     }
-    const std::filesystem::path path(WideToUtf8(info.fileName));
+    const std::filesystem::path path = WideToPath(info.fileName);
     bool ok = false;
     if (IsImportedChartPath(path)) {
         ok = ImportChartFile(path);

@@ -116,7 +116,7 @@ bool CTovalundApp::OnDocumentCommand(int32_t id) {
 }
 
 void CTovalundApp::OnExportRvc(bool askAlways) {
-    std::filesystem::path path(WideToUtf8(document_->exportPath));
+    std::filesystem::path path = WideToPath(document_->exportPath);
     if (path.empty() || askAlways || document_->exportAskAgain) {
         std::filesystem::path suggested = path;
         if (suggested.empty() && !document_->GetPathName().empty()) {

@@ -53,7 +53,7 @@ bool CTovalundApp::SaveModified() {
     }
     const std::u16string name = document_->GetPathName().empty()
                                     ? GetResString(StringId::Untitled)
-                                    : Utf8ToWide(document_->GetPathName().filename().string());
+                                    : PathDisplayText(document_->GetPathName().filename());
     const std::u16string prompt = FormatResString(StringId::SaveChangesPrompt, {name});
     switch (DoMessageBox(prompt, 0x33, StringId::SaveChangesPrompt)) {
     case DialogResult::Yes:
@@ -133,7 +133,7 @@ bool CTovalundApp::ImportChartFile(const std::filesystem::path& path) {
         }
     }
     UpdateFrameTitle();
-    document_->OfferCompatibilityConversion(Utf8ToWide(path.filename().string()));
+    document_->OfferCompatibilityConversion(PathDisplayText(path.filename()));
     return true;
 }
 

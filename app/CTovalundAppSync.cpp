@@ -12,9 +12,8 @@ ISyncDialog* CTovalundApp::GetSyncDialog() {
 }
 
 std::u16string CTovalundApp::ChooseRivelkaLauncher(const std::u16string& suggested) {
-    const std::filesystem::path chosen =
-        AskForFile(FileDialogKind::RivelkaLauncher, std::filesystem::path(WideToPathBytes(suggested)));
-    return chosen.empty() ? std::u16string() : PathBytesToWide(chosen.native());
+    const std::filesystem::path chosen = AskForFile(FileDialogKind::RivelkaLauncher, WideToPath(suggested));
+    return chosen.empty() ? std::u16string() : PathToWide(chosen);
 }
 
 void CTovalundApp::OnStartSync() {
@@ -25,9 +24,9 @@ void CTovalundApp::OnStartSync() {
 
 void CTovalundApp::OnSimulatorFolder() {
     AppSettings& settings = GetAppState().StoredSettings;
-    const std::filesystem::path chosen = AskForFile(
-        FileDialogKind::SimulatorFolder, std::filesystem::path(WideToPathBytes(settings.RivelkaAppDir)));
+    const std::filesystem::path chosen =
+        AskForFile(FileDialogKind::SimulatorFolder, WideToPath(settings.RivelkaAppDir));
     if (!chosen.empty()) {
-        settings.RivelkaAppDir = PathBytesToWide(chosen.native());
+        settings.RivelkaAppDir = PathToWide(chosen);
     }
 }

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "base/TextHelpers.h"
+
 #include <limits>
 #include <string>
 
@@ -103,4 +105,12 @@ std::vector<std::u16string> NewWindowParameters(int32_t left, int32_t top) {
         return std::u16string(text.begin(), text.end());
     };
     return {u"/windowPosLeft=" + number(left), u"/windowPosTop=" + number(top)};
+}
+
+std::vector<std::u16string> ParametersFromArgv(int argc, const char* const* argv) {
+    std::vector<std::u16string> parameters;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        parameters.push_back(PathBytesToWide(argv[i]));
+    }
+    return parameters;
 }

@@ -32,6 +32,11 @@ struct CTovalundCommandLineInfo {
 // Parses the parameters after the program name.
 CTovalundCommandLineInfo ParseCommandLine(const std::vector<std::u16string>& parameters);
 
+// The parameters after the program name as the program received them (`argv` as Qt leaves it, its own
+// options taken out), each kept byte for byte as a path's wide text (`PathBytesToWide`): a file name
+// that is not UTF-8 reaches the file system as it was given.
+std::vector<std::u16string> ParametersFromArgv(int argc, const char* const* argv);
+
 // The decimal number at the start of a text, as the flags read it.
 int32_t ParseLeadingInt(std::u16string_view text);
 

@@ -34,7 +34,7 @@ std::u16string RecentFileList::DisplayName(size_t index) const {
     if (index >= files_.size()) {
         return {};
     }
-    std::u16string name = Utf8ToWide(files_[index].filename().string());
+    std::u16string name = PathDisplayText(files_[index].filename());
     if (name.size() > kDisplayChars) {
         size_t cut = kDisplayChars;
         // Never between the two halves of a surrogate pair.
@@ -70,11 +70,11 @@ std::u16string RecentFileList::MenuCaption(size_t index) const {
 void RecentFileList::Load(const tov::ISettingsStore& store) {
     files_.clear();
     for (size_t i = 0; i < capacity_; ++i) {
-        const std::u16string text = store.GetProfileString(ProfileSection::RecentFiles, SlotName(i));
+        const std::u16string text = ReadProfilePath(store, ProfileSection::RecentFiles, SlotName(i));
         if (text.empty()) {
             continue;
         }
-        const std::filesystem::path file = std::filesystem::path(WideToUtf8(text)).lexically_normal();
+        const std::filesystem::path file = WideToPath(text).lexically_normal();
         if (std::find(files_.begin(), files_.end(), file) == files_.end()) {
             files_.push_back(file);
         }
@@ -84,7 +84,7 @@ void RecentFileList::Load(const tov::ISettingsStore& store) {
 void RecentFileList::Save(tov::ISettingsStore& store) const {
     for (size_t i = 0; i < kMaxSlots; ++i) {
         if (i < files_.size()) {
-            store.WriteString(ProfileSection::RecentFiles, SlotName(i), Utf8ToWide(files_[i].string()));
+            WriteProfilePath(store, ProfileSection::RecentFiles, SlotName(i), PathToWide(files_[i]));
         } else {
             store.Remove(ProfileSection::RecentFiles, SlotName(i));
         }

@@ -30,7 +30,8 @@ public:
     // nine numbers carry their digit as mnemonic, the tenth its "0" ("1&0"), later ones none.
     std::u16string MenuCaption(size_t index) const;
 
-    // Reads "File1".."FileN" up to the capacity, skipping empty and repeated entries.
+    // Reads "File1".."FileN" up to the capacity, skipping empty and repeated entries. A name that is not
+    // UTF-8 is kept as its bytes (`WriteProfilePath`) and comes back as it was.
     void Load(const tov::ISettingsStore& store);
     // Writes the entries and removes the names of slots no longer used.
     void Save(tov::ISettingsStore& store) const;

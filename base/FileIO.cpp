@@ -1,8 +1,11 @@
 #include "base/FileIO.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -145,16 +148,78 @@ std::string TemporaryNameStem(const std::string& name) {
 }
 } // namespace
 
+OutputTarget FindOutputTarget(const std::filesystem::path& path) {
+    // The system's own bound on the links of one lookup: a longer chain is a loop.
+    constexpr int kMaxLinks = 40;
+    std::filesystem::path current = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            return {OutputTargetKind::New, current};
+        }
+        if (S_ISLNK(info.st_mode)) {
+            std::error_code ec;
+            const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+            if (ec) {
+                return {OutputTargetKind::NotAFile, current};
+            }
+            current = next.is_absolute() ? next : current.parent_path() / next;
+            continue;
+        }
+        if (S_ISREG(info.st_mode)) {
+            return {OutputTargetKind::RegularFile, current};
+        }
+        return {S_ISDIR(info.st_mode) ? OutputTargetKind::Folder : OutputTargetKind::NotAFile, current};
+    }
+    return {OutputTargetKind::NotAFile, path};
+}
+
+namespace {
+// Writes every byte, going on after interrupted and partial writes; false with errno set on failure. A
+// write past the process's file-size limit raises SIGXFSZ, whose default is to end the program (leaving
+// the temporary file behind): the signal is held back on this thread while it writes and taken away
+// afterwards, so that the write fails (EFBIG) as on a full disk.
+bool WriteAll(int fd, std::string_view bytes) {
+    sigset_t limitSignal;
+    sigemptyset(&limitSignal);
+    sigaddset(&limitSignal, SIGXFSZ);
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &limitSignal, &previous);
+    bool ok = true;
+    int failure = 0;
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            failure = errno;
+            break;
+        }
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+    const timespec now{};
+    while (sigtimedwait(&limitSignal, nullptr, &now) == SIGXFSZ) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    errno = failure;
+    return ok;
+}
+} // namespace
+
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* error) {
-    std::error_code ec;
-    std::filesystem::path destination = target;
-    if (std::filesystem::is_symlink(target, ec)) {
-        auto resolved = std::filesystem::weakly_canonical(target, ec);
-        if (!ec) {
-            destination = resolved;
-        }
+    const OutputTarget place = FindOutputTarget(target);
+    if (place.kind == OutputTargetKind::Folder || place.kind == OutputTargetKind::NotAFile) {
+        SetError(error, place.kind == OutputTargetKind::Folder ? "target is a folder"
+                                                               : "target is not a regular file");
+        return SaveFileResult::NotAFile;
     }
+    const std::filesystem::path& destination = place.destination;
     std::filesystem::path folder = destination.parent_path();
     if (folder.empty()) {
         folder = ".";
@@ -162,12 +227,9 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
 
     mode_t mode = 0666;
     struct stat existing {};
-    const bool exists = ::stat(destination.c_str(), &existing) == 0;
+    const bool exists =
+        place.kind == OutputTargetKind::RegularFile && ::stat(destination.c_str(), &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode)) {
-            SetError(error, "target is a folder");
-            return SaveFileResult::CannotCreate;
-        }
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -176,9 +238,9 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     }
 
     std::string name = ".";
-    name.append(TemporaryNameStem(destination.filename().string()));
+    name.append(TemporaryNameStem(destination.filename().native()));
     name.append(".tmp-XXXXXX");
-    std::string pattern = (folder / name).string();
+    std::string pattern = (folder / name).native();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         SetError(error, std::strerror(errno));
@@ -201,18 +263,8 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     if (::fchmod(fd, mode) != 0) {
         return fail("chmod");
     }
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return fail("write");
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
+    if (!WriteAll(fd, bytes)) {
+        return fail("write");
     }
     if (::fsync(fd) != 0) {
         return fail("fsync");
@@ -225,6 +277,39 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     if (::rename(pattern.c_str(), destination.c_str()) != 0) {
         SetError(error, std::string("rename: ") + std::strerror(errno));
         ::unlink(pattern.c_str());
+        return SaveFileResult::WriteFailed;
+    }
+    return SaveFileResult::Ok;
+}
+
+SaveFileResult WriteOutputFile(const std::filesystem::path& target, std::string_view bytes,
+                               std::string* error) {
+    switch (FindOutputTarget(target).kind) {
+    case OutputTargetKind::New:
+    case OutputTargetKind::RegularFile:
+        return SaveFileAtomically(target, bytes, error);
+    case OutputTargetKind::Folder:
+        SetError(error, "target is a folder");
+        return SaveFileResult::CannotCreate;
+    case OutputTargetKind::NotAFile:
+        break;
+    }
+    // A FIFO or a device takes the bytes as they come; there is nothing to replace.
+    int fd = -1;
+    do {
+        fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(error, std::strerror(errno));
+        return SaveFileResult::CannotCreate;
+    }
+    if (!WriteAll(fd, bytes)) {
+        SetError(error, std::string("write: ") + std::strerror(errno));
+        ::close(fd);
+        return SaveFileResult::WriteFailed;
+    }
+    if (::close(fd) != 0) {
+        SetError(error, std::string("close: ") + std::strerror(errno));
         return SaveFileResult::WriteFailed;
     }
     return SaveFileResult::Ok;

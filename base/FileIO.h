@@ -40,14 +40,39 @@ int OpenRegularFileForReading(const std::filesystem::path& path);
 // names nothing.
 bool IsReadOnlyFile(const std::filesystem::path& path);
 
-enum class SaveFileResult { Ok, CannotCreate, WriteFailed };
+// What a path names as the place of an output. Symbolic links are followed to the end of their chain,
+// also where the last one points to nothing yet: `destination` is then where the new file goes, and the
+// links stay as they are.
+enum class OutputTargetKind {
+    New,         // nothing there yet (or nothing that can be looked at: creating it says why)
+    RegularFile, // a regular file, replaced by a save
+    Folder,      // a folder, never written
+    NotAFile,    // a FIFO, a device, a socket, or links that never end: never replaced
+};
+
+struct OutputTarget {
+    OutputTargetKind kind = OutputTargetKind::New;
+    std::filesystem::path destination;
+};
+
+OutputTarget FindOutputTarget(const std::filesystem::path& path);
+
+enum class SaveFileResult { Ok, CannotCreate, WriteFailed, NotAFile };
 
 // Saves bytes atomically: they go to a temporary file beside the target, which is flushed to disk and
 // then renamed over the target. On any failure the temporary file is removed and the old target is left
-// whole. A target that is a symbolic link is replaced through the link (the file it points to is
-// written). An existing target's permission bits are kept, and its owner and group where this user may
-// set them.
+// whole; a write that passes the process's file-size limit fails as on a full disk (the limit's signal is
+// not let end the program). Only a regular file or a new file is written: a target that is a folder, a
+// FIFO or a device is `NotAFile` and left as it is. A symbolic link is followed (`FindOutputTarget`): the
+// file it points to is written, made where it does not exist yet, and the link stays. An existing
+// target's permission bits are kept, and its owner and group where this user may set them.
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* error = nullptr);
+
+// Writes an output as a console program writes one: a regular or new file is saved atomically as by
+// `SaveFileAtomically`; a FIFO or a device is opened for writing (waiting, as for any writer, until a
+// FIFO has a reader) and the bytes written into it. A folder cannot be opened (`CannotCreate`).
+SaveFileResult WriteOutputFile(const std::filesystem::path& target, std::string_view bytes,
+                               std::string* error = nullptr);
 
 } // namespace tov

@@ -170,6 +170,18 @@ std::string WideToPathBytes(std::u16string_view text) {
     return EncodeUtf8<true>(text);
 }
 
+std::u16string PathToWide(const std::filesystem::path& path) {
+    return PathBytesToWide(path.native());
+}
+
+std::filesystem::path WideToPath(std::u16string_view text) {
+    return std::filesystem::path(WideToPathBytes(text));
+}
+
+std::u16string PathDisplayText(const std::filesystem::path& path) {
+    return Utf8ToWide(path.native());
+}
+
 std::string WideToAnsi(std::u16string_view text) {
     return WideToUtf8(text);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ std::string WideToUtf8(std::u16string_view text);
 // Utf8ToWide reads it. Use these where a name goes to the file system; text shown or sent stays UTF-8.
 std::u16string PathBytesToWide(std::string_view bytes);
 std::string WideToPathBytes(std::u16string_view text);
+// The same for paths: every file name the user gives (command lines, recent files, drops, dialogs)
+// travels as wide text through these two, so that it reaches the file system as the bytes it came as.
+std::u16string PathToWide(const std::filesystem::path& path);
+std::filesystem::path WideToPath(std::u16string_view text);
+// A file name as text to show: readable UTF-16, a byte that is not part of valid UTF-8 shown as U+FFFD.
+// Not for opening: the name it shows may differ from the one it came from.
+std::u16string PathDisplayText(const std::filesystem::path& path);
 // Text for file names and the script library. The system code page here is UTF-8.
 std::string WideToAnsi(std::u16string_view text);
 

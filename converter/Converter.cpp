@@ -9,10 +9,6 @@
 #include <filesystem>
 
 namespace {
-std::filesystem::path ToPath(const std::u16string& text) {
-    return std::filesystem::path(WideToUtf8(text));
-}
-
 void Line(std::ostream& stream, std::string_view label, const std::u16string& value) {
     stream << label << WideToUtf8(value) << '\n';
 }
@@ -24,13 +20,18 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartWr
     }
     if (losses.notesLeftOut != 0) {
         err << "warning: " << losses.notesLeftOut << (losses.notesLeftOut == 1 ? " note is" : " notes are")
-            << " left out, as the .rvc format cannot hold them: " << WideToUtf8(options.output) << '\n';
+            << " left out, as the .rvc format cannot hold them: " << WideToPathBytes(options.output) << '\n';
     }
     if (losses.notesChanged != 0) {
         err << "warning: " << losses.notesChanged << (losses.notesChanged == 1 ? " note is" : " notes are")
             << " written with other values, as the .rvc format cannot hold theirs: "
-            << WideToUtf8(options.output) << '\n';
+            << WideToPathBytes(options.output) << '\n';
     }
+}
+
+// A path is printed as the bytes it was given as, as every console program prints the names it was given.
+void PathLine(std::ostream& stream, std::string_view label, const std::u16string& path) {
+    stream << label << WideToPathBytes(path) << '\n';
 }
 } // namespace
 
@@ -102,7 +103,7 @@ void PrintUsage(std::ostream& out) {
 }
 
 ChartFileType FileTypeOfPath(const std::u16string& path) {
-    return ChartFileTypeOfPath(ToPath(path), ExtensionMatch::Exact);
+    return ChartFileTypeOfPath(WideToPath(path), ExtensionMatch::Exact);
 }
 
 int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostream& err,
@@ -111,15 +112,15 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     // as it makes a reader wait; only a folder is refused. It is opened before its type is looked at, and
     // read only once the type is known.
     tov::InputFile input;
-    if (input.Open(ToPath(options.input)) != tov::ReadFileResult::Ok) {
-        Line(err, "file not found: ", options.input);
+    if (input.Open(WideToPath(options.input)) != tov::ReadFileResult::Ok) {
+        PathLine(err, "file not found: ", options.input);
         return 1;
     }
 
     const ChartFileType inputType = FileTypeOfPath(options.input);
     const ChartFileTypeInfo* inputInfo = FindChartFileType(inputType);
     if (inputInfo == nullptr || inputInfo->read == nullptr) {
-        Line(err, "unexpected file type: ", options.input);
+        PathLine(err, "unexpected file type: ", options.input);
         return 1;
     }
 
@@ -129,19 +130,19 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     const ConvertResult parsed =
         read == tov::ReadFileResult::Ok ? ReadChartBytes(inputType, bytes, chart) : ConvertResult::Failed;
     if (parsed == ConvertResult::NotAvailable) {
-        Line(err, "file type not supported by this build: ", options.input);
+        PathLine(err, "file type not supported by this build: ", options.input);
         return 1;
     }
     if (parsed != ConvertResult::Ok) {
-        Line(err, "chart parse failed: ", options.input);
+        PathLine(err, "chart parse failed: ", options.input);
         return 1;
     }
     bytes.clear();
     bytes.shrink_to_fit();
 
     if (!options.quiet) {
-        Line(out, "input file path: ", options.input);
-        Line(out, "output file path: ", options.output);
+        PathLine(out, "input file path: ", options.input);
+        PathLine(out, "output file path: ", options.output);
         Line(out, "song name: ", chart->header.title);
         Line(out, "song artist: ", chart->header.artist);
         out << "chart diff: " << chart->header.difficulty << '\n';
@@ -151,7 +152,7 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     const ChartFileType outputType = FileTypeOfPath(options.output);
     const ChartFileTypeInfo* outputInfo = FindChartFileType(outputType);
     if (outputInfo == nullptr || (outputInfo->write == nullptr && outputType != ChartFileType::Png)) {
-        Line(err, "unexpected file type: ", options.output);
+        PathLine(err, "unexpected file type: ", options.output);
         return 1;
     }
     if (outputType == ChartFileType::Png) {
@@ -162,23 +163,26 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     ChartWriteLosses losses;
     const ConvertResult written = WriteChartBytes(outputType, chart, options.pretty, encoded, &losses);
     if (written == ConvertResult::NotAvailable) {
-        Line(err, "file type not supported by this build: ", options.output);
+        PathLine(err, "file type not supported by this build: ", options.output);
         return 1;
     }
     if (written != ConvertResult::Ok) {
-        Line(err, "chart export failed: ", options.output);
+        PathLine(err, "chart export failed: ", options.output);
         return 1;
     }
     std::string reason;
-    switch (tov::SaveFileAtomically(ToPath(options.output), encoded, &reason)) {
+    // A regular file is replaced only by a whole conversion; a FIFO or a device takes the bytes as a
+    // console program's output.
+    switch (tov::WriteOutputFile(WideToPath(options.output), encoded, &reason)) {
     case tov::SaveFileResult::Ok:
         LossLines(err, options, losses);
         return 0;
     case tov::SaveFileResult::CannotCreate:
-        Line(err, "file open error: ", options.output);
+    case tov::SaveFileResult::NotAFile:
+        PathLine(err, "file open error: ", options.output);
         return 1;
     case tov::SaveFileResult::WriteFailed:
-        Line(err, "file write error: ", options.output);
+        PathLine(err, "file write error: ", options.output);
         return 1;
     }
     return 1;

@@ -123,15 +123,15 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
             err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
                 << " pixels or more" << (options.header ? " with the information band" : "") << "; at most "
                 << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
-                << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToUtf8(options.output)
+                << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToPathBytes(options.output)
                 << '\n';
         } else {
-            err << "image export failed: " << WideToUtf8(options.output) << '\n';
+            err << "image export failed: " << WideToPathBytes(options.output) << '\n';
         }
         return 1;
     }
     if (!exporter.SaveAsPng(options.output)) {
-        err << "image export failed: " << WideToUtf8(options.output) << '\n';
+        err << "image export failed: " << WideToPathBytes(options.output) << '\n';
         return 1;
     }
     if (!exporter.SpriteSheetLoaded()) {
@@ -144,7 +144,7 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
 #else
     (void)chart;
     (void)programFolder;
-    err << "file type not supported by this build: " << WideToUtf8(options.output) << '\n';
+    err << "file type not supported by this build: " << WideToPathBytes(options.output) << '\n';
     return 1;
 #endif
 }

@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
     std::vector<std::u16string> arguments;
+    // The arguments are bytes: paths among them are kept byte for byte, whatever their encoding.
     for (int i = 1; i < argc; ++i) {
-        arguments.push_back(Utf8ToWide(argv[i]));
+        arguments.push_back(PathBytesToWide(argv[i]));
     }
     std::error_code ec;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -168,7 +168,7 @@ std::u16string CTovalundDoc::GetChartFolder() const {
     if (GetPathName().empty()) {
         return {};
     }
-    return PathBytesToWide(GetPathName().parent_path().native());
+    return PathToWide(GetPathName().parent_path());
 }
 
 void CTovalundDoc::OnDocumentEvent(DocumentEvent event) {
@@ -195,7 +195,7 @@ void CTovalundDoc::AfterOpen() {
             sync->SendLoadChart(GetChartFolder());
         }
     }
-    OfferCompatibilityConversion(Utf8ToWide(GetPathName().filename().string()));
+    OfferCompatibilityConversion(PathDisplayText(GetPathName().filename()));
 }
 
 void CTovalundDoc::AfterSave() {

@@ -9,6 +9,7 @@
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "editor/AppState.h"
+#include "editor/ExportTargetMessage.h"
 #include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
@@ -113,14 +114,24 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     if (!ExportRvcText(text, &leftOut, &changed)) {
         return false;
     }
-    if (tov::SaveFileAtomically(path, WithCrLf(text)) != tov::SaveFileResult::Ok) {
+    switch (tov::SaveFileAtomically(path, WithCrLf(text))) {
+    case tov::SaveFileResult::Ok:
+        break;
+    case tov::SaveFileResult::NotAFile:
+        if (services_.app != nullptr) {
+            ShowExportTargetNotAFile(*services_.app, path);
+        }
+        return false;
+    case tov::SaveFileResult::CannotCreate:
+    case tov::SaveFileResult::WriteFailed:
         ShowFailure(StringId::ExportFailed, StringId::ExportFileUnwritable, MessageBoxType::IconError);
         return false;
     }
     exportAskAgain = false;
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
-    exportPath = Utf8ToWide((error ? path : full).string());
+    // The next export goes to the same bytes; the chart file keeps the name as text (`WideToUtf8`).
+    exportPath = PathToWide(error ? path : full);
     if (services_.app == nullptr) {
         return true;
     }

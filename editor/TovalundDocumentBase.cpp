@@ -9,7 +9,7 @@
 
 namespace {
 std::u16string PathText(const std::filesystem::path& path) {
-    return Utf8ToWide(path.string());
+    return PathDisplayText(path);
 }
 
 std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFileResult result) {
@@ -123,7 +123,14 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
     }
     // Only a complete chart reaches the disk, and it replaces the old file in one rename.
     std::string reason;
-    if (tov::SaveFileAtomically(path, archive.Written(), &reason) != tov::SaveFileResult::Ok) {
+    switch (tov::SaveFileAtomically(path, archive.Written(), &reason)) {
+    case tov::SaveFileResult::Ok:
+        break;
+    case tov::SaveFileResult::NotAFile:
+        ReportError(StringId::SaveTargetNotAFile, PathText(path));
+        return false;
+    case tov::SaveFileResult::CannotCreate:
+    case tov::SaveFileResult::WriteFailed:
         ReportError(StringId::FailedToSave, PathText(path) + u" (" + Utf8ToWide(reason) + u")");
         return false;
     }
@@ -138,6 +145,13 @@ bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
         if (target.empty()) {
             return false;
         }
+    }
+    // Only a regular file is replaced: a folder, a FIFO or a device in the chart's place is left as it
+    // is (a link to nothing yet gets its file made).
+    const tov::OutputTargetKind kind = tov::FindOutputTarget(target).kind;
+    if (kind == tov::OutputTargetKind::Folder || kind == tov::OutputTargetKind::NotAFile) {
+        ReportError(StringId::SaveTargetNotAFile, PathText(target));
+        return false;
     }
     // A file the user made read-only is not replaced.
     if (tov::IsReadOnlyFile(target)) {

@@ -102,7 +102,9 @@ public:
     // Save (to the document's path) and save-as (to `path`, or, when it is empty, to a path the user
     // chooses). The file is replaced atomically; on failure the old file stays whole, the failure is
     // reported and false is returned. A file the user may not write is never replaced: save of such a
-    // chart asks for a path as save-as does, and save-as onto one says it is read-only.
+    // chart asks for a path as save-as does, and save-as onto one says it is read-only. Only a regular
+    // file or a new one is written: a folder, a FIFO or a device (also behind a link) is refused with a
+    // message that names it; a link to nothing yet gets its file made and stays a link.
     bool DoFileSave();
     bool DoSave(const std::filesystem::path& path);
 

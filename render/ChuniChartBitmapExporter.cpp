@@ -740,8 +740,7 @@ bool ChuniChartBitmapExporter::SaveAsPng(const std::u16string& path) {
     if (!EncodePng(bytes)) {
         return false;
     }
-    const std::filesystem::path target(WideToUtf8(path));
-    return tov::SaveFileAtomically(target,
-                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
+    return tov::WriteOutputFile(WideToPath(path),
+                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
            tov::SaveFileResult::Ok;
 }

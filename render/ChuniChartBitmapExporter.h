@@ -82,7 +82,9 @@ public:
     // Replaces the result by the picture `ComposeChartImage` makes of it: the song-information band (when
     // asked) and the caption. Null without a result or when that picture cannot be made.
     std::shared_ptr<QImage> AddInfoHeader(bool includeSongInfo);
-    // Writes the result as PNG to the path, atomically; false on any failure.
+    // Writes the result as PNG to the path (wide text that keeps the name's bytes) as the converter writes
+    // its output: a regular file atomically, a FIFO or a device written into (`tov::WriteOutputFile`);
+    // false on any failure.
     bool SaveAsPng(const std::u16string& path);
     // The result encoded as PNG.
     bool EncodePng(QByteArray& bytes) const;

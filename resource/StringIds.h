@@ -89,6 +89,7 @@
     X(TimeScaleImpossible, 10121)                                                                            \
     X(SaveTargetReadOnly, 10122)                                                                             \
     X(ReferenceImageTooLarge, 10123)                                                                         \
+    X(SaveTargetNotAFile, 10150)                                                                             \
     X(ReferenceImageUnreadable, 10180)                                                                       \
     X(PasteLeftOut, 10181)                                                                                   \
     X(ImageTooLargeWithBand, 10182)                                                                          \

@@ -38,8 +38,7 @@ RivelkaSyncDialogController::~RivelkaSyncDialogController() {
 }
 
 std::u16string RivelkaSyncDialogController::LauncherFolder(const std::u16string& file) {
-    std::u16string folder =
-        PathBytesToWide(std::filesystem::path(WideToPathBytes(file)).parent_path().native());
+    std::u16string folder = PathToWide(WideToPath(file).parent_path());
     while (folder.size() > 1 && folder.back() == u'/') {
         folder.pop_back();
     }
@@ -80,7 +79,7 @@ bool RivelkaSyncDialogController::Open(const ChooseLauncher& chooseLauncher) {
 SyncStartResult RivelkaSyncDialogController::StartLink() {
     const uint64_t link = ++link_;
     Post post = post_;
-    const std::filesystem::path root(WideToPathBytes(settings_.RivelkaAppDir));
+    const std::filesystem::path root = WideToPath(settings_.RivelkaAppDir);
     return client_->Start(
         root, [this, post, link](int32_t code) { post([this, link, code] { OnSyncNotify(link, code); }); });
 }

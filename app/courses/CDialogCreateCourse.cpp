@@ -8,6 +8,7 @@
 #include "app/courses/CourseRuleWriter.h"
 #include "app/dialogs/DialogButtonRow.h"
 #include "base/NumberText.h"
+#include "editor/ExportTargetMessage.h"
 #include "resource/StringIds.h"
 
 #include <QCheckBox>
@@ -294,6 +295,11 @@ void CDialogCreateCourse::WriteCourse() {
         break;
     case CourseWriteStatus::WriteFailed:
         ShowFailure(Utf8ToWide(result.reason));
+        break;
+    case CourseWriteStatus::NotAFile:
+        if (app != nullptr) {
+            ShowExportTargetNotAFile(*app, path);
+        }
         break;
     }
 }

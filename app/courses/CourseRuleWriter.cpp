@@ -180,6 +180,9 @@ CourseWriteResult WriteCourseRuleFile(const std::filesystem::path& path, const C
     case tov::SaveFileResult::WriteFailed:
         result.status = CourseWriteStatus::WriteFailed;
         break;
+    case tov::SaveFileResult::NotAFile:
+        result.status = CourseWriteStatus::NotAFile;
+        break;
     }
     return result;
 }

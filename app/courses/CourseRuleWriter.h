@@ -37,6 +37,7 @@ enum class CourseWriteStatus {
     UnsafeText,   // a text holds a TAB or line break (`field`); nothing written
     CannotCreate, // the file cannot be created (`reason`); an old file is left whole
     WriteFailed,  // writing failed, e.g. on a full disk (`reason`); an old file is left whole
+    NotAFile,     // the target is a folder, a FIFO or a device; nothing written, nothing replaced
 };
 
 struct CourseWriteResult {

@@ -6,18 +6,19 @@
 #include "app/ToolbarIcons.h"
 #include "app/image/CImagePreviewWnd.h"
 #include "base/NumberText.h"
+#include "editor/ExportTargetMessage.h"
 #include "platform/StringTable.h"
 #include "render/ChartImageCompose.h"
 #include "render/ChuniChartBitmapExporter.h"
 #include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImageWriter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 
 namespace {
 // The dialog's template: its client size and its controls, in dialog units.
@@ -140,22 +141,28 @@ void CDialogConvertToImage::OnSave() {
             failure);
         return;
     }
-    if (picture == nullptr || !WritePng(*picture, path)) {
+    const tov::SaveFileResult written =
+        picture != nullptr ? WritePng(*picture, path) : tov::SaveFileResult::WriteFailed;
+    if (written == tov::SaveFileResult::NotAFile) {
+        ShowExportTargetNotAFile(app_, path);
+        return;
+    }
+    if (written != tov::SaveFileResult::Ok) {
         app_.DoMessageBox(failed, failure);
         return;
     }
     app_.DoMessageBox(app_.GetResString(StringId::ExportSucceeded), MessageBoxType::IconInformation);
 }
 
-bool CDialogConvertToImage::WritePng(const QImage& picture, const std::filesystem::path& path) const {
-    QSaveFile file(PathToQString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    QImageWriter writer(&file, "png");
+tov::SaveFileResult CDialogConvertToImage::WritePng(const QImage& picture,
+                                                    const std::filesystem::path& path) const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(picture)) {
-        file.cancelWriting();
-        return false;
+        return tov::SaveFileResult::WriteFailed;
     }
-    return file.commit();
+    return tov::SaveFileAtomically(path,
+                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CTovalundDialog.h"
+#include "base/FileIO.h"
 #include "chart/ChuniChart.h"
 
 #include <QImage>
@@ -54,7 +55,7 @@ protected:
 private:
     // The preview from the placeholder to the client area's bottom right; Close at the right.
     void PlaceChildren();
-    bool WritePng(const QImage& picture, const std::filesystem::path& path) const;
+    tov::SaveFileResult WritePng(const QImage& picture, const std::filesystem::path& path) const;
 
     CTovalundApp& app_;
     QPushButton* closeButton_ = nullptr;

@@ -240,8 +240,7 @@ ChartFolderFiles ScanChartFolder(const std::u16string& folder) {
     static constexpr const char* kPictures[] = {".png", ".bmp", ".jpg", ".jpeg", ".gif", ".mp4", ".avi"};
     static constexpr const char* kAudio[] = {".wav", ".mp3", ".ogg", ".m4a"};
     ChartFolderFiles files;
-    const std::filesystem::path where =
-        folder.empty() ? std::filesystem::path(".") : std::filesystem::path(WideToPathBytes(folder));
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : WideToPath(folder);
     std::error_code ec;
     std::filesystem::directory_iterator it(where, ec);
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {

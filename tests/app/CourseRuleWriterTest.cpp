@@ -4,6 +4,7 @@
 #include "app/courses/CourseRuleWriter.h"
 #include "base/TextHelpers.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OutputTargets.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,34 @@ TEST(CourseRuleWriter, FailuresLeaveTheOldFileWhole) {
     // And a write that succeeds replaces it.
     ASSERT_EQ(WriteCourseRuleFile(path, ExampleCourse(), Fixed(kFixedGuid)).status, CourseWriteStatus::Ok);
     EXPECT_EQ(TempDir::Read(path).substr(0, 11), "VERSION\t2\r\n");
+}
+
+// The course file goes to a regular file, through a link too (one to nothing yet gets its file made); a
+// folder, a FIFO or a device is refused as no regular file and left as it was, never opened.
+TEST(CourseRuleWriter, ReplacesOnlyARegularFile) {
+    TempDir dir;
+    for (const TargetRow& row : kTargetRows) {
+        SCOPED_TRACE(row.name);
+        const auto folder = dir / row.name;
+        std::filesystem::create_directory(folder);
+        std::string skipped;
+        auto place = PlacedTarget::Make(row, folder, "course.rvr", skipped);
+        if (place == nullptr) {
+            std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
+            continue;
+        }
+        const CourseWriteResult result =
+            WriteCourseRuleFile(place->Named(), ExampleCourse(), Fixed(kFixedGuid));
+        EXPECT_TRUE(place->KeptInPlace());
+        if (place->TakesAFile()) {
+            EXPECT_EQ(result.status, CourseWriteStatus::Ok) << result.reason;
+            EXPECT_EQ(place->FileBytes().substr(0, 11), "VERSION\t2\r\n");
+        } else {
+            EXPECT_EQ(result.status, CourseWriteStatus::NotAFile);
+            EXPECT_TRUE(place->FifoUntouched());
+        }
+        EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
+    }
 }
 
 } // namespace

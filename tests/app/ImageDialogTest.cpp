@@ -9,6 +9,7 @@
 #include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/OutputTargets.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -171,6 +172,40 @@ TEST_F(ImageDialogTest, UnwritablePlacesGiveTheFailureMessage) {
         EXPECT_FALSE(std::filesystem::exists(place));
     }
     EXPECT_TRUE(std::filesystem::is_empty(out));
+}
+
+// Save writes a regular file, through a link too (one to nothing yet gets its file made); a folder, a
+// FIFO or a device is refused with a message that names it and left as it was, never opened.
+TEST_F(ImageDialogTest, SaveReplacesOnlyARegularFile) {
+    const std::u16string refusal = app->GetResString(StringId::SaveTargetNotAFile);
+    ASSERT_FALSE(refusal.empty());
+    ASSERT_TRUE(RunCommand([&](CDialogConvertToImage& dialog) {
+        for (const TargetRow& row : kTargetRows) {
+            SCOPED_TRACE(row.name);
+            const auto folder = out / row.name;
+            std::filesystem::create_directory(folder);
+            std::string skipped;
+            auto place = PlacedTarget::Make(row, folder, "chart.png", skipped);
+            if (place == nullptr) {
+                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
+                continue;
+            }
+            boxes.clear();
+            fileAnswer = place->Named();
+            dialog.OnSave();
+            EXPECT_TRUE(place->KeptInPlace());
+            ASSERT_EQ(boxes.size(), 1u);
+            if (place->TakesAFile()) {
+                EXPECT_EQ(boxes[0].content, app->GetResString(StringId::ExportSucceeded));
+                EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(place->FileBytes()), "PNG").isNull());
+            } else {
+                EXPECT_EQ(boxes[0].instruction, app->GetResString(StringId::ExportFailed));
+                EXPECT_EQ(boxes[0].content, refusal + u"\n" + PathDisplayText(place->Named()));
+                EXPECT_TRUE(place->FifoUntouched());
+            }
+            EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
+        }
+    }));
 }
 
 TEST_F(ImageDialogTest, TwoSavesAreIdenticalAndLeaveTheRenderedImage) {

@@ -68,4 +68,23 @@ TEST(RecentFileListTest, TheProfileKeepsTheListAndForgetsStaleSlots) {
     EXPECT_EQ(store.ReadString(u"Recent File List", u"File9"), std::nullopt);
 }
 
+// The profile holds text as UTF-8 only: a name that is not UTF-8 goes in as its bytes (as the simulator's
+// folder does) and comes back as the same file; the menu shows it readably.
+TEST(RecentFileListTest, ANameThatIsNotUtf8IsKeptAsItsBytes) {
+    const std::string legacy = "/c/\x95\x88\x96\xCA.tvxc"; // "譜面" in Shift_JIS
+    RecentFileList list(4);
+    list.Add("/c/譜面.tvxc");
+    list.Add(legacy);
+    EXPECT_EQ(list.DisplayName(0), u"\uFFFD\uFFFD\uFFFD\uFFFD.tvxc");
+    tov::MemorySettingsStore store;
+    list.Save(store);
+    EXPECT_EQ(store.ReadBinary(u"Recent File List", u"File1"),
+              std::vector<uint8_t>(legacy.begin(), legacy.end()));
+    EXPECT_EQ(store.ReadString(u"Recent File List", u"File2"), u"/c/譜面.tvxc");
+
+    RecentFileList read(4);
+    read.Load(store);
+    EXPECT_EQ(read.Files(), (std::vector<std::filesystem::path>{legacy, "/c/譜面.tvxc"}));
+}
+
 } // namespace

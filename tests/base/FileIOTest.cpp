@@ -1,6 +1,7 @@
 // Reading whole files: only regular files are read, never by waiting on a FIFO or reading a device, and
-// never past the limit. Saving: a file's write permission is judged by its bits, and a replaced file
-// keeps its owner and group where the saver may give them.
+// never past the limit. Saving: a file's write permission is judged by its bits, a replaced file keeps its
+// owner and group where the saver may give them, and a file-size limit fails the save without ending the
+// program.
 
 #include "base/FileIO.h"
 #include "tests/support/GuardedFifo.h"
@@ -10,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,6 +171,39 @@ TEST(SaveFileAtomically, KeepsTheOwnerAndGroupWherePossible) {
         EXPECT_EQ(info.st_mode & 07777, 0666u);
         EXPECT_EQ(TempDir::Read(target), c.name);
     }
+}
+
+// Past the process's file-size limit the system raises a signal whose default ends the program, leaving
+// the temporary file behind; a save instead fails as on a full disk, also where the program leaves the
+// signal at its default, and the program goes on.
+TEST(SaveFileAtomically, AFileSizeLimitFailsTheSaveAndLeavesTheOldFile) {
+    TempDir dir;
+    const auto target = dir.Write("chart.tvxc", "the old file");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20); // a save that hangs ends the child, and the test fails
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{16, RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            ::_exit(2);
+        }
+        std::string reason;
+        const bool failed = tov::SaveFileAtomically(target, std::string(4096, 'x'), &reason) ==
+                            tov::SaveFileResult::WriteFailed;
+        ::_exit(failed && reason.rfind("write", 0) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(TempDir::Read(target), "the old file");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"chart.tvxc"});
 }
 
 } // namespace

@@ -177,7 +177,7 @@ TEST(AtomicSave, ReplacesWholeOrNotAtAll) {
     EXPECT_EQ(tov::SaveFileAtomically(dir / "no" / "such.tvxc", "x", &reason),
               tov::SaveFileResult::CannotCreate);
     EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(tov::SaveFileAtomically(dir.path(), "x"), tov::SaveFileResult::CannotCreate);
+    EXPECT_EQ(tov::SaveFileAtomically(dir.path(), "x"), tov::SaveFileResult::NotAFile);
 
     // No temporary files are left behind.
     int files = 0;

@@ -1,5 +1,6 @@
 // What rvcconv reads and writes beyond plain files with short names: a FIFO read as the file itself,
-// devices and folders, and outputs whose names come near the file system's limit.
+// devices and folders, outputs that are no regular file, outputs whose names come near the file system's
+// limit, names that are not UTF-8, and a file-size limit.
 
 #include "chart/ChuniChartTvxc.h"
 #include "converter/Converter.h"
@@ -7,11 +8,14 @@
 #include "tests/chart/FormatFixtures.h"
 #include "tests/chart/TvxcFileBytes.h"
 #include "tests/support/FifoWriter.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/OutputTargets.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <cstring>
@@ -140,6 +144,123 @@ TEST(RvcconvOutput, NamesUpToTheFileSystemsLimitAreWritten) {
         left += entry.path().filename().string().rfind("std", 0) == 0 ? 0 : 1; // the captured streams
     }
     EXPECT_EQ(left, 0u) << "a temporary file was left behind";
+}
+
+std::string SamplePath() {
+    return (std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc").string();
+}
+
+// The output goes where it is named: a FIFO or a device gets the bytes as a console program's output (the
+// FIFO's reader the same bytes as a file), a regular file is replaced whole, a link is followed (one to
+// nothing yet gets its file made and stays a link), and a folder is refused. Nothing but a regular file
+// or a new file is ever replaced, and no temporary file is left.
+TEST(RvcconvOutput, GoesWhereItIsNamedAndReplacesOnlyARegularFile) {
+    TempDir dir;
+    const auto scratch = dir / "scratch";
+    std::filesystem::create_directory(scratch);
+    const struct {
+        const char* extension;
+        const char* folderError; // the image's save fails as a whole
+    } outputs[] = {{".rvc", "file open error: "}, {".png", "image export failed: "}};
+    for (const auto& [extension, folderError] : outputs) {
+        SCOPED_TRACE(extension);
+        const std::string plain = (scratch / (std::string("plain") + extension)).string();
+        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), plain}, scratch).exitCode, 0);
+        const std::string expected = TempDir::Read(plain);
+        ASSERT_GT(expected.size(), 1000u);
+        for (const TargetRow& row : kTargetRows) {
+            SCOPED_TRACE(row.name);
+            const auto folder = dir / (row.name + std::string(extension));
+            std::filesystem::create_directory(folder);
+            const std::string name = std::string("out") + extension;
+            std::string skipped;
+            auto place = PlacedTarget::Make(row, folder, name, skipped);
+            if (place == nullptr) {
+                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
+                continue;
+            }
+            const ProgramResult run =
+                RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), place->Named().string()}, scratch);
+            EXPECT_FALSE(run.timedOut);
+            EXPECT_TRUE(place->KeptInPlace());
+            if (row.kind == TargetKind::Folder) {
+                EXPECT_EQ(run.exitCode, 1);
+                EXPECT_EQ(run.err, folderError + place->Named().string() + "\n");
+            } else {
+                EXPECT_EQ(run.exitCode, 0);
+                EXPECT_EQ(run.err, "");
+            }
+            if (row.kind == TargetKind::RegularFile) {
+                EXPECT_TRUE(place->FileBytes() == expected) << "the file does not hold the output";
+            }
+            if (row.kind == TargetKind::Fifo) {
+                EXPECT_TRUE(place->FifoBytes() == expected) << "the reader did not get the output";
+            }
+            EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
+        }
+    }
+}
+
+// Under a file-size limit the write fails as on a full disk: the converter's own line, exit code 1 (not
+// the limit's signal), the old file whole and no temporary file beside it.
+TEST(RvcconvOutput, AFileSizeLimitFailsTheWriteAndLeavesTheOldFile) {
+    TempDir dir;
+    const auto scratch = dir / "scratch";
+    std::filesystem::create_directory(scratch);
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"full.rvc", "file write error: "},
+        {"full.tvxc", "file write error: "},
+        {"full.png", "image export failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folder = dir / c.name;
+        std::filesystem::create_directory(folder);
+        const std::string target = (folder / c.name).string();
+        std::ofstream(target, std::ios::binary) << "the old file";
+        ProgramResult run;
+        {
+            FileSizeLimit limit(1024);
+            ProgramOptions options;
+            options.defaultSignals = {SIGXFSZ};
+            run = RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), target}, scratch, options);
+        }
+        EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.error + target + "\n");
+        EXPECT_EQ(TempDir::Read(target), "the old file");
+        EXPECT_EQ(TempDir::Names(folder), std::vector<std::string>{c.name});
+    }
+}
+
+// Names are bytes: an input and outputs whose names are not UTF-8 (a legacy Japanese encoding, stray
+// bytes) are read and written under exactly those names, and the summary names them as given.
+TEST(RvcconvProgram, NamesThatAreNotUtf8AreReadAndWrittenAsTheyAre) {
+    TempDir dir;
+    const auto scratch = dir / "scratch";
+    std::filesystem::create_directory(scratch);
+    const std::string input = dir.Write("bad\xFF\xFE.tvxc", TempDir::Read(SamplePath())).string();
+    for (const std::string output : {"\x82\xA0\x82\xA2.rvc", "out\xE9.tvxc", "\xFF.png"}) {
+        SCOPED_TRACE(output);
+        const std::string extension = std::filesystem::path(output).extension().string();
+        const std::string plain = (scratch / ("plain" + extension)).string();
+        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), plain}, scratch).exitCode, 0);
+        const std::string target = (dir / output).string();
+        const ProgramResult run = RunProgram(RVCCONV_PATH, {"-i", input, target}, scratch);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("input file path: " + input + "\noutput file path: " + target + "\n", 0), 0u)
+            << run.out;
+        EXPECT_TRUE(std::filesystem::is_regular_file(target));
+        EXPECT_TRUE(TempDir::Read(target) == TempDir::Read(plain)) << "the output differs";
+    }
+    // Only the input and the three outputs, under the names given.
+    EXPECT_EQ(TempDir::Names(dir.path()),
+              (std::vector<std::string>{"bad\xFF\xFE.tvxc", "out\xE9.tvxc", "scratch", "\x82\xA0\x82\xA2.rvc",
+                                        "\xFF.png"}));
 }
 
 } // namespace

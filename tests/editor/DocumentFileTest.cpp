@@ -2,6 +2,7 @@
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OutputTargets.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +189,77 @@ TEST_F(DocumentFileTest, AReadOnlyChartIsSavedOnlyUnderAnotherName) {
     EXPECT_FALSE(doc.IsModified());
     expectUntouched();
     EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"chart.tvxc", "copy.tvxc"}));
+}
+
+// Save As and the .rvc export write a regular file, through a link too (one to nothing yet gets its file
+// made and stays a link); a folder, a FIFO or a device, also behind a link, is refused with a message that
+// names it and left as it was: no writer opens it, nothing is put in its place, no temporary file stays.
+TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFile) {
+    ASSERT_TRUE(doc.OpenDocumentFile(fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+    const struct {
+        const char* name;
+        const char* file;
+        std::function<bool(const fs::path&)> write;
+    } writers[] = {
+        {"save as", "chart.tvxc", [&](const fs::path& path) { return doc.DoSave(path); }},
+        {".rvc export", "chart.rvc", [&](const fs::path& path) { return doc.ExportRvcFile(path); }},
+    };
+    const std::u16string refusal = fakes.app.GetResString(StringId::SaveTargetNotAFile);
+    ASSERT_FALSE(refusal.empty());
+    for (const auto& writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const fs::path plain = dir / "plain" / writer.file;
+        fs::create_directories(plain.parent_path());
+        ASSERT_TRUE(writer.write(plain));
+        const std::string expected = TempDir::Read(plain);
+        for (const TargetRow& row : kTargetRows) {
+            SCOPED_TRACE(row.name);
+            const fs::path folder = dir / (std::string(writer.name) + " " + row.name);
+            fs::create_directory(folder);
+            std::string skipped;
+            auto place = PlacedTarget::Make(row, folder, writer.file, skipped);
+            if (place == nullptr) {
+                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
+                continue;
+            }
+            fakes.app.boxes.clear();
+            const fs::path before = doc.GetPathName();
+            const bool written = writer.write(place->Named());
+            EXPECT_TRUE(place->KeptInPlace());
+            if (place->TakesAFile()) {
+                EXPECT_TRUE(written);
+                for (const auto& box : fakes.app.boxes) { // the export says that it succeeded
+                    EXPECT_EQ(box.text.find(refusal), std::u16string::npos) << WideToUtf8(box.text);
+                }
+                EXPECT_TRUE(place->FileBytes() == expected) << "the file does not hold the chart";
+            } else {
+                EXPECT_FALSE(written);
+                EXPECT_EQ(doc.GetPathName(), before);
+                ASSERT_EQ(fakes.app.boxes.size(), 1u);
+                const std::u16string& text = fakes.app.boxes[0].text;
+                EXPECT_NE(text.find(refusal + u"\n" + PathDisplayText(place->Named())), std::u16string::npos)
+                    << WideToUtf8(text);
+                EXPECT_TRUE(place->FifoUntouched()) << "the FIFO was opened for writing";
+            }
+            EXPECT_EQ(FilesIn(folder), place->Names()) << "a temporary file was left";
+        }
+    }
+}
+
+// An export name that is not UTF-8 is kept as its bytes for the next export; the chart file holds names as
+// text, each such byte as U+FFFD, never the bytes themselves.
+TEST_F(DocumentFileTest, AnExportNameThatIsNotUtf8IsKeptAsItsBytesAndStoredAsText) {
+    ASSERT_TRUE(doc.OpenDocumentFile(fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+    const fs::path exported = dir / "\x95\x88\x96\xCA.rvc"; // "譜面" in Shift_JIS
+    ASSERT_TRUE(doc.ExportRvcFile(exported));
+    EXPECT_EQ(WideToPath(doc.exportPath), exported);
+    ASSERT_TRUE(doc.DoSave(dir / "chart.tvxc"));
+    const std::string file = TempDir::Read(dir / "chart.tvxc");
+    EXPECT_EQ(file.find(exported.native()), std::string::npos);
+    EXPECT_NE(file.find(WideToUtf8(PathDisplayText(exported))), std::string::npos);
+    CTovalundDoc reopened(fakes.Services());
+    ASSERT_TRUE(reopened.OpenDocumentFile(dir / "chart.tvxc"));
+    EXPECT_EQ(reopened.exportPath, PathDisplayText(exported));
 }
 
 TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {

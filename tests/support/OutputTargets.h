@@ -1,0 +1,149 @@
+#pragma once
+
+#include "tests/support/FifoReader.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The places an output may be named to, for tests of every writer of a file the user names: a regular
+// file, a FIFO with a reader, a character device node (the null device's numbers), a folder, a symbolic
+// link to each, and a link to nothing yet. Each place remembers what it was, so a test can tell that
+// nothing but a regular file (or the new file a dangling link leads to) was replaced.
+enum class TargetKind { RegularFile, Fifo, Device, Folder };
+
+struct TargetRow {
+    const char* name;
+    TargetKind kind;
+    bool viaLink = false;
+    bool dangling = false; // a link to a file that is not there yet (kind RegularFile)
+};
+
+inline const TargetRow kTargetRows[] = {
+    {"regular file", TargetKind::RegularFile},
+    {"FIFO with a reader", TargetKind::Fifo},
+    {"character device", TargetKind::Device},
+    {"folder", TargetKind::Folder},
+    {"link to a regular file", TargetKind::RegularFile, true},
+    {"link to a FIFO", TargetKind::Fifo, true},
+    {"link to a character device", TargetKind::Device, true},
+    {"link to a folder", TargetKind::Folder, true},
+    {"link to nothing yet", TargetKind::RegularFile, true, true},
+};
+
+class PlacedTarget {
+public:
+    // Makes the row's place in `folder`: the path given to a writer is `folder / name`; behind a link
+    // the place itself is `folder / ("end-" + name)`, linked by a relative link. Null with `skipped`
+    // set where this system cannot make the place (device nodes need the right to make them, and a file
+    // system that lets them be opened).
+    static std::unique_ptr<PlacedTarget> Make(const TargetRow& row, const std::filesystem::path& folder,
+                                              const std::string& name, std::string& skipped) {
+        auto place = std::unique_ptr<PlacedTarget>(new PlacedTarget(row));
+        place->named_ = folder / name;
+        place->end_ = row.viaLink ? folder / ("end-" + name) : place->named_;
+        switch (row.kind) {
+        case TargetKind::RegularFile:
+            if (!row.dangling) {
+                std::ofstream(place->end_, std::ios::binary) << "the old file";
+            }
+            break;
+        case TargetKind::Fifo:
+            place->reader_ = std::make_unique<FifoReader>(place->end_);
+            break;
+        case TargetKind::Device:
+            if (::mknod(place->end_.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                skipped =
+                    std::string("no device node could be made here (mknod: ") + std::strerror(errno) + ")";
+                return nullptr;
+            }
+            if (const int fd = ::open(place->end_.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+                ::close(fd);
+            } else {
+                skipped = "device nodes cannot be opened in this file system";
+                std::filesystem::remove(place->end_);
+                return nullptr;
+            }
+            break;
+        case TargetKind::Folder:
+            std::filesystem::create_directory(place->end_);
+            break;
+        }
+        if (row.viaLink) {
+            std::filesystem::create_symlink(place->end_.filename(), place->named_);
+        }
+        ::lstat(place->named_.c_str(), &place->namedBefore_);
+        ::lstat(place->end_.c_str(), &place->endBefore_);
+        return place;
+    }
+
+    const TargetRow& Row() const { return row_; }
+    // The path a writer is given, and the place behind it.
+    const std::filesystem::path& Named() const { return named_; }
+    const std::filesystem::path& End() const { return end_; }
+    // Whether a writer is to write here: a regular file, or the new file a link leads to.
+    bool TakesAFile() const { return row_.kind == TargetKind::RegularFile; }
+    // What a writer wrote into the FIFO (empty for other places, and where none wrote).
+    std::string FifoBytes() { return reader_ != nullptr ? reader_->Take() : std::string(); }
+    // Whether no writer opened the FIFO (true for other places).
+    bool FifoUntouched() { return reader_ == nullptr || reader_->Untouched(); }
+    // The names the place's folder holds, sorted: the name given and, behind a link, the place's own.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names{named_.filename().string()};
+        if (row_.viaLink) {
+            names.push_back(end_.filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // What the regular file behind the name holds now.
+    std::string FileBytes() const {
+        std::ifstream in(end_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The name still is what it was (the same link, not a file put in its place), and the place behind it
+    // too: a FIFO, device or folder the same node as before; where a file is written, a regular file.
+    testing::AssertionResult KeptInPlace() const {
+        struct stat named {};
+        struct stat end {};
+        if (::lstat(named_.c_str(), &named) != 0 || ::lstat(end_.c_str(), &end) != 0) {
+            return testing::AssertionFailure() << "the name or the place behind it is gone";
+        }
+        if (row_.viaLink && (!S_ISLNK(named.st_mode) || named.st_ino != namedBefore_.st_ino)) {
+            return testing::AssertionFailure() << "the link was replaced";
+        }
+        if (TakesAFile()) {
+            return S_ISREG(end.st_mode) ? testing::AssertionSuccess()
+                                        : testing::AssertionFailure() << "no regular file behind the name";
+        }
+        if (end.st_ino != endBefore_.st_ino || (end.st_mode & S_IFMT) != (endBefore_.st_mode & S_IFMT) ||
+            end.st_rdev != endBefore_.st_rdev) {
+            return testing::AssertionFailure() << "the FIFO, device or folder was replaced";
+        }
+        return testing::AssertionSuccess();
+    }
+
+private:
+    explicit PlacedTarget(const TargetRow& row) : row_(row) {}
+
+    TargetRow row_;
+    std::filesystem::path named_;
+    std::filesystem::path end_;
+    std::unique_ptr<FifoReader> reader_;
+    struct stat namedBefore_ {};
+    struct stat endBefore_ {};
+};
