@@ -24,6 +24,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    const ChuniChartObject* PlacedObject() const override { return note.get(); }
 
     ChuniNotePtr note;
     ChuniNotePtr parent;
@@ -141,6 +142,7 @@ public:
         return true;
     }
     bool ListChangedNotes(NoteChangeList&) const override { return true; }
+    const ChuniChartObject* PlacedObject() const override { return event.get(); }
 
     std::shared_ptr<T> event;
 

@@ -1,9 +1,11 @@
 #include "plugin/PluginNoteTree.h"
 
 #include "chart/ChuniChart.h"
+#include "editor/CTovalundDoc.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -44,4 +46,28 @@ bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
         }
     }
     return false;
+}
+
+bool IsKeptOutOfChart(const CTovalundDoc& doc, const ChuniNotePtr& note, bool withDescendants) {
+    const UndoBuffer& undo = *doc.undoBuffer;
+    if (!note || undo.IsGroupOpen()) {
+        return false;
+    }
+    // Up to the top of the tree the note hangs in (a parent link counts only while the parent holds the
+    // note), and whether undo can put back any note on the way.
+    bool kept = false;
+    ChuniNotePtr top = note;
+    for (;;) {
+        kept = kept || undo.CanPlace(top.get());
+        ChuniNotePtr up = top->parent.lock();
+        if (!up || !Holds(up->children, top)) {
+            break;
+        }
+        top = std::move(up);
+    }
+    if (!kept && withDescendants) {
+        ForEachNoteRecursive(
+            note->children, [&undo, &kept](const ChuniNotePtr& n) { kept = kept || undo.CanPlace(n.get()); });
+    }
+    return kept && !Holds(doc.chart->notes, top);
 }

@@ -413,7 +413,9 @@
     X(DlgBookmarksDelete, 9731)                                                                              \
     X(DlgCloseButton, 9732)                                                                                  \
     X(BookmarkIdFailed, 9733)                                                                                \
-    X(ExportNotesLeftOut, 10140)
+    X(ExportNotesLeftOut, 10140)                                                                             \
+    X(PluginCommandRunning, 10190)                                                                           \
+    X(PluginLoadEndedEditor, 10191)
 
 namespace StringId {
 #define TOV_STRING_ID_ENUM(name, id) name = id,
