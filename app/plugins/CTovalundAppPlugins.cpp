@@ -29,10 +29,6 @@ bool CTovalundApp::CanRunPluginCommand(int32_t id) {
         return false;
     }
     // Not while playing: the playback clock reads the tempo lists without a lock.
-    const IPlaybackEngine* playback = document_->Services().playback;
-    if (playback != nullptr && playback->IsPlaying()) {
-        return false;
-    }
     const CTovalundView* view = frame_->ActiveView();
     return view != nullptr && view->GetState() != nullptr && !view->GetState()->playing;
 }
