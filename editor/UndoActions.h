@@ -39,6 +39,7 @@ class UndoActionNoteDelete : public UndoActionNoteInsert {
 public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    bool TakesOut() const override { return true; }
 };
 
 // The eleven property values of a note that undo restores (never its id, children or parent).
@@ -164,6 +165,7 @@ template <class T>
 class UndoActionEventDelete : public UndoActionEventInsert<T> {
 public:
     using UndoActionEventInsert<T>::UndoActionEventInsert;
+    bool TakesOut() const override { return true; }
     bool Undo(CTovalundDoc& doc) override {
         this->Add(doc);
         return true;

@@ -169,6 +169,7 @@ bool UndoBuffer::UndoStep() {
         return false;
     }
     ++undoneCount_;
+    RecordsChanged();
     // Hold the group's records while they run: a record may not outlive its own step otherwise.
     const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_].actions;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
@@ -184,6 +185,7 @@ bool UndoBuffer::RedoStep() {
         return false;
     }
     --undoneCount_;
+    RecordsChanged();
     const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_ - 1].actions;
     for (const auto& action : actions) {
         action->Redo(*owner_);
@@ -224,26 +226,38 @@ void UndoBuffer::MarkSavedPosition() {
     UpdateModifiedFlag();
 }
 
-bool UndoBuffer::CanPlace(const ChuniChartObject* object) const {
+bool UndoBuffer::KeepsOut(const ChuniChartObject* object) const {
     if (object == nullptr) {
         return false;
     }
-    if (!placedKnown_) {
-        placed_.clear();
-        auto gather = [this](const std::vector<UndoActionPtr>& records) {
+    if (!keptOutKnown_) {
+        keptOut_.clear();
+        const size_t done = groups_.size() - std::min<size_t>(undoneCount_, groups_.size());
+        // The steps done and the open group, in order: the last record that placed an object decides.
+        auto follow = [this](const std::vector<UndoActionPtr>& records) {
             for (const UndoActionPtr& record : records) {
                 if (const ChuniChartObject* placed = record ? record->PlacedObject() : nullptr) {
-                    placed_.insert(placed);
+                    keptOut_[placed] = record->TakesOut();
                 }
             }
         };
-        for (const UndoGroup& group : groups_) {
-            gather(group.actions);
+        for (size_t i = 0; i < done; ++i) {
+            follow(groups_[i].actions);
         }
-        gather(pending_);
-        placedKnown_ = true;
+        follow(pending_);
+        // The undone steps, in order: an object none of the above placed is where the first of them
+        // found it (out when that record put it in).
+        for (size_t i = done; i < groups_.size(); ++i) {
+            for (const UndoActionPtr& record : groups_[i].actions) {
+                if (const ChuniChartObject* placed = record ? record->PlacedObject() : nullptr) {
+                    keptOut_.emplace(placed, !record->TakesOut());
+                }
+            }
+        }
+        keptOutKnown_ = true;
     }
-    return placed_.count(object) != 0;
+    const auto it = keptOut_.find(object);
+    return it != keptOut_.end() && it->second;
 }
 
 void UndoBuffer::ForceModified() {

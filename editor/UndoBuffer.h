@@ -11,7 +11,7 @@
 #include <deque>
 #include <memory>
 #include <span>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 class CTovalundDoc;
@@ -111,9 +111,11 @@ public:
     // Id the next closed group gets.
     uint32_t NextGroupId() const { return nextGroupId_; }
     bool IsForcedModified() const { return forceModified_; }
-    // Whether a kept record (of the open group or of the history, done or undone) takes the note or
-    // event out of the chart or puts it back into it, by its undo or its redo.
-    bool CanPlace(const ChuniChartObject* object) const;
+    // Whether the kept records leave the note or event out of the chart, as one that undo or redo can
+    // put back: the last record of the steps done (and of the open group) that placed it took it out, or,
+    // for one that only undone steps placed, the first of them put it in (redo would). Objects no record
+    // placed are not told of.
+    bool KeepsOut(const ChuniChartObject* object) const;
     // The changes announced to the owner's chart, with the records that made them.
     const NoteChangeJournal& ChangeJournal() const { return journal_; }
     // While set, the notes named by every record the buffer announces (offered, undone, redone or rolled
@@ -139,8 +141,9 @@ private:
     void ForgetGroupRecords();
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
     bool ComputeModified() const;
-    // The kept records changed: the objects they place are gathered again when next asked for.
-    void RecordsChanged() { placedKnown_ = false; }
+    // The kept records, or the steps done, changed: the objects they leave out are gathered again when
+    // next asked for.
+    void RecordsChanged() { keptOutKnown_ = false; }
 
     CTovalundDoc* owner_ = nullptr;
     int32_t depth_ = 0;
@@ -160,7 +163,8 @@ private:
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
     NoteChangeJournal journal_;
     NoteChangeList* watched_ = nullptr;
-    // The objects the kept records place, gathered when asked for after the records changed.
-    mutable std::unordered_set<const ChuniChartObject*> placed_;
-    mutable bool placedKnown_ = false;
+    // Every object a kept record places, and whether the records leave it out; gathered when asked for
+    // after the records changed.
+    mutable std::unordered_map<const ChuniChartObject*, bool> keptOut_;
+    mutable bool keptOutKnown_ = false;
 };

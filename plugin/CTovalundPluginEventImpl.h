@@ -7,7 +7,6 @@
 #include "plugin/PluginHostObject.h"
 #include "plugin/PluginValueRules.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -91,11 +90,7 @@ struct BeatChangeEventTraits {
 // changes are refused (see `IsKeptOutOfChart` of notes).
 template <class Event>
 bool IsKeptOutOfChart(const CTovalundDoc& doc, const std::shared_ptr<Event>& event) {
-    if (!event || doc.undoBuffer->IsGroupOpen() || !doc.undoBuffer->CanPlace(event.get())) {
-        return false;
-    }
-    const auto& list = ChartEventList<Event>::Of(*doc.chart);
-    return std::find(list.begin(), list.end(), event) == list.end();
+    return event && !doc.undoBuffer->IsGroupOpen() && doc.undoBuffer->KeepsOut(event.get());
 }
 
 // A plug-in's handle on one event of one kind: holds the event (alive also after it left the chart) and

@@ -53,21 +53,19 @@ bool IsKeptOutOfChart(const CTovalundDoc& doc, const ChuniNotePtr& note, bool wi
     if (!note || undo.IsGroupOpen()) {
         return false;
     }
-    // Up to the top of the tree the note hangs in (a parent link counts only while the parent holds the
-    // note), and whether undo can put back any note on the way.
-    bool kept = false;
-    ChuniNotePtr top = note;
-    for (;;) {
-        kept = kept || undo.CanPlace(top.get());
-        ChuniNotePtr up = top->parent.lock();
-        if (!up || !Holds(up->children, top)) {
-            break;
+    // The note, and the notes it hangs below (a parent link counts only while the parent holds the
+    // note): a tree the records left out takes its pieces with it.
+    for (ChuniNotePtr n = note; n;) {
+        if (undo.KeepsOut(n.get())) {
+            return true;
         }
-        top = std::move(up);
+        ChuniNotePtr up = n->parent.lock();
+        n = up && Holds(up->children, n) ? std::move(up) : nullptr;
     }
-    if (!kept && withDescendants) {
+    bool kept = false;
+    if (withDescendants) {
         ForEachNoteRecursive(
-            note->children, [&undo, &kept](const ChuniNotePtr& n) { kept = kept || undo.CanPlace(n.get()); });
+            note->children, [&undo, &kept](const ChuniNotePtr& n) { kept = kept || undo.KeepsOut(n.get()); });
     }
-    return kept && !Holds(doc.chart->notes, top);
+    return kept;
 }

@@ -197,6 +197,33 @@ TEST_F(KeptObjects, AChangeInAGroupOrOfANoteNoRecordKeepsIsTaken) {
     EXPECT_EQ(slide->children.size(), 2u);
 }
 
+// A note a command added, whose step the user undid: redo puts it back, so outside a group it takes no
+// change either, and redo gives it back as the command added it.
+TEST_F(KeptObjects, AChangeOutsideAGroupNeverReachesANoteRedoPutsBack) {
+    Ref<ITovalundPluginNote> added;
+    NewNote(added);
+    PluginNoteProperties p{};
+    p.kind = NoteKind::TAP;
+    p.width = 4;
+    p.tick = 1920;
+    added->SetProperties(&p);
+    undo->BeginGroup();
+    ASSERT_EQ(chart->AddNote(added.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+    const std::string withNote = Dump();
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    const std::string withoutNote = Dump();
+
+    p.kind = NoteKind::HOLD;
+    p.longAttribute = LongAttribute::BG;
+    added->SetProperties(&p);
+    EXPECT_EQ(ValuesOf(added.Get()).kind, NoteKind::TAP) << "refused";
+    EXPECT_EQ(chart->AddNote(added.Get()), 0);
+    EXPECT_EQ(Dump(), withoutNote);
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(Dump(), withNote);
+}
+
 // Events the user deleted: values written outside a group, or the event added again, are refused;
 // undoing the delete gives back the event as it was.
 TEST_F(KeptObjects, AChangeOutsideAGroupNeverReachesAnEventTheUserDeleted) {
