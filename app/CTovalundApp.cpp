@@ -132,6 +132,7 @@ bool CTovalundApp::InitInstance() {
 
     // The plug-ins named by the settings: the list from the folder beside the program, the switched-on
     // ones loaded (after the look, so that a load failure's box is drawn like every other).
+    plugins_->UseProfile(store_.get());
     plugins_->Scan(PluginFolder(), languageCode_, enabledPlugins_);
     // 12. The slide scripts, read once; scripts changed later are seen at the next start.
     LoadScripts(slideScripts_, programFolder_, u"slide");
@@ -284,6 +285,10 @@ int CTovalundApp::ExitInstance() {
 }
 
 bool CTovalundApp::OnFrameClosing() {
+    // Not while a plug-in command runs: the window, its menus and the document would go from under it.
+    if (RefusedWhileCommandRuns()) {
+        return false;
+    }
     // What was stored stays stored, also when the user then keeps the window open.
     SaveState();
     return SaveModified();

@@ -283,6 +283,9 @@ private:
     // Runs the plug-in command of that id against the document and the active view.
     void OnPluginCommand(int32_t id);
     bool CanRunPluginCommand(int32_t id);
+    // While a plug-in command runs (waiting in a nested event loop) the document is held: whatever would
+    // replace its chart or end the program says so in a box and does nothing. True when refused.
+    bool RefusedWhileCommandRuns();
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);

@@ -156,6 +156,9 @@ bool CTovalundApp::OnAppCommand(int32_t id) {
         OnFileOpen();
         return true;
     case CommandId::Import: {
+        if (RefusedWhileCommandRuns()) {
+            return true;
+        }
         const std::filesystem::path path = AskForFile(FileDialogKind::ImportChart, {});
         if (!path.empty()) {
             ImportChartFile(path);

@@ -66,7 +66,7 @@ bool CTovalundApp::SaveModified() {
 }
 
 bool CTovalundApp::OnFileNew() {
-    if (!SaveModified()) {
+    if (RefusedWhileCommandRuns() || !SaveModified()) {
         return false;
     }
     const bool made = document_->NewDocument();
@@ -75,6 +75,9 @@ bool CTovalundApp::OnFileNew() {
 }
 
 bool CTovalundApp::OnFileOpen() {
+    if (RefusedWhileCommandRuns()) {
+        return false;
+    }
     const std::filesystem::path path =
         AskForFile(FileDialogKind::OpenChart, document_->GetPathName().parent_path());
     if (path.empty()) {
@@ -84,7 +87,7 @@ bool CTovalundApp::OnFileOpen() {
 }
 
 bool CTovalundApp::OpenDocumentFile(const std::filesystem::path& path) {
-    if (!SaveModified()) {
+    if (RefusedWhileCommandRuns() || !SaveModified()) {
         return false;
     }
     if (!document_->OpenDocumentFile(path)) {
@@ -102,6 +105,9 @@ bool CTovalundApp::OpenDroppedFile(const std::filesystem::path& path) {
 }
 
 bool CTovalundApp::ImportChartFile(const std::filesystem::path& path) {
+    if (RefusedWhileCommandRuns()) {
+        return false;
+    }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         DoMessageBox(GetResString(StringId::ReadFailed), MessageBoxType::IconError);
@@ -123,6 +129,8 @@ bool CTovalundApp::ImportChartFile(const std::filesystem::path& path) {
     case ImportResult::UnknownType:
     case ImportResult::NotAChart:
         DoMessageBox(GetResString(StringId::InvalidFormat), MessageBoxType::IconWarning);
+        return false;
+    case ImportResult::Held: // refused above already
         return false;
     }
     // A new chart for every view: fresh view state, the chart's end as the scroll extent.

@@ -144,16 +144,29 @@ void ChuniNote::CopyFrom(const ChuniNote& other, bool resortParent) {
     if (other.noteId != noteId) {
         return;
     }
-    CopyValuesFrom(other);
-    for (const auto& child : children) {
-        for (const auto& partner : other.children) {
-            if (partner->noteId == child->noteId) {
-                child->CopyFrom(*partner, false);
-                break;
+    // Pairs of notes of the same id, from the top down, with an explicit stack: trees of any depth. The
+    // children lists are sorted only once every value is copied, each by its pieces' new ticks.
+    std::vector<std::pair<ChuniNote*, const ChuniNote*>> stack{{this, &other}};
+    std::vector<ChuniNote*> copied;
+    while (!stack.empty()) {
+        const auto [target, source] = stack.back();
+        stack.pop_back();
+        target->CopyValuesFrom(*source);
+        copied.push_back(target);
+        // Pushed last to first, so that the pieces are taken in their order.
+        for (auto it = target->children.rbegin(); it != target->children.rend(); ++it) {
+            const ChuniNotePtr& child = *it;
+            for (const auto& partner : source->children) {
+                if (partner->noteId == child->noteId) {
+                    stack.emplace_back(child.get(), partner.get());
+                    break;
+                }
             }
         }
     }
-    SortChildren();
+    for (ChuniNote* note : copied) {
+        note->SortChildren();
+    }
     if (resortParent) {
         if (auto up = parent.lock()) {
             up->SortChildren();

@@ -31,6 +31,7 @@ enum class ImportResult {
     UnknownType, // neither .sus nor .rvc
     CannotRead,  // the file could not be opened or read
     NotAChart,   // the reader could not use the text
+    Held,        // the document is held by a running command (nothing was read)
 };
 
 // The events `CTovalundDoc::DeleteEvent` removes, by kind.
@@ -75,7 +76,8 @@ public:
     // music is decoded again. True after OK.
     bool EditChartProperties();
     // Imports a .sus or .rvc file (by its extension, in any case) as a new, unnamed chart. The file is
-    // read and parsed first: on any failure the document keeps its chart, history and findings.
+    // read and parsed first: on any failure the document keeps its chart, history and findings. Refused
+    // while the document is held.
     ImportResult ImportChart(const std::filesystem::path& path);
     // The export gate: the findings become the gate's (shown when there are any, with the refusal); a
     // chart without a song id is refused too and the property sheet opens. True when the chart may be
@@ -96,7 +98,9 @@ public:
     // cancelled (nothing changes then).
     bool RunProofreading();
     // Playback of this document from the tick at the rate: through the simulator when it is linked
-    // (nothing plays when it cannot start), else, and besides, by the playback engine.
+    // (nothing plays when it cannot start), else, and besides, by the playback engine. Nothing starts
+    // while the document is held: the playback clock reads the tempo lists without a lock, and the
+    // command that holds the document may still change them.
     void StartPlayback(int32_t startTick, float rate);
     // Stops the playback engine, and asks a linked simulator to pause.
     void StopPlayback();

@@ -102,6 +102,9 @@ bool CTovalundDoc::RunProofreading() {
 }
 
 void CTovalundDoc::StartPlayback(int32_t startTick, float rate) {
+    if (IsHeld()) {
+        return;
+    }
     if (services_.app != nullptr && services_.app->HasMainWindow()) {
         ISyncDialog* sync = services_.app->GetSyncDialog();
         // With the simulator linked, it plays; the engine here only follows. When the simulator cannot

@@ -36,6 +36,9 @@ std::string WithCrLf(const std::string& text) {
 } // namespace
 
 ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
+    if (IsHeld()) {
+        return ImportResult::Held;
+    }
     const ChartFileTypeInfo* type =
         FindChartFileType(ChartFileTypeOfPath(path, ExtensionMatch::AnyAsciiCase));
     if (type == nullptr || !type->importedByEditor) {

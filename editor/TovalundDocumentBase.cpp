@@ -56,7 +56,7 @@ void TovalundDocumentBase::InitialUpdateViews() {
 }
 
 bool TovalundDocumentBase::NewDocument() {
-    if (!OnNewDocument()) {
+    if (IsHeld() || !OnNewDocument()) {
         return false;
     }
     pathName_.clear();
@@ -66,6 +66,9 @@ bool TovalundDocumentBase::NewDocument() {
 }
 
 bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
+    if (IsHeld()) {
+        return false;
+    }
     // The file is read before anything is cleared: a file that cannot be read leaves the document whole.
     std::string bytes;
     const auto read = tov::ReadWholeFile(path, bytes);

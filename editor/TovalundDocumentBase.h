@@ -94,11 +94,25 @@ public:
     TovalundDocumentBase(const TovalundDocumentBase&) = delete;
     TovalundDocumentBase& operator=(const TovalundDocumentBase&) = delete;
 
-    // The new-file command: a fresh, unnamed document. False when the document refused.
+    // The new-file command: a fresh, unnamed document. False when the document refused (also while it
+    // is held).
     bool NewDocument();
     // The open command. A file that cannot be read leaves the current document as it was; a file whose
-    // contents cannot be used leaves a new document. Failures are reported; false then.
+    // contents cannot be used leaves a new document. Failures are reported; false then. While the
+    // document is held: false, nothing read and nothing reported.
     bool OpenDocumentFile(const std::filesystem::path& path);
+
+    // A command that works on the document's contents and can wait for the user in between (a plug-in's
+    // command in a nested event loop) holds the document while it runs: the contents it was given stay
+    // the document's until it returns. While held, whatever would replace them (new, open, import)
+    // refuses. Holds nest.
+    void Hold() { ++holds_; }
+    void Unhold() {
+        if (holds_ > 0) {
+            --holds_;
+        }
+    }
+    bool IsHeld() const { return holds_ > 0; }
     // Save (to the document's path) and save-as (to `path`, or, when it is empty, to a path the user
     // chooses). The file is replaced atomically; on failure the old file stays whole, the failure is
     // reported and false is returned. A file the user may not write is never replaced: save of such a
@@ -138,4 +152,5 @@ private:
     std::filesystem::path pathName_;
     bool modified_ = false;
     std::vector<IDocumentView*> views_;
+    int holds_ = 0;
 };

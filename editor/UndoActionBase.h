@@ -5,6 +5,7 @@
 #include <vector>
 
 class CTovalundDoc;
+class ChuniChartObject;
 class ChuniNote;
 
 // The notes that records change, for whoever keeps data derived from the note trees and brings it up to
@@ -33,6 +34,11 @@ public:
     // tell which notes it changes: it may then have changed any of them. A record that changes no note
     // answers true and appends nothing.
     virtual bool ListChangedNotes(NoteChangeList& /*out*/) const { return false; }
+    // The note or event the record takes out of the chart or puts back into it (its undo or its redo
+    // does); none for a record that changes values only. `TakesOut` says which way the change the record
+    // stands for went: out of the chart (a deletion), or into it (an insertion).
+    virtual const ChuniChartObject* PlacedObject() const { return nullptr; }
+    virtual bool TakesOut() const { return false; }
 
     // Set when the record entered the open group; a record is never added twice.
     bool registered = false;

@@ -24,6 +24,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    const ChuniChartObject* PlacedObject() const override { return note.get(); }
 
     ChuniNotePtr note;
     ChuniNotePtr parent;
@@ -38,6 +39,7 @@ class UndoActionNoteDelete : public UndoActionNoteInsert {
 public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    bool TakesOut() const override { return true; }
 };
 
 // The eleven property values of a note that undo restores (never its id, children or parent).
@@ -141,6 +143,7 @@ public:
         return true;
     }
     bool ListChangedNotes(NoteChangeList&) const override { return true; }
+    const ChuniChartObject* PlacedObject() const override { return event.get(); }
 
     std::shared_ptr<T> event;
 
@@ -162,6 +165,7 @@ template <class T>
 class UndoActionEventDelete : public UndoActionEventInsert<T> {
 public:
     using UndoActionEventInsert<T>::UndoActionEventInsert;
+    bool TakesOut() const override { return true; }
     bool Undo(CTovalundDoc& doc) override {
         this->Add(doc);
         return true;

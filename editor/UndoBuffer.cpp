@@ -17,6 +17,9 @@ bool UndoActionBase::Redo(CTovalundDoc&) {
 
 void UndoBuffer::BeginGroup() {
     if (depth_ <= 0) {
+        if (!pending_.empty()) {
+            RecordsChanged();
+        }
         pending_.clear();
         levelStarts_.clear();
         depth_ = 0;
@@ -40,6 +43,11 @@ void UndoBuffer::Register(const UndoActionPtr& action) {
     }
     action->registered = true;
     pending_.push_back(action);
+    RecordsChanged();
+    // The chart on screen is not the saved one from now on.
+    if (owner_ != nullptr && !owner_->IsModified()) {
+        owner_->SetModifiedFlag(true);
+    }
 }
 
 bool UndoBuffer::CloseUndoGroup() {
@@ -59,6 +67,7 @@ bool UndoBuffer::CloseUndoGroup() {
     if (pending_.empty()) {
         return true;
     }
+    RecordsChanged();
     // History is linear: a new step discards whatever was undone.
     for (uint32_t i = 0; i < undoneCount_ && !groups_.empty(); ++i) {
         groups_.pop_back();
@@ -91,7 +100,9 @@ bool UndoBuffer::CancelGroup() {
     depth_ = 0;
     levelStarts_.clear();
     ForgetGroupRecords();
+    RecordsChanged();
     AnnounceChartChange(actions);
+    UpdateModifiedFlag();
     return true;
 }
 
@@ -111,7 +122,9 @@ bool UndoBuffer::RollBackInnermostLevel() {
         }
     }
     ForgetGroupRecords();
+    RecordsChanged();
     AnnounceChartChange(actions);
+    UpdateModifiedFlag();
     return true;
 }
 
@@ -123,6 +136,7 @@ bool UndoBuffer::CancelInnermostGroup() {
     if (!levelStarts_.empty()) {
         levelStarts_.pop_back();
     }
+    UpdateModifiedFlag();
     return true;
 }
 
@@ -137,6 +151,7 @@ bool UndoBuffer::AppendToGroup(uint32_t id, std::span<const UndoActionPtr> recor
             group.actions.push_back(record);
         }
     }
+    RecordsChanged();
     AnnounceChartChange(records);
     if (group.id == savedGroupId_) {
         // The saved chart is not this one any more.
@@ -154,6 +169,7 @@ bool UndoBuffer::UndoStep() {
         return false;
     }
     ++undoneCount_;
+    RecordsChanged();
     // Hold the group's records while they run: a record may not outlive its own step otherwise.
     const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_].actions;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
@@ -169,6 +185,7 @@ bool UndoBuffer::RedoStep() {
         return false;
     }
     --undoneCount_;
+    RecordsChanged();
     const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_ - 1].actions;
     for (const auto& action : actions) {
         action->Redo(*owner_);
@@ -186,7 +203,7 @@ uint32_t UndoBuffer::CurrentGroupId() const {
 }
 
 bool UndoBuffer::ComputeModified() const {
-    if (forceModified_) {
+    if (forceModified_ || (depth_ > 0 && !pending_.empty())) {
         return true;
     }
     if (groups_.empty()) {
@@ -204,8 +221,43 @@ void UndoBuffer::UpdateModifiedFlag() {
 
 void UndoBuffer::MarkSavedPosition() {
     savedGroupId_ = CurrentGroupId();
-    forceModified_ = false;
+    // The file holds the open group's changes, which no step of the history stands for yet.
+    forceModified_ = depth_ > 0 && !pending_.empty();
     UpdateModifiedFlag();
+}
+
+bool UndoBuffer::KeepsOut(const ChuniChartObject* object) const {
+    if (object == nullptr) {
+        return false;
+    }
+    if (!keptOutKnown_) {
+        keptOut_.clear();
+        const size_t done = groups_.size() - std::min<size_t>(undoneCount_, groups_.size());
+        // The steps done and the open group, in order: the last record that placed an object decides.
+        auto follow = [this](const std::vector<UndoActionPtr>& records) {
+            for (const UndoActionPtr& record : records) {
+                if (const ChuniChartObject* placed = record ? record->PlacedObject() : nullptr) {
+                    keptOut_[placed] = record->TakesOut();
+                }
+            }
+        };
+        for (size_t i = 0; i < done; ++i) {
+            follow(groups_[i].actions);
+        }
+        follow(pending_);
+        // The undone steps, in order: an object none of the above placed is where the first of them
+        // found it (out when that record put it in).
+        for (size_t i = done; i < groups_.size(); ++i) {
+            for (const UndoActionPtr& record : groups_[i].actions) {
+                if (const ChuniChartObject* placed = record ? record->PlacedObject() : nullptr) {
+                    keptOut_.emplace(placed, !record->TakesOut());
+                }
+            }
+        }
+        keptOutKnown_ = true;
+    }
+    const auto it = keptOut_.find(object);
+    return it != keptOut_.end() && it->second;
 }
 
 void UndoBuffer::ForceModified() {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class CTovalundDoc;
@@ -30,6 +31,10 @@ class CTovalundDoc;
 // is cancelled, and also whenever a level opens or is rolled back: a level's changes never go into a
 // record that an outer level made, so rolling back a level takes back all of its changes and no other.
 // A level that closes leaves its records to the level around it.
+//
+// The owner counts as modified as soon as an open group holds a change, not only once the group is
+// closed: the chart on screen is not the saved one any more, whether the group is later closed or rolled
+// back.
 //
 // Every change the buffer is offered (kept or not), every undo and redo step and every rolled-back group
 // is announced to the owner's chart (`ChuniChart::MarkEdited`), so that data derived from the notes is
@@ -78,7 +83,9 @@ public:
     bool RedoStep();
     // Recomputes the owner's modified flag from the position in the history.
     void UpdateModifiedFlag();
-    // Records the current position as the saved one (after a successful save).
+    // Records the current position as the saved one (after a successful save). A save while an open
+    // group holds changes wrote those changes too: the chart counts as modified until the next save,
+    // whether the group is then closed or rolled back.
     void MarkSavedPosition();
     // A change that keeps no undo record (bookmarks, chart properties): the document counts as modified
     // whatever the position in the history, until the next save.
@@ -104,6 +111,11 @@ public:
     // Id the next closed group gets.
     uint32_t NextGroupId() const { return nextGroupId_; }
     bool IsForcedModified() const { return forceModified_; }
+    // Whether the kept records leave the note or event out of the chart, as one that undo or redo can
+    // put back: the last record of the steps done (and of the open group) that placed it took it out, or,
+    // for one that only undone steps placed, the first of them put it in (redo would). Objects no record
+    // placed are not told of.
+    bool KeepsOut(const ChuniChartObject* object) const;
     // The changes announced to the owner's chart, with the records that made them.
     const NoteChangeJournal& ChangeJournal() const { return journal_; }
     // While set, the notes named by every record the buffer announces (offered, undone, redone or rolled
@@ -129,6 +141,9 @@ private:
     void ForgetGroupRecords();
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
     bool ComputeModified() const;
+    // The kept records, or the steps done, changed: the objects they leave out are gathered again when
+    // next asked for.
+    void RecordsChanged() { keptOutKnown_ = false; }
 
     CTovalundDoc* owner_ = nullptr;
     int32_t depth_ = 0;
@@ -148,4 +163,8 @@ private:
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
     NoteChangeJournal journal_;
     NoteChangeList* watched_ = nullptr;
+    // Every object a kept record places, and whether the records leave it out; gathered when asked for
+    // after the records changed.
+    mutable std::unordered_map<const ChuniChartObject*, bool> keptOut_;
+    mutable bool keptOutKnown_ = false;
 };

@@ -29,7 +29,7 @@ int32_t CreateEventOf(CTovalundDoc& doc, void** out) {
 template <class Impl>
 int32_t AddEventOf(CTovalundDoc& doc, const typename Impl::EventPtr& event) {
     using Event = typename Impl::Event;
-    if (!Impl::Kind::Acceptable(*event)) {
+    if (!Impl::Kind::Acceptable(*event) || IsKeptOutOfChart(doc, event)) {
         return 0;
     }
     ChuniChart& chart = *doc.chart;
@@ -99,6 +99,9 @@ CTovalundPluginChartImpl* CTovalundPluginChartImpl::Create(CTovalundDoc& doc) {
 }
 
 int32_t CTovalundPluginChartImpl::CreateNote(ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -108,6 +111,9 @@ int32_t CTovalundPluginChartImpl::CreateNote(ITovalundPluginNote** out) noexcept
 }
 
 int32_t CTovalundPluginChartImpl::GetNoteCount() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const size_t count = doc_->chart->notes.size();
     return count > static_cast<size_t>(std::numeric_limits<int32_t>::max())
                ? std::numeric_limits<int32_t>::max()
@@ -115,6 +121,9 @@ int32_t CTovalundPluginChartImpl::GetNoteCount() noexcept {
 }
 
 int32_t CTovalundPluginChartImpl::GetNote(int32_t position, ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const ChuniNoteList& notes = doc_->chart->notes;
     if (out == nullptr || position < 0 || static_cast<size_t>(position) >= notes.size()) {
         return 0;
@@ -123,9 +132,13 @@ int32_t CTovalundPluginChartImpl::GetNote(int32_t position, ITovalundPluginNote*
 }
 
 int32_t CTovalundPluginChartImpl::AddNote(ITovalundPluginNote* note) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const ChuniNotePtr n = CTovalundPluginNoteImpl::NoteOf(note);
-    // A note that has a place already (a root, or a piece of a long note) does not take a second one.
-    if (!n || HasPlace(*doc_->chart, n)) {
+    // A note that has a place already (a root, or a piece of a long note) does not take a second one; a
+    // note that undo puts back takes none outside a group.
+    if (!n || HasPlace(*doc_->chart, n) || IsKeptOutOfChart(*doc_, n)) {
         return 0;
     }
     PluginEditScope edit(*doc_);
@@ -137,9 +150,15 @@ int32_t CTovalundPluginChartImpl::AddNote(ITovalundPluginNote* note) noexcept {
 }
 
 int32_t CTovalundPluginChartImpl::RemoveNote(ITovalundPluginNote* note) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const ChuniNotePtr n = CTovalundPluginNoteImpl::NoteOf(note);
     if (!n) {
         return 0;
+    }
+    if (IsKeptOutOfChart(*doc_, n)) {
+        return 1; // in no list of the chart: nothing to remove
     }
     PluginEditScope edit(*doc_);
     // The document's delete: recorded, with the rules for the pieces of long notes.
@@ -147,6 +166,9 @@ int32_t CTovalundPluginChartImpl::RemoveNote(ITovalundPluginNote* note) noexcept
 }
 
 void CTovalundPluginChartImpl::ShiftAllTicks(int32_t delta) noexcept {
+    if (!OnHostThread()) {
+        return;
+    }
     if (delta == 0) {
         return;
     }
@@ -170,6 +192,9 @@ void CTovalundPluginChartImpl::ShiftAllTicks(int32_t delta) noexcept {
 }
 
 int32_t CTovalundPluginChartImpl::CreateEvent(const TovalundGuid* kind, void** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr || kind == nullptr) {
         return 0;
     }
@@ -189,12 +214,18 @@ int32_t CTovalundPluginChartImpl::CreateEvent(const TovalundGuid* kind, void** o
 }
 
 int32_t CTovalundPluginChartImpl::AddEvent(ITovalundPluginEvent* event) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     CTovalundDoc& doc = *doc_;
     return WithHostEvent(
         event, [&doc]<class Impl>(const typename Impl::EventPtr& e) { return AddEventOf<Impl>(doc, e); });
 }
 
 int32_t CTovalundPluginChartImpl::RemoveEvent(ITovalundPluginEvent* event) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     CTovalundDoc& doc = *doc_;
     return WithHostEvent(
         event, [&doc]<class Impl>(const typename Impl::EventPtr& e) { return RemoveEventOf<Impl>(doc, e); });
@@ -202,6 +233,9 @@ int32_t CTovalundPluginChartImpl::RemoveEvent(ITovalundPluginEvent* event) noexc
 
 int32_t CTovalundPluginChartImpl::GetTimelineSpeed(int32_t tick, int32_t timeline,
                                                    ITovalundPluginEventTimelineSpeed** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return FindEventOf<CTovalundPluginEventTimelineSpeedImpl>(
         *doc_, out,
         [&](const ChuniChartEventTimeline& e) { return e.tick == tick && e.timeline == timeline; });
@@ -209,17 +243,26 @@ int32_t CTovalundPluginChartImpl::GetTimelineSpeed(int32_t tick, int32_t timelin
 
 int32_t CTovalundPluginChartImpl::GetNoteSpeedModifier(int32_t tick,
                                                        ITovalundPluginEventNoteSpeedModifier** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return FindEventOf<CTovalundPluginEventNoteSpeedModifierImpl>(
         *doc_, out, [&](const ChuniChartEventNoteSpeedModifier& e) { return e.tick == tick; });
 }
 
 int32_t CTovalundPluginChartImpl::GetBpm(int32_t tick, ITovalundPluginEventBpm** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return FindEventOf<CTovalundPluginEventBpmImpl>(
         *doc_, out, [&](const ChuniChartEventBPMChange& e) { return e.tick == tick; });
 }
 
 int32_t CTovalundPluginChartImpl::GetBeatChange(int32_t measure,
                                                 ITovalundPluginEventBeatChange** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return FindEventOf<CTovalundPluginEventBeatChangeImpl>(
         *doc_, out, [&](const ChuniChartEventBeatChange& e) { return e.measure == measure; });
 }

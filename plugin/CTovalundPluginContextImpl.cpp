@@ -15,6 +15,9 @@ CTovalundPluginContextImpl::~CTovalundPluginContextImpl() {
 }
 
 int32_t CTovalundPluginContextImpl::GetDocument(ITovalundPluginDocument** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -27,14 +30,23 @@ int32_t CTovalundPluginContextImpl::GetDocument(ITovalundPluginDocument** out) n
 }
 
 void* CTovalundPluginContextImpl::GetWindow() noexcept {
+    if (!OnHostThread()) {
+        return nullptr;
+    }
     return view_ != nullptr ? view_->GetWindowHandle() : nullptr;
 }
 
 int32_t CTovalundPluginContextImpl::GetCursorTick() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return view_ != nullptr ? view_->GetCursorTick() : 0;
 }
 
 int32_t CTovalundPluginContextImpl::Refresh() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     ChuniChart::UpdateCurveCache(doc_->chart->notes);
     return view_ != nullptr && view_->RedrawNow() ? 1 : 0;
 }

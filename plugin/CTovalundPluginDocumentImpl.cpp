@@ -17,6 +17,9 @@ CTovalundPluginDocumentImpl::~CTovalundPluginDocumentImpl() {
 }
 
 int32_t CTovalundPluginDocumentImpl::GetChart(ITovalundPluginChart** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -29,6 +32,9 @@ int32_t CTovalundPluginDocumentImpl::GetChart(ITovalundPluginChart** out) noexce
 }
 
 int32_t CTovalundPluginDocumentImpl::GetUndoBuffer(ITovalundPluginUndoBuffer** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }

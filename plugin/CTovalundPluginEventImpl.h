@@ -85,6 +85,14 @@ struct BeatChangeEventTraits {
     static bool Acceptable(const Event& e) { return IsAcceptableBeat(e.measure, e.numerator, e.denominator); }
 };
 
+// Whether the event is one that undo can put back into its list, out of the list now, while no undo group
+// is open: a change made to it now would leave no record, and undo would put it back changed. Such
+// changes are refused (see `IsKeptOutOfChart` of notes).
+template <class Event>
+bool IsKeptOutOfChart(const CTovalundDoc& doc, const std::shared_ptr<Event>& event) {
+    return event && !doc.undoBuffer->IsGroupOpen() && doc.undoBuffer->KeepsOut(event.get());
+}
+
 // A plug-in's handle on one event of one kind: holds the event (alive also after it left the chart) and
 // reaches the document for its undo buffer. Values the host does not accept are refused whole.
 template <class Traits>
@@ -122,16 +130,16 @@ public:
 
     const EventPtr& GetEvent() const { return event_; }
 
-    int32_t GetId() noexcept override { return event_->objectId; }
+    int32_t GetId() noexcept override { return this->OnHostThread() ? event_->objectId : 0; }
 
     void GetValues(void* out) noexcept override {
-        if (out != nullptr) {
+        if (out != nullptr && this->OnHostThread()) {
             Traits::Read(*event_, *static_cast<Values*>(out));
         }
     }
 
     void SetValues(const void* values) noexcept override {
-        if (values == nullptr) {
+        if (values == nullptr || !this->OnHostThread()) {
             return;
         }
         auto written = ChuniChartObject::create<Event>();
@@ -141,6 +149,9 @@ public:
     }
 
     void CopyFrom(ITovalundPluginEvent* other) noexcept override {
+        if (!this->OnHostThread()) {
+            return;
+        }
         const EventPtr source = EventOf(other);
         if (!source) {
             return;
@@ -155,6 +166,9 @@ public:
     }
 
     void CopyTo(ITovalundPluginEvent* other) noexcept override {
+        if (!this->OnHostThread()) {
+            return;
+        }
         const EventPtr target = EventOf(other);
         if (!target) {
             return;
@@ -162,7 +176,7 @@ public:
         Change(target, *event_);
     }
 
-    const void* GetInternal() noexcept override { return event_.get(); }
+    const void* GetInternal() noexcept override { return this->OnHostThread() ? event_.get() : nullptr; }
 
 private:
     friend class PluginHostObject<CTovalundPluginEventImpl<Traits>, typename Traits::Interface>;
@@ -172,7 +186,7 @@ private:
     // Gives `target` the values of `values`, recorded for undo; refused whole when the host does not
     // accept them.
     void Change(const EventPtr& target, const Event& values) {
-        if (!Traits::Acceptable(values)) {
+        if (!Traits::Acceptable(values) || IsKeptOutOfChart(*doc_, target)) {
             return;
         }
         PluginEditScope edit(*doc_);

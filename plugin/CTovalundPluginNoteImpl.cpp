@@ -81,17 +81,26 @@ ChuniNotePtr CTovalundPluginNoteImpl::NoteOf(ITovalundPluginNote* object) {
 }
 
 int32_t CTovalundPluginNoteImpl::GetId() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return note_->noteId;
 }
 
 void CTovalundPluginNoteImpl::GetProperties(PluginNoteProperties* out) noexcept {
+    if (!OnHostThread()) {
+        return;
+    }
     if (out != nullptr) {
         *out = ReadNoteProperties(*note_);
     }
 }
 
 void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) noexcept {
-    if (values == nullptr || !HasAcceptableCodes(*values)) {
+    if (!OnHostThread()) {
+        return;
+    }
+    if (values == nullptr || !HasAcceptableCodes(*values) || IsKeptOutOfChart(*doc_, note_)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -107,10 +116,16 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
 }
 
 int32_t CTovalundPluginNoteImpl::GetChildCount() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return CountOf(note_->children.size());
 }
 
 int32_t CTovalundPluginNoteImpl::GetChild(int32_t position, ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr || position < 0 || static_cast<size_t>(position) >= note_->children.size()) {
         return 0;
     }
@@ -118,6 +133,9 @@ int32_t CTovalundPluginNoteImpl::GetChild(int32_t position, ITovalundPluginNote*
 }
 
 int32_t CTovalundPluginNoteImpl::GetParent(ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -125,10 +143,14 @@ int32_t CTovalundPluginNoteImpl::GetParent(ITovalundPluginNote** out) noexcept {
 }
 
 int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const ChuniNotePtr note = NoteOf(child);
     // A note never becomes its own descendant or ancestor: the tree would turn into a loop that every walk
     // over the chart, or up to a root, follows for ever. Nor does it take a second place.
-    if (!note || WouldMakeLoop(note_, note) || HasPlace(*doc_->chart, note)) {
+    if (!note || WouldMakeLoop(note_, note) || HasPlace(*doc_->chart, note) ||
+        IsKeptOutOfChart(*doc_, note_) || IsKeptOutOfChart(*doc_, note)) {
         return 0;
     }
     PluginEditScope edit(*doc_);
@@ -140,8 +162,11 @@ int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
 }
 
 int32_t CTovalundPluginNoteImpl::RemoveChild(ITovalundPluginNote* child) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     const ChuniNotePtr note = NoteOf(child);
-    if (!note) {
+    if (!note || IsKeptOutOfChart(*doc_, note_)) {
         return 0;
     }
     auto& children = note_->children;
@@ -161,6 +186,9 @@ int32_t CTovalundPluginNoteImpl::RemoveChild(ITovalundPluginNote* child) noexcep
 }
 
 int32_t CTovalundPluginNoteImpl::Clone(ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -168,8 +196,11 @@ int32_t CTovalundPluginNoteImpl::Clone(ITovalundPluginNote** out) noexcept {
 }
 
 void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resortParent) noexcept {
+    if (!OnHostThread()) {
+        return;
+    }
     const ChuniNotePtr source = NoteOf(other);
-    if (!source || !TreeHasAcceptableCodes(*source)) {
+    if (!source || !TreeHasAcceptableCodes(*source) || IsKeptOutOfChart(*doc_, note_, true)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -196,8 +227,11 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
 }
 
 void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
+    if (!OnHostThread()) {
+        return;
+    }
     const ChuniNotePtr target = NoteOf(other);
-    if (!target || !HasAcceptableCodes(*note_)) {
+    if (!target || !HasAcceptableCodes(*note_) || IsKeptOutOfChart(*doc_, target)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -211,6 +245,9 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
 }
 
 int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (out == nullptr) {
         return 0;
     }
@@ -218,7 +255,10 @@ int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
 }
 
 void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
-    if (delta == 0 || note_->children.empty()) {
+    if (!OnHostThread()) {
+        return;
+    }
+    if (delta == 0 || note_->children.empty() || IsKeptOutOfChart(*doc_, note_, true)) {
         return;
     }
     PluginEditScope edit(*doc_);
@@ -229,6 +269,12 @@ void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
 }
 
 void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
+    if (!OnHostThread()) {
+        return;
+    }
+    if (IsKeptOutOfChart(*doc_, note_, recursive != 0)) {
+        return;
+    }
     PluginEditScope edit(*doc_);
     auto mirror = [&edit](const ChuniNotePtr& n) {
         auto record = std::make_shared<UndoActionNoteProperty>();
@@ -245,5 +291,8 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
 }
 
 const void* CTovalundPluginNoteImpl::GetInternal() noexcept {
+    if (!OnHostThread()) {
+        return nullptr;
+    }
     return note_.get();
 }

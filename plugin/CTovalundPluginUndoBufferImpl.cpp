@@ -40,15 +40,24 @@ CTovalundPluginUndoBufferImpl* CTovalundPluginUndoBufferImpl::Create(CTovalundDo
 }
 
 int32_t CTovalundPluginUndoBufferImpl::BeginGroup() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     doc_->undoBuffer->BeginGroup();
     return 1;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Commit() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return CommitPluginUndoGroup(*doc_) ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Cancel() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     // Undoes the pending records newest first and closes every level at once (also levels the user's
     // edits opened inside the plug-in's group); then the chart's order as after an undo step.
     if (!doc_->undoBuffer->CancelGroup()) {
@@ -59,6 +68,9 @@ int32_t CTovalundPluginUndoBufferImpl::Cancel() noexcept {
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (!doc_->undoBuffer->UndoStep()) {
         return 0;
     }
@@ -67,6 +79,9 @@ int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Redo() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     if (!doc_->undoBuffer->RedoStep()) {
         return 0;
     }
@@ -75,13 +90,22 @@ int32_t CTovalundPluginUndoBufferImpl::Redo() noexcept {
 }
 
 int32_t CTovalundPluginUndoBufferImpl::CanUndo() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return doc_->undoBuffer->CanUndo() ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::CanRedo() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return doc_->undoBuffer->CanRedo() ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::IsInGroup() noexcept {
+    if (!OnHostThread()) {
+        return 0;
+    }
     return doc_->undoBuffer->IsGroupOpen() ? 1 : 0;
 }

@@ -38,15 +38,23 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     if (!record.command) {
         return false;
     }
-    const ChuniChartPtr chart = doc.chart;
-    UndoBuffer* const undo = doc.undoBuffer.get();
+    // The chart and the history the command is given stay the document's until it returns, also while
+    // it waits in a nested event loop: new, open and import refuse meanwhile, and so does playback.
+    struct Hold {
+        explicit Hold(CTovalundDoc& d) : doc(d) { doc.Hold(); }
+        ~Hold() { doc.Unhold(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        CTovalundDoc& doc;
+    } hold(doc);
+    UndoBuffer& undo = *doc.undoBuffer;
     // Whatever is open now (normally nothing) is the caller's; the rest is the plug-in's.
-    const int32_t depthBefore = undo->GroupDepth();
+    const int32_t depthBefore = undo.GroupDepth();
     // The step the command closes last is the one its changes below join.
-    const PluginGroupMark outerGroup = ResetPluginGroup(*undo);
+    const PluginGroupMark outerGroup = ResetPluginGroup(undo);
     // Every note the command's edits name (and the edits of the user's inside its groups).
     NoteChangeList touched;
-    NoteChangeList* const outerWatch = undo->WatchChangedNotes(&touched);
+    NoteChangeList* const outerWatch = undo.WatchChangedNotes(&touched);
 
     CTovalundPluginContextImpl* context = CTovalundPluginContextImpl::Create(doc, view);
     std::u16string error;
@@ -57,19 +65,8 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     if (!ran && shell != nullptr) {
         shell->DoMessageBox(FormatPluginCommandFailure(record, error), PluginErrorBoxType());
     }
-    int32_t depthLeft = depthBefore;
-    if (doc.chart == chart) {
-        undo->WatchChangedNotes(outerWatch);
-    } else {
-        // Another chart was opened while the command ran (from a nested event loop): the history went
-        // with the old chart, whatever was open in it too. Of the new chart, which was read from its file,
-        // only the command's edits since can be out of shape, and which notes they touched is not known:
-        // all of its trees are looked at.
-        depthLeft = 0;
-        touched = NoteChangeList{};
-        touched.rootsInOrOut = doc.chart->notes;
-    }
-    while (doc.undoBuffer->GroupDepth() > depthLeft) {
+    undo.WatchChangedNotes(outerWatch);
+    while (undo.GroupDepth() > depthBefore) {
         if (CommitPluginUndoGroup(doc)) {
             break;
         }
@@ -79,7 +76,7 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
 
     // The chart in memory is what saving and opening it give.
     const std::vector<UndoActionPtr> records = BringNotesIntoFileShape(*doc.chart, touched);
-    if (outerWatch != nullptr && doc.chart == chart) {
+    if (outerWatch != nullptr) {
         Append(*outerWatch, touched); // a command run from inside another's nested loop
     }
     if (!records.empty()) {

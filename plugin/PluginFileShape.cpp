@@ -3,10 +3,12 @@
 #include "chart/ChartTreeRules.h"
 #include "chart/NoteRootFinder.h"
 #include "editor/UndoActions.h"
+#include "plugin/PluginUndoActions.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -35,16 +37,17 @@ bool Leaves(const std::vector<Entry>& entries, const Entry& e) {
     return holder.kept || e.kept;
 }
 
-// What the reshaped stretches change in the chart's root list, applied after the last of them so that the
-// places of the others hold meanwhile.
-struct RootChanges {
+// What the reshaped stretches change in the notes' children lists, applied after the last of them so that
+// the places of the others hold meanwhile.
+struct Departures {
     std::unordered_set<const ChuniNote*> leaving; // every note that leaves its list, roots among them
-    ChuniNoteList arriving;                       // new roots, in the order of their records
 };
 
-// Redoes one stretch of roots, [first, last) of the chart's list; appends the records.
-void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<UndoActionPtr>& records,
-             RootChanges& roots) {
+// Redoes one stretch of roots, [first, last) of the chart's list; appends the records. Answers the roots
+// that stand in the stretch's place afterwards, in the order the reader gives them (where the stretch's
+// trees lay, as saving and opening the chart puts them), or nothing when the stretch keeps its shape.
+std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size_t last,
+                                     std::vector<UndoActionPtr>& records, Departures& roots) {
     const ChuniNoteList stretch(chart.notes.begin() + static_cast<std::ptrdiff_t>(first),
                                 chart.notes.begin() + static_cast<std::ptrdiff_t>(last));
     NoteFileShape shape = PlanFileShape(stretch);
@@ -73,7 +76,7 @@ void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<Und
         }
     }
     if (!changed && std::find(relist.begin(), relist.end(), true) == relist.end()) {
-        return;
+        return std::nullopt;
     }
 
     // Out of their old places, deepest first (a stretch's roots last to first: undo puts them back at the
@@ -101,7 +104,6 @@ void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<Und
             e.note->parent = record->parent;
         } else {
             e.note->parent.reset();
-            roots.arriving.push_back(e.note);
         }
         records.push_back(record);
     }
@@ -124,6 +126,14 @@ void Reshape(const ChuniChart& chart, size_t first, size_t last, std::vector<Und
                           [&roots](const ChuniNotePtr& n) { return roots.leaving.count(n.get()) != 0; });
         }
     }
+
+    ChuniNoteList newRoots;
+    for (size_t r : shape.roots) {
+        if (entries[r].kept) {
+            newRoots.push_back(entries[r].note);
+        }
+    }
+    return newRoots;
 }
 
 } // namespace
@@ -162,16 +172,41 @@ std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const Note
         stretches.emplace_back(first, last);
         i = last - 1;
     }
-    // Last to first, so that undoing the records in reverse finds the new roots of each stretch at the end
-    // of the list; the root list changes once, after the last.
-    RootChanges changes;
-    for (auto it = stretches.rbegin(); it != stretches.rend(); ++it) {
-        Reshape(chart, it->first, it->second, records, changes);
+    // Last to first, so that the records of each stretch undo its changes before those of the stretches
+    // before it.
+    Departures departures;
+    std::vector<std::optional<ChuniNoteList>> reshaped(stretches.size());
+    for (size_t i = stretches.size(); i-- > 0;) {
+        reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records, departures);
     }
-    if (!changes.leaving.empty()) {
-        std::erase_if(chart.notes,
-                      [&changes](const ChuniNotePtr& n) { return changes.leaving.count(n.get()) != 0; });
+    // The root list changes once, after the last stretch: each reshaped stretch's place takes its roots
+    // as read, the rest stays.
+    ChuniNoteList before = chart.notes;
+    ChuniNoteList after;
+    after.reserve(before.size());
+    size_t next = 0;
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        const auto [first, last] = stretches[i];
+        after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(next),
+                     before.begin() + static_cast<std::ptrdiff_t>(first));
+        if (reshaped[i]) {
+            after.insert(after.end(), reshaped[i]->begin(), reshaped[i]->end());
+        } else {
+            after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(first),
+                         before.begin() + static_cast<std::ptrdiff_t>(last));
+        }
+        next = last;
     }
-    chart.notes.insert(chart.notes.end(), changes.arriving.begin(), changes.arriving.end());
+    after.insert(after.end(), before.begin() + static_cast<std::ptrdiff_t>(next), before.end());
+    if (records.empty() && after == before) {
+        return records; // pieces put in order at most
+    }
+    chart.notes = after;
+    // Undo puts the roots that went back at the list's end, and redo the new ones: the order is put back
+    // around them, before them on undo (this record runs last then) and after them on redo.
+    records.insert(records.begin(), std::make_shared<UndoActionRootOrder>(UndoActionRootOrder::When::OnUndo,
+                                                                          std::move(before)));
+    records.push_back(
+        std::make_shared<UndoActionRootOrder>(UndoActionRootOrder::When::OnRedo, std::move(after)));
     return records;
 }

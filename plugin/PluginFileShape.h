@@ -16,7 +16,10 @@
 // to where the reader would put them, and the ones it would drop or remove leave the chart. Only whole
 // stretches of the root list that the reader reads apart from the rest are redone (from a root for which
 // `PlacesAsRoot` holds, up to the next such root), so trees the command did not touch stay as they are.
-// Every move is recorded as a deletion from the old place followed by an insertion into the new one; the
-// records come back in the order they were made, so undoing them in reverse gives the trees back as they
-// were. Empty when the trees already had that shape.
+// The roots of a redone stretch stand where the stretch stood, in the order the reader gives them (a note
+// split off a tree comes right after it, as saving and opening put it), so that the chart keeps the order
+// of its roots too. Every move is recorded as a deletion from the old place followed by an insertion into
+// the new one, between two records that put the order of the roots back (on undo, the order before; on
+// redo, the order after); the records come back in the order they were made, so undoing them in reverse
+// gives the trees back as they were, in their order. Empty when the trees already had that shape.
 std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched);

@@ -70,43 +70,39 @@ void Report(IAppShell* shell, const std::u16string& text) {
     }
 }
 
-// Loads one record; false (and the record switched off) on any failure.
-bool LoadOne(PluginRecord& record, PluginModuleCache& modules, IAppShell* shell) {
+// Loads one record. On any failure the record is switched off and the answer is the text to show (none for
+// a command that declined).
+std::u16string LoadOne(PluginRecord& record, PluginModuleCache& modules) {
     PluginModuleCache::Failure failure;
     void* module = modules.Load(record.modulePath, failure);
     if (module == nullptr) {
         record.enabled = false;
-        Report(shell, FormatPluginLoadFailure(failure.code, failure.text, record));
-        return false;
+        return FormatPluginLoadFailure(failure.code, failure.text, record);
     }
 
     auto getInfo = reinterpret_cast<TovalundPluginGetInfoFn>(
         PluginModuleCache::FindSymbol(module, TOVALUND_PLUGIN_GET_INFO_NAME));
     if (getInfo == nullptr) {
         record.enabled = false;
-        Report(shell, FormatPluginInfoFailure(record));
-        return false;
+        return FormatPluginInfoFailure(record);
     }
     PluginInfo info{};
     try {
         getInfo(&info);
     } catch (...) {
         record.enabled = false;
-        Report(shell, FormatPluginInfoFailure(record, DescribeCurrentException()));
-        return false;
+        return FormatPluginInfoFailure(record, DescribeCurrentException());
     }
     if (info.sdkVersion != TOVALUND_PLUGIN_SDK_VERSION) {
         record.enabled = false;
-        Report(shell, FormatPluginVersionFailure(record));
-        return false;
+        return FormatPluginVersionFailure(record);
     }
 
     auto create = reinterpret_cast<TovalundPluginCommandCreateFn>(
         PluginModuleCache::FindSymbol(module, TOVALUND_PLUGIN_COMMAND_CREATE_NAME));
     if (create == nullptr) {
         record.enabled = false;
-        Report(shell, FormatPluginCreateFailure(record));
-        return false;
+        return FormatPluginCreateFailure(record);
     }
     ITovalundPluginCommand* command = nullptr;
     int32_t answer = 0;
@@ -114,23 +110,21 @@ bool LoadOne(PluginRecord& record, PluginModuleCache& modules, IAppShell* shell)
         answer = create(&command);
     } catch (...) {
         record.enabled = false;
-        Report(shell, FormatPluginCreateFailure(record, DescribeCurrentException()));
-        return false;
+        return FormatPluginCreateFailure(record, DescribeCurrentException());
     }
     if (answer == 0) {
         // The plug-in declined; whatever it stored is not used.
         record.enabled = false;
-        return false;
+        return {};
     }
     if (!PluginCommandRef::IsCallable(command)) {
         // Success with nothing that could be called.
         record.enabled = false;
-        Report(shell, FormatPluginCreateFailure(record));
-        return false;
+        return FormatPluginCreateFailure(record);
     }
     record.command = PluginCommandRef::Adopt(command);
     record.enabled = true;
-    return true;
+    return {};
 }
 
 } // namespace
@@ -188,10 +182,22 @@ std::vector<PluginRecord> ScanPluginFolder(const std::filesystem::path& folder,
     return records;
 }
 
-void LoadPlugins(std::vector<PluginRecord>& records, PluginModuleCache& modules, IAppShell* shell) {
+void LoadPlugins(std::vector<PluginRecord>& records, PluginModuleCache& modules, IAppShell* shell,
+                 PluginLoadMark* mark) {
     for (PluginRecord& record : records) {
-        if (record.enabled && !record.command) {
-            LoadOne(record, modules, shell);
+        if (!record.enabled || record.command) {
+            continue;
+        }
+        if (mark != nullptr) {
+            mark->Set(record.name);
+        }
+        const std::u16string failure = LoadOne(record, modules);
+        // The module's code has returned: a box the user leaves open is no load that did not come back.
+        if (mark != nullptr) {
+            mark->Clear();
+        }
+        if (!failure.empty()) {
+            Report(shell, failure);
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/PluginLoadMark.h"
 #include "plugin/PluginModuleCache.h"
 #include "plugin/PluginRecord.h"
 
@@ -25,8 +26,10 @@ std::vector<PluginRecord> ScanPluginFolder(const std::filesystem::path& folder,
 // Loads every record that is switched on and has no command yet, in list order: the module, its two
 // entry points, the version check and the command. A failure switches the record off and is shown as an
 // error box (one at a time, through `shell` when there is one); a `TovalundPluginCommandCreate` that
-// answers 0 switches it off silently.
-void LoadPlugins(std::vector<PluginRecord>& records, PluginModuleCache& modules, IAppShell* shell);
+// answers 0 switches it off silently. With a `mark`, each module's load is marked in the profile while
+// the module's code runs (not while its box is shown).
+void LoadPlugins(std::vector<PluginRecord>& records, PluginModuleCache& modules, IAppShell* shell,
+                 PluginLoadMark* mark = nullptr);
 
 // The type of the loader's boxes: an error, its first line the main instruction.
 uint32_t PluginErrorBoxType();

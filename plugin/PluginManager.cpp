@@ -1,17 +1,43 @@
 #include "plugin/PluginManager.h"
 
 #include "editor/EditorServices.h"
+#include "platform/StringTable.h"
 #include "plugin/PluginCommandRunner.h"
 #include "plugin/PluginLoader.h"
+#include "plugin/PluginSettings.h"
+#include "resource/StringIds.h"
+
+void PluginManager::UseProfile(tov::ISettingsStore* store) {
+    store_ = store;
+    if (store != nullptr) {
+        mark_.emplace(*store);
+    } else {
+        mark_.reset();
+    }
+}
 
 void PluginManager::Scan(const std::filesystem::path& pluginFolder, const std::u16string& languageCode,
                          const std::vector<std::u16string>& enabledNames) {
-    records_ = ScanPluginFolder(pluginFolder, languageCode, enabledNames);
+    std::vector<std::u16string> names = enabledNames;
+    if (mark_) {
+        if (const std::optional<std::u16string> ended = mark_->TakeLeftOver()) {
+            std::erase(names, *ended);
+            store_->WriteString(kPluginSettingsSection, kPluginsKey, JoinPluginsValue(names));
+            store_->Flush();
+            if (shell_ != nullptr) {
+                const std::u16string inserts[] = {*ended};
+                shell_->DoMessageBox(
+                    tov::FormatMessageText(shell_->GetResString(StringId::PluginLoadEndedEditor), inserts),
+                    MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+            }
+        }
+    }
+    records_ = ScanPluginFolder(pluginFolder, languageCode, names);
     LoadPlugins();
 }
 
 void PluginManager::LoadPlugins() {
-    ::LoadPlugins(records_, modules_, shell_);
+    ::LoadPlugins(records_, modules_, shell_, mark_ ? &*mark_ : nullptr);
 }
 
 void PluginManager::ApplyChecks(const std::vector<bool>& checked) {

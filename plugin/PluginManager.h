@@ -1,11 +1,13 @@
 #pragma once
 
+#include "plugin/PluginLoadMark.h"
 #include "plugin/PluginModuleCache.h"
 #include "plugin/PluginRecord.h"
 #include "resource/CommandIds.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,15 @@ public:
     PluginManager(const PluginManager&) = delete;
     PluginManager& operator=(const PluginManager&) = delete;
 
+    // The profile in which every module's load is marked while it runs (`PluginLoadMark`), read by the
+    // next `Scan`; none: loads are not marked.
+    void UseProfile(tov::ISettingsStore* store);
+
     // Start-up: the list from the `.ini` files of the folder (see `ScanPluginFolder`), switched on by the
-    // names read from "Plugins", then the switched-on modules loaded.
+    // names read from "Plugins", then the switched-on modules loaded. A module whose load the last run of
+    // the program did not come back from (the profile's mark names it) stays switched off: "Plugins" is
+    // written without it at once, so that a start that ends too does not load it again, and the user is
+    // told which module it was.
     void Scan(const std::filesystem::path& pluginFolder, const std::u16string& languageCode,
               const std::vector<std::u16string>& enabledNames);
     // Loads every switched-on record that has no command yet.
@@ -66,6 +75,8 @@ private:
     const PluginRecord* RecordOf(int32_t commandId) const;
 
     IAppShell* shell_;
+    tov::ISettingsStore* store_ = nullptr;
+    std::optional<PluginLoadMark> mark_;
     PluginModuleCache modules_;
     std::vector<PluginRecord> records_;
 };

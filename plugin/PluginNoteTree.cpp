@@ -1,9 +1,11 @@
 #include "plugin/PluginNoteTree.h"
 
 #include "chart/ChuniChart.h"
+#include "editor/CTovalundDoc.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -44,4 +46,26 @@ bool WouldMakeLoop(const ChuniNotePtr& parent, const ChuniNotePtr& child) {
         }
     }
     return false;
+}
+
+bool IsKeptOutOfChart(const CTovalundDoc& doc, const ChuniNotePtr& note, bool withDescendants) {
+    const UndoBuffer& undo = *doc.undoBuffer;
+    if (!note || undo.IsGroupOpen()) {
+        return false;
+    }
+    // The note, and the notes it hangs below (a parent link counts only while the parent holds the
+    // note): a tree the records left out takes its pieces with it.
+    for (ChuniNotePtr n = note; n;) {
+        if (undo.KeepsOut(n.get())) {
+            return true;
+        }
+        ChuniNotePtr up = n->parent.lock();
+        n = up && Holds(up->children, n) ? std::move(up) : nullptr;
+    }
+    bool kept = false;
+    if (withDescendants) {
+        ForEachNoteRecursive(
+            note->children, [&undo, &kept](const ChuniNotePtr& n) { kept = kept || undo.KeepsOut(n.get()); });
+    }
+    return kept;
 }

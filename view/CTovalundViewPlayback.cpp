@@ -31,15 +31,19 @@ bool CTovalundView::OnPlaybackCommand(int32_t id) {
 
 bool CTovalundView::OnUpdatePlaybackCommand(int32_t id, CommandState& state) const {
     const EditorServices& services = document_.Services();
+    const bool playing = services.playback != nullptr && services.playback->IsPlaying();
+    // Nothing starts while a command holds the document (the document refuses it too); a chart that
+    // plays can always be stopped.
+    const bool canStart = services.playback != nullptr && !document_.IsHeld();
     switch (id) {
     case CommandId::PlayFromCursor:
-        // Also while playing, when it stops; checked while the engine plays.
-        state.enabled = services.playback != nullptr;
-        state.checked = services.playback != nullptr && services.playback->IsPlaying();
+    case CommandId::PlayVariableRate:
+        // Also while playing, when they stop; the first is checked while the engine plays.
+        state.enabled = playing || canStart;
+        state.checked = id == CommandId::PlayFromCursor && playing;
         return true;
     case CommandId::PlayFromStart:
-    case CommandId::PlayVariableRate:
-        state.enabled = services.playback != nullptr;
+        state.enabled = canStart;
         return true;
     case CommandId::AnalyzeBpm:
         state.enabled = services.audio != nullptr && services.app != nullptr;

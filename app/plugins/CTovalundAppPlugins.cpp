@@ -8,6 +8,7 @@
 #include "app/MessageBoxStyle.h"
 #include "app/plugins/CDialogManagePlugins.h"
 #include "app/plugins/ChartViewPluginHost.h"
+#include "resource/StringIds.h"
 #include "view/CTovalundView.h"
 
 void CTovalundApp::OnManagePlugins() {
@@ -30,6 +31,18 @@ bool CTovalundApp::CanRunPluginCommand(int32_t id) {
     // Not while playing: the playback clock reads the tempo lists without a lock.
     const CTovalundView* view = frame_->ActiveView();
     return view != nullptr && view->GetState() != nullptr && !view->GetState()->playing;
+}
+
+bool CTovalundApp::RefusedWhileCommandRuns() {
+    // Refused rather than carried out once the command returns: the command's window or progress is still
+    // up, and the user finishes or cancels it there; a close or an open that came by itself later could
+    // come long after the user asked for it, or not be wanted any more.
+    if (document_ == nullptr || !document_->IsHeld()) {
+        return false;
+    }
+    DoMessageBox(GetResString(StringId::PluginCommandRunning),
+                 kMessageBoxSplitText | MessageBoxType::IconWarning);
+    return true;
 }
 
 void CTovalundApp::OnPluginCommand(int32_t id) {

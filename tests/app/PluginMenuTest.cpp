@@ -7,25 +7,40 @@
 
 #include "app/ChartViewWidget.h"
 #include "app/plugins/CDialogManagePlugins.h"
+#include "audio/CPlaybackEngine.h"
 #include "platform/QtSettingsStore.h"
 #include "render/ChartViewLayout.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/plugin/fixtures/FixtureCall.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -552,6 +567,247 @@ TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePlugin
     nestedLoopWork = nullptr;
     answers = {DialogResult::No};
     Quit();
+}
+
+// While a plug-in command waits in a nested event loop with its edit in an open group, the editor keeps
+// the chart and its window: the close button, File > Exit, New, Open, a recent file, a dropped file and
+// Import are each refused with a box that says why, and Space starts no playback. The title shows the
+// chart modified from the plug-in's first edit on. Once the command returned, Exit asks to save, and the
+// saved file holds the plug-in's edits.
+TEST_F(PluginMenuTest, WhileACommandWaitsInItsLoopTheChartAndTheWindowStayAndNothingPlays) {
+    Install(TOV_TREE_PLUGIN_SO, "Tree", "Tree");
+    SwitchOnBeforeStart(u"Tree.so;");
+    const auto other = CopySample("other.tvxc");
+    const auto chart = CopySample();
+    const auto sus = dir / "song.sus";
+    std::ofstream(sus) << "#00010:14\n";
+    ASSERT_TRUE(Start({Utf8ToWide(other.string())}));
+    ASSERT_TRUE(app->OpenDocumentFile(chart)); // the recent files: this chart, then the other
+    ASSERT_EQ(app->RecentFiles().Files().size(), 2u);
+    ASSERT_TRUE(boxes.empty());
+    ChartViewWidget* widget = ShowActiveView();
+    ASSERT_NE(widget, nullptr);
+    FixtureTree* tree = nullptr;
+    void (**loop)() = nullptr;
+    if (void* handle = dlopen((Plugins() / "Tree.so").c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
+        loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
+        dlclose(handle);
+    }
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(loop, nullptr);
+    *loop = [] { nestedLoopWork(); };
+    int32_t lastTick = 0;
+    ForEachNoteRecursive(Doc().chart->notes,
+                         [&lastTick](const ChuniNotePtr& n) { lastTick = std::max(lastTick, n->tick); });
+    const int32_t pluginTicks[] = {lastTick + 1920, lastTick + 3840};
+
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(ToQString(Utf8ToWide(other.string())))});
+    const struct {
+        const char* name;
+        std::function<void()> attempt;
+    } attempts[] = {
+        {"the close button", [this] { Frame().close(); }},
+        {"File > Exit", [this] { Frame().Action(CommandId::AppExit)->trigger(); }},
+        {"File > New", [this] { Frame().Action(CommandId::FileNew)->trigger(); }},
+        {"File > Open",
+         [this, &other] {
+             fileAnswer = other;
+             Frame().Action(CommandId::FileOpen)->trigger();
+         }},
+        {"a recent file", [this] { Frame().Action(CommandId::FileMruFirst + 1)->trigger(); }},
+        {"a dropped file",
+         [this, &dropped] {
+             QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&Frame(), &enter);
+             QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(&Frame(), &drop);
+         }},
+        {"File > Import",
+         [this, &sus] {
+             fileAnswer = sus;
+             Frame().Action(CommandId::Import)->trigger();
+         }},
+    };
+    struct Seen {
+        QString title;
+        std::vector<std::string> refusals; // what went wrong with each attempt; empty when refused
+        bool played = true;
+    } seen;
+    const std::u16string refusal = app->GetResString(StringId::PluginCommandRunning);
+    const ChuniChartPtr pluginChart = Doc().chart;
+    nestedLoopWork = [&] {
+        QEventLoop nested;
+        QTimer::singleShot(0, &nested, [&] {
+            seen.title = Frame().windowTitle();
+            for (const auto& a : attempts) {
+                const size_t shown = boxes.size();
+                const size_t asked = dialogs.size();
+                a.attempt();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                std::string wrong;
+                if (app->MainFrame() == nullptr || !Frame().isVisible()) {
+                    wrong += " the window went;";
+                }
+                if (Doc().chart != pluginChart) {
+                    wrong += " the chart was replaced;";
+                }
+                if (boxes.size() != shown + 1 || refusal.find(boxes.back().instruction) != 0 ||
+                    boxes.back().instruction.empty()) {
+                    wrong += " no refusal box;";
+                }
+                if (dialogs.size() != asked) {
+                    wrong += " a file was asked for;";
+                }
+                seen.refusals.push_back(std::string(a.name) + ":" + wrong);
+                if (app->MainFrame() == nullptr) {
+                    break;
+                }
+            }
+            // Space, as the view widget takes it, and the play command as its button gives it.
+            if (app->MainFrame() != nullptr) {
+                auto playing = [this] { return app->PlaybackEngine().IsPlaying() || S().playing; };
+                QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Space);
+                seen.played = playing();
+                if (!seen.played) { // a second start would stop what the first started
+                    Frame().Action(CommandId::PlayFromCursor)->trigger();
+                    seen.played = playing();
+                }
+            }
+            nested.quit();
+        });
+        QTimer::singleShot(5000, &nested, &QEventLoop::quit); // never waits for good
+        nested.exec();
+    };
+    *tree = FixtureTree{};
+    const FixtureTreeStep steps[] = {
+        {TreeBeginGroup, 0, 0, 0, {}},
+        {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, pluginTicks[0], 0, 0}},
+        {TreeAddNote, 0, 0, 0, {}},
+        {TreeLoop, 0, 0, 0, {}},
+        {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, pluginTicks[1], 0, 0}},
+        {TreeAddNote, 1, 0, 0, {}},
+        {TreeCommit, 0, 0, 0, {}},
+    };
+    std::copy(std::begin(steps), std::end(steps), tree->steps);
+    ASSERT_TRUE(Trigger(CommandId::PluginFirst));
+    ASSERT_NE(app->MainFrame(), nullptr);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(tree->results[i], 1) << "step " << i;
+    }
+    EXPECT_EQ(seen.title, QStringLiteral("sample.tvxc * - Tovalund 1.8.0")) << "the open group's edit";
+    ASSERT_EQ(seen.refusals.size(), std::size(attempts));
+    for (size_t i = 0; i < std::size(attempts); ++i) {
+        EXPECT_EQ(seen.refusals[i], std::string(attempts[i].name) + ":");
+    }
+    EXPECT_FALSE(seen.played);
+    Pump();
+    EXPECT_FALSE(app->PlaybackEngine().IsPlaying());
+    EXPECT_FALSE(Doc().IsHeld());
+    EXPECT_EQ(Doc().chart, pluginChart);
+    EXPECT_EQ(Doc().undoBuffer->Groups().size(), 1u) << "the command is one step";
+
+    // Now Exit asks to save, and the file holds the plug-in's two notes.
+    *loop = nullptr;
+    nestedLoopWork = nullptr;
+    const size_t before = boxes.size();
+    answers = {DialogResult::Yes};
+    Quit();
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back().ids.front(), int32_t{DialogResult::Yes}) << "the question to save";
+    CTovalundDoc saved;
+    ASSERT_TRUE(saved.OpenDocumentFile(chart));
+    size_t pluginNotes = 0;
+    for (const auto& note : saved.chart->notes) {
+        pluginNotes += note->tick == pluginTicks[0] || note->tick == pluginTicks[1];
+    }
+    EXPECT_EQ(pluginNotes, 2u);
+}
+
+// Runs the editor's first start in a process of its own (tests/app/StartEditor.cpp) on the test's folders;
+// a process that stops (as one that hangs) is ended, as the user ends it. True when start-up came back.
+bool FirstStartCameBack(const std::filesystem::path& programFolder, const std::filesystem::path& configBase,
+                        const std::filesystem::path& scratch) {
+    const std::string program = TOV_START_EDITOR;
+    const std::string folders[] = {programFolder.string(), configBase.string()};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& folder : folders) {
+        argv.push_back(const_cast<char*>(folder.c_str()));
+    }
+    argv.push_back(nullptr);
+    const std::filesystem::path out = scratch / "start.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (scratch / "start-errors.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) {
+        ADD_FAILURE() << "cannot start " << program;
+        return true;
+    }
+    // The program ends itself after a minute; a stop is answered at once.
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    std::ifstream in(out);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return printed.find("started") != std::string::npos;
+}
+
+// A module whose load ends the editor (its constructor aborts, exits, crashes, or the load never comes
+// back): the start after it loads the other modules, names it in a box, and leaves it switched off, in
+// the profile at once and at every start after.
+TEST_F(PluginMenuTest, AModuleWhoseLoadEndedTheEditorIsSwitchedOffAtTheNextStart) {
+    const struct {
+        const char* name;
+        const char* module;
+    } cases[] = {
+        {"aborts", TOV_ABORTS_ON_LOAD_SO},
+        {"exits", TOV_EXITS_ON_LOAD_SO},
+        {"crashes", TOV_CRASHES_ON_LOAD_SO},
+        {"never comes back", TOV_STOPS_ON_LOAD_SO},
+    };
+    const std::filesystem::path root = dir.path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        programFolder = root / (std::string("program-") + c.name);
+        configBase = root / (std::string("config-") + c.name);
+        std::filesystem::create_directories(configFolder());
+        InstallSample();
+        Install(c.module, "Dies", "Dies"); // listed, and loaded, before the sample
+        SwitchOnBeforeStart(u"Dies.so;SampleMirror.so;");
+
+        EXPECT_FALSE(FirstStartCameBack(programFolder, configBase, root)) << "the module ended the start";
+        EXPECT_EQ(StoredPlugins(), u"Dies.so;SampleMirror.so;") << "written at exit only, which never came";
+
+        ASSERT_TRUE(Start({}));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
+        EXPECT_NE(boxes[0].instruction.find(u"Dies.so"), std::u16string::npos) << "it names the module";
+        EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;") << "off in the profile at once";
+        const auto& records = app->Plugins().Records();
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_FALSE(records[0].enabled);
+        EXPECT_FALSE(records[0].command);
+        EXPECT_TRUE(records[1].command) << "the other module loads";
+        ASSERT_EQ(OpenExtensionsMenu().size(), 1u);
+        Quit();
+        EXPECT_EQ(StoredPlugins(), u"SampleMirror.so;");
+
+        // The start after that one says nothing of it any more.
+        boxes.clear();
+        ASSERT_TRUE(Start({}));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(app->Plugins().Records().at(0).enabled);
+        Quit();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 
 namespace {
@@ -165,6 +166,59 @@ TEST_F(DocumentTest, DestroyingADocumentDetachesItQuietly) {
     EXPECT_EQ(own.app.proofread.bound, nullptr);
     ASSERT_EQ(own.app.waveform.attaches.size(), 1u);
     EXPECT_FALSE(own.app.waveform.attaches[0]); // bind again to the active view
+}
+
+// A command that waits for the user with the chart in hand (a plug-in's in a nested event loop) holds
+// the document: whatever would replace the chart and its history refuses, and nothing starts playing.
+// Once let go, each works again.
+TEST_F(DocumentTest, AHeldDocumentKeepsItsChartAndStartsNoPlayback) {
+    TempDir dir;
+    doc.NewDocument();
+    AddTap(480);
+    ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+    const auto sus = dir.Write("song.sus", "#00010:14\n");
+    const struct {
+        const char* name;
+        std::function<bool()> replace; // true when it went through
+    } cases[] = {
+        {"new", [&] { return doc.NewDocument(); }},
+        {"open", [&] { return doc.OpenDocumentFile(dir / "saved.tvxc"); }},
+        {"import", [&] { return doc.ImportChart(sus) == ImportResult::Ok; }},
+        {"play",
+         [&] {
+             doc.StartPlayback(0, 1.0f);
+             const bool started = fakes.playback.playing;
+             doc.StopPlayback();
+             return started;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddTap(960);
+        doc.undoBuffer->BeginGroup(); // a group left open, as a waiting command has it
+        const auto chart = doc.chart;
+        const UndoBuffer* undo = doc.undoBuffer.get();
+        const std::string before = DumpChart(*doc.chart);
+        const size_t boxes = fakes.app.boxes.size();
+        doc.Hold();
+        doc.Hold(); // a second command run from the first one's loop
+        EXPECT_TRUE(doc.IsHeld());
+        EXPECT_FALSE(c.replace());
+        doc.Unhold();
+        EXPECT_FALSE(c.replace()) << "held while any hold is left";
+        EXPECT_EQ(doc.chart, chart);
+        EXPECT_EQ(doc.undoBuffer.get(), undo);
+        EXPECT_EQ(DumpChart(*doc.chart), before);
+        EXPECT_EQ(doc.undoBuffer->GroupDepth(), 1);
+        EXPECT_TRUE(fakes.playback.plays.empty());
+        EXPECT_EQ(fakes.app.boxes.size(), boxes) << "a refusal reads and reports nothing";
+        doc.Unhold();
+        doc.Unhold(); // one too many changes nothing
+        EXPECT_FALSE(doc.IsHeld());
+        doc.CommitUndoGroup();
+        EXPECT_TRUE(c.replace());
+        fakes.playback.plays.clear();
+    }
 }
 
 TEST_F(DocumentTest, ModifiedFlagUpdatesTheTitleOnlyWithAMainWindow) {

@@ -166,6 +166,65 @@ TEST_F(UndoBufferTest, ModifiedFlagFollowsTheSavedPosition) {
     EXPECT_GT(fakes.app.titleUpdates, 0);
 }
 
+// The chart on screen differs from the saved one as soon as an open group holds a change: the document
+// counts as modified from then on (the title shows it, the question to save counts the change), and
+// again as the history says once the group is closed or rolled back. A save while the group holds its
+// change wrote the change: until the next save the chart counts as modified, whatever becomes of the
+// group.
+TEST_F(UndoBufferTest, AChangeInAnOpenGroupMarksTheDocumentModifiedAtOnce) {
+    enum End { Commit, CancelAll, CancelInnermost, CommitInnerAfterRollBack };
+    const struct {
+        const char* name;
+        bool savedWhileOpen;
+        End end;
+        bool modifiedAfter;
+    } cases[] = {
+        {"committed", false, Commit, true},
+        {"cancelled, every level", false, CancelAll, false},
+        {"cancelled, the one level", false, CancelInnermost, false},
+        {"an inner level rolled back, the outer change kept", false, CommitInnerAfterRollBack, true},
+        {"saved while open, then committed", true, Commit, true},
+        {"saved while open, then cancelled", true, CancelAll, true},
+        {"saved while open, then the level cancelled", true, CancelInnermost, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        buffer().MarkSavedPosition();
+        ASSERT_FALSE(doc.IsModified());
+        buffer().BeginGroup();
+        EXPECT_FALSE(doc.IsModified()) << "an open group without a change";
+        const int titles = fakes.app.titleUpdates;
+        buffer().Register(std::make_shared<LogAction>(log, nextRecord++));
+        EXPECT_TRUE(doc.IsModified()) << "a change in the open group";
+        EXPECT_GT(fakes.app.titleUpdates, titles) << "the title follows";
+        if (c.savedWhileOpen) {
+            buffer().MarkSavedPosition();
+            EXPECT_TRUE(doc.IsModified()) << "the group still holds its change";
+        }
+        switch (c.end) {
+        case Commit:
+            EXPECT_TRUE(doc.CommitUndoGroup());
+            break;
+        case CancelAll:
+            EXPECT_TRUE(buffer().CancelGroup());
+            break;
+        case CancelInnermost:
+            EXPECT_TRUE(doc.CancelUndoGroup());
+            break;
+        case CommitInnerAfterRollBack:
+            buffer().BeginGroup();
+            buffer().Register(std::make_shared<LogAction>(log, nextRecord++));
+            EXPECT_TRUE(doc.CancelUndoGroup());
+            EXPECT_TRUE(doc.IsModified()) << "the outer level's change stays";
+            EXPECT_TRUE(doc.CommitUndoGroup());
+            break;
+        }
+        EXPECT_EQ(buffer().GroupDepth(), 0);
+        EXPECT_EQ(doc.IsModified(), c.modifiedAfter);
+    }
+}
+
 TEST_F(UndoBufferTest, BookmarkEditsKeepTheDocumentModifiedUntilSaved) {
     Group();
     buffer().MarkSavedPosition();

@@ -1,6 +1,7 @@
 // Trees a plug-in builds with the SDK's calls, through the real loader: after the command the chart in
-// memory is the chart that saving and opening it give, one Undo gives back the chart before the command,
-// and the .rvc writer writes every note of it that its format has a record for, and counts the others.
+// memory is the chart that saving and opening what the command built give, its roots in that order too;
+// one Undo gives back the chart before the command, and the .rvc writer writes every note of it that its
+// format has a record for, and counts the others.
 
 #include "base/TextHelpers.h"
 #include "chart/ChartTreeRules.h"
@@ -8,6 +9,7 @@
 #include "plugin/PluginManager.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/fixtures/FixtureCall.h"
+#include "tests/plugin/fixtures/FixtureTreeProgram.h"
 
 #include <dlfcn.h>
 
@@ -21,9 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The content of a chart whatever its ids and the order of its roots: one block per root (its notes in
-// pre-order, each with its depth), the blocks sorted; then the events. Trees of any depth.
-std::string Content(const ChuniChart& chart) {
+constexpr int32_t kHold = 0, kTap = 1, kSlide = 2, kTapWithAir = 3;
+
+// What the fixture's loop reaches (it takes no arguments): the document, the note the user deletes, the
+// files the user tries to open and import, the playback engine, and what came of the user's tries.
+CTovalundDoc* userDoc = nullptr;
+ChuniNotePtr userTarget;
+std::vector<fs::path> userFiles;
+FakePlaybackEngine* userPlayback = nullptr;
+struct {
+    bool held = false;
+    bool replaced = false;
+    bool played = false;
+} userTried;
+
+// The content of a chart whatever its ids: one block per root (its notes in pre-order, each with its
+// depth), in the order of the roots, or sorted (`anyOrder`); then the events. Trees of any depth.
+std::string Content(const ChuniChart& chart, bool anyOrder = false) {
     std::vector<std::string> blocks;
     for (const ChuniNotePtr& root : chart.notes) {
         std::ostringstream block;
@@ -41,7 +57,9 @@ std::string Content(const ChuniChart& chart) {
         }
         blocks.push_back(block.str());
     }
-    std::sort(blocks.begin(), blocks.end());
+    if (anyOrder) {
+        std::sort(blocks.begin(), blocks.end());
+    }
     std::string out;
     for (const auto& block : blocks) {
         out += block;
@@ -118,18 +136,30 @@ public:
 
     // A chart of a new document with, as roots: 0 a HOLD with its end, 1 a TAP, 2 a SLIDE with a relay
     // point and an end, 3 a TAP carrying an AIR; saved, so that it counts as unmodified.
-    void NewChart() {
-        doc.NewDocument();
-        auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
-        Child(hold, NoteKind::HOLD, LongAttribute::EN, 960, 2, 4);
-        Root(NoteKind::TAP, LongAttribute::N, 480, 6, 2);
-        auto slide = Root(NoteKind::SLIDE, LongAttribute::BG, 1920, 0, 4);
-        Child(slide, NoteKind::SLIDE, LongAttribute::ST, 2400, 4, 4);
-        Child(slide, NoteKind::SLIDE, LongAttribute::EN, 2880, 8, 4);
-        auto tap = Root(NoteKind::TAP, LongAttribute::N, 3840, 4, 4);
-        Child(tap, NoteKind::AIR, LongAttribute::N, 3840, 4, 4);
-        doc.undoBuffer->MarkSavedPosition();
+    static void NewChart(CTovalundDoc& d) {
+        d.NewDocument();
+        auto note = [&d](const ChuniNotePtr& parent, int32_t kind, int32_t attribute, int32_t tick, int32_t x,
+                         int32_t width) {
+            auto n = MakeNote(kind, attribute, tick, x, width);
+            n->noteId = d.chart->DrawId();
+            if (parent) {
+                parent->AddChild(n);
+            } else {
+                d.chart->AddNote(n);
+            }
+            return n;
+        };
+        auto hold = note(nullptr, NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
+        note(hold, NoteKind::HOLD, LongAttribute::EN, 960, 2, 4);
+        note(nullptr, NoteKind::TAP, LongAttribute::N, 480, 6, 2);
+        auto slide = note(nullptr, NoteKind::SLIDE, LongAttribute::BG, 1920, 0, 4);
+        note(slide, NoteKind::SLIDE, LongAttribute::ST, 2400, 4, 4);
+        note(slide, NoteKind::SLIDE, LongAttribute::EN, 2880, 8, 4);
+        auto tap = note(nullptr, NoteKind::TAP, LongAttribute::N, 3840, 4, 4);
+        note(tap, NoteKind::AIR, LongAttribute::N, 3840, 4, 4);
+        d.undoBuffer->MarkSavedPosition();
     }
+    void NewChart() { NewChart(doc); }
 
     // Runs the program as one command; the results of its steps.
     std::vector<int32_t> Run(const std::vector<FixtureTreeStep>& steps) {
@@ -141,13 +171,42 @@ public:
     }
 
     // The chart saved and opened again.
-    std::string SavedAndReopened() {
+    std::string SavedAndReopened() { return SavedAndReopened(doc); }
+    std::string SavedAndReopened(CTovalundDoc& d) {
         const fs::path path = dir.path() / ("chart" + std::to_string(++saves) + ".tvxc");
-        EXPECT_TRUE(doc.DoSave(path));
+        EXPECT_TRUE(d.DoSave(path));
         FakeServices other;
         CTovalundDoc reopened(other.Services());
         EXPECT_TRUE(reopened.OpenDocumentFile(path));
         return Content(*reopened.chart);
+    }
+
+    // What the program builds when it runs against host objects of its own on a copy of the chart,
+    // without the host's work after a command, saved and opened again: what the command built, as the
+    // file gives it. `loopDoc` is the document the nested-loop step works on meanwhile.
+    std::string BuiltSavedAndReopened(const std::vector<FixtureTreeStep>& steps, CTovalundDoc*& loopDoc) {
+        FakeServices twinServices;
+        CTovalundDoc twin(twinServices.Services());
+        NewChart(twin);
+        CTovalundDoc* const commandDoc = loopDoc;
+        loopDoc = &twin;
+        userTarget = twin.chart->notes[kSlide]->children[0];
+        FixtureTree program{};
+        std::copy(steps.begin(), steps.end(), program.steps);
+        {
+            FakePluginView view;
+            Ref<ITovalundPluginContext> context(CTovalundPluginContextImpl::Create(twin, &view));
+            Ref<ITovalundPluginDocument> document;
+            Ref<ITovalundPluginChart> chart;
+            Ref<ITovalundPluginUndoBuffer> undo;
+            context->GetDocument(document.Out());
+            document->GetChart(chart.Out());
+            document->GetUndoBuffer(undo.Out());
+            TreeProgram(chart.Get(), undo.Get(), loop).Run(program);
+        }
+        loopDoc = commandDoc;
+        userTarget.reset();
+        return SavedAndReopened(twin);
     }
 
     PluginFolder folder;
@@ -159,11 +218,6 @@ public:
     int saves = 0;
 };
 
-constexpr int32_t kHold = 0, kTap = 1, kSlide = 2, kTapWithAir = 3;
-
-// What the fixture's loop reaches (it takes no arguments).
-CTovalundDoc* userDoc = nullptr;
-ChuniNotePtr userTarget;
 constexpr int32_t kChain = 100000;
 
 TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
@@ -290,6 +344,8 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         };
         const std::string before = Content(*doc.chart);
         const size_t stepsBefore = doc.undoBuffer->Groups().size();
+        const std::string built = BuiltSavedAndReopened(c.steps, userDoc);
+        userTarget = doc.chart->notes[kSlide]->children[0];
 
         const std::vector<int32_t> results = Run(c.steps);
         userTarget.reset();
@@ -316,31 +372,55 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
             ASSERT_TRUE(doc.RedoAndRefresh());
             EXPECT_TRUE(SameContent(Content(*doc.chart), after)) << "redo";
         }
+        EXPECT_TRUE(SameContent(after, built)) << "what the command built, saved and opened again";
         EXPECT_TRUE(SameContent(after, SavedAndReopened())) << "saved and opened again";
     }
 }
 
-// The user opens a new chart while the command waits in its loop: the history the command began in goes
-// with the old chart, and the command goes on with the new one, which it leaves in the file's shape too.
-TEST_F(FileShape, ANewChartOpenedWhileTheCommandWaitsTakesItsEditsFromThere) {
+// While the command waits in its loop, nothing replaces the chart it works on: a new chart, another chart
+// opened or a file imported are refused, and so is playback. The command goes on in its own chart and
+// history, and its group is one step.
+TEST_F(FileShape, NothingReplacesTheChartWhileTheCommandWaits) {
     ASSERT_NE(tree, nullptr);
     NewChart();
+    ASSERT_TRUE(doc.DoSave(dir.path() / "other.tvxc"));
+    const fs::path sus = dir.Write("song.sus", "#00010:14\n");
+    const std::string before = Content(*doc.chart);
+    const ChuniChartPtr chart = doc.chart;
+    const UndoBuffer* const history = doc.undoBuffer.get();
     userDoc = &doc;
-    *loop = [] { userDoc->NewDocument(); };
+    userFiles = {dir.path() / "other.tvxc", sus};
+    userPlayback = &fakes.playback;
+    userTried = {};
+    *loop = [] {
+        userTried.held = userDoc->IsHeld();
+        if (!userTried.held) {
+            return; // the command's chart would go from under it
+        }
+        userTried.replaced = userDoc->NewDocument() || userDoc->OpenDocumentFile(userFiles[0]) ||
+                             userDoc->ImportChart(userFiles[1]) != ImportResult::Held;
+        userDoc->StartPlayback(0, 1.0f);
+        userTried.played = userPlayback->playing || !userPlayback->plays.empty();
+    };
     const std::vector<int32_t> results =
-        Run({Step(TreeBeginGroup), Create(0, NoteKind::HOLD, LongAttribute::BG, 0), Step(TreeAddNote, 0),
-             Step(TreeLoop), Create(1, NoteKind::HOLD, LongAttribute::BG, 960), Step(TreeAddNote, 1),
+        Run({Step(TreeBeginGroup), Create(0, NoteKind::TAP, LongAttribute::N, 5760), Step(TreeAddNote, 0),
+             Step(TreeLoop), Create(1, NoteKind::TAP, LongAttribute::N, 6720), Step(TreeAddNote, 1),
              Step(TreeCommit)});
     EXPECT_EQ(results[3], 1) << "the loop ran";
+    EXPECT_TRUE(userTried.held);
+    EXPECT_FALSE(userTried.replaced);
+    EXPECT_FALSE(userTried.played);
+    userPlayback = nullptr;
     EXPECT_EQ(results[5], 1);
-    EXPECT_EQ(results[6], 0) << "the group it opened went with the old chart";
-    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
-    EXPECT_TRUE(doc.undoBuffer->Groups().empty());
-    // The lone begin the command added to the new chart goes as the file would drop it; outside any
-    // group, it cannot be undone but leaves the chart modified.
-    EXPECT_TRUE(doc.chart->notes.empty());
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_TRUE(SameContent(Content(*doc.chart), SavedAndReopened()));
+    EXPECT_EQ(results[6], 1) << "the command's group closed in its own history";
+    EXPECT_FALSE(doc.IsHeld()) << "let go when the command returned";
+    EXPECT_EQ(doc.chart, chart);
+    EXPECT_EQ(doc.undoBuffer.get(), history);
+    EXPECT_EQ(doc.chart->notes.size(), 6u);
+    ASSERT_EQ(doc.undoBuffer->Groups().size(), 1u);
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_TRUE(SameContent(Content(*doc.chart), before));
+    EXPECT_TRUE(doc.NewDocument()) << "and afterwards as before";
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -289,6 +292,215 @@ TEST_F(HostObjects, AddressesNoObjectCouldHaveAreRefused) {
         undo->Commit();
     }
     EXPECT_EQ(Dump(), before);
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in that calls the host from a thread of its own: every slot but AddRef and Release changes
+// nothing and answers 0 (or nothing, or null); the counts go up and down from any thread, and an object
+// whose last reference goes there is destroyed.
+TEST_F(HostObjects, CallsFromAnotherThreadChangeNothingAndAnswerZero) {
+    Ref<ITovalundPluginNote> hold;
+    Ref<ITovalundPluginEventBpm> bpm;
+    ASSERT_NO_FATAL_FAILURE(HoldAndItsHostObjects(hold, bpm));
+    Ref<ITovalundPluginNote> end;
+    ASSERT_EQ(hold->GetChild(0, end.Out()), 1);
+    Ref<ITovalundPluginNote> fresh;
+    NewNote(fresh);
+    // Two steps of history, one undone: Undo, Redo, CanUndo and CanRedo would all have something to do.
+    for (int32_t tick : {1920, 3840}) {
+        doc.undoBuffer->BeginGroup();
+        doc.InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, 0, 4, tick, 0, 0, nullptr);
+        doc.CommitUndoGroup();
+    }
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    pluginView.cursorTick = 960;
+    const std::string before = Dump();
+    const size_t live = PluginHostRegistry::LiveCount();
+    const uint32_t bpmCount = CountOf(bpm.Get());
+
+    // Each call as the plug-in's thread makes it, with what a call on the host's thread would take;
+    // the answer as an integer (0 for slots without one).
+    PluginNoteProperties values{};
+    values.kind = NoteKind::TAP;
+    values.width = 4;
+    values.tick = 1920;
+    PluginBpmValues bpmValues{1920, {}, 90.0};
+    void* out = nullptr;
+    auto note = [&out] { return reinterpret_cast<ITovalundPluginNote**>(&out); };
+    const struct {
+        const char* name;
+        std::function<intptr_t()> call;
+    } calls[] = {
+        {"context QueryInterface",
+         [&] { return intptr_t{context->QueryInterface(&IID_ITovalundPluginBase, &out)}; }},
+        {"GetDocument",
+         [&] { return intptr_t{context->GetDocument(reinterpret_cast<ITovalundPluginDocument**>(&out))}; }},
+        {"GetWindow", [&] { return reinterpret_cast<intptr_t>(context->GetWindow()); }},
+        {"GetCursorTick", [&] { return intptr_t{context->GetCursorTick()}; }},
+        {"Refresh", [&] { return intptr_t{context->Refresh()}; }},
+        {"GetChart",
+         [&] { return intptr_t{document->GetChart(reinterpret_cast<ITovalundPluginChart**>(&out))}; }},
+        {"GetUndoBuffer",
+         [&] {
+             return intptr_t{document->GetUndoBuffer(reinterpret_cast<ITovalundPluginUndoBuffer**>(&out))};
+         }},
+        {"BeginGroup", [&] { return intptr_t{undo->BeginGroup()}; }},
+        {"Commit", [&] { return intptr_t{undo->Commit()}; }},
+        {"Cancel", [&] { return intptr_t{undo->Cancel()}; }},
+        {"Undo", [&] { return intptr_t{undo->Undo()}; }},
+        {"Redo", [&] { return intptr_t{undo->Redo()}; }},
+        {"CanUndo", [&] { return intptr_t{undo->CanUndo()}; }},
+        {"CanRedo", [&] { return intptr_t{undo->CanRedo()}; }},
+        {"IsInGroup", [&] { return intptr_t{undo->IsInGroup()}; }},
+        {"CreateNote", [&] { return intptr_t{chart->CreateNote(note())}; }},
+        {"GetNoteCount", [&] { return intptr_t{chart->GetNoteCount()}; }},
+        {"GetNote", [&] { return intptr_t{chart->GetNote(0, note())}; }},
+        {"AddNote", [&] { return intptr_t{chart->AddNote(fresh.Get())}; }},
+        {"RemoveNote", [&] { return intptr_t{chart->RemoveNote(hold.Get())}; }},
+        {"ShiftAllTicks",
+         [&] {
+             chart->ShiftAllTicks(480);
+             return intptr_t{0};
+         }},
+        {"CreateEvent", [&] { return intptr_t{chart->CreateEvent(&IID_ITovalundPluginEventBpm, &out)}; }},
+        {"AddEvent", [&] { return intptr_t{chart->AddEvent(bpm.Get())}; }},
+        {"RemoveEvent", [&] { return intptr_t{chart->RemoveEvent(bpm.Get())}; }},
+        {"GetTimelineSpeed",
+         [&] {
+             return intptr_t{
+                 chart->GetTimelineSpeed(0, 0, reinterpret_cast<ITovalundPluginEventTimelineSpeed**>(&out))};
+         }},
+        {"GetNoteSpeedModifier",
+         [&] {
+             return intptr_t{chart->GetNoteSpeedModifier(
+                 0, reinterpret_cast<ITovalundPluginEventNoteSpeedModifier**>(&out))};
+         }},
+        {"GetBpm",
+         [&] { return intptr_t{chart->GetBpm(0, reinterpret_cast<ITovalundPluginEventBpm**>(&out))}; }},
+        {"GetBeatChange",
+         [&] {
+             return intptr_t{
+                 chart->GetBeatChange(0, reinterpret_cast<ITovalundPluginEventBeatChange**>(&out))};
+         }},
+        {"note QueryInterface",
+         [&] { return intptr_t{hold->QueryInterface(&IID_ITovalundPluginNote, &out)}; }},
+        {"GetId", [&] { return intptr_t{hold->GetId()}; }},
+        {"GetProperties",
+         [&] {
+             PluginNoteProperties p{};
+             hold->GetProperties(&p);
+             return intptr_t{p.kind};
+         }},
+        {"SetProperties",
+         [&] {
+             hold->SetProperties(&values);
+             return intptr_t{0};
+         }},
+        {"GetChildCount", [&] { return intptr_t{hold->GetChildCount()}; }},
+        {"GetChild", [&] { return intptr_t{hold->GetChild(0, note())}; }},
+        {"GetParent", [&] { return intptr_t{end->GetParent(note())}; }},
+        {"AddChild", [&] { return intptr_t{hold->AddChild(fresh.Get())}; }},
+        {"RemoveChild", [&] { return intptr_t{hold->RemoveChild(end.Get())}; }},
+        {"Clone", [&] { return intptr_t{hold->Clone(note())}; }},
+        {"CopyFrom",
+         [&] {
+             fresh->CopyFrom(hold.Get(), 1);
+             hold->CopyFrom(hold.Get(), 1);
+             return intptr_t{0};
+         }},
+        {"CopyTo",
+         [&] {
+             fresh->CopyTo(hold.Get());
+             return intptr_t{0};
+         }},
+        {"GetRoot", [&] { return intptr_t{end->GetRoot(note())}; }},
+        {"ShiftChildrenTick",
+         [&] {
+             hold->ShiftChildrenTick(480);
+             return intptr_t{0};
+         }},
+        {"Mirror",
+         [&] {
+             hold->Mirror(1);
+             return intptr_t{0};
+         }},
+        {"note GetInternal",
+         [&] {
+             return reinterpret_cast<intptr_t>(
+                 static_cast<ITovalundPluginNoteInternal*>(hold.Get())->GetInternal());
+         }},
+        {"event QueryInterface",
+         [&] { return intptr_t{bpm->QueryInterface(&IID_ITovalundPluginEvent, &out)}; }},
+        {"event GetId", [&] { return intptr_t{bpm->GetId()}; }},
+        {"GetValues",
+         [&] {
+             PluginBpmValues v{};
+             bpm->GetValues(&v);
+             return intptr_t{v.tick} + static_cast<intptr_t>(v.bpm);
+         }},
+        {"SetValues",
+         [&] {
+             bpm->SetValues(&bpmValues);
+             return intptr_t{0};
+         }},
+        {"event CopyFrom",
+         [&] {
+             bpm->CopyFrom(bpm.Get());
+             return intptr_t{0};
+         }},
+        {"event CopyTo",
+         [&] {
+             bpm->CopyTo(bpm.Get());
+             return intptr_t{0};
+         }},
+        {"event GetInternal", [&] { return reinterpret_cast<intptr_t>(bpm->GetInternal()); }},
+    };
+    // The chart's first BPM event at tick 0 reads as tick 0 and 120: a refused GetValues must leave
+    // the record's zeros, so that it answers 0 only when nothing was read.
+    PluginBpmValues firstBpm{};
+    bpm->GetValues(&firstBpm);
+    ASSERT_NE(firstBpm.bpm, 0.0);
+    undo->BeginGroup(); // a group open on the host's side: Commit, Cancel and IsInGroup would see it
+    std::vector<intptr_t> answers(std::size(calls), -1);
+    std::thread plugin([&] {
+        for (size_t i = 0; i < std::size(calls); ++i) {
+            answers[i] = calls[i].call();
+        }
+    });
+    plugin.join();
+    for (size_t i = 0; i < std::size(calls); ++i) {
+        EXPECT_EQ(answers[i], 0) << calls[i].name;
+    }
+    EXPECT_EQ(out, nullptr) << "nothing was handed out";
+    EXPECT_EQ(Dump(), before) << "the chart is as it was";
+    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 1);
+    EXPECT_EQ(doc.undoBuffer->PendingCount(), 0u);
+    EXPECT_EQ(doc.undoBuffer->Groups().size(), 2u);
+    EXPECT_EQ(doc.undoBuffer->UndoneCount(), 1u);
+    EXPECT_EQ(pluginView.redraws, 0) << "the view is not painted from that thread";
+    EXPECT_EQ(PluginHostRegistry::LiveCount(), live) << "no object was made";
+    EXPECT_EQ(undo->Commit(), 1);
+
+    // Counts, from the other thread: up, down, and the last reference destroys the object there.
+    ITovalundPluginNote* extra = nullptr;
+    ASSERT_EQ(chart->GetNote(0, &extra), 1);
+    ASSERT_EQ(PluginHostRegistry::LiveCount(), live + 1);
+    uint32_t up = 0, down = 0, last = 0;
+    std::thread counting([&] {
+        up = bpm->AddRef();
+        down = bpm->Release();
+        last = extra->Release();
+    });
+    counting.join();
+    EXPECT_EQ(up, bpmCount + 1);
+    EXPECT_EQ(down, bpmCount);
+    EXPECT_EQ(last, 0u);
+    EXPECT_EQ(PluginHostRegistry::LiveCount(), live) << "destroyed on the plug-in's thread";
+    // And the host's thread goes on as before.
+    EXPECT_EQ(hold->GetChildCount(), 1);
 }
 
 } // namespace
