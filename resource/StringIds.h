@@ -435,7 +435,7 @@
     X(BookmarkIdFailed, 9733)                                                                                \
     X(ExportNotesLeftOut, 10140)                                                                             \
     X(ExportNotesChanged, 10170)                                                                             \
-    X(ComboCountStopped, 10171)                                                                               \
+    X(ComboCountStopped, 10171)                                                                              \
     X(PluginCommandRunning, 10190)                                                                           \
     X(PluginLoadEndedEditor, 10191)
 
