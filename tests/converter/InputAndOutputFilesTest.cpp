@@ -247,11 +247,18 @@ TEST(RvcconvProgram, NamesThatAreNotUtf8AreReadAndWrittenAsTheyAre) {
         SCOPED_TRACE(output);
         const std::string extension = std::filesystem::path(output).extension().string();
         const std::string plain = (scratch / ("plain" + extension)).string();
-        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), plain}, scratch).exitCode, 0);
+        const ProgramResult plainRun = RunProgram(RVCCONV_PATH, {"-i", SamplePath(), plain}, scratch);
+        ASSERT_EQ(plainRun.exitCode, 0);
         const std::string target = (dir / output).string();
         const ProgramResult run = RunProgram(RVCCONV_PATH, {"-i", input, target}, scratch);
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        // What the format cannot hold is told with the name as given.
+        std::string warnings = plainRun.err;
+        for (size_t at = warnings.find(plain); at != std::string::npos; at = warnings.find(plain, at)) {
+            warnings.replace(at, plain.size(), target);
+            at += target.size();
+        }
+        EXPECT_EQ(run.err, warnings);
         EXPECT_EQ(run.out.rfind("input file path: " + input + "\noutput file path: " + target + "\n", 0), 0u)
             << run.out;
         EXPECT_TRUE(std::filesystem::is_regular_file(target));
