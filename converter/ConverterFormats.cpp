@@ -123,8 +123,8 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
             err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
                 << " pixels or more" << (options.header ? " with the information band" : "") << "; at most "
                 << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
-                << ChuniChartBitmapExporter::kMaxImagePixels << " in all): " << WideToPathBytes(options.output)
-                << '\n';
+                << ChuniChartBitmapExporter::kMaxImagePixels
+                << " in all): " << WideToPathBytes(options.output) << '\n';
         } else {
             err << "image export failed: " << WideToPathBytes(options.output) << '\n';
         }
