@@ -142,7 +142,7 @@ TEST_F(CourseDialogTest, AUserBuildsTheExampleCourseAndWritesIt) {
             TypeText(line, QStringLiteral("13++"));
             QTest::keyClick(line, Qt::Key_Return);
             EXPECT_TRUE(level.isVisible());
-            EXPECT_EQ(LastBoxText(), "|" + Text(StringId::LevelFormatInvalid));
+            EXPECT_EQ(LastBoxText(), std::string("|").append(Text(StringId::LevelFormatInvalid)));
             QTest::keyClick(line, Qt::Key_Backspace);
             QTest::keyClick(line, Qt::Key_Return);
         });
@@ -183,7 +183,7 @@ TEST_F(CourseDialogTest, AUserBuildsTheExampleCourseAndWritesIt) {
         ASSERT_TRUE(dialog.WriteButton()->isEnabled());
         QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(LastBoxText(), "|" + Text(StringId::ExportSucceeded));
+        EXPECT_EQ(LastBoxText(), std::string("|").append(Text(StringId::ExportSucceeded)));
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(askedKinds,
@@ -259,7 +259,7 @@ TEST_F(CourseDialogTest, ThePickerRefusesOtherFilesAndKeepsTheTrack) {
     RunCourse([&](CDialogCreateCourse& dialog) {
         files = {dir / "missing.rvc"};
         QTest::mouseClick(dialog.ChooseButton(0), Qt::LeftButton);
-        EXPECT_EQ(LastBoxText(), "|" + Text(StringId::ReadFailed));
+        EXPECT_EQ(LastBoxText(), std::string("|").append(Text(StringId::ReadFailed)));
         EXPECT_EQ(boxes.back().icon, MessageBoxIcon::Error);
         EXPECT_EQ(dialog.TrackTextBox(0)->text(), QString());
 
@@ -268,7 +268,7 @@ TEST_F(CourseDialogTest, ThePickerRefusesOtherFilesAndKeepsTheTrack) {
         const QString chosen = dialog.TrackTextBox(0)->text();
         EXPECT_EQ(chosen, QStringLiteral("[MAS 13+] Song One / Artist One"));
         QTest::mouseClick(dialog.ChooseButton(0), Qt::LeftButton);
-        EXPECT_EQ(LastBoxText(), "|" + Text(StringId::InvalidFormat));
+        EXPECT_EQ(LastBoxText(), std::string("|").append(Text(StringId::InvalidFormat)));
         EXPECT_EQ(dialog.TrackTextBox(0)->text(), chosen);
 
         // Cancelling the file dialog: nothing at all.

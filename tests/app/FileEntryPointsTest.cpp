@@ -75,7 +75,7 @@ protected:
         return out.empty() ? "no box" : out;
     }
     std::string Box(uint32_t id, const std::string& detail = {}) {
-        return "|" + WideToUtf8(app->GetResString(id)) + detail;
+        return std::string("|").append(WideToUtf8(app->GetResString(id))).append(detail);
     }
 };
 
@@ -194,8 +194,7 @@ TEST_F(FileEntryPointsTest, AFifoOnTheCommandLineGivesTheWindowWithTheMessage) {
     ASSERT_TRUE(Start({Utf8ToWide(chart.Path().string())}));
     Pump();
     EXPECT_TRUE(Frame().isVisible());
-    EXPECT_EQ(TakeBoxes(chart.Path()),
-              "|" + WideToUtf8(app->GetResString(StringId::FailedToOpen)) + "\n<path> (cannot open)");
+    EXPECT_EQ(TakeBoxes(chart.Path()), Box(StringId::FailedToOpen, "\n<path> (cannot open)"));
     EXPECT_EQ(app->GetResString(StringId::FailedToOpen), u"ドキュメントを開けませんでした。");
     EXPECT_TRUE(Doc().GetPathName().empty());
     EXPECT_TRUE(app->SlideScripts().empty());

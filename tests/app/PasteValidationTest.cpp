@@ -56,7 +56,7 @@ protected:
                 n->width, n->height,        n->tick,      n->timeline,  n->crushInterval};
             out += n->parent.expired() ? "note" : " piece";
             for (int32_t v : values) {
-                out += " " + std::to_string(v);
+                out.append(" ").append(std::to_string(v));
             }
             out += "\n";
         });

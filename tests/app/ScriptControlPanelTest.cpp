@@ -132,7 +132,7 @@ TEST_F(ScriptControlPanelTest, TheValueLabelIsWideEnoughForEveryValueOfItsRange)
 TEST_F(ScriptControlPanelTest, TheWheelScrollsOneLinePerMessage) {
     std::vector<ScriptVariable> variables;
     for (int i = 0; i < 20; ++i) {
-        variables.push_back(Track(("v" + std::to_string(i)).c_str(), 0, 10, 1));
+        variables.push_back(Track(std::string("v").append(std::to_string(i)).c_str(), 0, 10, 1));
     }
     panel.SetVariables(variables);
     ASSERT_TRUE(panel.Scrolls());

@@ -73,7 +73,7 @@ TEST(ChartTextPatterns, AgreeWithTheRegularExpressions) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 20000; ++round) {
         {
-            const std::string text = "#" + RandomText(random, "aZ09: \t#x", 8);
+            const std::string text = std::string("#").append(RandomText(random, "aZ09: \t#x", 8));
             std::smatch m;
             const bool expected = std::regex_search(text, m, sus);
             std::u16string_view key, value;
@@ -154,7 +154,7 @@ TEST(ChartTextPatterns, MegabyteLines) {
     ASSERT_TRUE(MatchSusLine(susLine, a, b));
     EXPECT_EQ(a, u"00010");
     EXPECT_EQ(b.size(), size);
-    std::u16string longKey = u"#" + std::u16string(size, u'A');
+    std::u16string longKey = std::u16string(u"#").append(size, u'A');
     EXPECT_FALSE(MatchSusLine(longKey, a, b));
 
     // Many near-misses before the one part that matches, and a part that never does.

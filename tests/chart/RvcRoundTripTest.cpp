@@ -96,7 +96,7 @@ private:
         h.licenseName = Text();
         h.licenseUrl = Text();
         for (int i = Int(0, 3); i > 0; --i) {
-            h.comment += u"c" + Text() + u"\r\n";
+            h.comment.append(u"c").append(Text()).append(u"\r\n");
         }
     }
 

@@ -17,11 +17,11 @@ class LogAction : public UndoActionBase {
 public:
     LogAction(std::vector<std::string>& log, int id) : log_(log), id_(id) {}
     bool Undo(CTovalundDoc&) override {
-        log_.push_back("u" + std::to_string(id_));
+        log_.push_back(std::string("u").append(std::to_string(id_)));
         return true;
     }
     bool Redo(CTovalundDoc&) override {
-        log_.push_back("r" + std::to_string(id_));
+        log_.push_back(std::string("r").append(std::to_string(id_)));
         return true;
     }
 

@@ -99,7 +99,7 @@ TEST(PluginManager, AFailedRecordIsSwitchedOffAndCheckingItAgainRepeatsTheLoad) 
 TEST(PluginManager, TheMenuOffersLoadedRecordsInListOrderByTheirPosition) {
     PluginFolder folder;
     for (int i = 0; i < 6; ++i) {
-        folder.AddTitled("P" + std::to_string(i), "Good");
+        folder.AddTitled(std::string("P").append(std::to_string(i)), "Good");
     }
     FakeAppShell shell;
     PluginManager manager(&shell);

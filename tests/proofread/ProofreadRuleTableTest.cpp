@@ -336,7 +336,8 @@ TEST(ProofreadRules, AirNotesAtEveryDepth) {
 TEST(ProofreadRules, ExTapDirections) {
     const auto build = [](Scene& s) {
         for (int32_t d : {0, 1, 2, 3, 4, 5, 14}) {
-            s.Root("d" + std::to_string(d), NoteKind::ExTAP, 0, d * 480, 0, 4)->direction = d;
+            s.Root(std::string("d").append(std::to_string(d)), NoteKind::ExTAP, 0, d * 480, 0, 4)->direction =
+                d;
         }
         // Not tested: an ExTAP that is no root, and a TAP with a direction.
         s.Root("tap", NoteKind::TAP, 0, 0, 8, 4)->direction = NoteDirection::D;

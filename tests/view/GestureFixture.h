@@ -37,7 +37,7 @@ public:
 // The shell: every text is "#" and its id, so that a test sees which string an item shows.
 class GestureShell : public FakeAppShell {
 public:
-    std::u16string GetResString(uint32_t id) override { return u"#" + FormatIntW(id); }
+    std::u16string GetResString(uint32_t id) override { return std::u16string(u"#").append(FormatIntW(id)); }
     ISyncDialog* GetSyncDialog() override { return &gestureSync; }
     GestureSync gestureSync;
 };

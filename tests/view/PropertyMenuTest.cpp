@@ -109,9 +109,9 @@ TEST_F(PropertyMenuTest, EachNoteGetsItsMenuWithItsValuesMarked) {
     }
     // The texts come from the string table.
     const PopupMenu menu = Choose(tap);
-    EXPECT_EQ(menu[0].text, u"#" + FormatIntW(StringId::PropMenuConvert));
-    EXPECT_EQ(menu[1].text, u"#" + FormatIntW(StringId::PropMenuToTap));
-    EXPECT_EQ(menu.back().text, u"#" + FormatIntW(StringId::PropMenuCancel));
+    EXPECT_EQ(menu[0].text, std::u16string(u"#").append(FormatIntW(StringId::PropMenuConvert)));
+    EXPECT_EQ(menu[1].text, std::u16string(u"#").append(FormatIntW(StringId::PropMenuToTap)));
+    EXPECT_EQ(menu.back().text, std::u16string(u"#").append(FormatIntW(StringId::PropMenuCancel)));
     EXPECT_EQ(host.menus.back().x, host.pointerX);
     EXPECT_EQ(host.menus.back().y, host.pointerY);
     EXPECT_EQ(Steps(), 0u);
