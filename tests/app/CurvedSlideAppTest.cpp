@@ -52,6 +52,17 @@ protected:
                    ? nullptr
                    : std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
     }
+    // R in the focused view: the curved slide it places, or null.
+    FloatingObjectCurvedSlidePtr PlaceByKey() {
+        QApplication::setActiveWindow(&Frame());
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_R);
+        Pump();
+        EXPECT_EQ(Doc().floatingObjects.size(), 1u);
+        return Doc().floatingObjects.empty()
+                   ? nullptr
+                   : std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
+    }
     void ClickAt(double lane, int32_t tick) {
         ChartViewLayout layout;
         ASSERT_TRUE(View().ComputeLayout(layout));
@@ -123,12 +134,7 @@ TEST_F(CurvedSlideAppTest, ACurveScriptReplacedByAPipeLeavesTheSlideEmptyAtOnce)
     std::filesystem::remove(curve);
     GuardedFifo fifo(curve);
 
-    QApplication::setActiveWindow(&Frame());
-    widget->setFocus();
-    QTest::keyClick(widget, Qt::Key_R);
-    Pump();
-    ASSERT_EQ(Doc().floatingObjects.size(), 1u);
-    const auto slide = std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
+    const auto slide = PlaceByKey();
     ASSERT_NE(slide, nullptr);
     widget->grab(); // a paint: the script is loaded
     EXPECT_FALSE(fifo.Unblocked()) << "the script's file was opened as a pipe and waited on";
@@ -156,12 +162,7 @@ TEST_F(CurvedSlideAppTest, CurveScriptsThatReachTheEditorsCallsOrTheIoLibrarysSt
     for (const char* script : scripts) {
         SCOPED_TRACE(script);
         std::ofstream(curve, std::ios::binary | std::ios::trunc) << script;
-        QApplication::setActiveWindow(&Frame());
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_R);
-        Pump();
-        ASSERT_EQ(Doc().floatingObjects.size(), 1u);
-        const auto slide = std::dynamic_pointer_cast<FloatingObjectCurvedSlide>(Doc().floatingObjects.back());
+        const auto slide = PlaceByKey();
         ASSERT_NE(slide, nullptr);
         widget->grab(); // the first paint: the script is loaded and run
         EXPECT_TRUE(slide->upToDate);

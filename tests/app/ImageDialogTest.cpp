@@ -183,11 +183,8 @@ TEST_F(ImageDialogTest, SaveReplacesOnlyARegularFile) {
         for (const TargetRow& row : kTargetRows) {
             SCOPED_TRACE(row.name);
             const auto folder = out / row.name;
-            std::filesystem::create_directory(folder);
-            std::string skipped;
-            auto place = PlacedTarget::Make(row, folder, "chart.png", skipped);
+            auto place = PlacedTarget::Make(row, folder, "chart.png");
             if (place == nullptr) {
-                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
                 continue;
             }
             boxes.clear();

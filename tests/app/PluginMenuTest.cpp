@@ -405,6 +405,43 @@ TEST_F(PluginMenuTest, ACutModuleSwitchedOnInTheProfileIsRefusedAtStartUp) {
 // What the test's nested loop does while the plug-in waits in it (the fixture calls a plain function).
 std::function<void()> nestedLoopWork;
 
+// The tree fixture module the editor loaded: its program and its nested-loop hook, set to run
+// nestedLoopWork; both null when the editor has not loaded it.
+struct TreeFixtureHooks {
+    FixtureTree* tree = nullptr;
+    void (**loop)() = nullptr;
+};
+TreeFixtureHooks LoadedTreeFixture(const std::filesystem::path& module) {
+    TreeFixtureHooks hooks;
+    if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+        hooks.tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
+        hooks.loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
+        dlclose(handle);
+    }
+    if (hooks.tree == nullptr || hooks.loop == nullptr) {
+        return {};
+    }
+    *hooks.loop = [] { nestedLoopWork(); };
+    return hooks;
+}
+
+// The command both loop tests run: in an open group a TAP at `first`, the nested loop, a TAP at
+// `second`, and the group's Commit. Returns how many steps it has.
+size_t TwoTapsAroundTheLoop(FixtureTree& tree, int32_t first, int32_t second) {
+    tree = FixtureTree{};
+    const FixtureTreeStep steps[] = {
+        {TreeBeginGroup, 0, 0, 0, {}},
+        {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, first, 0, 0}},
+        {TreeAddNote, 0, 0, 0, {}},
+        {TreeLoop, 0, 0, 0, {}},
+        {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, second, 0, 0}},
+        {TreeAddNote, 1, 0, 0, {}},
+        {TreeCommit, 0, 0, 0, {}},
+    };
+    std::copy(std::begin(steps), std::end(steps), tree.steps);
+    return std::size(steps);
+}
+
 // A plug-in command that runs a nested event loop with its undo group open: the user's gesture in the
 // view during the loop is a level of its own inside that group. Cancelling the gesture takes back only
 // the gesture's edits, a gesture that ends keeps them inside the plug-in's group, and a click that starts
@@ -418,16 +455,9 @@ TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePlugin
     Frame().resize(1000, 800);
     Frame().show();
     Pump();
-    FixtureTree* tree = nullptr;
-    void (**loop)() = nullptr;
-    if (void* handle = dlopen((Plugins() / "Tree.so").c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
-        loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
-        dlclose(handle);
-    }
+    const TreeFixtureHooks hooks = LoadedTreeFixture(Plugins() / "Tree.so");
+    FixtureTree* const tree = hooks.tree;
     ASSERT_NE(tree, nullptr);
-    ASSERT_NE(loop, nullptr);
-    *loop = [] { nestedLoopWork(); };
     ChartViewWidget* widget = Frame().ActiveViewWidget();
     ASSERT_NE(widget, nullptr);
 
@@ -525,17 +555,7 @@ TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePlugin
             return Doc().undoBuffer->Groups().size() - Doc().undoBuffer->UndoneCount();
         };
         const size_t stepsBefore = undoSteps();
-        *tree = FixtureTree{};
-        const FixtureTreeStep steps[] = {
-            {TreeBeginGroup, 0, 0, 0, {}},
-            {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, pluginTicks[0], 0, 0}},
-            {TreeAddNote, 0, 0, 0, {}},
-            {TreeLoop, 0, 0, 0, {}},
-            {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, pluginTicks[1], 0, 0}},
-            {TreeAddNote, 1, 0, 0, {}},
-            {TreeCommit, 0, 0, 0, {}},
-        };
-        std::copy(std::begin(steps), std::end(steps), tree->steps);
+        const size_t stepCount = TwoTapsAroundTheLoop(*tree, pluginTicks[0], pluginTicks[1]);
         ASSERT_TRUE(Trigger(CommandId::PluginFirst));
 
         EXPECT_EQ(seen.pressed, c.gesture);
@@ -543,7 +563,7 @@ TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePlugin
         EXPECT_EQ(seen.gestureOver, c.cancelled || !c.gesture);
         EXPECT_EQ(seen.depthBeforeRelease, c.gesture && !c.cancelled ? 2 : 1);
         EXPECT_EQ(seen.depthAfterRelease, 1) << "the plug-in's group stays open";
-        for (size_t i = 0; i < std::size(steps); ++i) {
+        for (size_t i = 0; i < stepCount; ++i) {
             EXPECT_EQ(tree->results[i], 1) << "step " << i;
         }
         EXPECT_EQ(Doc().undoBuffer->GroupDepth(), 0);
@@ -563,7 +583,7 @@ TEST_F(PluginMenuTest, AUsersGestureDuringAPluginsNestedLoopStaysInsideThePlugin
         EXPECT_EQ(Dump(), before) << "one undo gives back the chart before the command";
         EXPECT_FALSE(S().playing);
     }
-    *loop = nullptr;
+    *hooks.loop = nullptr;
     nestedLoopWork = nullptr;
     answers = {DialogResult::No};
     Quit();
@@ -587,16 +607,9 @@ TEST_F(PluginMenuTest, WhileACommandWaitsInItsLoopTheChartAndTheWindowStayAndNot
     ASSERT_TRUE(boxes.empty());
     ChartViewWidget* widget = ShowActiveView();
     ASSERT_NE(widget, nullptr);
-    FixtureTree* tree = nullptr;
-    void (**loop)() = nullptr;
-    if (void* handle = dlopen((Plugins() / "Tree.so").c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
-        loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
-        dlclose(handle);
-    }
+    const TreeFixtureHooks hooks = LoadedTreeFixture(Plugins() / "Tree.so");
+    FixtureTree* const tree = hooks.tree;
     ASSERT_NE(tree, nullptr);
-    ASSERT_NE(loop, nullptr);
-    *loop = [] { nestedLoopWork(); };
     int32_t lastTick = 0;
     ForEachNoteRecursive(Doc().chart->notes,
                          [&lastTick](const ChuniNotePtr& n) { lastTick = std::max(lastTick, n->tick); });
@@ -680,20 +693,10 @@ TEST_F(PluginMenuTest, WhileACommandWaitsInItsLoopTheChartAndTheWindowStayAndNot
         QTimer::singleShot(5000, &nested, &QEventLoop::quit); // never waits for good
         nested.exec();
     };
-    *tree = FixtureTree{};
-    const FixtureTreeStep steps[] = {
-        {TreeBeginGroup, 0, 0, 0, {}},
-        {TreeCreate, 0, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 0, 4, 80, pluginTicks[0], 0, 0}},
-        {TreeAddNote, 0, 0, 0, {}},
-        {TreeLoop, 0, 0, 0, {}},
-        {TreeCreate, 1, 0, 0, {NoteKind::TAP, 0, 0, 0, 0, 8, 4, 80, pluginTicks[1], 0, 0}},
-        {TreeAddNote, 1, 0, 0, {}},
-        {TreeCommit, 0, 0, 0, {}},
-    };
-    std::copy(std::begin(steps), std::end(steps), tree->steps);
+    const size_t stepCount = TwoTapsAroundTheLoop(*tree, pluginTicks[0], pluginTicks[1]);
     ASSERT_TRUE(Trigger(CommandId::PluginFirst));
     ASSERT_NE(app->MainFrame(), nullptr);
-    for (size_t i = 0; i < std::size(steps); ++i) {
+    for (size_t i = 0; i < stepCount; ++i) {
         EXPECT_EQ(tree->results[i], 1) << "step " << i;
     }
     EXPECT_EQ(seen.title, QStringLiteral("sample.tvxc * - Tovalund 1.8.0")) << "the open group's edit";
@@ -709,7 +712,7 @@ TEST_F(PluginMenuTest, WhileACommandWaitsInItsLoopTheChartAndTheWindowStayAndNot
     EXPECT_EQ(Doc().undoBuffer->Groups().size(), 1u) << "the command is one step";
 
     // Now Exit asks to save, and the file holds the plug-in's two notes.
-    *loop = nullptr;
+    *hooks.loop = nullptr;
     nestedLoopWork = nullptr;
     const size_t before = boxes.size();
     answers = {DialogResult::Yes};

@@ -171,12 +171,9 @@ TEST(RvcconvOutput, GoesWhereItIsNamedAndReplacesOnlyARegularFile) {
         for (const TargetRow& row : kTargetRows) {
             SCOPED_TRACE(row.name);
             const auto folder = dir / (row.name + std::string(extension));
-            std::filesystem::create_directory(folder);
             const std::string name = std::string("out") + extension;
-            std::string skipped;
-            auto place = PlacedTarget::Make(row, folder, name, skipped);
+            auto place = PlacedTarget::Make(row, folder, name);
             if (place == nullptr) {
-                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
                 continue;
             }
             const ProgramResult run =

@@ -215,11 +215,8 @@ TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFile) {
         for (const TargetRow& row : kTargetRows) {
             SCOPED_TRACE(row.name);
             const fs::path folder = dir / (std::string(writer.name) + " " + row.name);
-            fs::create_directory(folder);
-            std::string skipped;
-            auto place = PlacedTarget::Make(row, folder, writer.file, skipped);
+            auto place = PlacedTarget::Make(row, folder, writer.file);
             if (place == nullptr) {
-                std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
                 continue;
             }
             fakes.app.boxes.clear();

@@ -189,17 +189,12 @@ TEST_F(DeepTree, TheHostsWorkAfterACommandTakesAChainOfAnyDepth) {
     record.title = u"Deep";
     record.enabled = true;
     record.command = PluginCommandRef::Adopt(new TestCommand([](ITovalundPluginContext* context) {
-        Ref<ITovalundPluginDocument> document;
-        Ref<ITovalundPluginChart> chart;
-        Ref<ITovalundPluginUndoBuffer> undo;
-        context->GetDocument(document.Out());
-        document->GetChart(chart.Out());
-        document->GetUndoBuffer(undo.Out());
+        PluginRunObjects run(context);
         Ref<ITovalundPluginNote> top, bottom;
-        undo->BeginGroup();
-        BuildChain(chart.Get(), kDepth, top, bottom);
-        chart->AddNote(top.Get());
-        undo->Commit();
+        run.undo->BeginGroup();
+        BuildChain(run.chart.Get(), kDepth, top, bottom);
+        run.chart->AddNote(top.Get());
+        run.undo->Commit();
     }));
     ASSERT_TRUE(RunPluginCommand(record, doc, &pluginView, &fakes.app));
     EXPECT_EQ(doc.chart->notes.size(), static_cast<size_t>(kDepth));

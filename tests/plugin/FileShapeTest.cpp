@@ -196,13 +196,8 @@ public:
         {
             FakePluginView view;
             Ref<ITovalundPluginContext> context(CTovalundPluginContextImpl::Create(twin, &view));
-            Ref<ITovalundPluginDocument> document;
-            Ref<ITovalundPluginChart> chart;
-            Ref<ITovalundPluginUndoBuffer> undo;
-            context->GetDocument(document.Out());
-            document->GetChart(chart.Out());
-            document->GetUndoBuffer(undo.Out());
-            TreeProgram(chart.Get(), undo.Get(), loop).Run(program);
+            PluginRunObjects run(context.Get());
+            TreeProgram(run.chart.Get(), run.undo.Get(), loop).Run(program);
         }
         loopDoc = commandDoc;
         userTarget.reset();

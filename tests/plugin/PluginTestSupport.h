@@ -84,6 +84,18 @@ public:
     bool redrawAnswer = true;
 };
 
+// The document, chart and undo-buffer objects a context hands one plug-in run.
+struct PluginRunObjects {
+    explicit PluginRunObjects(ITovalundPluginContext* context) {
+        context->GetDocument(document.Out());
+        document->GetChart(chart.Out());
+        document->GetUndoBuffer(undo.Out());
+    }
+    Ref<ITovalundPluginDocument> document;
+    Ref<ITovalundPluginChart> chart;
+    Ref<ITovalundPluginUndoBuffer> undo;
+};
+
 // A document (new chart: BPM 120, 4/4 and timeline speed 1 at the start) with the context, document,
 // chart and undo-buffer objects of one plug-in run. Every test ends with no host object alive.
 class PluginHostFixture : public EditorFixture {

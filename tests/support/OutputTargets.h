@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -46,12 +47,24 @@ inline const TargetRow kTargetRows[] = {
 
 class PlacedTarget {
 public:
-    // Makes the row's place in `folder`: the path given to a writer is `folder / name`; behind a link
-    // the place itself is `folder / ("end-" + name)`, linked by a relative link. Null with `skipped`
-    // set where this system cannot make the place (device nodes need the right to make them, and a file
-    // system that lets them be opened).
+    // Makes `folder` and the row's place in it: the path given to a writer is `folder / name`; behind a
+    // link the place itself is `folder / ("end-" + name)`, linked by a relative link. Null, with a line
+    // saying why, where this system cannot make the place (device nodes need the right to make them,
+    // and a file system that lets them be opened).
     static std::unique_ptr<PlacedTarget> Make(const TargetRow& row, const std::filesystem::path& folder,
-                                              const std::string& name, std::string& skipped) {
+                                              const std::string& name) {
+        std::filesystem::create_directories(folder);
+        std::string skipped;
+        auto place = MakeIn(row, folder, name, skipped);
+        if (place == nullptr) {
+            std::cout << "[ SKIPPED  ] row \"" << row.name << "\": " << skipped << '\n';
+        }
+        return place;
+    }
+
+private:
+    static std::unique_ptr<PlacedTarget> MakeIn(const TargetRow& row, const std::filesystem::path& folder,
+                                                const std::string& name, std::string& skipped) {
         auto place = std::unique_ptr<PlacedTarget>(new PlacedTarget(row));
         place->named_ = folder / name;
         place->end_ = row.viaLink ? folder / ("end-" + name) : place->named_;
@@ -90,6 +103,7 @@ public:
         return place;
     }
 
+public:
     const TargetRow& Row() const { return row_; }
     // The path a writer is given, and the place behind it.
     const std::filesystem::path& Named() const { return named_; }
