@@ -1,6 +1,7 @@
 #include "chart/ChuniChartRvcExporter.h"
 
 #include "chart/NoteKinds.h"
+#include "chart/RvcCharacters.h"
 #include "chart/RvcRecordPlanner.h"
 #include "chart/TextReaderPostProcessing.h"
 
@@ -11,53 +12,6 @@
 #include <vector>
 
 namespace {
-
-char16_t DigitChar(int32_t value) {
-    if (value >= 0 && value <= 9) {
-        return static_cast<char16_t>(u'0' + value);
-    }
-    if (value >= 10 && value <= 35) {
-        return static_cast<char16_t>(u'A' + value - 10);
-    }
-    return u'Z';
-}
-
-char16_t CrushColourChar(int32_t colour) {
-    switch (colour) {
-    case 1:
-        return u'1';
-    case 2:
-        return u'2';
-    case 3:
-        return u'3';
-    case 4:
-        return u'5';
-    case 5:
-        return u'6';
-    case 6:
-        return u'9';
-    case 7:
-        return u'A';
-    case 8:
-        return u'B';
-    case 10:
-        return u'C';
-    case 11:
-        return u'D';
-    case 12:
-        return u'4';
-    case 13:
-        return u'7';
-    case 14:
-        return u'8';
-    case 15:
-        return u'Y';
-    case 35:
-        return u'Z';
-    default:
-        return u'0';
-    }
-}
 
 char16_t ExTapLetter(int32_t direction) {
     switch (direction) {

@@ -14,6 +14,25 @@ inline uint64_t MixBits(uint64_t h) {
     return h;
 }
 
+// A note's place as the text formats match notes by it: tick, lane, width and kind.
+struct PlaceKey {
+    int32_t tick = 0;
+    int32_t x = 0;
+    int32_t width = 0;
+    int32_t kind = 0;
+    bool operator==(const PlaceKey&) const = default;
+};
+
+struct PlaceKeyHash {
+    size_t operator()(const PlaceKey& k) const {
+        const uint64_t a =
+            (static_cast<uint64_t>(static_cast<uint32_t>(k.tick)) << 32) | static_cast<uint32_t>(k.x);
+        const uint64_t b =
+            (static_cast<uint64_t>(static_cast<uint32_t>(k.width)) << 32) | static_cast<uint32_t>(k.kind);
+        return static_cast<size_t>(MixBits(a ^ MixBits(b)));
+    }
+};
+
 // A hash map for the working tables of the text readers and writers. Open addressing with linear probing,
 // sized once for the number of insertions it will see (no more may be made): every key ever inserted
 // keeps its slot (an erased one is marked and reused), so at most half the slots are in use and every

@@ -1,13 +1,14 @@
 #include "chart/RvcRecordPlanner.h"
 
+#include "chart/ChuniChartRvcParser.h"
 #include "chart/NoteKinds.h"
+#include "chart/RvcCharacters.h"
 
 namespace {
 
-// A lane, width or height digit as the reader gets it back: the writer writes "Z" (35) for any value
-// outside 0..35.
+// A lane, width or height digit as the reader gets it back.
 int32_t DigitBack(int32_t value) {
-    return value >= 0 && value <= 35 ? value : 35;
+    return Base36ToInt(DigitChar(value));
 }
 
 // A height as two digits, in tenths.
@@ -17,27 +18,7 @@ int32_t HeightBack(int32_t height) {
 
 // An AIR-CRUSH colour read back: the colours with a character of their own keep it, every other is 0.
 int32_t ColourBack(int32_t colour) {
-    switch (colour) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 35:
-        return colour;
-    default:
-        return 0;
-    }
+    return CrushColourChar(colour) == u'0' ? 0 : colour;
 }
 
 // An AIR whose direction has no letter of its own reads back pointing up.
@@ -86,14 +67,6 @@ int32_t RoleBack(int32_t kind, bool asAirHold, int32_t role, bool last) {
 }
 
 } // namespace
-
-size_t RvcRecordPlanner::PlaceHash::operator()(const Place& p) const {
-    const uint64_t a =
-        (static_cast<uint64_t>(static_cast<uint32_t>(p.tick)) << 32) | static_cast<uint32_t>(p.x);
-    const uint64_t b =
-        (static_cast<uint64_t>(static_cast<uint32_t>(p.width)) << 32) | static_cast<uint32_t>(p.kind);
-    return static_cast<size_t>(MixBits(a ^ MixBits(b)));
-}
 
 RvcRecordPlanner::RvcRecordPlanner(size_t trees, bool convertStraightAirSlide, bool crushPieceTimelines)
     : convertStraightAirSlide_(convertStraightAirSlide), crushPieceTimelines_(crushPieceTimelines),

@@ -63,16 +63,7 @@ public:
 private:
     // Where the reader looks for a note to set a record onto: tick, lane and width as read back, and
     // the kind of the note (0 for the upward AIRs that AIR-HOLDs and AIR-SLIDEs stand on).
-    struct Place {
-        int32_t tick = 0;
-        int32_t x = 0;
-        int32_t width = 0;
-        int32_t kind = 0;
-        bool operator==(const Place&) const = default;
-    };
-    struct PlaceHash {
-        size_t operator()(const Place& p) const;
-    };
+    using Place = PlaceKey;
     // The notes an AIR can stand on at one place, in writing order; the first `taken` carry one.
     struct Carriers {
         uint32_t made = 0;
@@ -119,8 +110,8 @@ private:
     // Each tree registers at most one note an AIR can stand on and writes at most one AIR: a place per
     // tree in each table.
     size_t treesLeft_;
-    FixedHashMap<Place, Carriers, PlaceHash> carriers_;
-    FixedHashMap<Place, UpAirs, PlaceHash> upAirs_;
+    FixedHashMap<Place, Carriers, PlaceKeyHash> carriers_;
+    FixedHashMap<Place, UpAirs, PlaceKeyHash> upAirs_;
     // Working lists of the pieces written, of a ground long note or AIR-CRUSH and of an air long note.
     std::vector<const ChuniNote*> groundPieces_;
     std::vector<const ChuniNote*> airPieces_;

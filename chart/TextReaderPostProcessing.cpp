@@ -262,24 +262,6 @@ void LinkOf(std::vector<std::shared_ptr<Raw>>& notes, const TextReaderRules& rul
     }
 }
 
-struct PlaceKey {
-    int32_t tick;
-    int32_t x;
-    int32_t width;
-    int32_t kind;
-    bool operator==(const PlaceKey&) const = default;
-};
-
-struct PlaceKeyHash {
-    size_t operator()(const PlaceKey& k) const {
-        const uint64_t a =
-            (static_cast<uint64_t>(static_cast<uint32_t>(k.tick)) << 32) | static_cast<uint32_t>(k.x);
-        const uint64_t b =
-            (static_cast<uint64_t>(static_cast<uint32_t>(k.width)) << 32) | static_cast<uint32_t>(k.kind);
-        return static_cast<size_t>(MixBits(a ^ MixBits(b)));
-    }
-};
-
 // Items by place, each place a queue in the order pushed. All items are pushed before the first is taken.
 template <class Item>
 class PlaceQueues {
