@@ -1,5 +1,7 @@
 #include "audio/WaveformPaneModel.h"
 
+#include "base/SafeMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,14 +11,6 @@ namespace {
 // Seconds of `ticks` at a tempo: a 4/4 measure of 1920 ticks lasts 60 / (bpm × 0.25) seconds.
 double TicksToSeconds(double ticks, double bpm) {
     return ticks / 1920.0 / (bpm * 0.25 / 60.0);
-}
-
-int64_t SaturateIndex(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double kLimit = 4.0e18;
-    return static_cast<int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
 }
 
 struct RowStats {
@@ -169,7 +163,7 @@ std::vector<WaveformGridLine> WalkWaveformGrid(const ChuniChart& chart, double b
 }
 
 int64_t WaveformIndexAt(const WaveformData& data, double musicOffset, double seconds) {
-    return SaturateIndex(static_cast<double>(data.halfRate) * 2.0 * (seconds - musicOffset));
+    return TruncateToInt64(static_cast<double>(data.halfRate) * 2.0 * (seconds - musicOffset));
 }
 
 std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double musicOffset,
@@ -208,7 +202,8 @@ std::vector<WaveformRow> ComputeWaveformRows(const WaveformData& data, double mu
         const double height = y0 - y1;
         // At least one entry per row, however few entries the segment spans.
         const int64_t perRow =
-            height >= 1.0 ? std::max<int64_t>(SaturateIndex(static_cast<double>(count) / height), 1) : count;
+            height >= 1.0 ? std::max<int64_t>(TruncateToInt64(static_cast<double>(count) / height), 1)
+                          : count;
         const int64_t stride = perRow / 1024 + 1;
         int64_t row = first;
         const int64_t lowest = std::max<int64_t>(firstVisible, 0);

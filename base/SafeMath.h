@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,16 @@ inline int32_t TruncateToInt32(double value) {
         return std::numeric_limits<int32_t>::min();
     }
     return static_cast<int32_t>(value);
+}
+
+// Truncates towards zero into a range well inside int64 (NaN gives 0), for sums that may run far past
+// the int32 range.
+inline int64_t TruncateToInt64(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double kLimit = 4.0e18;
+    return static_cast<int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
 }
 
 // Two's-complement addition and subtraction that wrap instead of overflowing.

@@ -2,7 +2,6 @@
 
 #include "chart/NoteKinds.h"
 #include "chart/RvcCharacters.h"
-#include "chart/RvcRecordPlanner.h"
 #include "chart/TextReaderPostProcessing.h"
 
 #include <charconv>
@@ -84,7 +83,7 @@ bool ChuniChartRvcExporter::Export(std::u16string& out, bool pretty, bool conver
     measures = std::make_unique<MeasureTable>(chart_->beatEvents);
     // About a line of some 16 characters per note (pieces and air notes included) and per event.
     size_t notes = 0;
-    ForEachNoteRecursive(chart_->notes, [&notes](const ChuniNotePtr& note) { notes += note != nullptr; });
+    ForEachNoteRecursive(chart_->notes, [&notes](const ChuniNotePtr&) { ++notes; });
     const size_t events =
         chart_->bpmEvents.size() + chart_->timelineEvents.size() + chart_->noteSpeedEvents.size();
     out.reserve(2048 + (notes + events) * 16);

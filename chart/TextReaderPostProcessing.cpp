@@ -43,8 +43,7 @@ int64_t MeasureTable::StartInSegment(const Segment& segment, int64_t measure) co
     // last tick would be taken for that measure's first.
     const double start =
         static_cast<double>((measure - segment.measure) * 1920) * segment.ratio + segment.sum;
-    constexpr double kBound = 4.0e18;
-    return std::isnan(start) ? 0 : static_cast<int64_t>(std::clamp(std::trunc(start), -kBound, kBound));
+    return TruncateToInt64(start);
 }
 
 int32_t MeasureTable::MeasureStart(int32_t measure) const {

@@ -6,7 +6,9 @@
 #include "chart/ChuniChart.h"
 #include "converter/ConverterFormats.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <utility>
 
 namespace {
 void Line(std::ostream& stream, std::string_view label, const std::u16string& value) {
@@ -18,14 +20,14 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartWr
     if (options.quiet) {
         return;
     }
-    if (losses.notesLeftOut != 0) {
-        err << "warning: " << losses.notesLeftOut << (losses.notesLeftOut == 1 ? " note is" : " notes are")
-            << " left out, as the .rvc format cannot hold them: " << WideToPathBytes(options.output) << '\n';
-    }
-    if (losses.notesChanged != 0) {
-        err << "warning: " << losses.notesChanged << (losses.notesChanged == 1 ? " note is" : " notes are")
-            << " written with other values, as the .rvc format cannot hold theirs: "
-            << WideToPathBytes(options.output) << '\n';
+    const std::pair<size_t, const char*> lines[] = {
+        {losses.notesLeftOut, " left out, as the .rvc format cannot hold them: "},
+        {losses.notesChanged, " written with other values, as the .rvc format cannot hold theirs: "}};
+    for (const auto& [count, what] : lines) {
+        if (count != 0) {
+            err << "warning: " << count << (count == 1 ? " note is" : " notes are") << what
+                << WideToPathBytes(options.output) << '\n';
+        }
     }
 }
 
