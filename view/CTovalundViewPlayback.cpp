@@ -63,6 +63,10 @@ void CTovalundView::OnPlay(int32_t id) {
         engine->Notify(PlaybackNotifyCode::StoppedByUser);
         return;
     }
+    // Nothing plays while a plug-in's command holds the document (starting would be refused anyway).
+    if (document_.IsHeld()) {
+        return;
+    }
     // A chart never saved has no folder to find its music in: it plays without, after a notice the user
     // may turn off.
     if (IAppShell* app = document_.Services().app; app != nullptr && document_.GetPathName().empty()) {

@@ -3,6 +3,7 @@
 #include "app/LiveView.h"
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
+#include "app/UiText.h"
 #include "editor/AppState.h"
 #include "sync/CRivelkaSyncClient.h"
 #include "sync/RivelkaGameOptions.h"
@@ -162,7 +163,7 @@ bool CDialogRivelkaSync::OnInitDialog() {
 }
 
 QString CDialogRivelkaSync::Text(uint32_t id) const {
-    return shell_ != nullptr ? ToQString(shell_->GetResString(id)) : QString();
+    return ToQString(shell_ != nullptr ? shell_->GetResString(id) : UiText(id));
 }
 
 void CDialogRivelkaSync::ApplyState() {
