@@ -8,12 +8,8 @@
 #include <exception>
 
 namespace {
-std::u16string PathText(const std::filesystem::path& path) {
-    return PathDisplayText(path);
-}
-
 std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFileResult result) {
-    std::u16string text = PathText(path);
+    std::u16string text = PathDisplayText(path);
     switch (result) {
     case tov::ReadFileResult::CannotOpen:
     case tov::ReadFileResult::NotAFile: // a folder, FIFO or device reads as a file that cannot be opened
@@ -88,7 +84,7 @@ bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
         failure = LoadMessageFor(e);
     } catch (const TovalundFileException& e) {
         failure = StringId::FailedToOpen;
-        detail = PathText(e.path);
+        detail = PathDisplayText(e.path);
     } catch (const std::exception&) {
         // Out of memory and the like while reading: the file counts as unreadable.
         failure = StringId::FailedToOpen;
@@ -118,7 +114,7 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
         ReportError(StringId::FailedToSave, {});
         return false;
     } catch (const TovalundFileException& e) {
-        ReportError(StringId::FailedToSave, PathText(e.path));
+        ReportError(StringId::FailedToSave, PathDisplayText(e.path));
         return false;
     } catch (const std::exception&) {
         ReportError(StringId::FailedToSave, {});
@@ -130,11 +126,11 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
     case tov::SaveFileResult::Ok:
         break;
     case tov::SaveFileResult::NotAFile:
-        ReportError(StringId::SaveTargetNotAFile, PathText(path));
+        ReportError(StringId::SaveTargetNotAFile, PathDisplayText(path));
         return false;
     case tov::SaveFileResult::CannotCreate:
     case tov::SaveFileResult::WriteFailed:
-        ReportError(StringId::FailedToSave, PathText(path) + u" (" + Utf8ToWide(reason) + u")");
+        ReportError(StringId::FailedToSave, PathDisplayText(path) + u" (" + Utf8ToWide(reason) + u")");
         return false;
     }
     SetModifiedFlag(false);
@@ -153,12 +149,12 @@ bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
     // is (a link to nothing yet gets its file made).
     const tov::OutputTargetKind kind = tov::FindOutputTarget(target).kind;
     if (kind == tov::OutputTargetKind::Folder || kind == tov::OutputTargetKind::NotAFile) {
-        ReportError(StringId::SaveTargetNotAFile, PathText(target));
+        ReportError(StringId::SaveTargetNotAFile, PathDisplayText(target));
         return false;
     }
     // A file the user made read-only is not replaced.
     if (tov::IsReadOnlyFile(target)) {
-        ReportError(StringId::SaveTargetReadOnly, PathText(target));
+        ReportError(StringId::SaveTargetReadOnly, PathDisplayText(target));
         return false;
     }
     if (!SaveTo(target)) {

@@ -29,7 +29,7 @@ int32_t CreateEventOf(CTovalundDoc& doc, void** out) {
 template <class Impl>
 int32_t AddEventOf(CTovalundDoc& doc, const typename Impl::EventPtr& event) {
     using Event = typename Impl::Event;
-    if (!Impl::Kind::Acceptable(*event) || IsKeptOutOfChart(doc, event)) {
+    if (!Impl::Kind::Acceptable(*event) || IsEventKeptOutOfChart(doc, event)) {
         return 0;
     }
     ChuniChart& chart = *doc.chart;

@@ -87,9 +87,9 @@ struct BeatChangeEventTraits {
 
 // Whether the event is one that undo can put back into its list, out of the list now, while no undo group
 // is open: a change made to it now would leave no record, and undo would put it back changed. Such
-// changes are refused (see `IsKeptOutOfChart` of notes).
+// changes are refused (as `IsKeptOutOfChart` does for notes).
 template <class Event>
-bool IsKeptOutOfChart(const CTovalundDoc& doc, const std::shared_ptr<Event>& event) {
+bool IsEventKeptOutOfChart(const CTovalundDoc& doc, const std::shared_ptr<Event>& event) {
     return event && !doc.undoBuffer->IsGroupOpen() && doc.undoBuffer->KeepsOut(event.get());
 }
 
@@ -186,7 +186,7 @@ private:
     // Gives `target` the values of `values`, recorded for undo; refused whole when the host does not
     // accept them.
     void Change(const EventPtr& target, const Event& values) {
-        if (!Traits::Acceptable(values) || IsKeptOutOfChart(*doc_, target)) {
+        if (!Traits::Acceptable(values) || IsEventKeptOutOfChart(*doc_, target)) {
             return;
         }
         PluginEditScope edit(*doc_);

@@ -3,7 +3,9 @@
 #include "render/ChartFonts.h"
 #include "render/ChuniChartBitmapExporter.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <cmath>
@@ -107,4 +109,12 @@ std::shared_ptr<QImage> ComposeChartImage(const QImage& rendered, const ChuniCha
         *status = ChartImageComposeStatus::Ok;
     }
     return composed;
+}
+
+bool EncodePngBytes(const QImage& picture, QByteArray& bytes) {
+    bytes.clear();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(picture);
 }

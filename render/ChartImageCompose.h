@@ -2,6 +2,7 @@
 
 #include "chart/ChuniChart.h"
 
+#include <QByteArray>
 #include <QImage>
 
 #include <memory>
@@ -19,3 +20,6 @@ enum class ChartImageComposeStatus { Ok, NoImage, TooLarge, OutOfMemory };
 // which.
 std::shared_ptr<QImage> ComposeChartImage(const QImage& rendered, const ChuniChart* chart,
                                           bool includeSongInfo, ChartImageComposeStatus* status = nullptr);
+
+// The picture as PNG bytes; false when it cannot be encoded.
+bool EncodePngBytes(const QImage& picture, QByteArray& bytes);

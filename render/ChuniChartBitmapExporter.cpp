@@ -13,8 +13,6 @@
 #include "render/NoteIconSheet.h"
 #include "render/NoteTreeWalk.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPolygonF>
 
@@ -729,10 +727,7 @@ bool ChuniChartBitmapExporter::EncodePng(QByteArray& bytes) const {
     if (!result || result->isNull()) {
         return false;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(*result);
+    return EncodePngBytes(*result, bytes);
 }
 
 bool ChuniChartBitmapExporter::SaveAsPng(const std::u16string& path) {

@@ -13,7 +13,6 @@
 #include "resource/ControlIds.h"
 #include "resource/StringIds.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImageWriter>
@@ -157,10 +156,7 @@ void CDialogConvertToImage::OnSave() {
 tov::SaveFileResult CDialogConvertToImage::WritePng(const QImage& picture,
                                                     const std::filesystem::path& path) const {
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(picture)) {
+    if (!EncodePngBytes(picture, bytes)) {
         return tov::SaveFileResult::WriteFailed;
     }
     return tov::SaveFileAtomically(path,
