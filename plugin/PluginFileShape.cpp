@@ -37,17 +37,11 @@ bool Leaves(const std::vector<Entry>& entries, const Entry& e) {
     return holder.kept || e.kept;
 }
 
-// What the reshaped stretches change in the notes' children lists, applied after the last of them so that
-// the places of the others hold meanwhile.
-struct Departures {
-    std::unordered_set<const ChuniNote*> leaving; // every note that leaves its list, roots among them
-};
-
 // Redoes one stretch of roots, [first, last) of the chart's list; appends the records. Answers the roots
 // that stand in the stretch's place afterwards, in the order the reader gives them (where the stretch's
 // trees lay, as saving and opening the chart puts them), or nothing when the stretch keeps its shape.
 std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size_t last,
-                                     std::vector<UndoActionPtr>& records, Departures& roots) {
+                                     std::vector<UndoActionPtr>& records) {
     const ChuniNoteList stretch(chart.notes.begin() + static_cast<std::ptrdiff_t>(first),
                                 chart.notes.begin() + static_cast<std::ptrdiff_t>(last));
     NoteFileShape shape = PlanFileShape(stretch);
@@ -81,6 +75,7 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
 
     // Out of their old places, deepest first (a stretch's roots last to first: undo puts them back at the
     // end of the list in their order).
+    std::unordered_set<const ChuniNote*> leaving; // every note that leaves its list, roots among them
     for (size_t i = entries.size(); i-- > 0;) {
         const Entry& e = entries[i];
         if (!Leaves(entries, e)) {
@@ -90,7 +85,7 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
         record->note = e.note;
         record->parent = e.holder != kNone ? entries[e.holder].note : nullptr;
         records.push_back(record);
-        roots.leaving.insert(e.note.get());
+        leaving.insert(e.note.get());
     }
     // Into their new places, in the order of the records.
     for (const Entry& e : entries) {
@@ -123,7 +118,7 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
             }
         } else {
             std::erase_if(children,
-                          [&roots](const ChuniNotePtr& n) { return roots.leaving.count(n.get()) != 0; });
+                          [&leaving](const ChuniNotePtr& n) { return leaving.count(n.get()) != 0; });
         }
     }
 
@@ -174,10 +169,9 @@ std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const Note
     }
     // Last to first, so that the records of each stretch undo its changes before those of the stretches
     // before it.
-    Departures departures;
     std::vector<std::optional<ChuniNoteList>> reshaped(stretches.size());
     for (size_t i = stretches.size(); i-- > 0;) {
-        reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records, departures);
+        reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records);
     }
     // The root list changes once, after the last stretch: each reshaped stretch's place takes its roots
     // as read, the rest stays.
