@@ -148,6 +148,23 @@ TEST_F(ViewPlaybackTest, AChartNeverSavedPlaysAfterANoticeTheUserMayTurnOff) {
     EXPECT_FALSE(engine.playing);
 }
 
+// While a command holds the document (a plug-in's waiting in its own loop), no play command starts or
+// asks anything, not even about a chart never saved; once it lets go, playing works again.
+TEST_F(ViewPlaybackTest, NothingPlaysOrAsksWhileTheDocumentIsHeld) {
+    doc.SetPathName({});
+    doc.Hold();
+    for (int32_t command :
+         {CommandId::PlayFromCursor, CommandId::PlayVariableRate, CommandId::PlayFromStart}) {
+        view->OnCommand(command);
+    }
+    EXPECT_TRUE(engine.plays.empty());
+    EXPECT_TRUE(shell.notices.empty());
+    doc.Unhold();
+    ASSERT_TRUE(view->OnCommand(CommandId::PlayFromCursor));
+    EXPECT_EQ(engine.plays.size(), 1u);
+    EXPECT_EQ(shell.notices.size(), 1u);
+}
+
 TEST_F(ViewPlaybackTest, PlayCommandsAreEnabledWithAnEngineAndPlayShowsItRuns) {
     for (int32_t id : {CommandId::PlayFromCursor, CommandId::PlayFromStart, CommandId::PlayVariableRate,
                        CommandId::AnalyzeBpm}) {
