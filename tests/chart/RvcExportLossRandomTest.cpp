@@ -27,13 +27,11 @@ namespace LA = LongAttribute;
 // Random trees of every shape a chart may hold: any kind anywhere, chains, pieces out of order or before
 // their begin, several AIRs on a note, notes of several trees at one place, values past the digits. Every
 // note has a timeline of its own, which the text keeps, so each note read back names the note it came
-// from; or, with `sharedTimelines`, one of three for each depth and place among its siblings (so that
-// notes of several trees stand at the very same place, while no two notes of one parent share a
-// timeline, nor an AIR with the air long note of its sibling).
+// from; with `twins`, some trees come after a copy of themselves that has their timelines, so that notes of
+// two trees stand at the very same place and share a timeline.
 class OddTreeGenerator {
 public:
-    explicit OddTreeGenerator(uint32_t seed, bool sharedTimelines = false)
-        : random_(seed), sharedTimelines_(sharedTimelines) {}
+    explicit OddTreeGenerator(uint32_t seed, bool twins = false) : random_(seed), twins_(twins) {}
 
     ChuniChartPtr Make() {
         auto chart = ChuniChart::Create();
@@ -54,17 +52,17 @@ public:
                                                  0,
                                                  NoteKind::AIRCRUSH_WITHOUT_AT};
             const int32_t kind = kRootKinds[Int(0, std::size(kRootKinds) - 1)];
-            auto root =
-                Make(kind, IsLongOrRawCrushKind(kind) && Int(0, 9) > 0 ? LA::BG : Role(), Tick(), nullptr);
+            auto root = Make(kind, IsLongOrRawCrushKind(kind) && Int(0, 9) > 0 ? LA::BG : Role(), Tick());
             Grow(root, 1);
-            if (sharedTimelines_ && Int(0, 2) == 0) {
-                // A twin before it, at its place, with its timelines: without its AIRs, or without what
-                // stands on them; now and then of another kind or direction.
-                auto twin = Twin(*root, Int(1, 2));
-                if (Int(0, 3) == 0) {
+            if (twins_ && Int(0, 2) == 0) {
+                // A twin before it, at its place, with its timelines: whole, without its AIRs or without
+                // what stands on them, now and then with AIR-SLIDEs for its AIR-HOLDs and the other way
+                // round, with other flags on its AIRs, of another kind or direction.
+                auto twin = Twin(*root, Int(0, 2), Int(0, 1) == 0);
+                if (Int(0, 2) == 0) {
                     twin->direction = Int(0, 14);
                 }
-                if (IsGroundKind(twin->kind) && Int(0, 5) == 0) {
+                if (IsGroundKind(twin->kind) && Int(0, 3) == 0) {
                     twin->kind = Pick({NoteKind::TAP, NoteKind::ExTAP, NoteKind::FLICK, NoteKind::DAMAGE});
                 }
                 chart->AddNote(twin);
@@ -87,8 +85,7 @@ private:
     }
     int32_t Role() { return Int(0, 6); }
 
-    // A note to go below `parent` (null: a root).
-    ChuniNotePtr Make(int32_t kind, int32_t role, int32_t tick, const ChuniNote* parent) {
+    ChuniNotePtr Make(int32_t kind, int32_t role, int32_t tick) {
         static const int32_t kLanes[] = {0, 0, 4, 12, 40, -2};
         static const int32_t kWidths[] = {4, 4, 1, 36};
         static const int32_t kHeights[] = {80, 80, 120, 1295, 2000, -5};
@@ -100,30 +97,36 @@ private:
         n->extraFlag = Pick(kFlags);
         n->crushColour = Pick(kColours);
         n->crushInterval = Pick(kIntervals);
-        if (sharedTimelines_) {
-            int32_t depth = 0;
-            for (auto up = parent; up != nullptr; up = up->parent.lock().get()) {
-                ++depth;
-            }
-            const auto sibling = static_cast<int32_t>(parent != nullptr ? parent->children.size() : 0);
-            n->timeline = Int(0, 2) * 1000 + depth * 10 + sibling;
-        } else {
-            n->timeline = nextTimeline_++;
-        }
+        n->timeline = nextTimeline_++;
         return n;
     }
 
-    // A copy of the tree below `note`, without its AIRs (`drop` 1) or without what stands on them (2).
-    ChuniNotePtr Twin(const ChuniNote& note, int drop) {
-        auto copy = Note(note.kind, note.longAttribute, note.tick, note.x, note.width, note.height);
+    // A copy of the tree below `note`, whole (`drop` 0), without its AIRs (1) or without what stands on
+    // them (2: an AIR takes the timeline of its air long note, as the AIR written with that reads back);
+    // with `swap`, its AIR-HOLDs are AIR-SLIDEs and the other way round.
+    ChuniNotePtr Twin(const ChuniNote& note, int drop, bool swap) {
+        int32_t kind = note.kind;
+        if (swap && (kind == NoteKind::AIRHOLD || kind == NoteKind::AIRSLIDE)) {
+            kind = kind == NoteKind::AIRHOLD ? NoteKind::AIRSLIDE : NoteKind::AIRHOLD;
+        }
+        auto copy = Note(kind, note.longAttribute, note.tick, note.x, note.width, note.height);
         copy->direction = note.direction;
-        copy->extraFlag = note.extraFlag;
+        copy->extraFlag = note.kind == NoteKind::AIR && Int(0, 3) == 0 ? Int(0, 1) : note.extraFlag;
         copy->crushColour = note.crushColour;
         copy->crushInterval = note.crushInterval;
         copy->timeline = note.timeline;
+        if (drop == 2 && note.kind == NoteKind::AIR) {
+            // Where the AIR written with the note's air long note reads back.
+            for (const auto& child : note.children) {
+                if (IsStandingBegin(*child)) {
+                    copy->timeline = child->timeline;
+                    break;
+                }
+            }
+        }
         for (const auto& child : note.children) {
             if (!(drop == 1 && child->kind == NoteKind::AIR) && !(drop == 2 && note.kind == NoteKind::AIR)) {
-                copy->AddChild(Twin(*child, drop));
+                copy->AddChild(Twin(*child, drop, swap));
             }
         }
         return copy;
@@ -131,7 +134,7 @@ private:
 
     // A note like `like` at its place: most AIRs and air long notes stand where their note is.
     ChuniNotePtr Standing(const ChuniNote& like, int32_t kind, int32_t role) {
-        auto n = Make(kind, role, like.tick, &like);
+        auto n = Make(kind, role, like.tick);
         if (Int(0, 4) > 0) {
             n->x = like.x;
             n->width = like.width;
@@ -153,7 +156,7 @@ private:
             for (int i = 0; i < pieces; ++i) {
                 tick += Pick(kSteps);
                 const int32_t kind = Int(0, 9) > 0 ? note->kind : Pick({NoteKind::TAP, NoteKind::AIR, 0});
-                auto piece = Make(kind, i + 1 == pieces ? Pick(kRoles) : Pick(kRoles), tick, note.get());
+                auto piece = Make(kind, i + 1 == pieces ? Pick(kRoles) : Pick(kRoles), tick);
                 if (Int(0, 2) > 0) {
                     piece->x = note->x;
                     piece->width = note->width;
@@ -196,7 +199,7 @@ private:
     }
 
     std::mt19937 random_;
-    const bool sharedTimelines_;
+    const bool twins_;
     int32_t nextTimeline_ = 1;
 };
 

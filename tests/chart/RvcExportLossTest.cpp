@@ -156,6 +156,16 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
          "TAP@480:0,4 {AIR@480:0,4<U {AHOLD.BG@480:0,4 {AHOLD.EN@1440:0,4}}}\n"
          "ExTAP@480:0,4<U {AIR@480:0,4<U {ASLIDE.BG@480:0,4^120 {ASLIDE.EN@960:0,4^120}}}",
          0, 2},
+        {"the same on two equal TAPs, the first AIR inverted: the AIR-HOLD and the AIR-SLIDE change AIRs",
+         [](ChuniChart& c) {
+             auto inverted = Air(Root(c, Note(NoteKind::TAP, LA::N, 0)));
+             inverted->extraFlag = NoteExtraFlag::IV;
+             AirLong(inverted, NoteKind::AIRSLIDE, 480, 120);
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U!1 {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120!1 {ASLIDE.EN@480:0,4^120}}}",
+         0, 2},
         {"the same on two equal TAPs: nothing reads back otherwise",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
@@ -164,6 +174,16 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
          "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
          "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
          0, 0},
+        {"an AIR-HOLD that would move an AIR-SLIDE onto an AIR of another timeline: its AIR is written alone",
+         [](ChuniChart& c) {
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 0)))->timeline = 1;
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\nTAP@0:0,4 {AIR@0:0,4<U "
+         "tl1}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U}",
+         2, 0},
         {"the AIR-HOLD on another timeline (it would take the AIR-SLIDE's AIR): its AIR is written alone",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
