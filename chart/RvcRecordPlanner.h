@@ -28,8 +28,8 @@
 // an AIR-CRUSH colour of 9): a lane, width or height past the digits, an AIR-CRUSH colour without a
 // character, a piece whose role the reading gives another, an AIR that takes the place or timeline of the
 // AIR-HOLD or AIR-SLIDE written with it, and a note that reads back standing on another note at its place
-// that does not read back as its own does (another kind or direction, another long note, another note
-// below).
+// that does not read back as its own does (another kind or direction, another long note, an AIR with
+// another flag or on such a note).
 class RvcRecordPlanner {
 public:
     enum class Form : uint8_t {
@@ -88,7 +88,6 @@ private:
     };
     // The notes an AIR can stand on at one place, in writing order; those before `firstFree` carry one.
     struct Carriers {
-        uint32_t first = kNone;
         uint32_t last = kNone;
         uint32_t firstFree = kNone;
     };

@@ -539,7 +539,7 @@ TEST(RvcExportLoss, RandomTreesAtOnePlaceReadBackOnTheirTwins) {
     const RandomTotals totals = WriteRandomTrees(generator, 3000);
     EXPECT_GT(totals.leftOut, 3000u);
     EXPECT_GT(totals.changed, 3000u);
-    EXPECT_GT(totals.moved, 300u);
+    EXPECT_GT(totals.moved, 200u);
 }
 
 } // namespace
