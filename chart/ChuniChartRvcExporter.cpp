@@ -353,28 +353,65 @@ void ChuniChartRvcExporter::WriteNotes(bool pretty) {
     if (!measures) {
         measures = std::make_unique<MeasureTable>(chart_->beatEvents);
     }
-    // Tree by tree in the chart's order, each as the planner lets it be read back; what it leaves out
-    // writes nothing, not even its timeline.
+    // Tree by tree in the chart's order, each as the planner lets it be read back. Every note visited
+    // says its timeline, also one that writes no record (what the planner leaves out, a HOLD's relay
+    // point). The planner's records follow one path down the tree (a long note's pieces, the AIR on its
+    // end or on the ground note, the air long note on that AIR, its pieces), so the walk meets them in
+    // their order.
     RvcRecordPlanner planner(chart_->notes.size(), convertStraightAirSlide, crushPieceTimelines);
     std::vector<RvcRecordPlanner::Step> steps;
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+    };
+    std::vector<Frame> frames;
     for (const ChuniNotePtr& root : chart_->notes) {
         if (!root) {
             continue;
         }
         steps.clear();
         planner.PlanTree(*root, steps);
-        for (const RvcRecordPlanner::Step& step : steps) {
-            const ChuniNote& note = *step.note;
-            // The pieces of an AIR-CRUSH say their timeline only in the editor's text and only without an
-            // interval; otherwise they are read on their begin's.
-            const bool crushPiece = step.parent != nullptr && note.kind == NoteKind::AIRCRUSH;
-            const bool ownTimeline = !crushPiece || (crushPieceTimelines && step.parent->crushInterval == 0);
-            if (ownTimeline && note.timeline != currentTimeline) {
-                IntRecord(u"USETIL", note.timeline);
-                currentTimeline = note.timeline;
+        size_t next = 0;
+        const auto visit = [&](const ChuniNote& note, bool ownTimeline) {
+            if (ownTimeline) {
+                UseTimeline(note.timeline);
             }
-            if (step.form == RvcRecordPlanner::Form::Record) {
-                WriteNoteRecord(step);
+            if (next < steps.size() && steps[next].note == &note) {
+                WriteStep(steps[next++]);
+            }
+        };
+        // Children after their note, in their order, at any depth. The children of an AIR-CRUSH begin
+        // are its pieces, which its record carries: they say their timeline only in the editor's text and
+        // only without an interval, and nothing below them is visited, nor below another AIR-CRUSH note.
+        const auto enter = [&](const ChuniNote& note) {
+            if (note.kind == NoteKind::AIRCRUSH) {
+                if (note.longAttribute == LongAttribute::BG) {
+                    const bool ownTimelines = crushPieceTimelines && note.crushInterval == 0;
+                    for (const ChuniNotePtr& piece : note.children) {
+                        if (piece) {
+                            visit(*piece, ownTimelines);
+                        }
+                    }
+                }
+                return;
+            }
+            if (!note.children.empty()) {
+                frames.push_back({&note.children, 0});
+            }
+        };
+        frames.clear();
+        visit(*root, true);
+        enter(*root);
+        while (!frames.empty()) {
+            Frame& frame = frames.back();
+            if (frame.index >= frame.list->size()) {
+                frames.pop_back();
+                continue;
+            }
+            const ChuniNote* child = (*frame.list)[frame.index++].get();
+            if (child != nullptr) {
+                visit(*child, true);
+                enter(*child);
             }
         }
         if (pretty && !steps.empty() && !root->children.empty()) {
@@ -383,6 +420,19 @@ void ChuniChartRvcExporter::WriteNotes(bool pretty) {
     }
     notesWritten_ = planner.NotesWritten();
     notesChanged_ = planner.NotesChanged();
+}
+
+void ChuniChartRvcExporter::UseTimeline(int32_t timeline) {
+    if (timeline != currentTimeline) {
+        IntRecord(u"USETIL", timeline);
+        currentTimeline = timeline;
+    }
+}
+
+void ChuniChartRvcExporter::WriteStep(const RvcRecordPlanner::Step& step) {
+    if (step.form == RvcRecordPlanner::Form::Record) {
+        WriteNoteRecord(step);
+    }
 }
 
 void ChuniChartRvcExporter::WriteNoteRecord(const RvcRecordPlanner::Step& step) {

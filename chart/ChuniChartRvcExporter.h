@@ -33,18 +33,21 @@ public:
 
     // The steps of Export, run by Export (the text goes where Export was told).
     void WriteHeader(bool pretty);
-    // The records of the chart's notes: those that read back, each in the tree it comes from
-    // (`RvcRecordPlanner` decides which).
+    // The records of the chart's notes: those that read back, each in the tree it comes from or on a
+    // note at the very same place (`RvcRecordPlanner` decides which), and the timeline of every note
+    // visited, also of one that writes no record.
     void WriteNotes(bool pretty);
 
     // What the last Export could not carry. Notes left out: those that import will not give back, as the
     // format has no record for them (a note of an unknown kind, some roles of a long note's pieces, a
     // piece without its long note, an AIR on an AIR, what stands on the pieces of an AIR-CRUSH, a note
-    // before the chart's start) or as the reader would set their record onto another note or drop it.
+    // before the chart's start) or as the reader would drop their record or set it onto a note at
+    // another place.
     size_t NotesLeftOut() const { return notesLeftOut_; }
     // Notes written that import gives back with a value of their own changed beyond what the format is
     // known to change: a lane, width or height past the digits, a colour without a character, a piece
-    // that reads back with another role, an AIR taking its AIR-HOLD's place or timeline.
+    // that reads back with another role, an AIR taking its AIR-HOLD's place or timeline, a note set onto
+    // another note at its place that does not read back as its own.
     size_t NotesWithChangedValues() const { return notesChanged_; }
 
     bool convertStraightAirSlide = false;
@@ -52,6 +55,8 @@ public:
     int32_t currentTimeline = 0;
 
 private:
+    void UseTimeline(int32_t timeline);
+    void WriteStep(const RvcRecordPlanner::Step& step);
     void WriteNoteRecord(const RvcRecordPlanner::Step& step);
     void BeginAbsolute(int32_t tick, char16_t letter);
     void BeginPiece(const ChuniNote& note, const ChuniNote& parent, char16_t letter);

@@ -27,6 +27,21 @@ bool ReadsBackUp(int32_t direction) {
            direction != NoteDirection::UR && direction != NoteDirection::DL && direction != NoteDirection::DR;
 }
 
+// The direction a ground note reads back with: an ExTAP's or a FLICK's without a letter of its own reads
+// back as the default of its letter; the other kinds carry none.
+int32_t GroundDirectionBack(int32_t kind, int32_t direction) {
+    using namespace NoteDirection;
+    if (kind == NoteKind::ExTAP) {
+        const bool lettered = direction == D || direction == C || direction == L || direction == R ||
+                              direction == RL || direction == RR || direction == IO || direction == OI;
+        return lettered ? direction : U;
+    }
+    if (kind == NoteKind::FLICK) {
+        return direction == L || direction == R ? direction : A;
+    }
+    return 0;
+}
+
 // Whether the writer has a piece record for a piece of this role.
 bool HasPieceRecord(int32_t kind, int32_t role) {
     using namespace LongAttribute;
@@ -70,7 +85,7 @@ int32_t RoleBack(int32_t kind, bool asAirHold, int32_t role, bool last) {
 
 RvcRecordPlanner::RvcRecordPlanner(size_t trees, bool convertStraightAirSlide, bool crushPieceTimelines)
     : convertStraightAirSlide_(convertStraightAirSlide), crushPieceTimelines_(crushPieceTimelines),
-      treesLeft_(trees), carriers_(trees), upAirs_(trees) {}
+      trees_(trees), treesLeft_(trees), carriers_(trees), upAirs_(trees) {}
 
 RvcRecordPlanner::~RvcRecordPlanner() = default;
 
@@ -91,10 +106,11 @@ RvcRecordPlanner::Kept RvcRecordPlanner::KeptOf(const ChuniNote& note) {
 }
 
 void RvcRecordPlanner::Write(std::vector<Step>& steps, const ChuniNote& note, const ChuniNote* parent,
-                             Form form, const Kept& expected, const Kept& back, bool asAirHold) {
+                             Form form, const Kept& expected, const Kept& back, bool movedUnlike,
+                             bool asAirHold) {
     steps.push_back({&note, parent, form, asAirHold});
     ++written_;
-    if (!(back == expected)) {
+    if (!(back == expected) || movedUnlike) {
         ++changed_;
     }
 }
@@ -119,7 +135,7 @@ void RvcRecordPlanner::PlanTree(const ChuniNote& root, std::vector<Step>& steps)
         back.x = DigitBack(root.x);
         back.width = DigitBack(root.width);
         Write(steps, root, nullptr, Form::Record, kept, back);
-        PlanCarrier(root, Place{root.tick, back.x, back.width, root.kind}, steps);
+        PlanCarrier(root, nullptr, Place{root.tick, back.x, back.width, root.kind}, steps);
         break;
     }
     case NoteKind::CLICK: {
@@ -162,6 +178,20 @@ void RvcRecordPlanner::WritablePieces(const ChuniNote& begin, std::vector<const 
     }
 }
 
+RvcRecordPlanner::Kept RvcRecordPlanner::PieceBack(const ChuniNote& begin, const ChuniNote& piece,
+                                                   bool last) {
+    // The pieces of a HOLD read back on its begin's lanes.
+    const bool lanesOfBegin = begin.kind == NoteKind::HOLD;
+    Kept back = KeptOf(piece);
+    back.role = RoleBack(begin.kind, false, piece.longAttribute, last);
+    back.x = DigitBack(lanesOfBegin ? begin.x : piece.x);
+    back.width = DigitBack(lanesOfBegin ? begin.width : piece.width);
+    if (begin.kind == NoteKind::AIRCRUSH) {
+        back.height = HeightBack(piece.height);
+    }
+    return back;
+}
+
 void RvcRecordPlanner::PlanLongNote(const ChuniNote& begin, std::vector<Step>& steps) {
     std::vector<const ChuniNote*>& pieces = groundPieces_;
     WritablePieces(begin, pieces);
@@ -185,19 +215,13 @@ void RvcRecordPlanner::PlanLongNote(const ChuniNote& begin, std::vector<Step>& s
     // The pieces of an AIR-CRUSH with an interval follow their begin's timeline, as do all of them in the
     // converter's text.
     const bool ownTimelines = !crush || (crushPieceTimelines_ && begin.crushInterval == 0);
-    // The pieces of a HOLD read back on its begin's lanes.
-    const bool lanesOfBegin = begin.kind == NoteKind::HOLD;
     for (size_t i = 0; i < pieces.size(); ++i) {
         const ChuniNote& piece = *pieces[i];
         const bool last = i + 1 == pieces.size();
         Kept pieceExpected = KeptOf(piece);
-        Kept pieceBack = pieceExpected;
-        pieceBack.role = RoleBack(begin.kind, false, piece.longAttribute, last);
-        pieceBack.x = DigitBack(lanesOfBegin ? begin.x : piece.x);
-        pieceBack.width = DigitBack(lanesOfBegin ? begin.width : piece.width);
+        Kept pieceBack = PieceBack(begin, piece, last);
         if (crush) {
             pieceExpected.height = piece.height;
-            pieceBack.height = HeightBack(piece.height);
             if (!last &&
                 (piece.longAttribute == LongAttribute::ST || piece.longAttribute == LongAttribute::LC)) {
                 pieceExpected.role = LongAttribute::LC; // every relay reads back without a note
@@ -213,35 +237,44 @@ void RvcRecordPlanner::PlanLongNote(const ChuniNote& begin, std::vector<Step>& s
     }
     // The end of a HOLD or SLIDE, as read back, is a note an AIR can stand on.
     const ChuniNote& end = *pieces.back();
-    PlanCarrier(end,
-                Place{end.tick, DigitBack(lanesOfBegin ? begin.x : end.x),
-                      DigitBack(lanesOfBegin ? begin.width : end.width), begin.kind},
-                steps);
+    const Kept endBack = PieceBack(begin, end, true);
+    PlanCarrier(end, &begin, Place{end.tick, endBack.x, endBack.width, begin.kind}, steps);
 }
 
-void RvcRecordPlanner::PlanCarrier(const ChuniNote& carrier, const Place& place, std::vector<Step>& steps) {
+void RvcRecordPlanner::PlanCarrier(const ChuniNote& carrier, const ChuniNote* begin, const Place& place,
+                                   std::vector<Step>& steps) {
     Carriers& here = carriers_.Insert(place, {});
-    const uint32_t index = here.made++;
-    // The reader sets an AIR onto the first note at its place that carries none yet; an AIR that would
-    // go onto an earlier one there is not written. After the first AIR written the next AIR record would
-    // follow an AIR and be dropped: one AIR per note.
-    if (here.taken != index) {
+    const auto own = static_cast<uint32_t>(carrierList_.size());
+    carrierList_.push_back({&carrier, begin});
+    if (here.last != kNone) {
+        carrierList_[here.last].next = own;
+    }
+    here.last = own;
+    if (here.firstFree == kNone) {
+        here.firstFree = own;
+    }
+    // The reader sets an AIR onto the first note at its place that carries none yet: this one, or an
+    // earlier one. An AIR written here is set there; it is not written when that note stands on another
+    // timeline. After the first AIR written the next AIR record would follow an AIR and be dropped: one
+    // AIR per note.
+    const uint32_t onto = here.firstFree;
+    if (carrierList_[onto].note->timeline != carrier.timeline) {
         return;
     }
     for (const auto& child : carrier.children) {
         if (!child || child->kind != NoteKind::AIR) {
             continue;
         }
-        if (PlanAirWithLongNote(*child, carrier, place, steps) ||
-            PlanPlainAir(*child, carrier, place, steps)) {
-            ++here.taken;
+        if (PlanAirWithLongNote(*child, own, onto, place, steps) ||
+            PlanPlainAir(*child, own, onto, place, steps)) {
+            here.firstFree = carrierList_[onto].next;
             return;
         }
     }
 }
 
-bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote& carrier, const Place& place,
-                                           std::vector<Step>& steps) {
+bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, uint32_t own, uint32_t onto,
+                                           const Place& place, std::vector<Step>& steps) {
     for (const auto& child : air.children) {
         if (!child || !IsStandingBegin(*child)) {
             continue;
@@ -259,14 +292,14 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote
         }
         const bool asAirHold =
             begin.kind == NoteKind::AIRHOLD || (convertStraightAirSlide_ && IsStraightAirSlide(begin));
-        // Every AIR-HOLD of a tick goes onto an AIR before any AIR-SLIDE does: an AIR-HOLD needs every
-        // upward AIR before its own to carry an AIR-HOLD, an AIR-SLIDE every one to carry either.
+        // The AIR written with the record reads back at the begin's place and timeline, with its flag.
+        const UpAir carried{&air, onto, begin.timeline, air.extraFlag == NoteExtraFlag::IV};
         UpAirs& up = upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {});
-        if (asAirHold ? up.withHold != up.made : up.withHold + up.withSlide != up.made) {
+        uint32_t on = kNone;
+        if (!(asAirHold ? AddAirHold(up, carried, on) : AddAirSlide(up, carried, on))) {
             continue;
         }
-        ++up.made;
-        ++(asAirHold ? up.withHold : up.withSlide);
+        const auto ownAir = static_cast<uint32_t>(upAirList_.size() - 1);
 
         Kept airExpected = KeptOf(air);
         Kept airBack = airExpected;
@@ -275,7 +308,8 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote
         airBack.x = at.x;
         airBack.width = at.width;
         airBack.timeline = begin.timeline;
-        Write(steps, air, &carrier, Form::CarriedAir, airExpected, airBack);
+        Write(steps, air, carrierList_[own].note, Form::CarriedAir, airExpected, airBack,
+              !CarriersAlike(own, onto));
 
         Kept expected = KeptOf(begin);
         Kept back = expected;
@@ -286,7 +320,14 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote
             expected.height = begin.height;
             back.height = HeightBack(begin.height);
         }
-        Write(steps, begin, &air, Form::Record, expected, back, asAirHold);
+        const bool unlike = !UpAirsAlike(ownAir, on);
+        Write(steps, begin, &air, Form::Record, expected, back, unlike, asAirHold);
+        if (!asAirHold) {
+            // An AIR-HOLD written later at this place may move it on to the next AIR.
+            AirSlide& slide = airSlideList_[up.lastSlide];
+            slide.valuesChanged = !(back == expected);
+            slide.changed = slide.valuesChanged || unlike;
+        }
 
         for (size_t i = 0; i < pieces.size(); ++i) {
             const ChuniNote& piece = *pieces[i];
@@ -306,21 +347,158 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, const ChuniNote
     return false;
 }
 
-bool RvcRecordPlanner::PlanPlainAir(const ChuniNote& air, const ChuniNote& carrier, const Place& place,
+bool RvcRecordPlanner::PlanPlainAir(const ChuniNote& air, uint32_t own, uint32_t onto, const Place& place,
                                     std::vector<Step>& steps) {
     const Place at{air.tick, DigitBack(air.x), DigitBack(air.width), place.kind};
     if (!(at == place)) {
         return false;
     }
     if (ReadsBackUp(air.direction)) {
-        // An AIR-HOLD or AIR-SLIDE written later at this place would stand on this AIR.
-        ++upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {}).made;
+        // An AIR-HOLD or AIR-SLIDE written later at this place may stand on this AIR.
+        AddUpAir(upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {}),
+                 UpAir{&air, onto, air.timeline, air.extraFlag == NoteExtraFlag::IV});
     }
     Kept expected = KeptOf(air);
     Kept back = expected;
     back.role = LongAttribute::N;
     back.x = at.x;
     back.width = at.width;
-    Write(steps, air, &carrier, Form::Record, expected, back);
+    Write(steps, air, carrierList_[own].note, Form::Record, expected, back, !CarriersAlike(own, onto));
     return true;
+}
+
+uint32_t RvcRecordPlanner::AddUpAir(UpAirs& up, const UpAir& air) {
+    const auto index = static_cast<uint32_t>(upAirList_.size());
+    upAirList_.push_back(air);
+    upAirList_.back().next = kNone;
+    if (up.last != kNone) {
+        upAirList_[up.last].next = index;
+    }
+    up.last = index;
+    if (up.holdAt == kNone) {
+        up.holdAt = index;
+    }
+    if (up.slideAt == kNone) {
+        up.slideAt = index;
+    }
+    return index;
+}
+
+bool RvcRecordPlanner::AddAirHold(UpAirs& up, const UpAir& air, uint32_t& on) {
+    // The AIR-HOLD stands on the first AIR that carries no AIR-HOLD, its own when every AIR before it
+    // carries one; every AIR-SLIDE of the place moves on to the AIR after the one it stood on.
+    const auto ownIndex = static_cast<uint32_t>(upAirList_.size());
+    const auto nextOf = [&](uint32_t index) {
+        const uint32_t next = upAirList_[index].next;
+        return next != kNone ? next : ownIndex;
+    };
+    const auto timelineOf = [&](uint32_t index) {
+        return index == ownIndex ? air.timeline : upAirList_[index].timeline;
+    };
+    const uint32_t target = up.holdAt != kNone ? up.holdAt : ownIndex;
+    if (timelineOf(target) != air.timeline) {
+        return false;
+    }
+    if (up.slides > kMaxAirSlidesMoved) {
+        return false;
+    }
+    for (uint32_t s = up.firstSlide; s != kNone; s = airSlideList_[s].next) {
+        const AirSlide& slide = airSlideList_[s];
+        if (timelineOf(nextOf(slide.on)) != upAirList_[slide.own].timeline) {
+            return false;
+        }
+    }
+    AddUpAir(up, air);
+    on = up.holdAt;
+    up.holdAt = upAirList_[on].next;
+    up.slideAt = upAirList_[up.slideAt].next;
+    for (uint32_t s = up.firstSlide; s != kNone; s = airSlideList_[s].next) {
+        AirSlide& slide = airSlideList_[s];
+        slide.on = upAirList_[slide.on].next;
+        const bool changed = slide.valuesChanged || !UpAirsAlike(slide.own, slide.on);
+        if (changed != slide.changed) {
+            changed ? ++changed_ : --changed_;
+            slide.changed = changed;
+        }
+    }
+    return true;
+}
+
+bool RvcRecordPlanner::AddAirSlide(UpAirs& up, const UpAir& air, uint32_t& on) {
+    // The AIR-SLIDE stands on the first AIR after those the AIR-HOLDs and AIR-SLIDEs before it stand on.
+    const auto ownIndex = static_cast<uint32_t>(upAirList_.size());
+    const uint32_t target = up.slideAt != kNone ? up.slideAt : ownIndex;
+    if ((target == ownIndex ? air.timeline : upAirList_[target].timeline) != air.timeline) {
+        return false;
+    }
+    const uint32_t own = AddUpAir(up, air);
+    on = up.slideAt;
+    up.slideAt = upAirList_[on].next;
+    const auto index = static_cast<uint32_t>(airSlideList_.size());
+    airSlideList_.push_back({own, on});
+    if (up.lastSlide != kNone) {
+        airSlideList_[up.lastSlide].next = index;
+    } else {
+        up.firstSlide = index;
+    }
+    up.lastSlide = index;
+    ++up.slides;
+    return true;
+}
+
+bool RvcRecordPlanner::UpAirsAlike(uint32_t own, uint32_t on) {
+    if (own == on) {
+        return true;
+    }
+    const UpAir& a = upAirList_[own];
+    const UpAir& b = upAirList_[on];
+    // Both point up and stand at one place at the standard height: the rest is their flag, their
+    // timeline and what they stand on.
+    return a.timeline == b.timeline && a.inverted == b.inverted && CarriersAlike(a.carrier, b.carrier);
+}
+
+bool RvcRecordPlanner::CarriersAlike(uint32_t own, uint32_t on) {
+    return own == on || AlikeClass(own) == AlikeClass(on);
+}
+
+uint32_t RvcRecordPlanner::AlikeClass(uint32_t carrier) {
+    if (carrierList_[carrier].alike != kNone) {
+        return carrierList_[carrier].alike;
+    }
+    CarrierValues(carrierList_[carrier], valuesA_);
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t v : valuesA_) {
+        hash = MixBits(hash ^ static_cast<uint32_t>(v));
+    }
+    if (!alikeClasses_) {
+        alikeClasses_.emplace(trees_);
+    }
+    uint32_t& first = alikeClasses_->Insert(HashKey{hash}, kNone);
+    for (uint32_t c = first; c != kNone; c = carrierList_[c].sameHash) {
+        CarrierValues(carrierList_[c], valuesB_);
+        if (valuesA_ == valuesB_) {
+            carrierList_[carrier].alike = c;
+            return c;
+        }
+    }
+    carrierList_[carrier].alike = carrier;
+    carrierList_[carrier].sameHash = first;
+    first = carrier;
+    return carrier;
+}
+
+void RvcRecordPlanner::CarrierValues(const Carrier& carrier, std::vector<int32_t>& values) {
+    values.clear();
+    const ChuniNote& note = carrier.begin != nullptr ? *carrier.begin : *carrier.note;
+    values.insert(values.end(), {note.kind, note.tick, DigitBack(note.x), DigitBack(note.width),
+                                 note.timeline, GroundDirectionBack(note.kind, note.direction)});
+    if (carrier.begin == nullptr) {
+        return;
+    }
+    // The end of a HOLD or SLIDE: the whole long note as it reads back.
+    WritablePieces(*carrier.begin, valuePieces_);
+    for (size_t i = 0; i < valuePieces_.size(); ++i) {
+        const Kept back = PieceBack(*carrier.begin, *valuePieces_[i], i + 1 == valuePieces_.size());
+        values.insert(values.end(), {back.role, back.tick, back.x, back.width, back.timeline});
+    }
 }

@@ -1,44 +1,24 @@
 // What the simulator chart text cannot carry: the writer leaves out every note that reading the text back
-// would not give back in its own tree, counts those notes, and counts apart the notes that come back with
-// a value the format cannot keep.
+// would not give back in its own tree or on a note at the very same place, counts those notes, and counts
+// apart the notes that come back with a value the format cannot keep or on a note that is not like their
+// own.
 
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/ChartTextDump.h"
+#include "tests/chart/RvcExportLossSupport.h"
 
 #include "chart/NoteKinds.h"
+#include "chart/RvcRecordPlanner.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <random>
-#include <set>
 
 namespace {
 
 using namespace chart_text_test;
+using namespace rvc_loss_test;
 namespace LA = LongAttribute;
-
-size_t CountNotes(const ChuniNoteList& notes) {
-    size_t count = 0;
-    ForEachNoteRecursive(notes, [&count](const ChuniNotePtr&) { ++count; });
-    return count;
-}
-
-struct Written {
-    std::string text;
-    size_t leftOut = 0;
-    size_t changed = 0;
-};
-
-Written Write(const ChuniChartPtr& chart, bool pretty = false, bool convertStraightAirSlide = false,
-              bool crushPieceTimelines = true) {
-    ChuniChartRvcExporter exporter(chart);
-    std::u16string text;
-    EXPECT_TRUE(exporter.Export(text, pretty, convertStraightAirSlide,
-                                ChuniChartRvcExporter::kEditorCreatorLine, crushPieceTimelines));
-    return {WideToUtf8(text), exporter.NotesLeftOut(), exporter.NotesWithChangedValues()};
-}
 
 ChuniNotePtr Air(const ChuniNotePtr& carrier, int32_t direction = NoteDirection::U) {
     auto air = Child(carrier, Note(NoteKind::AIR, LA::N, carrier->tick, carrier->x, carrier->width));
@@ -129,7 +109,7 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              Air(tap, NoteDirection::UL);
          },
          "TAP@0:0,4 {AIR@0:0,4<UL}", 1, 0},
-        {"an AIR on the second of two TAPs at one place (it would stand on the first)",
+        {"an AIR on the second of two TAPs at one place, on another timeline (it would stand on the first)",
          [](ChuniChart& c) {
              c.AddNote(Note(NoteKind::TAP, LA::N, 0));
              auto second = Note(NoteKind::TAP, LA::N, 0);
@@ -147,12 +127,12 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              }
          },
          "TAP@0:0,4 {AIR@0:0,4<D}\nTAP@0:0,4 {AIR@0:0,4<UL}", 0, 0},
-        {"two HOLDs ending at one place, the second with an AIR",
+        {"two HOLDs ending at one place, the second with an AIR: it stands on the other HOLD",
          [](ChuniChart& c) {
              Long(c, NoteKind::HOLD, 0, 960);
              Air(Long(c, NoteKind::HOLD, 480, 960)->children[0]);
          },
-         "HOLD.BG@0:0,4 {HOLD.EN@960:0,4}\nHOLD.BG@480:0,4 {HOLD.EN@960:0,4}", 1, 0},
+         "HOLD.BG@0:0,4 {HOLD.EN@960:0,4 {AIR@960:0,4<U}}\nHOLD.BG@480:0,4 {HOLD.EN@960:0,4}", 0, 1},
         {"an AIR on a HOLD's relay point, where another HOLD ends",
          [](ChuniChart& c) {
              Long(c, NoteKind::HOLD, 0, 480);
@@ -160,14 +140,97 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              Air(Child(hold, Note(NoteKind::HOLD, LA::ST, 480)));
          },
          "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nHOLD.BG@0:0,4 {HOLD.EN@960:0,4}", 2, 0},
-        {"an AIR-HOLD after an AIR-SLIDE at one place (the AIR-HOLD would take the AIR-SLIDE's AIR)",
+        {"an AIR-HOLD after an AIR-SLIDE at one place: the two swap their AIRs",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
              AirLong(Air(Root(c, Note(NoteKind::DAMAGE, LA::N, 0))), NoteKind::AIRHOLD, 960);
          },
-         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\n"
-         "DAMAGE@0:0,4 {AIR@0:0,4<U}",
+         "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
+         "DAMAGE@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
+         0, 2},
+        {"a TAP and an ExTAP at one place, an AIR-SLIDE on the TAP's AIR, an AIR-HOLD on the ExTAP's",
+         [](ChuniChart& c) {
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 480))), NoteKind::AIRSLIDE, 480, 120);
+             AirLong(Air(Root(c, Note(NoteKind::ExTAP, LA::N, 480))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@480:0,4 {AIR@480:0,4<U {AHOLD.BG@480:0,4 {AHOLD.EN@1440:0,4}}}\n"
+         "ExTAP@480:0,4<U {AIR@480:0,4<U {ASLIDE.BG@480:0,4^120 {ASLIDE.EN@960:0,4^120}}}",
+         0, 2},
+        {"the same on two equal TAPs, the first AIR inverted: the AIR-HOLD and the AIR-SLIDE change AIRs",
+         [](ChuniChart& c) {
+             auto inverted = Air(Root(c, Note(NoteKind::TAP, LA::N, 0)));
+             inverted->extraFlag = NoteExtraFlag::IV;
+             AirLong(inverted, NoteKind::AIRSLIDE, 480, 120);
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U!1 {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120!1 {ASLIDE.EN@480:0,4^120}}}",
+         0, 2},
+        {"the same on two equal TAPs: nothing reads back otherwise",
+         [](ChuniChart& c) {
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
+         0, 0},
+        {"an AIR-HOLD that would move an AIR-SLIDE onto an AIR of another timeline: its AIR is written alone",
+         [](ChuniChart& c) {
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 0)))->timeline = 1;
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\nTAP@0:0,4 {AIR@0:0,4<U "
+         "tl1}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U}",
          2, 0},
+        {"the AIR-HOLD on another timeline (it would take the AIR-SLIDE's AIR): its AIR is written alone",
+         [](ChuniChart& c) {
+             AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
+             auto damage = Root(c, Note(NoteKind::DAMAGE, LA::N, 0));
+             AirLong(Air(damage), NoteKind::AIRHOLD, 960);
+             ForEachNoteRecursive(damage->children, [](const ChuniNotePtr& n) { n->timeline = 2; });
+             damage->timeline = 2;
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\n"
+         "DAMAGE@0:0,4 tl2 {AIR@0:0,4<U tl2}",
+         2, 0},
+        {"two equal TAPs, an AIR on the second: it stands on the first",
+         [](ChuniChart& c) {
+             c.AddNote(Note(NoteKind::TAP, LA::N, 480));
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 480)));
+         },
+         "TAP@480:0,4 {AIR@480:0,4<U}\nTAP@480:0,4", 0, 0},
+        {"three equal TAPs, AIRs on the last two",
+         [](ChuniChart& c) {
+             c.AddNote(Note(NoteKind::TAP, LA::N, 0));
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 0)), NoteDirection::D);
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 0)), NoteDirection::UL);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<D}\nTAP@0:0,4 {AIR@0:0,4<UL}\nTAP@0:0,4", 0, 0},
+        {"two ExTAPs at one place with other directions, an AIR on the second",
+         [](ChuniChart& c) {
+             Root(c, Note(NoteKind::ExTAP, LA::N, 0))->direction = NoteDirection::D;
+             Air(Root(c, Note(NoteKind::ExTAP, LA::N, 0)));
+         },
+         "ExTAP@0:0,4<D {AIR@0:0,4<U}\nExTAP@0:0,4<U", 0, 1},
+        {"an AIR-CRUSH and two equal HOLDs at one place, an AIR on the second HOLD",
+         [](ChuniChart& c) {
+             Long(c, NoteKind::AIRCRUSH, 0, 480);
+             Long(c, NoteKind::HOLD, 0, 480);
+             Air(Long(c, NoteKind::HOLD, 0, 480)->children[0]);
+         },
+         "CRUSH.BG@0:0,4 {CRUSH.EN@480:0,4}\nHOLD.BG@0:0,4 {HOLD.EN@480:0,4 {AIR@480:0,4<U}}\n"
+         "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}",
+         0, 0},
+        {"two SLIDEs from one place to one place by other ways, an AIR on the second",
+         [](ChuniChart& c) {
+             Child(Long(c, NoteKind::SLIDE, 0, 960), Note(NoteKind::SLIDE, LA::ST, 480, 4));
+             Air(Long(c, NoteKind::SLIDE, 0, 960)->children[0]);
+         },
+         "SLIDE.BG@0:0,4 {SLIDE.ST@480:4,4; SLIDE.EN@960:0,4 {AIR@960:0,4<U}}\n"
+         "SLIDE.BG@0:0,4 {SLIDE.EN@960:0,4}",
+         0, 1},
         {"an AIR-SLIDE after an AIR-HOLD at one place",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
@@ -176,12 +239,18 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
          "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
          "DAMAGE@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
          0, 0},
-        {"an AIR-HOLD where an upward AIR of another tree stands",
+        {"an AIR-HOLD where an upward AIR of another tree stands: it stands on that AIR",
          [](ChuniChart& c) {
              Air(Root(c, Note(NoteKind::TAP, LA::N, 0)));
              AirLong(Air(Root(c, Note(NoteKind::FLICK, LA::N, 0))), NoteKind::AIRHOLD, 960);
          },
-         "TAP@0:0,4 {AIR@0:0,4<U}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 2, 0},
+         "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 0, 1},
+        {"an AIR-HOLD where an upward AIR of another timeline stands",
+         [](ChuniChart& c) {
+             Air(Root(c, Note(NoteKind::TAP, LA::N, 0)))->timeline = 1;
+             AirLong(Air(Root(c, Note(NoteKind::FLICK, LA::N, 0))), NoteKind::AIRHOLD, 960);
+         },
+         "TAP@0:0,4 {AIR@0:0,4<U tl1}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 2, 0},
         {"an AIR-HOLD straight on a TAP (its record would make an AIR)",
          [](ChuniChart& c) {
              auto tap = Root(c, Note(NoteKind::TAP, LA::N, 0));
@@ -286,291 +355,29 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
     }
 }
 
-// Random trees of every shape a chart may hold: any kind anywhere, chains, pieces out of order or before
-// their begin, several AIRs on a note, notes of several trees at one place, values past the digits. Every
-// note has a timeline of its own, which the text keeps, so each note read back names the note it came
-// from.
-class OddTreeGenerator {
-public:
-    explicit OddTreeGenerator(uint32_t seed) : random_(seed) {}
-
-    ChuniChartPtr Make() {
+// An AIR-HOLD moves every AIR-SLIDE of its place that stands on an AIR after it on to the next AIR, up to
+// a bound that keeps the writing linear; past it the AIR-HOLD is left out and its AIR written alone.
+TEST(RvcExportLoss, AnAirHoldMovesAtMostSoManyAirSlides) {
+    const uint32_t bound = RvcRecordPlanner::kMaxAirSlidesMoved;
+    for (const uint32_t slides : {bound, bound + 1}) {
+        SCOPED_TRACE(slides);
         auto chart = ChuniChart::Create();
-        nextTimeline_ = 1;
-        for (int i = Int(1, 10); i > 0; --i) {
-            static const int32_t kRootKinds[] = {NoteKind::TAP,
-                                                 NoteKind::ExTAP,
-                                                 NoteKind::FLICK,
-                                                 NoteKind::DAMAGE,
-                                                 NoteKind::HOLD,
-                                                 NoteKind::SLIDE,
-                                                 NoteKind::AIRCRUSH,
-                                                 NoteKind::CLICK,
-                                                 NoteKind::AIR,
-                                                 NoteKind::AIRHOLD,
-                                                 NoteKind::HOLD,
-                                                 NoteKind::TAP,
-                                                 0,
-                                                 NoteKind::AIRCRUSH_WITHOUT_AT};
-            const int32_t kind = kRootKinds[Int(0, std::size(kRootKinds) - 1)];
-            auto root = Make(kind, IsLongOrRawCrushKind(kind) && Int(0, 9) > 0 ? LA::BG : Role(), Tick());
-            chart->AddNote(root);
-            Grow(root, 1);
+        for (uint32_t i = 0; i < slides; ++i) {
+            AirLong(Air(Root(*chart, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
         }
-        return chart;
-    }
-
-private:
-    int32_t Int(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random_); }
-    int32_t Int(int32_t lo, size_t hi) { return Int(lo, static_cast<int32_t>(hi)); }
-    template <size_t N>
-    int32_t Pick(const int32_t (&values)[N]) {
-        return values[Int(0, N - 1)];
-    }
-    int32_t Tick() {
-        static const int32_t kTicks[] = {-100, 0, 0, 0, 480, 960};
-        return Pick(kTicks);
-    }
-    int32_t Role() { return Int(0, 6); }
-
-    ChuniNotePtr Make(int32_t kind, int32_t role, int32_t tick) {
-        static const int32_t kLanes[] = {0, 0, 4, 12, 40, -2};
-        static const int32_t kWidths[] = {4, 4, 1, 36};
-        static const int32_t kHeights[] = {80, 80, 120, 1295, 2000, -5};
-        static const int32_t kColours[] = {0, 9, 10, 35, 40};
-        static const int32_t kIntervals[] = {0, 0, 240, -1, 2147483647};
-        static const int32_t kFlags[] = {0, 0, 1, 2};
-        auto n = Note(kind, role, tick, Pick(kLanes), Pick(kWidths), Pick(kHeights));
-        n->direction = Int(0, 14);
-        n->extraFlag = Pick(kFlags);
-        n->crushColour = Pick(kColours);
-        n->crushInterval = Pick(kIntervals);
-        n->timeline = nextTimeline_++;
-        return n;
-    }
-
-    // A note like `like` at its place: most AIRs and air long notes stand where their note is.
-    ChuniNotePtr Standing(const ChuniNote& like, int32_t kind, int32_t role) {
-        auto n = Make(kind, role, like.tick);
-        if (Int(0, 4) > 0) {
-            n->x = like.x;
-            n->width = like.width;
-        } else if (Int(0, 1) == 0) {
-            n->tick = Tick();
-        }
-        return n;
-    }
-
-    void Grow(const ChuniNotePtr& note, int depth) {
-        if (depth >= 5) {
-            return;
-        }
-        if (IsLongOrRawCrushKind(note->kind) && note->longAttribute == LA::BG) {
-            static const int32_t kRoles[] = {LA::ST, LA::LC, LA::CC, LA::EN, LA::EN, LA::EN, LA::EX, LA::BG};
-            static const int32_t kSteps[] = {-240, 0, 240, 480, 480, 960};
-            int32_t tick = note->tick;
-            const int pieces = Int(0, 4);
-            for (int i = 0; i < pieces; ++i) {
-                tick += Pick(kSteps);
-                const int32_t kind = Int(0, 9) > 0 ? note->kind : Pick({NoteKind::TAP, NoteKind::AIR, 0});
-                auto piece = Make(kind, i + 1 == pieces ? Pick(kRoles) : Pick(kRoles), tick);
-                if (Int(0, 2) > 0) {
-                    piece->x = note->x;
-                    piece->width = note->width;
-                }
-                note->AddChild(piece);
-                if (i + 1 == pieces) {
-                    GrowAirs(piece, depth + 1);
-                }
-            }
-            return;
-        }
-        if (IsGroundKind(note->kind) || note->kind == NoteKind::CLICK) {
-            GrowAirs(note, depth);
-            return;
-        }
-        if (note->kind == NoteKind::AIR) {
-            for (int i = Int(0, 2); i > 0; --i) {
-                const int shape = Int(0, 4);
-                const int32_t kind =
-                    shape < 2 ? NoteKind::AIRHOLD : (shape < 4 ? NoteKind::AIRSLIDE : NoteKind::AIR);
-                auto child = Standing(*note, kind, kind == NoteKind::AIR ? LA::N : LA::BG);
-                note->AddChild(child);
-                Grow(child, depth + 1);
-            }
-        }
-    }
-
-    void GrowAirs(const ChuniNotePtr& note, int depth) {
-        for (int i = Int(-1, 2); i > 0; --i) {
-            auto air = Standing(*note, Int(0, 9) > 0 ? NoteKind::AIR : NoteKind::AIRHOLD, LA::N);
-            if (air->kind == NoteKind::AIRHOLD) {
-                air->longAttribute = LA::BG;
-            }
-            if (Int(0, 3) > 0) {
-                air->direction = NoteDirection::U;
-            }
-            note->AddChild(air);
-            Grow(air, depth + 1);
-        }
-    }
-
-    std::mt19937 random_;
-    int32_t nextTimeline_ = 1;
-};
-
-// The note read back that each written note became, found by its timeline, and the notes read back whose
-// values differ from the note they came from beyond what the format is known to change.
-class ReadBackJudge {
-public:
-    ReadBackJudge(const ChuniChart& original, bool crushPieceTimelines)
-        : crushPieceTimelines_(crushPieceTimelines) {
-        ForEachNoteRecursive(original.notes,
-                             [this](const ChuniNotePtr& n) { byTimeline_[n->timeline] = n.get(); });
-        for (const auto& root : original.notes) {
-            roots_.insert(root.get());
-        }
-    }
-
-    // Checks every tree read back; returns the number of notes read back with a value changed.
-    size_t Judge(const ChuniChart& back) {
-        size_t changed = 0;
-        for (const auto& root : back.notes) {
-            Walk(*root, nullptr, nullptr, changed);
-        }
-        return changed;
-    }
-
-private:
-    void Walk(const ChuniNote& b, const ChuniNote* parentBack, const ChuniNote* parentOrigin,
-              size_t& changed) {
-        const ChuniNote* o = OriginOf(b, parentOrigin);
-        ASSERT_NE(o, nullptr) << "a note read back that no note was written for";
-        ASSERT_TRUE(used_.insert(o).second) << "two notes read back from one";
-        // The note stands where it stood: below the note its parent came from, or a root as before.
-        const ChuniNotePtr parent = o->parent.lock();
-        ASSERT_EQ(parent.get(), parentOrigin) << "a note read back in another tree or place";
-        if (parentOrigin == nullptr) {
-            ASSERT_TRUE(roots_.count(o));
-        }
-        changed += Changed(b, parentBack, *o) ? 1 : 0;
-        for (const auto& child : b.children) {
-            Walk(*child, &b, o, changed);
-        }
-    }
-
-    const ChuniNote* OriginOf(const ChuniNote& b, const ChuniNote* parentOrigin) const {
-        auto it = byTimeline_.find(b.timeline);
-        if (it == byTimeline_.end()) {
-            return nullptr;
-        }
-        const ChuniNote* o = it->second;
-        // The AIR written by its AIR-HOLD's or AIR-SLIDE's record reads back on that note's timeline.
-        if (b.kind == NoteKind::AIR && IsStandingBegin(*o)) {
-            return o->parent.lock().get();
-        }
-        // The pieces of an AIR-CRUSH may read back on their begin's timeline: the first at their tick.
-        if (b.kind == NoteKind::AIRCRUSH && b.longAttribute != LA::BG && o == parentOrigin) {
-            for (const auto& piece : o->children) {
-                if (piece->kind == NoteKind::AIRCRUSH && piece->tick == b.tick) {
-                    return piece.get();
-                }
-            }
-            return nullptr;
-        }
-        return o;
-    }
-
-    // Whether `b` differs from `o` beyond what the format is known to change.
-    bool Changed(const ChuniNote& b, const ChuniNote* parentBack, const ChuniNote& o) const {
-        const ChuniNotePtr parent = o.parent.lock();
-        const bool crushPiece = o.kind == NoteKind::AIRCRUSH && o.longAttribute != LA::BG && parent;
-        int32_t role = o.longAttribute;
-        if (crushPiece && parentBack && parentBack->children.back().get() != &b &&
-            (role == LA::ST || role == LA::LC)) {
-            role = LA::LC;
-        }
-        int32_t timeline = o.timeline;
-        if (crushPiece && (parent->crushInterval != 0 || !crushPieceTimelines_)) {
-            timeline = parent->timeline;
-        }
-        const bool click = o.kind == NoteKind::CLICK;
-        bool same = b.kind == o.kind && b.longAttribute == role && b.tick == o.tick &&
-                    b.x == (click ? 0 : o.x) && b.width == (click ? 1 : o.width) && b.timeline == timeline;
-        // Directions and flags as the format changes them.
-        const int32_t d = o.direction;
-        switch (o.kind) {
-        case NoteKind::ExTAP: {
-            const bool lettered = d == NoteDirection::D || d == NoteDirection::C || d == NoteDirection::L ||
-                                  d == NoteDirection::R || d == NoteDirection::RL || d == NoteDirection::RR ||
-                                  d == NoteDirection::IO || d == NoteDirection::OI;
-            same = same && b.direction == (lettered ? d : NoteDirection::U);
-            break;
-        }
-        case NoteKind::FLICK:
-            same = same &&
-                   b.direction == (d == NoteDirection::L || d == NoteDirection::R ? d : NoteDirection::A);
-            break;
-        case NoteKind::AIR: {
-            const bool lettered = d == NoteDirection::D || d == NoteDirection::UL || d == NoteDirection::UR ||
-                                  d == NoteDirection::DL || d == NoteDirection::DR;
-            same = same && b.direction == (lettered && !HasStandingBeginChild(b) ? d : NoteDirection::U);
-            break;
-        }
-        default:
-            break;
-        }
-        int32_t flag = 0;
-        if (o.kind == NoteKind::AIR) {
-            flag = o.extraFlag == NoteExtraFlag::IV ? NoteExtraFlag::IV : 0;
-        } else if (IsStandingBegin(o) && parent) {
-            flag = parent->extraFlag == NoteExtraFlag::IV ? NoteExtraFlag::IV : 0;
-        }
-        same = same && b.extraFlag == flag;
-        // Heights: AIRs and AIR-HOLDs at the standard height; AIR-SLIDEs and AIR-CRUSHes keep theirs.
-        if (o.kind == NoteKind::AIR || o.kind == NoteKind::AIRHOLD) {
-            same = same && b.height == 80;
-        } else if (o.kind == NoteKind::AIRSLIDE || o.kind == NoteKind::AIRCRUSH) {
-            same = same && b.height == o.height;
-        }
-        if (o.kind == NoteKind::AIRCRUSH && o.longAttribute == LA::BG) {
-            same = same && b.crushColour == (o.crushColour == 9 ? 0 : o.crushColour) &&
-                   b.crushInterval == o.crushInterval;
-        }
-        return !same;
-    }
-
-    const bool crushPieceTimelines_;
-    std::map<int32_t, const ChuniNote*> byTimeline_;
-    std::set<const ChuniNote*> roots_;
-    std::set<const ChuniNote*> used_;
-};
-
-// Whatever the trees, every note read back stands in the tree and place it came from, the notes that do
-// not come back are the ones counted, and so are the notes that come back changed.
-TEST(RvcExportLoss, RandomTreesReadBackInPlaceAndTheCountsAreExact) {
-    OddTreeGenerator generator(20260043);
-    size_t leftOut = 0;
-    size_t changed = 0;
-    for (int round = 0; round < 3000; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        auto chart = generator.Make();
-        const bool crushPieceTimelines = round % 3 != 0;
-        const Written written = Write(chart, round % 2 == 1, false, crushPieceTimelines);
+        AirLong(Air(Root(*chart, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
+        const Written written = Write(chart);
         auto back = ReadRvc(written.text);
-        ASSERT_EQ(FindNoteTreeViolation(*back), "");
-        ASSERT_EQ(CountNotes(chart->notes) - CountNotes(back->notes), written.leftOut) << written.text;
-        ReadBackJudge judge(*chart, crushPieceTimelines);
-        const size_t changedBack = judge.Judge(*back);
-        ASSERT_FALSE(HasFatalFailure()) << written.text << DumpNotes(*chart) << "\nread back:\n"
-                                        << DumpNotes(*back);
-        ASSERT_EQ(changedBack, written.changed) << written.text << DumpNotes(*chart);
-        leftOut += written.leftOut;
-        changed += written.changed;
+        EXPECT_EQ(FindNoteTreeViolation(*back), "");
+        EXPECT_EQ(written.leftOut, slides > bound ? 2u : 0u);
+        EXPECT_EQ(CountNotes(chart->notes) - CountNotes(back->notes), written.leftOut);
+        EXPECT_EQ(written.changed, 0u);
+        // Read back, the first TAP's AIR carries the AIR-HOLD where it is written.
+        ASSERT_FALSE(back->notes.empty());
+        EXPECT_EQ(DumpNotes(*back).substr(0, 45), slides > bound
+                                                      ? "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {"
+                                                      : "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD");
     }
-    // The generator makes both often.
-    EXPECT_GT(leftOut, 3000u);
-    EXPECT_GT(changed, 3000u);
 }
 
 } // namespace

@@ -529,6 +529,71 @@ TEST(RvcWriter, LineEndsInsideTextsCannotInjectRecords) {
     EXPECT_EQ(back->header.comment, u"first second\r\n#0'0:d44\r\n");
 }
 
+// Every note visited says its timeline, also one that then writes no record of its own: a HOLD's relay
+// point, an AIR-SLIDE's curve control point, an AIR-HOLD's relay without a note, an AIR on an AIR. The
+// pieces of an AIR-CRUSH say theirs only without an interval, and only in the editor's text.
+TEST(RvcWriter, EveryNoteVisitedSaysItsTimeline) {
+    namespace LA = LongAttribute;
+    auto chart = ChuniChart::Create();
+    auto hold = MakeNote(NoteKind::HOLD, LA::BG, 0, 0, 4);
+    Add(hold, MakeNote(NoteKind::HOLD, LA::ST, 480, 0, 4))->timeline = 3;
+    Add(hold, MakeNote(NoteKind::HOLD, LA::EN, 960, 0, 4));
+    chart->AddNote(hold);
+    auto tap = MakeNote(NoteKind::TAP, LA::N, 1920, 0, 4);
+    auto air = Add(tap, MakeNote(NoteKind::AIR, LA::N, 1920, 0, 4));
+    air->direction = NoteDirection::U;
+    Add(air, MakeNote(NoteKind::AIR, LA::N, 1920, 0, 4))->timeline = 5; // left out: an AIR on an AIR
+    auto slide = Add(air, MakeNote(NoteKind::AIRSLIDE, LA::BG, 1920, 0, 4));
+    Add(slide, MakeNote(NoteKind::AIRSLIDE, LA::CC, 2160, 0, 4))->timeline = 2;
+    Add(slide, MakeNote(NoteKind::AIRSLIDE, LA::EN, 2400, 0, 4));
+    chart->AddNote(tap);
+    auto tap2 = MakeNote(NoteKind::TAP, LA::N, 3840, 4, 4);
+    auto air2 = Add(tap2, MakeNote(NoteKind::AIR, LA::N, 3840, 4, 4));
+    auto airHold = Add(air2, MakeNote(NoteKind::AIRHOLD, LA::BG, 3840, 4, 4));
+    Add(airHold, MakeNote(NoteKind::AIRHOLD, LA::LC, 4080, 4, 4))->timeline = 4;
+    Add(airHold, MakeNote(NoteKind::AIRHOLD, LA::EN, 4320, 4, 4));
+    chart->AddNote(tap2);
+    auto crush = MakeNote(NoteKind::AIRCRUSH, LA::BG, 5760, 0, 4);
+    Add(crush, MakeNote(NoteKind::TAP, LA::N, 6000, 0, 4))->timeline = 6; // no piece: left out
+    Add(crush, MakeNote(NoteKind::AIRCRUSH, LA::EN, 6240, 0, 4));
+    chart->AddNote(crush);
+    chart->AddNote(MakeNote(NoteKind::TAP, LA::N, 7680, 0, 4));
+
+    const std::string editor = WriteRvc(chart);
+    EXPECT_EQ(editor.substr(editor.find("@ENDHEAD")), "@ENDHEAD\n\n"
+                                                      "#0'0:h04\n"
+                                                      "@USETIL\t3\n"
+                                                      "@USETIL\t0\n"
+                                                      "#960>s\n"
+                                                      "#1'0:t04\n"
+                                                      "@USETIL\t5\n"
+                                                      "@USETIL\t0\n"
+                                                      "#1'0:S0428N\n"
+                                                      "@USETIL\t2\n"
+                                                      "@USETIL\t0\n"
+                                                      "#480>s0428\n"
+                                                      "#2'0:t44\n"
+                                                      "#2'0:H44N\n"
+                                                      "@USETIL\t4\n"
+                                                      "@USETIL\t0\n"
+                                                      "#480>s\n"
+                                                      "#3'0:C04280,0\n"
+                                                      "@USETIL\t6\n"
+                                                      "@USETIL\t0\n"
+                                                      "#480>c0428\n"
+                                                      "#4'0:t04\n");
+    // The lines change nothing that reads back: the timelines of the written notes are as they were.
+    auto back = ReadRvc(editor);
+    EXPECT_EQ(DumpNotes(*back), "HOLD.BG@0:0,4 {HOLD.EN@960:0,4}\n"
+                                "TAP@1920:0,4 {AIR@1920:0,4<U {ASLIDE.BG@1920:0,4 {ASLIDE.EN@2400:0,4}}}\n"
+                                "TAP@3840:4,4 {AIR@3840:4,4<U {AHOLD.BG@3840:4,4 {AHOLD.EN@4320:4,4}}}\n"
+                                "CRUSH.BG@5760:0,4 {CRUSH.EN@6240:0,4}\n"
+                                "TAP@7680:0,4");
+    // The converter's text has no timeline lines between the pieces of an AIR-CRUSH.
+    const std::string converter = WriteRvc(chart, false, false, false);
+    EXPECT_NE(converter.find("#3'0:C04280,0\n#480>c0428\n"), std::string::npos);
+}
+
 // Pieces and air long notes need the note they belong to; alone at the root they write nothing.
 TEST(RvcWriter, PiecesWithoutTheirNoteWriteNothing) {
     auto chart = ChuniChart::Create();

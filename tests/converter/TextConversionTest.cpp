@@ -129,6 +129,55 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
     }
 }
 
+// Notes standing on one of two notes at one place: the reader sets their records onto the other note
+// there, so they are written, and counted as written with other values only where that note reads back
+// otherwise. Read back and written again, every note is there: the AIR on the first TAP, the air long
+// notes swapped between the TAP and the ExTAP.
+TEST(RvcconvText, NotesOnTwinNotesAreWritten) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string tvcf;
+        std::string notes;
+        std::string err;
+        std::string notesAgain;
+    } cases[] = {
+        {"two equal TAPs, an AIR on the second",
+         "t\tN\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         "t\tN\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         ".a\tN\tU\tN\t480\t0\t4\t8.00000\t0\t0\t0\n",
+         "#0'480:t04\n#0'480:t04\n#0'480:a04UCN\n", "", "#0'480:t04\n#0'480:a04UCN\n#0'480:t04\n"},
+        {"a TAP and an ExTAP, an AIR-SLIDE on the TAP's AIR, an AIR-HOLD on the ExTAP's",
+         "t\tN\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         ".a\tN\tU\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         "..S\tBG\tN\tN\t480\t0\t4\t12.00000\t0\t0\t0\n"
+         "...S\tEN\tN\tN\t960\t0\t4\t12.00000\t0\t0\t0\n"
+         "e\tN\tU\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         ".a\tN\tU\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         "..H\tBG\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+         "...H\tEN\tN\tN\t1440\t0\t4\t8.00000\t0\t0\t0\n",
+         "#0'480:t04\n#0'480:S043CN\n#480>s043C\n#0'480:x04U\n#0'480:H04N\n#960>s\n",
+         "warning: 2 notes are written with other values, as the .rvc format cannot hold theirs: ",
+         "#0'480:t04\n#0'480:H04N\n#960>s\n#0'480:x04U\n#0'480:S043CN\n#480>s043C\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = dir.Write("in.tvxc", "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tNOTES\n" + c.tvcf);
+        const auto output = dir / "out.rvc";
+        std::string err;
+        ASSERT_EQ(Convert({"-i", input.string(), output.string()}, &err), 0) << err;
+        EXPECT_EQ(err, c.err.empty() ? "" : c.err + output.string() + "\n");
+        const std::string text = TempDir::Read(output);
+        EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n" + c.notes);
+
+        const auto again = dir / "again.rvc";
+        ASSERT_EQ(Convert({"-i", output.string(), again.string()}, &err), 0) << err;
+        EXPECT_EQ(err, "");
+        const std::string textAgain = TempDir::Read(again);
+        EXPECT_EQ(textAgain.substr(textAgain.find("@ENDHEAD")), "@ENDHEAD\n\n" + c.notesAgain);
+    }
+}
+
 // The program itself: UTF-8 in, UTF-8 out, bytes that are not UTF-8 read as replacement characters.
 TEST(RvcconvText, ProgramWritesUtf8WithLineFeeds) {
     TempDir dir;
