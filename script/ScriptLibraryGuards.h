@@ -16,6 +16,9 @@ struct lua_State;
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
 //    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range
 //    (script/ScriptTableLibrary.h) and `os.date` (script/ScriptOsDate.h);
+//  - the message handler of `xpcall` runs under the clock like any other code, and once the time is up it
+//    is not called: the time-limit error goes on as it is (Lua calls a handler for an error raised in a
+//    hook without hooks, so the clock would never stop a handler that loops);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
 // Called once, in protected mode, right after the libraries were opened.

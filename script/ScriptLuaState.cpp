@@ -146,6 +146,10 @@ void ScriptLuaState::CheckDeadline(lua_State* L) {
     }
 }
 
+bool ScriptLuaState::TimedOut(lua_State* L) {
+    return ControlOf(L).timedOut;
+}
+
 ScriptRunResult ScriptLuaState::ProtectedCall(int (*function)(lua_State*), void* data) {
     ScriptRunResult result;
     if (state_ == nullptr) {

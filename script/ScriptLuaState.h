@@ -33,6 +33,9 @@ public:
     ScriptRunResult ProtectedCall(int (*function)(lua_State*), void* data);
     // For host loops over script data: raises the time-limit error when the window's deadline passed.
     static void CheckDeadline(lua_State* L);
+    // Whether the time-limit error of the current window was raised: the run is over, whatever the
+    // script still catches.
+    static bool TimedOut(lua_State* L);
 
     // The memory the state holds now.
     size_t MemoryInUse() const { return control_.used; }

@@ -1,6 +1,6 @@
-// The table functions and os.date of a slide script's state against Lua's own: the same results, the same
-// reads and writes through metamethods in the same order, the same errors, case by case; and the debug
-// functions it guards, on the Lua functions and calls they stay open for.
+// The table functions, xpcall and os.date of a slide script's state against Lua's own: the
+// same results, the same reads and writes through metamethods in the same order, the same errors, case by
+// case; and the debug functions it guards, on the Lua functions and calls they stay open for.
 
 #include "script/ScriptLuaState.h"
 #include "tests/script/LuaComparison.h"
@@ -201,6 +201,36 @@ const char* const kDebugCases[] = {
     "local u = 3 local function f() return u end return debug.upvaluejoin(f, 1, 'g', 1)",
 };
 
+// xpcall: results, errors of its own and of its handler, yields across it, and Lua's own traceback as the
+// handler (which sees the stack as Lua's xpcall leaves it).
+const char* const kXpcallCases[] = {
+    "return xpcall(function(...) return ... end, error, 1, nil, 3)",
+    "return xpcall(error, function(m) return 'handled ' .. tostring(m) end, 'x')",
+    "return xpcall(error, function(m) return m, 'more' end, 'x')",
+    "return xpcall(error, function() end, 'x')",
+    "return xpcall(function() error({}) end, function(m) return type(m) end)",
+    "return xpcall(error, error, 'x')",
+    "return xpcall(error, function() error('again') end, 'x')",
+    "return xpcall(nil, tostring)",
+    "return xpcall(error)",
+    "return xpcall(error, 5)",
+    "return xpcall()",
+    "return pcall(xpcall, error)",
+    "return xpcall(string.rep, error, 'ab', 3)",
+    "return xpcall(function() return xpcall(error, function(m) return 'inner ' .. m end, 'e') end, error)",
+    "local co = coroutine.wrap(function(a) return xpcall(function(b) return coroutine.yield(b + 1) + 1 end, "
+    "error, a) end) return co(1), co(10)",
+    "local co = coroutine.wrap(function() return xpcall(function() coroutine.yield() error('late') end, "
+    "function(m) return 'handled ' .. m end) end) co() return co()",
+    "return xpcall(function() local x = nil return x.y end, debug.traceback)",
+    "return xpcall(error, debug.traceback, 'x', 2)",
+    "return xpcall(error, debug.traceback, 42)",
+    "return xpcall(error, debug.traceback)",
+    "local ok, m = xpcall(error, debug.traceback, {}) return ok, type(m)",
+    "local co = coroutine.create(function() end) local ok, m = xpcall(error, debug.traceback, co) return ok, "
+    "m",
+};
+
 class LibraryFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -228,6 +258,11 @@ TEST_F(LibraryFunctions, TableFunctionsGiveLuasOwnResultsAndErrors) {
         EXPECT_TRUE(Replaced("table", name)) << name;
     }
     ExpectLuasOwnResults(reference, script, kWrap, kTableCases, std::size(kTableCases));
+}
+
+TEST_F(LibraryFunctions, XpcallGivesLuasOwnResultsAndErrors) {
+    EXPECT_TRUE(Replaced("_G", "xpcall"));
+    ExpectLuasOwnResults(reference, script, kWrap, kXpcallCases, std::size(kXpcallCases));
 }
 
 TEST_F(LibraryFunctions, DateGivesLuasOwnResultsAndErrors) {
