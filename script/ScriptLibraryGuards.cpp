@@ -407,7 +407,7 @@ int OpenPlainFile(const char* name, bool& notPlain) {
     return fd;
 }
 
-int GuardScriptLibraries(lua_State* L) {
+int GuardScriptLibraries(lua_State* L, std::FILE* emptyInput) {
     PushFinalizerTable(L);
     const int finalizers = lua_gettop(L);
     lua_pushvalue(L, finalizers);
@@ -446,7 +446,7 @@ int GuardScriptLibraries(lua_State* L) {
     lua_pop(L, 1);
 
     lua_getglobal(L, "io");
-    GuardIoLibrary(L);
+    GuardIoLibrary(L, emptyInput);
     lua_pop(L, 1);
 
     lua_getglobal(L, "string");

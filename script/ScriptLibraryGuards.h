@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 struct lua_State;
 
 // The standard libraries of a slide script's state, with the pieces replaced that would let a script
@@ -21,8 +23,9 @@ struct lua_State;
 //    hook without hooks, so the clock would never stop a handler that loops);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
-// Called once, in protected mode, right after the libraries were opened.
-int GuardScriptLibraries(lua_State* L);
+// Called once, in protected mode, right after the libraries were opened; `emptyInput` is the stream of
+// standard input (see `GuardIoLibrary`).
+int GuardScriptLibraries(lua_State* L, std::FILE* emptyInput);
 
 // Whether a script may open the file of this name: a regular file, a folder, or a name where nothing
 // is yet.

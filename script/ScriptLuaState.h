@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 
 struct lua_State;
 
@@ -56,4 +57,7 @@ public:
 private:
     Control control_;
     lua_State* state_ = nullptr;
+    // What the state's standard input reads: the state's file object refuses to close it, and it is
+    // closed after the state.
+    std::FILE* emptyInput_ = nullptr;
 };

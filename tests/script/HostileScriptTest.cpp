@@ -147,6 +147,12 @@ const HostileCase kHostileCases[] = {
      "function main() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() "
      "error('collected') end",
      Stage::Run, ScriptStatus::GcMetamethodError, "time limit"},
+    // Standard input, as every standard file, is not closed and reads on.
+    {"StandardInputClosedThenRead",
+     "function main() local ok, err = io.stdin:close() local again = io.close(io.stdin) "
+     "error(tostring(ok) .. ', ' .. err .. ', ' .. tostring(again) .. ', ' .. io.type(io.stdin) .. ', ' .. "
+     "tostring(io.read('l'))) end",
+     Stage::Run, ScriptStatus::RuntimeError, "nil, cannot close standard file, nil, file, nil"},
     {"ReadOfStandardInput", "function main() error('read ' .. tostring(io.read('l'))) end", Stage::Run,
      ScriptStatus::RuntimeError, "read nil"},
     {"ReadAllOfStdin", "function main() error('all [' .. io.stdin:read('a') .. ']') end", Stage::Run,
