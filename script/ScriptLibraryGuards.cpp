@@ -8,6 +8,7 @@
 #include "script/ScriptLuaState.h"
 #include "script/ScriptOsDate.h"
 #include "script/ScriptPatternMatch.h"
+#include "script/ScriptStringFormat.h"
 #include "script/ScriptTableLibrary.h"
 
 #include <lua.hpp>
@@ -453,6 +454,7 @@ int GuardScriptLibraries(lua_State* L, std::FILE* emptyInput) {
     lua_pushcfunction(L, BudgetedRep);
     lua_setfield(L, -2, "rep");
     UseBudgetedPatterns(L);
+    UseBudgetedFormat(L);
     lua_pop(L, 1);
 
     lua_getglobal(L, "table");

@@ -17,7 +17,8 @@ struct lua_State;
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
 //    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range
-//    (script/ScriptTableLibrary.h) and `os.date` (script/ScriptOsDate.h);
+//    (script/ScriptTableLibrary.h), `string.format` (script/ScriptStringFormat.h) and `os.date`
+//    (script/ScriptOsDate.h);
 //  - the message handler of `xpcall` runs under the clock like any other code, and once the time is up it
 //    is not called: the time-limit error goes on as it is (Lua calls a handler for an error raised in a
 //    hook without hooks, so the clock would never stop a handler that loops);

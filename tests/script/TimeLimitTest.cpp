@@ -35,6 +35,12 @@ const TimeLimitCase kTimeLimitCases[] = {
      "function main() local s = 'local x return ' .. ('x or '):rep(100000) .. 'x' "
      "load(function() local p = s s = nil return p end) end"},
     {"LoadfileOfAChainOfOrs", "function main() loadfile(CHAIN) end"},
+    // A format of many conversions that each take long (the digits of the largest number), started a
+    // little before the time is up: in one call of Lua's own it ran about one and a half seconds more.
+    {"FormatOfManyLongConversionsLateInTheRun",
+     "function main() local n = {} for i = 1, 180000 do n[i] = 1.7976931348623157e308 end "
+     "local f = ('%.99e'):rep(#n) local t = os.clock() while os.clock() - t < 1.7 do end "
+     "string.format(f, table.unpack(n)) end"},
     // Message handlers: endless, slow, or raising their own error so that Lua calls them again, for an
     // error of the script or for the time limit; and at the top level.
     {"HandlerThatNeverEnds", "function main() xpcall(error, function() while true do end end) end"},
