@@ -10,6 +10,7 @@
 #include "plugin/PluginCommandRunner.h"
 #include "plugin/PluginRecord.h"
 #include "plugin/TovalundPluginSdk.h"
+#include "tests/plugin/FunctionCommand.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,31 +22,6 @@
 #include <vector>
 
 namespace {
-
-// A command of the benchmark's own, run as the host runs a plug-in's.
-class BenchCommand final : public ITovalundPluginCommand {
-public:
-    explicit BenchCommand(std::function<void(ITovalundPluginContext*)> body) : body_(std::move(body)) {}
-    uint32_t AddRef() noexcept override { return ++count_; }
-    uint32_t Release() noexcept override {
-        const uint32_t count = --count_;
-        if (count == 0) {
-            delete this;
-        }
-        return count;
-    }
-    int32_t QueryInterface(const TovalundGuid*, void**) noexcept override { return 0; }
-    int32_t GetName(char16_t*, int32_t) override { return 0; }
-    int32_t Invoke(ITovalundPluginContext* context) override {
-        body_(context);
-        return 1;
-    }
-
-private:
-    ~BenchCommand() = default;
-    std::function<void(ITovalundPluginContext*)> body_;
-    uint32_t count_ = 1;
-};
 
 template <class T>
 void Release(T*& object) {
@@ -107,7 +83,7 @@ struct Times {
 void RunCommand(CTovalundDoc& doc, const std::function<void(const CommandObjects&)>& body, bool inGroup,
                 Times& times) {
     PluginRecord record;
-    record.command = PluginCommandRef::Adopt(new BenchCommand([&](ITovalundPluginContext* context) {
+    record.command = PluginCommandRef::Adopt(new FunctionCommand([&](ITovalundPluginContext* context) {
         const auto started = std::chrono::steady_clock::now();
         {
             CommandObjects objects(context, inGroup);
@@ -127,83 +103,80 @@ void Report(benchmark::State& state, int64_t added, const Times& times) {
     state.counters["command_ns_per_note"] = static_cast<double>(times.command.count()) / notes;
 }
 
-// One AIR below each of the chart's TAPs: range(0) TAPs, each a root; range(1) says whether the command
-// works inside an undo group.
-void BM_AirBelowEachTap(benchmark::State& state) {
-    const auto taps = static_cast<int32_t>(state.range(0));
+// Runs the command body range(1) != 0 inside an undo group, else outside any, on a new chart that
+// `prepare` fills (outside the measured time), and checks the chart the command leaves; `added` notes a
+// run.
+void MeasureCommand(benchmark::State& state, int64_t added, const std::function<void(CTovalundDoc&)>& prepare,
+                    const std::function<void(const CommandObjects&)>& body,
+                    const std::function<bool(const ChuniChart&)>& check) {
     const bool inGroup = state.range(1) != 0;
     Times times;
     for (auto _ : state) {
         state.PauseTiming();
         CTovalundDoc doc;
         doc.NewDocument();
-        for (int32_t i = 0; i < taps; ++i) {
-            auto tap = MakeNote(NoteKind::TAP, 0, i * 120, 4, 4);
-            tap->noteId = doc.chart->DrawId();
-            doc.chart->AddNote(tap);
-        }
+        prepare(doc);
         state.ResumeTiming();
-        RunCommand(
-            doc,
-            [](const CommandObjects& objects) {
-                const int32_t count = objects.chart->GetNoteCount();
-                for (int32_t i = 0; i < count; ++i) {
-                    ITovalundPluginNote* tap = nullptr;
-                    objects.chart->GetNote(i, &tap);
-                    PluginNoteProperties values{};
-                    tap->GetProperties(&values);
-                    ITovalundPluginNote* air = objects.NewNote(NoteKind::AIR, values.tick);
-                    tap->AddChild(air);
-                    Release(air);
-                    Release(tap);
-                }
-            },
-            inGroup, times);
+        RunCommand(doc, body, inGroup, times);
         state.PauseTiming();
-        if (doc.chart->notes.size() != static_cast<size_t>(taps) ||
-            doc.chart->notes.back()->children.size() != 1) {
-            state.SkipWithError("the AIRs are not where the command put them");
+        if (!check(*doc.chart)) {
+            state.SkipWithError("the chart is not what the command built");
         }
         doc.NewDocument(); // the old chart goes outside the measured time
         state.ResumeTiming();
     }
-    Report(state, taps, times);
+    Report(state, added, times);
 }
 
-// A chain of range(0) notes below one TAP, each new note hung below the deepest one; range(1) says
-// whether the command works inside an undo group.
+// One AIR below each of the chart's TAPs: range(0) TAPs, each a root.
+void BM_AirBelowEachTap(benchmark::State& state) {
+    const auto taps = static_cast<int32_t>(state.range(0));
+    MeasureCommand(
+        state, taps,
+        [taps](CTovalundDoc& doc) {
+            for (int32_t i = 0; i < taps; ++i) {
+                auto tap = MakeNote(NoteKind::TAP, 0, i * 120, 4, 4);
+                tap->noteId = doc.chart->DrawId();
+                doc.chart->AddNote(tap);
+            }
+        },
+        [](const CommandObjects& objects) {
+            const int32_t count = objects.chart->GetNoteCount();
+            for (int32_t i = 0; i < count; ++i) {
+                ITovalundPluginNote* tap = nullptr;
+                objects.chart->GetNote(i, &tap);
+                PluginNoteProperties values{};
+                tap->GetProperties(&values);
+                ITovalundPluginNote* air = objects.NewNote(NoteKind::AIR, values.tick);
+                tap->AddChild(air);
+                Release(air);
+                Release(tap);
+            }
+        },
+        [taps](const ChuniChart& chart) {
+            return chart.notes.size() == static_cast<size_t>(taps) &&
+                   chart.notes.back()->children.size() == 1;
+        });
+}
+
+// A chain of range(0) notes below one TAP, each new note hung below the deepest one.
 void BM_ChainBelowTheDeepestNote(benchmark::State& state) {
     const auto depth = static_cast<int32_t>(state.range(0));
-    const bool inGroup = state.range(1) != 0;
-    Times times;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CTovalundDoc doc;
-        doc.NewDocument();
-        state.ResumeTiming();
-        RunCommand(
-            doc,
-            [depth](const CommandObjects& objects) {
-                ITovalundPluginNote* deepest = objects.NewNote(NoteKind::TAP, 0);
-                objects.chart->AddNote(deepest);
-                for (int32_t level = 1; level <= depth; ++level) {
-                    ITovalundPluginNote* note = objects.NewNote(NoteKind::TAP, level);
-                    deepest->AddChild(note);
-                    Release(deepest);
-                    deepest = note;
-                }
+    MeasureCommand(
+        state, depth, [](CTovalundDoc&) {},
+        [depth](const CommandObjects& objects) {
+            ITovalundPluginNote* deepest = objects.NewNote(NoteKind::TAP, 0);
+            objects.chart->AddNote(deepest);
+            for (int32_t level = 1; level <= depth; ++level) {
+                ITovalundPluginNote* note = objects.NewNote(NoteKind::TAP, level);
+                deepest->AddChild(note);
                 Release(deepest);
-            },
-            inGroup, times);
-        state.PauseTiming();
+                deepest = note;
+            }
+            Release(deepest);
+        },
         // Saving and opening turn a chain of TAPs into TAPs side by side, and so does the host.
-        if (doc.chart->notes.size() != static_cast<size_t>(depth) + 1) {
-            state.SkipWithError("the chain is not what the command built");
-        }
-        doc.NewDocument();
-        state.ResumeTiming();
-    }
-    Report(state, depth, times);
+        [depth](const ChuniChart& chart) { return chart.notes.size() == static_cast<size_t>(depth) + 1; });
 }
 
 // The machine is shared: the least of several repetitions is the figure to compare.
