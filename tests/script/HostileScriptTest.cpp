@@ -306,6 +306,11 @@ const HostileCase kHostileCases[] = {
     {"HandlerThatNeverEndsAfterAnEndlessLoop",
      "function main() xpcall(function() while true do end end, function() while true do end end) end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    // Twenty seconds of the processor's time, longer than the watchdog waits.
+    {"HandlerThatRunsSlowly",
+     "local function slow(m) local t = os.clock() while os.clock() - t < 20 do end return m end\n"
+     "function main() xpcall(function() while true do end end, slow) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"HandlerThatRecursesForEver",
      "local function h(m) return h(m) end\nfunction main() xpcall(function() while true do end end, h) end",
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
