@@ -3,43 +3,19 @@
 // step may take in all for smooth drags. Also the first step after choosing a script (a fresh state:
 // libraries opened, file loaded, top level run) and one run of "curve" for a curved slide's handle drag.
 
+#include "bench/ShippedScripts.h"
 #include "script/CurvedSlideScript.h"
 #include "script/ScriptControlPanelModel.h"
-#include "script/SlideScriptCatalogue.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace {
 
-const ScriptInfo& Script(const char16_t* key) {
-    static const SlideScriptCatalogue catalogue = [] {
-        // The build's copy beside the program is not needed: read the scripts from the source tree.
-        const auto folder = std::filesystem::temp_directory_path() / "tov-bench-scripts";
-        std::filesystem::create_directories(folder / "scripts");
-        std::error_code ec;
-        std::filesystem::remove(folder / "scripts" / "slide", ec);
-        std::filesystem::create_directory_symlink(TOV_SOURCE_DIR "/slide-scripts",
-                                                  folder / "scripts" / "slide");
-        SlideScriptCatalogue loaded;
-        LoadScripts(loaded, folder, u"slide");
-        return loaded;
-    }();
-    const auto it = catalogue.find(key);
-    if (it == catalogue.end()) {
-        std::fprintf(stderr, "the shipped scripts are missing\n");
-        std::exit(1);
-    }
-    return it->second;
-}
-
 // A drag of the "count" slider of zigzag (1..64 folds), as the dialog runs it.
 void BM_ZigzagSliderStep(benchmark::State& state) {
-    const auto& info = Script(u"zigzag");
+    const auto& info = ShippedScript(u"zigzag");
     ScriptControlPanelModel panel;
     panel.SetVariables(info.variables);
     auto& count = *panel.RowFor("count");
@@ -62,7 +38,7 @@ BENCHMARK(BM_ZigzagSliderStep)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // The first run after the user picks the script: a new state with its libraries, the file loaded.
 void BM_ZigzagFirstRun(benchmark::State& state) {
-    const auto& info = Script(u"zigzag");
+    const auto& info = ShippedScript(u"zigzag");
     ScriptControlPanelModel panel;
     panel.SetVariables(info.variables);
     std::vector<SlideElement> elements;
@@ -78,7 +54,7 @@ BENCHMARK(BM_ZigzagFirstRun)->Unit(benchmark::kMicrosecond);
 
 // One handle-drag step of a curved slide: "curve" for the default shape and for a long one.
 void BM_CurveStep(benchmark::State& state) {
-    SlideScriptCatalogue catalogue{{u"curve", Script(u"curve")}};
+    SlideScriptCatalogue catalogue{{u"curve", ShippedScript(u"curve")}};
     CurvedSlideScript slide(catalogue);
     CurvedSlideShape shape;
     shape.length = static_cast<int32_t>(state.range(0));

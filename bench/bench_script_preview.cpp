@@ -4,8 +4,8 @@
 // Qt's offscreen platform, and the painting alone into an image of the same size.
 
 #include "app/scripts/CSlidePreviewWnd.h"
+#include "bench/ShippedScripts.h"
 #include "script/ScriptControlPanelModel.h"
-#include "script/SlideScriptCatalogue.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,9 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -24,29 +21,9 @@ namespace {
 constexpr int kPreviewWidth = 315;
 constexpr int kPreviewHeight = 324;
 
-const ScriptInfo& Zigzag() {
-    static const SlideScriptCatalogue catalogue = [] {
-        const auto folder = std::filesystem::temp_directory_path() / "tov-bench-preview-scripts";
-        std::filesystem::create_directories(folder / "scripts");
-        std::error_code ec;
-        std::filesystem::remove(folder / "scripts" / "slide", ec);
-        std::filesystem::create_directory_symlink(TOV_SOURCE_DIR "/slide-scripts",
-                                                  folder / "scripts" / "slide");
-        SlideScriptCatalogue loaded;
-        LoadScripts(loaded, folder, u"slide");
-        return loaded;
-    }();
-    const auto it = catalogue.find(u"zigzag");
-    if (it == catalogue.end()) {
-        std::fprintf(stderr, "the shipped scripts are missing\n");
-        std::exit(1);
-    }
-    return it->second;
-}
-
 // The state of a drag: the script loaded once, the start-lane slider stepping back and forth.
 struct Drag {
-    const ScriptInfo& info = Zigzag();
+    const ScriptInfo& info = ShippedScript(u"zigzag");
     ScriptControlPanelModel panel;
     SlideScriptRunner runner;
     std::vector<SlideElement> elements;

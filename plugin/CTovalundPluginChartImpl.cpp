@@ -107,6 +107,7 @@ int32_t CTovalundPluginChartImpl::CreateNote(ITovalundPluginNote** out) noexcept
     }
     auto note = ChuniChartObject::create<ChuniNote>();
     note->noteId = doc_->chart->DrawId();
+    NoteMadeForPlugin(note, true);
     return CTovalundPluginNoteImpl::HandOut(note, *doc_, out);
 }
 
@@ -143,6 +144,7 @@ int32_t CTovalundPluginChartImpl::AddNote(ITovalundPluginNote* note) noexcept {
     }
     PluginEditScope edit(*doc_);
     doc_->chart->AddNote(n);
+    NotePlaced(*n);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(n); // a root: no parent
     edit.Offer(record);

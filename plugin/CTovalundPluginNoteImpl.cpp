@@ -155,6 +155,8 @@ int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
     }
     PluginEditScope edit(*doc_);
     note_->AddChild(note);
+    NotePlaced(*note);
+    NoteTookChild(*note_);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(note);
     edit.Offer(record);
@@ -192,7 +194,9 @@ int32_t CTovalundPluginNoteImpl::Clone(ITovalundPluginNote** out) noexcept {
     if (out == nullptr) {
         return 0;
     }
-    return HandOut(note_->Clone(), *doc_, out);
+    const ChuniNotePtr copy = note_->Clone();
+    NoteMadeForPlugin(copy, copy->children.empty());
+    return HandOut(copy, *doc_, out);
 }
 
 void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resortParent) noexcept {

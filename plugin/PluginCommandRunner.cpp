@@ -5,6 +5,7 @@
 #include "plugin/CTovalundPluginUndoBufferImpl.h"
 #include "plugin/PluginFileShape.h"
 #include "plugin/PluginLoader.h"
+#include "plugin/PluginNoteTree.h"
 #include "plugin/PluginViewHost.h"
 
 namespace {
@@ -89,5 +90,6 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     }
     // A command run from inside another's nested loop: the other's last step is its own again.
     RestorePluginGroup(outerGroup);
+    ForgetNotesTold();
     return ran;
 }

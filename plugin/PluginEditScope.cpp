@@ -1,6 +1,7 @@
 #include "plugin/PluginEditScope.h"
 
 #include "editor/CTovalundDoc.h"
+#include "plugin/PluginNoteTree.h"
 
 PluginEditScope::PluginEditScope(CTovalundDoc& doc)
     : doc_(doc), chart_(doc.chart.get()), revision_(chart_ != nullptr ? chart_->EditRevision() : 0) {}
@@ -10,6 +11,7 @@ PluginEditScope::~PluginEditScope() {
     if (chart_ == nullptr || chart_->EditRevision() == revision_ || !doc_.undoBuffer) {
         return;
     }
+    KeepKeptOutAnswers(doc_, revision_);
     if (!doc_.undoBuffer->IsGroupOpen()) {
         doc_.undoBuffer->ForceModified();
     }

@@ -16,35 +16,26 @@ namespace {
 
 // ---- Standard input ----
 
-int CloseEmptyStream(lua_State* L) {
-    auto* stream = static_cast<luaL_Stream*>(luaL_checkudata(L, 1, LUA_FILEHANDLE));
-    const int result = std::fclose(stream->f);
-    return luaL_fileresult(L, result == 0, nullptr);
-}
-
 // What the empty stream reads: nothing of it.
 char nothingToRead[1] = {};
 
-// A file object of the io library that reads nothing, a stream in memory (no file descriptor is held for
-// each state). It is closed with the state (or by the script).
-void PushEmptyStream(lua_State* L) {
-    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
-    stream->f = nullptr;
-    stream->closef = nullptr; // counts as closed until the file is open
-    luaL_setmetatable(L, LUA_FILEHANDLE);
-    stream->f = fmemopen(nothingToRead, 0, "r");
-    if (stream->f == nullptr) {
-        stream->f = std::fopen("/dev/null", "re");
-    }
-    if (stream->f == nullptr) {
-        luaL_error(L, "cannot open an empty standard input");
-    }
-    stream->closef = CloseEmptyStream;
+// io.stdin refuses to be closed and stays open, as Lua's own standard files do. Lua's io library calls
+// this with the file object at index 1 (for a close by the script and for the object's finalizer alike):
+// the stream is the state owner's, closed after the state.
+int KeepStandardInputOpen(lua_State* L) {
+    static_cast<luaL_Stream*>(lua_touserdata(L, 1))->closef = KeepStandardInputOpen;
+    lua_pushnil(L);
+    lua_pushliteral(L, "cannot close standard file");
+    return 2;
 }
 
-// With the io table on top: io.stdin and the default input become an empty stream.
-void EmptyStandardInput(lua_State* L) {
-    PushEmptyStream(L);
+// With the io table on top: io.stdin and the default input become a file object of the io library that
+// reads the empty stream.
+void EmptyStandardInput(lua_State* L, std::FILE* emptyInput) {
+    auto* stream = static_cast<luaL_Stream*>(lua_newuserdata(L, sizeof(luaL_Stream)));
+    stream->f = emptyInput;
+    stream->closef = KeepStandardInputOpen;
+    luaL_setmetatable(L, LUA_FILEHANDLE);
     lua_pushvalue(L, -1);
     lua_setfield(L, -3, "stdin");
     lua_getfield(L, -2, "input");
@@ -193,9 +184,15 @@ constexpr const char* kFileMethods[] = {"close",   "flush", "lines", "read",    
 
 } // namespace
 
-void GuardIoLibrary(lua_State* L) {
+std::FILE* OpenEmptyInput() {
+    // A stream in memory, so that no file descriptor is held for each state.
+    std::FILE* stream = fmemopen(nothingToRead, 0, "r");
+    return stream != nullptr ? stream : std::fopen("/dev/null", "re");
+}
+
+void GuardIoLibrary(lua_State* L, std::FILE* emptyInput) {
     const int io = lua_gettop(L);
-    EmptyStandardInput(L);
+    EmptyStandardInput(L, emptyInput);
     for (const auto& function : kIoFunctions) {
         Guard(L, io, function.name, function.flags);
     }

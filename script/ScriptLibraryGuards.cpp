@@ -8,6 +8,7 @@
 #include "script/ScriptLuaState.h"
 #include "script/ScriptOsDate.h"
 #include "script/ScriptPatternMatch.h"
+#include "script/ScriptStringFormat.h"
 #include "script/ScriptTableLibrary.h"
 
 #include <lua.hpp>
@@ -173,6 +174,77 @@ int DebugAtEndOfInput(lua_State*) {
     return 0;
 }
 
+// ---- Message handlers ----
+
+// The message handler of an xpcall, in place of the script's own (upvalue 1). Lua calls a message handler
+// where the error is raised: for the time-limit error that is inside the budget's hook, where Lua runs no
+// hook, so a handler that loops, or only runs slowly, would never see the clock again (nor would a
+// handler of C that runs the script's code, as tostring runs a __tostring). Once the time is up the error
+// goes on as it is (the time-limit message with the script's line), and the script's handler is not
+// called; before, it runs as any other code of the script, under the clock, and the time-limit error
+// raised inside it goes on the same way. The script's handler sees this function one level below it.
+int GuardedMessageHandler(lua_State* L) {
+    if (ScriptLuaState::TimedOut(L)) {
+        lua_settop(L, 1);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// Lua's own debug.traceback as the message handler (`xpcall(f, debug.traceback)`), guarded the same way:
+// the traceback is taken here, from the level where the error was raised, so that it reads as Lua's.
+int GuardedTracebackHandler(lua_State* L) {
+    if (ScriptLuaState::TimedOut(L)) {
+        lua_settop(L, 1);
+        return 1;
+    }
+    // As debug.traceback takes its one argument: a thread's own traceback, a message that is no text
+    // given back as it is, or the traceback after the message.
+    if (lua_isthread(L, 1)) {
+        luaL_traceback(L, lua_tothread(L, 1), nullptr, 0);
+        return 1;
+    }
+    const char* message = lua_tostring(L, 1);
+    if (message == nullptr && !lua_isnoneornil(L, 1)) {
+        lua_settop(L, 1);
+        return 1;
+    }
+    luaL_traceback(L, L, message, 1);
+    return 1;
+}
+
+int FinishProtectedCall(lua_State* L, int status, lua_KContext extra) {
+    if (status != LUA_OK && status != LUA_YIELD) {
+        lua_pushboolean(L, 0);
+        lua_pushvalue(L, -2);
+        return 2;
+    }
+    return lua_gettop(L) - static_cast<int>(extra);
+}
+
+// xpcall(f, handler, ...) as Lua's own (results, errors, yields across it), with the handler guarded.
+// Upvalue 1 is Lua's debug.traceback.
+int GuardedXpcall(lua_State* L) {
+    const int n = lua_gettop(L);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    const lua_CFunction traceback = lua_tocfunction(L, lua_upvalueindex(1));
+    if (traceback != nullptr && lua_tocfunction(L, 2) == traceback) {
+        lua_pushcfunction(L, GuardedTracebackHandler);
+    } else {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, GuardedMessageHandler, 1);
+    }
+    lua_replace(L, 2);
+    lua_pushboolean(L, 1);
+    lua_pushvalue(L, 1);
+    lua_rotate(L, 3, 2); // true and f below f's arguments
+    const int status = lua_pcallk(L, n - 2, LUA_MULTRET, 2, 2, FinishProtectedCall);
+    return FinishProtectedCall(L, status, 2);
+}
+
 // ---- string.rep ----
 
 // How many bytes are copied between two looks at the clock.
@@ -336,12 +408,17 @@ int OpenPlainFile(const char* name, bool& notPlain) {
     return fd;
 }
 
-int GuardScriptLibraries(lua_State* L) {
+int GuardScriptLibraries(lua_State* L, std::FILE* emptyInput) {
     PushFinalizerTable(L);
     const int finalizers = lua_gettop(L);
     lua_pushvalue(L, finalizers);
     lua_pushcclosure(L, GuardedSetMetatable, 1);
     lua_setglobal(L, "setmetatable");
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    lua_remove(L, -2);
+    lua_pushcclosure(L, GuardedXpcall, 1);
+    lua_setglobal(L, "xpcall");
 
     lua_getglobal(L, "os");
     lua_pushcfunction(L, RefuseExit);
@@ -370,13 +447,14 @@ int GuardScriptLibraries(lua_State* L) {
     lua_pop(L, 1);
 
     lua_getglobal(L, "io");
-    GuardIoLibrary(L);
+    GuardIoLibrary(L, emptyInput);
     lua_pop(L, 1);
 
     lua_getglobal(L, "string");
     lua_pushcfunction(L, BudgetedRep);
     lua_setfield(L, -2, "rep");
     UseBudgetedPatterns(L);
+    UseBudgetedFormat(L);
     lua_pop(L, 1);
 
     lua_getglobal(L, "table");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 struct lua_State;
 
 // The standard libraries of a slide script's state, with the pieces replaced that would let a script
@@ -15,11 +17,16 @@ struct lua_State;
 //  - `string.rep` gives the same results but counts its copying against the budget, and an empty
 //    piece with an empty separator gives "" at once; the pattern functions count their work too
 //    (script/ScriptPatternMatch.h), and so do the table functions that loop over a range
-//    (script/ScriptTableLibrary.h) and `os.date` (script/ScriptOsDate.h);
+//    (script/ScriptTableLibrary.h), `string.format` (script/ScriptStringFormat.h) and `os.date`
+//    (script/ScriptOsDate.h);
+//  - the message handler of `xpcall` runs under the clock like any other code, and once the time is up it
+//    is not called: the time-limit error goes on as it is (Lua calls a handler for an error raised in a
+//    hook without hooks, so the clock would never stop a handler that loops);
 //  - a finalizer given to `setmetatable` or `debug.setmetatable` (the `__gc` field of the metatable) runs
 //    in a coroutine of its own, where the budget's hook sees it; Lua runs finalizers without hooks.
-// Called once, in protected mode, right after the libraries were opened.
-int GuardScriptLibraries(lua_State* L);
+// Called once, in protected mode, right after the libraries were opened; `emptyInput` is the stream of
+// standard input (see `GuardIoLibrary`).
+int GuardScriptLibraries(lua_State* L, std::FILE* emptyInput);
 
 // Whether a script may open the file of this name: a regular file, a folder, or a name where nothing
 // is yet.

@@ -4,10 +4,12 @@
 
 #include "base/NumberText.h"
 #include "script/ScriptChunkLoaders.h"
+#include "script/ScriptIoLibrary.h"
 #include "script/ScriptLibraryGuards.h"
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -88,10 +90,12 @@ int CollectAll(lua_State* L) {
     return 0;
 }
 
+// Argument 1 is the stream of standard input.
 int OpenLibraries(lua_State* L) {
+    auto* emptyInput = static_cast<std::FILE*>(lua_touserdata(L, 1));
     luaL_openlibs(L);
     UseTextOnlyLoaders(L);
-    return GuardScriptLibraries(L);
+    return GuardScriptLibraries(L, emptyInput);
 }
 
 } // namespace
@@ -113,18 +117,27 @@ ScriptLuaState::~ScriptLuaState() {
         ProtectedCall(CollectAll, nullptr);
         lua_close(state_);
     }
+    if (emptyInput_ != nullptr) {
+        std::fclose(emptyInput_);
+    }
 }
 
 ScriptRunResult ScriptLuaState::Open() {
     if (state_ != nullptr) {
         return {};
     }
+    if (emptyInput_ == nullptr) {
+        emptyInput_ = OpenEmptyInput();
+    }
+    if (emptyInput_ == nullptr) {
+        return {ScriptStatus::FileError, u"cannot open an empty standard input"};
+    }
     state_ = lua_newstate(BudgetAllocator, &control_);
     if (state_ == nullptr) {
         return {ScriptStatus::MemoryError, u"not enough memory for a Lua state"};
     }
     StartBudget();
-    return ProtectedCall(OpenLibraries, nullptr);
+    return ProtectedCall(OpenLibraries, emptyInput_);
 }
 
 void ScriptLuaState::StartBudget() {
@@ -144,6 +157,10 @@ void ScriptLuaState::CheckDeadline(lua_State* L) {
         // The place of the script that called the library function.
         RaiseTimeLimit(L, control, 1);
     }
+}
+
+bool ScriptLuaState::TimedOut(lua_State* L) {
+    return ControlOf(L).timedOut;
 }
 
 ScriptRunResult ScriptLuaState::ProtectedCall(int (*function)(lua_State*), void* data) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 
 struct lua_State;
 
@@ -33,6 +34,9 @@ public:
     ScriptRunResult ProtectedCall(int (*function)(lua_State*), void* data);
     // For host loops over script data: raises the time-limit error when the window's deadline passed.
     static void CheckDeadline(lua_State* L);
+    // Whether the time-limit error of the current window was raised: the run is over, whatever the
+    // script still catches.
+    static bool TimedOut(lua_State* L);
 
     // The memory the state holds now.
     size_t MemoryInUse() const { return control_.used; }
@@ -53,4 +57,7 @@ public:
 private:
     Control control_;
     lua_State* state_ = nullptr;
+    // What the state's standard input reads: the state's file object refuses to close it, and it is
+    // closed after the state.
+    std::FILE* emptyInput_ = nullptr;
 };

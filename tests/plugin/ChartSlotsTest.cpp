@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 
@@ -121,6 +122,128 @@ TEST_F(ChartSlots, ANoteThatHasAPlaceTakesNoSecondOne) {
     ASSERT_TRUE(doc.UndoAndRefresh());
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(holdEnd->parent.lock(), hold);
+}
+
+// Notes the host made (new notes and copies) are told without a look through the chart until they have a
+// place: then, like every note, they take no second place; and none of them goes below itself, below a
+// note of its own tree, or below a note whose parent link still leads up to it (a child it held and gave
+// up), in a group or outside one, and after a cancelled group.
+TEST_F(ChartSlots, ANoteTheHostMadeTakesOnePlaceAndClosesNoLoop) {
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+    Child(hold, NoteKind::HOLD, LongAttribute::EN, 960);
+    auto tap = Root(NoteKind::TAP, LongAttribute::N, 480);
+    auto other = Root(NoteKind::TAP, LongAttribute::N, 1440, 8);
+    Ref<ITovalundPluginNote> holdObject(Wrap(hold));
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap));
+    Ref<ITovalundPluginNote> otherObject(Wrap(other));
+    // Each case takes its steps (every one of them taken: 1) with two new AIRs, a and b, and gives back the
+    // call that must be refused; objects it makes live in `held` until the case ends.
+    using Held = std::deque<Ref<ITovalundPluginNote>>;
+    using Refused = std::function<int32_t()>;
+    using Steps =
+        std::function<Refused(ChartSlots&, ITovalundPluginNote * a, ITovalundPluginNote * b, Held&)>;
+    const struct {
+        const char* name;
+        bool inGroup;
+        Steps steps;
+    } cases[] = {
+        {"a new note added twice", true,
+         [](ChartSlots& f, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             EXPECT_EQ(f.chart->AddNote(a), 1);
+             return [&f, a] { return f.chart->AddNote(a); };
+         }},
+        {"a new note added, then hung below a root", false,
+         [&](ChartSlots& f, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             EXPECT_EQ(f.chart->AddNote(a), 1);
+             return [&, a] { return tapObject->AddChild(a); };
+         }},
+        {"a new note hung below a root, then added", true,
+         [&](ChartSlots& f, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             EXPECT_EQ(tapObject->AddChild(a), 1);
+             return [&f, a] { return f.chart->AddNote(a); };
+         }},
+        {"a new note hung below two roots", false,
+         [&](ChartSlots&, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             EXPECT_EQ(tapObject->AddChild(a), 1);
+             return [&, a] { return otherObject->AddChild(a); };
+         }},
+        {"a new note below itself", true,
+         [](ChartSlots&, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             return [a] { return a->AddChild(a); };
+         }},
+        {"a new note below its own child", false,
+         [](ChartSlots&, ITovalundPluginNote* a, ITovalundPluginNote* b, Held&) -> Refused {
+             EXPECT_EQ(a->AddChild(b), 1);
+             return [a, b] { return b->AddChild(a); };
+         }},
+        {"a new note below the child it gave up", true,
+         [](ChartSlots&, ITovalundPluginNote* a, ITovalundPluginNote* b, Held&) -> Refused {
+             EXPECT_EQ(a->AddChild(b), 1);
+             EXPECT_EQ(a->RemoveChild(b), 1);
+             return [a, b] { return b->AddChild(a); };
+         }},
+        {"a new note below a note below the child it gave up", false,
+         [](ChartSlots& f, ITovalundPluginNote* a, ITovalundPluginNote* b, Held& held) -> Refused {
+             EXPECT_EQ(a->AddChild(b), 1);
+             EXPECT_EQ(a->RemoveChild(b), 1);
+             ITovalundPluginNote* c = f.NewNote(held.emplace_back()).Get();
+             EXPECT_EQ(b->AddChild(c), 1);
+             return [a, c] { return c->AddChild(a); };
+         }},
+        {"a new note added in a cancelled group, then added twice", false,
+         [](ChartSlots& f, ITovalundPluginNote* a, ITovalundPluginNote*, Held&) -> Refused {
+             f.undo->BeginGroup();
+             EXPECT_EQ(f.chart->AddNote(a), 1);
+             EXPECT_EQ(f.undo->Cancel(), 1);
+             EXPECT_EQ(f.chart->AddNote(a), 1);
+             return [&f, a] { return f.chart->AddNote(a); };
+         }},
+        {"a copy of a long note added twice", true,
+         [&](ChartSlots& f, ITovalundPluginNote*, ITovalundPluginNote*, Held& held) -> Refused {
+             ITovalundPluginNote** copy = held.emplace_back().Out();
+             EXPECT_EQ(holdObject->Clone(copy), 1);
+             EXPECT_EQ(f.chart->AddNote(*copy), 1);
+             return [&f, copy] { return f.chart->AddNote(*copy); };
+         }},
+        {"a copy of a long note below its own piece", false,
+         [&](ChartSlots&, ITovalundPluginNote*, ITovalundPluginNote*, Held& held) -> Refused {
+             ITovalundPluginNote** copy = held.emplace_back().Out();
+             EXPECT_EQ(holdObject->Clone(copy), 1);
+             ITovalundPluginNote** piece = held.emplace_back().Out();
+             EXPECT_EQ((*copy)->GetChild(0, piece), 1);
+             return [copy, piece] { return (*piece)->AddChild(*copy); };
+         }},
+        {"a copy of a TAP below the child it gave up", true,
+         [&](ChartSlots&, ITovalundPluginNote*, ITovalundPluginNote* b, Held& held) -> Refused {
+             ITovalundPluginNote** copy = held.emplace_back().Out();
+             EXPECT_EQ(tapObject->Clone(copy), 1);
+             EXPECT_EQ((*copy)->AddChild(b), 1);
+             EXPECT_EQ((*copy)->RemoveChild(b), 1);
+             return [copy, b] { return b->AddChild(*copy); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held held;
+        Ref<ITovalundPluginNote> a, b;
+        NewNote(a);
+        NewNote(b);
+        const PluginNoteProperties air{NoteKind::AIR, 0, 0, 0, 0, 4, 4, 80, 480, 0, 0};
+        a->SetProperties(&air);
+        b->SetProperties(&air);
+        if (c.inGroup) {
+            undo->BeginGroup();
+        }
+        const Refused refused = c.steps(*this, a.Get(), b.Get(), held);
+        const std::string before = Dump();
+        const size_t pending = doc.undoBuffer->PendingCount();
+        EXPECT_EQ(refused(), 0);
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(doc.undoBuffer->PendingCount(), pending);
+        if (c.inGroup) {
+            undo->Commit();
+        }
+    }
 }
 
 TEST_F(ChartSlots, RemovingARootTapThenUndoingPutsItBackOnce) {

@@ -3,6 +3,7 @@
 // through the host's work after a command: each call finishes, and undo and redo give the chains back.
 
 #include "plugin/PluginCommandRunner.h"
+#include "tests/plugin/FunctionCommand.h"
 #include "tests/plugin/PluginTestSupport.h"
 
 #include <algorithm>
@@ -93,31 +94,6 @@ void BuildChain(ITovalundPluginChart* chart, int32_t depth, Ref<ITovalundPluginN
     *top.Out() = below;
 }
 
-// A command of the test's own, run as the host runs a plug-in's.
-class TestCommand final : public ITovalundPluginCommand {
-public:
-    explicit TestCommand(std::function<void(ITovalundPluginContext*)> body) : body_(std::move(body)) {}
-    uint32_t AddRef() noexcept override { return ++count_; }
-    uint32_t Release() noexcept override {
-        const uint32_t count = --count_;
-        if (count == 0) {
-            delete this;
-        }
-        return count;
-    }
-    int32_t QueryInterface(const TovalundGuid*, void**) noexcept override { return 0; }
-    int32_t GetName(char16_t*, int32_t) override { return 0; }
-    int32_t Invoke(ITovalundPluginContext* context) override {
-        body_(context);
-        return 1;
-    }
-
-private:
-    ~TestCommand() = default;
-    std::function<void(ITovalundPluginContext*)> body_;
-    uint32_t count_ = 1;
-};
-
 TEST_F(DeepTree, EveryCallThatWalksATreeTakesAChainOfAnyDepth) {
     const uint64_t empty = Picture(*doc.chart);
     Ref<ITovalundPluginNote> top, bottom;
@@ -188,7 +164,7 @@ TEST_F(DeepTree, TheHostsWorkAfterACommandTakesAChainOfAnyDepth) {
     PluginRecord record;
     record.title = u"Deep";
     record.enabled = true;
-    record.command = PluginCommandRef::Adopt(new TestCommand([](ITovalundPluginContext* context) {
+    record.command = PluginCommandRef::Adopt(new FunctionCommand([](ITovalundPluginContext* context) {
         PluginRunObjects run(context);
         Ref<ITovalundPluginNote> top, bottom;
         run.undo->BeginGroup();

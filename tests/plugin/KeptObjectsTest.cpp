@@ -224,6 +224,76 @@ TEST_F(KeptObjects, AChangeOutsideAGroupNeverReachesANoteRedoPutsBack) {
     EXPECT_EQ(Dump(), withNote);
 }
 
+// Whether a note is kept out is told once and kept while only the plug-in's own slots change the chart
+// outside a group; a delete by the user, an undo, a redo and a group of the plug-in's own each have it told
+// again. Here notes the plug-in changed outside a group (so told as in the chart) go out of the chart by
+// the user's delete, by a redo and by the plug-in's group, and come back by an undo.
+TEST_F(KeptObjects, WhatWasToldOfANoteIsToldAgainOnceTheUserOrAnUndoMovesIt) {
+    auto tap = Root(NoteKind::TAP, LongAttribute::N, 480, 8, 4);
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 1920, 0, 4);
+    Child(hold, NoteKind::HOLD, LongAttribute::EN, 2880, 0, 4);
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap));
+    Ref<ITovalundPluginNote> holdObject(Wrap(hold));
+    auto newAir = [this](Ref<ITovalundPluginNote>& air) {
+        NewNote(air);
+        PluginNoteProperties p{};
+        p.kind = NoteKind::AIR;
+        p.x = 8;
+        p.width = 4;
+        p.tick = 480;
+        air->SetProperties(&p);
+    };
+    auto moveTo = [](ITovalundPluginNote* note, int32_t x) {
+        PluginNoteProperties p = ValuesOf(note);
+        p.x = x;
+        note->SetProperties(&p);
+        return ValuesOf(note).x;
+    };
+    Ref<ITovalundPluginNote> first;
+    newAir(first);
+    ASSERT_EQ(tapObject->AddChild(first.Get()), 1);
+    ASSERT_EQ(moveTo(first.Get(), 9), 9);
+
+    // The user deletes the TAP with its AIR.
+    doc.undoBuffer->BeginGroup();
+    ASSERT_TRUE(doc.DeleteObjects({tap}));
+    doc.CommitUndoGroup();
+    const std::string deleted = Dump();
+    Ref<ITovalundPluginNote> second;
+    newAir(second);
+    EXPECT_EQ(tapObject->AddChild(second.Get()), 0);
+    EXPECT_EQ(moveTo(first.Get(), 10), 9) << "refused";
+    EXPECT_EQ(Dump(), deleted);
+
+    // Undo puts them back: they take changes again.
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(moveTo(first.Get(), 10), 10);
+    EXPECT_EQ(tapObject->AddChild(second.Get()), 1);
+
+    // The user deletes the HOLD and undoes it; the plug-in moves the first AIR below the HOLD, outside a
+    // group. Redo takes the HOLD out again, and the AIR with it.
+    doc.undoBuffer->BeginGroup();
+    ASSERT_TRUE(doc.DeleteObjects({hold}));
+    doc.CommitUndoGroup();
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    ASSERT_EQ(tapObject->RemoveChild(first.Get()), 1);
+    ASSERT_EQ(holdObject->AddChild(first.Get()), 1);
+    ASSERT_EQ(moveTo(first.Get(), 2), 2);
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(moveTo(first.Get(), 6), 2) << "refused";
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    ASSERT_EQ(hold->children.size(), 2u);
+    EXPECT_EQ(ValuesOf(first.Get()).x, 2);
+
+    // The plug-in takes the TAP out itself, in a group: once the group is closed, the AIR below the TAP
+    // takes no change outside a group either.
+    ASSERT_EQ(moveTo(second.Get(), 3), 3);
+    undo->BeginGroup();
+    ASSERT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+    EXPECT_EQ(moveTo(second.Get(), 5), 3) << "refused";
+}
+
 // Events the user deleted: values written outside a group, or the event added again, are refused;
 // undoing the delete gives back the event as it was.
 TEST_F(KeptObjects, AChangeOutsideAGroupNeverReachesAnEventTheUserDeleted) {

@@ -69,6 +69,16 @@ const char* const kIoCases[] = {
     "return getmetatable(io.stdout).__tostring(io.stdout)",
     "getmetatable(io.stdout).__tostring(5)",
     "getmetatable(io.stdout).__gc(5)",
+    // The standard files, standard input among them, refuse to be closed and stay open (nothing here
+    // reads standard input, which Lua's own state takes from the test program).
+    "return io.stdin:close()",
+    "return io.close(io.stdin), io.type(io.stdin)",
+    "local ok, err = io.stdin:close() io.stdin:close() return ok, err, io.type(io.stdin)",
+    "return io.stdout:close(), io.stderr:close()",
+    "io.input(io.stdin) return io.input():close(), io.type(io.input())",
+    "io.output(io.stdout) return io.close(), io.type(io.output())",
+    "getmetatable(io.stdin).__gc(io.stdin) return io.type(io.stdin), select(2, io.stdin:close())",
+    "io.stdin.close(io.stdin) return io.type(io.stdin)",
 };
 
 const char* const kLoaderCases[] = {

@@ -147,6 +147,12 @@ const HostileCase kHostileCases[] = {
      "function main() setmetatable({}, {__gc = function() while true do end end}) collectgarbage() "
      "error('collected') end",
      Stage::Run, ScriptStatus::GcMetamethodError, "time limit"},
+    // Standard input, as every standard file, is not closed and reads on.
+    {"StandardInputClosedThenRead",
+     "function main() local ok, err = io.stdin:close() local again = io.close(io.stdin) "
+     "error(tostring(ok) .. ', ' .. err .. ', ' .. tostring(again) .. ', ' .. io.type(io.stdin) .. ', ' .. "
+     "tostring(io.read('l'))) end",
+     Stage::Run, ScriptStatus::RuntimeError, "nil, cannot close standard file, nil, file, nil"},
     {"ReadOfStandardInput", "function main() error('read ' .. tostring(io.read('l'))) end", Stage::Run,
      ScriptStatus::RuntimeError, "read nil"},
     {"ReadAllOfStdin", "function main() error('all [' .. io.stdin:read('a') .. ']') end", Stage::Run,
@@ -291,6 +297,44 @@ const HostileCase kHostileCases[] = {
      Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     {"EndlessLoop", "function main() local n = 0 while true do n = n + 1 end end", Stage::Run,
      ScriptStatus::RuntimeError, "time limit"},
+    // Message handlers of xpcall: Lua calls one for the time-limit error inside the budget's hook, where no
+    // hook runs. A handler that loops, recurses or fails again and again ends in the time limit, whether
+    // the time ran out in the protected function or in the handler, at the top level too, in a coroutine,
+    // and for a handler of C that runs the script's code (here through the strings' __tostring).
+    {"HandlerThatNeverEnds", "function main() xpcall(error, function() while true do end end) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatNeverEndsAfterAnEndlessLoop",
+     "function main() xpcall(function() while true do end end, function() while true do end end) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    // Twenty seconds of the processor's time, longer than the watchdog waits.
+    {"HandlerThatRunsSlowly",
+     "local function slow(m) local t = os.clock() while os.clock() - t < 20 do end return m end\n"
+     "function main() xpcall(function() while true do end end, slow) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatRecursesForEver",
+     "local function h(m) return h(m) end\nfunction main() xpcall(function() while true do end end, h) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatOverflowsItsStackAgainAndAgain",
+     "local function h(m) return 1 + h(m) end\nfunction main() while true do xpcall(error, h) end end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatFailsAgainAndAgain",
+     "local function h(m) for i = 1, 1000000 do end error(m, 0) end\nfunction main() xpcall(error, h) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatNeverEndsAtTheTopLevel",
+     "xpcall(function() while true do end end, function() while true do end end)\nfunction main() end",
+     Stage::Load, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlersOfNestedXpcallsThatNeverEnd",
+     "local function endless() while true do end end\n"
+     "function main() xpcall(function() xpcall(endless, endless) end, endless) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerThatNeverEndsInACoroutine",
+     "local function endless() while true do end end\n"
+     "function main() coroutine.wrap(function() xpcall(endless, endless) end)() end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
+    {"HandlerOfCThatRunsTheScript",
+     "function main() getmetatable('').__tostring = function() while true do end end "
+     "xpcall(function() while true do end end, tostring) end",
+     Stage::Run, ScriptStatus::RuntimeError, "time limit"},
     // The editor's own call of "main", and of the top level, is the function at level 2: a script that
     // calls it, with anything, at any time, gets an error.
     {"CallOfTheEditorsCallOfMain", "function main() debug.getinfo(2, 'f').func() end", Stage::Run,

@@ -1,6 +1,6 @@
-// The table functions and os.date of a slide script's state against Lua's own: the same results, the same
-// reads and writes through metamethods in the same order, the same errors, case by case; and the debug
-// functions it guards, on the Lua functions and calls they stay open for.
+// The table functions, string.format, xpcall and os.date of a slide script's state against Lua's own: the
+// same results, the same reads and writes through metamethods in the same order, the same errors, case by
+// case; and the debug functions it guards, on the Lua functions and calls they stay open for.
 
 #include "script/ScriptLuaState.h"
 #include "tests/script/LuaComparison.h"
@@ -201,6 +201,87 @@ const char* const kDebugCases[] = {
     "local u = 3 local function f() return u end return debug.upvaluejoin(f, 1, 'g', 1)",
 };
 
+// string.format: every conversion, its flags, widths and precisions, `%q` of every kind of value, and
+// every error; formats long enough to pass many looks at the clock.
+const char* const kFormatCases[] = {
+    "return string.format('%d %5d %-5d| %05d %+d %x %X %o %i %u', 1, 2, 3, 4, 5, 255, 255, 8, 9, 10)",
+    "return string.format('%-+ #0d|%#x|%#o| %d', 7, 255, 8, 9)",
+    "return string.format('%c%c%c|%3c|%-3c|', 76, 117, 97, 65, 66)",
+    "return string.format('%5.2f|%e|%E|%g|%G|%.3g|%10.4f|%#.0f', 3.14159, 1e10, 1e-10, 0.1, 1e20, 2 / 3, "
+    "-1.5, 2)",
+    "return string.format('%a|%A|%.3a|%20a', 1.0, 0.5, 1 / 3, -2.5)",
+    "return #string.format('%.99f', -1.7976931348623157e308)",
+    "return string.format('%.14g|%.99g', 0.1, 1 / 3)",
+    "return string.format('%d|%x|%.20d', math.mininteger, -1, 5)",
+    "return string.format('%d|%x|%.1f', '10', 3.0, '2.25')",
+    "return string.format('%q', 'a\\0b\\0001\\n\\r\"\\\\\\1\\127\\255 \\t9\\0')",
+    "return string.format('%q', 1 / 3), string.format('%q', 2^63), string.format('%q', -0.0)",
+    "return string.format('%q|%q|%q', math.mininteger, math.maxinteger, 0)",
+    "return string.format('%q|%q|%q', 1 / 0, -1 / 0, 1e300 * 1e10)",
+    "return string.format('%q %q %q', nil, true, false)",
+    "string.format('%q', {})",
+    "string.format('%q', print)",
+    "string.format('%q')",
+    "return string.format('%s %s %s %s', 1, 1.5, nil, true)",
+    "return string.format('%10s|%-10s|%.2s|%5.1s|', 'abc', 'abc', 'abc', 'abc')",
+    "return string.format('%.3s|%s', setmetatable({}, {__tostring = function() return 'abcdef' end}), "
+    "'a\\0b')",
+    "return string.format('%s', setmetatable({}, {__tostring = function() return {} end}))",
+    "string.format('%5s', 'a\\0b')",
+    "return #string.format('%5s', string.rep('x', 200)), #string.format('%.50s', string.rep('x', 200))",
+    "string.format('%-+ #0-d', 1)",
+    "string.format('%100d', 1)",
+    "string.format('%1.100f', 1)",
+    "string.format('%.150s', 'x')",
+    "string.format('%y', 1)",
+    "string.format('%ld', 1)",
+    "string.format('%', 1)",
+    "string.format('%d')",
+    "string.format('%5%')",
+    "string.format('%d', 1.5)",
+    "string.format('%d', 'x')",
+    "string.format('%f', {})",
+    "string.format('%c', 2^63)",
+    "string.format()",
+    "string.format({})",
+    "return string.format('%%|%s|100%%', 'x', 'extra'), string.format(12), string.format('')",
+    "return string.format('a\\0b%dc\\0', 5)",
+    "return #string.format(string.rep('%99d', 3000), table.unpack((function() local t = {} "
+    "for i = 1, 3000 do t[i] = i end return t end)()))",
+    "local s = string.format('%q', string.rep('\\0\\1a9\\n', 70000)) return #s, s:sub(1, 40), s:sub(-40)",
+    "local s = string.format(string.rep('ab', 100000) .. '%s', string.rep('c', 100000)) return #s, s:sub(-3)",
+};
+
+// xpcall: results, errors of its own and of its handler, yields across it, and Lua's own traceback as the
+// handler (which sees the stack as Lua's xpcall leaves it).
+const char* const kXpcallCases[] = {
+    "return xpcall(function(...) return ... end, error, 1, nil, 3)",
+    "return xpcall(error, function(m) return 'handled ' .. tostring(m) end, 'x')",
+    "return xpcall(error, function(m) return m, 'more' end, 'x')",
+    "return xpcall(error, function() end, 'x')",
+    "return xpcall(function() error({}) end, function(m) return type(m) end)",
+    "return xpcall(error, error, 'x')",
+    "return xpcall(error, function() error('again') end, 'x')",
+    "return xpcall(nil, tostring)",
+    "return xpcall(error)",
+    "return xpcall(error, 5)",
+    "return xpcall()",
+    "return pcall(xpcall, error)",
+    "return xpcall(string.rep, error, 'ab', 3)",
+    "return xpcall(function() return xpcall(error, function(m) return 'inner ' .. m end, 'e') end, error)",
+    "local co = coroutine.wrap(function(a) return xpcall(function(b) return coroutine.yield(b + 1) + 1 end, "
+    "error, a) end) return co(1), co(10)",
+    "local co = coroutine.wrap(function() return xpcall(function() coroutine.yield() error('late') end, "
+    "function(m) return 'handled ' .. m end) end) co() return co()",
+    "return xpcall(function() local x = nil return x.y end, debug.traceback)",
+    "return xpcall(error, debug.traceback, 'x', 2)",
+    "return xpcall(error, debug.traceback, 42)",
+    "return xpcall(error, debug.traceback)",
+    "local ok, m = xpcall(error, debug.traceback, {}) return ok, type(m)",
+    "local co = coroutine.create(function() end) local ok, m = xpcall(error, debug.traceback, co) return ok, "
+    "m",
+};
+
 class LibraryFunctions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -228,6 +309,16 @@ TEST_F(LibraryFunctions, TableFunctionsGiveLuasOwnResultsAndErrors) {
         EXPECT_TRUE(Replaced("table", name)) << name;
     }
     ExpectLuasOwnResults(reference, script, kWrap, kTableCases, std::size(kTableCases));
+}
+
+TEST_F(LibraryFunctions, FormatGivesLuasOwnResultsAndErrors) {
+    EXPECT_TRUE(Replaced("string", "format"));
+    ExpectLuasOwnResults(reference, script, kWrap, kFormatCases, std::size(kFormatCases));
+}
+
+TEST_F(LibraryFunctions, XpcallGivesLuasOwnResultsAndErrors) {
+    EXPECT_TRUE(Replaced("_G", "xpcall"));
+    ExpectLuasOwnResults(reference, script, kWrap, kXpcallCases, std::size(kXpcallCases));
 }
 
 TEST_F(LibraryFunctions, DateGivesLuasOwnResultsAndErrors) {

@@ -1,8 +1,10 @@
 // Scripts whose time goes where no instruction runs for the budget's hook to see: single calls of library
-// functions that each run long, and chunks whose parse costs far more than their length. Run through the
-// editor's runner with the editor's budget, each ends at its time limit, and within half the limit more:
-// the longest step between two looks at the clock is one such call, or the parse of one small piece,
-// which takes a small part of that margin (unguarded, these scripts ran five to thirty times the limit).
+// functions that each run long, chunks whose parse costs far more than their length, and message
+// handlers of xpcall, which Lua calls for the time-limit error inside the budget's hook, where no hook
+// runs. Run through the editor's runner with the editor's budget, each ends at its time limit, and within
+// half the limit more: the longest step between two looks at the clock is one such call, or the parse of
+// one small piece, which takes a small part of that margin (unguarded, these scripts ran five to thirty
+// times the limit, or for ever).
 
 #include "script/SlideScriptRunner.h"
 #include "tests/script/ScriptTestSupport.h"
@@ -17,6 +19,7 @@ namespace {
 struct TimeLimitCase {
     const char* name;
     std::string_view script; // CHAIN names a file that holds a chunk costly to parse
+    bool atLoad = false;     // the top level runs out of time, as the script is loaded
 };
 
 const TimeLimitCase kTimeLimitCases[] = {
@@ -32,6 +35,31 @@ const TimeLimitCase kTimeLimitCases[] = {
      "function main() local s = 'local x return ' .. ('x or '):rep(100000) .. 'x' "
      "load(function() local p = s s = nil return p end) end"},
     {"LoadfileOfAChainOfOrs", "function main() loadfile(CHAIN) end"},
+    // A format of many conversions that each take long (the digits of the largest number), started a
+    // little before the time is up: in one call of Lua's own it ran about one and a half seconds more.
+    {"FormatOfManyLongConversionsLateInTheRun",
+     "function main() local n = {} for i = 1, 180000 do n[i] = 1.7976931348623157e308 end "
+     "local f = ('%.99e'):rep(#n) local t = os.clock() while os.clock() - t < 1.7 do end "
+     "string.format(f, table.unpack(n)) end"},
+    // Message handlers: endless, slow, or raising their own error so that Lua calls them again, for an
+    // error of the script or for the time limit; and at the top level.
+    {"HandlerThatNeverEnds", "function main() xpcall(error, function() while true do end end) end"},
+    {"HandlerThatNeverEndsAfterAnEndlessLoop",
+     "function main() xpcall(function() while true do end end, function() while true do end end) end"},
+    // The slow handler runs for eight seconds of the processor's time, then gives back the message.
+    {"SlowHandler",
+     "local function slow(m) local t = os.clock() while os.clock() - t < 8 do end return m end\n"
+     "function main() xpcall(error, slow) end"},
+    {"SlowHandlerAfterAnEndlessLoop",
+     "local function slow(m) local t = os.clock() while os.clock() - t < 8 do end return m end\n"
+     "function main() xpcall(function() while true do end end, slow) end"},
+    {"HandlerThatFailsAgainAndAgain",
+     "local function h(m) local t = os.clock() while os.clock() - t < 0.1 do end error(m, 0) end\n"
+     "function main() xpcall(error, h) end"},
+    {"HandlerAtTheTopLevel",
+     "xpcall(function() while true do end end, function() while true do end end)\n"
+     "function main() end",
+     true},
 };
 
 void PrintTo(const TimeLimitCase& c, std::ostream* out) {
@@ -51,11 +79,16 @@ TEST_P(TimeLimit, EndsWithinHalfTheLimitMore) {
     }
     const std::string chainFile = Narrow(files.Write("chain.lua", chain + "x"));
     SlideScriptRunner runner(budget);
-    ASSERT_TRUE(files.Load(runner, "CHAIN = '" + chainFile + "'\n" + std::string(c.script)).Ok());
+    const std::string script = "CHAIN = '" + chainFile + "'\n" + std::string(c.script);
 
     std::vector<SlideElement> elements;
-    const auto started = std::chrono::steady_clock::now();
-    const ScriptRunResult result = runner.Run({}, 0.0, elements);
+    auto started = std::chrono::steady_clock::now();
+    ScriptRunResult result = files.Load(runner, script);
+    if (!c.atLoad) {
+        ASSERT_TRUE(result.Ok()) << Narrow(ScriptErrorText(result));
+        started = std::chrono::steady_clock::now();
+        result = runner.Run({}, 0.0, elements);
+    }
     const auto took = std::chrono::steady_clock::now() - started;
 
     EXPECT_EQ(result.status, ScriptStatus::RuntimeError) << Narrow(ScriptErrorText(result));
