@@ -91,7 +91,10 @@ public:
     // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
     // path becomes the export path, the export stops asking for a path and success is shown, as a warning
     // that says how many notes were left out and how many were written with other values when there are
-    // any; a refusal or a failed write is reported and gives false, leaving an existing file whole.
+    // any; a refusal or a failed write is reported and gives false, leaving an existing file whole. Only a
+    // regular file this user may write is replaced, whether the path was asked for or remembered: a file
+    // the user made read-only (for root, one with no write bit) and one whose folder takes no temporary
+    // file are refused with a box that names the file or the folder.
     bool ExportRvcFile(const std::filesystem::path& path);
     // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
     // findings are shown (also when there are none). True when there are none or the dialog was

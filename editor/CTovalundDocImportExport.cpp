@@ -117,17 +117,13 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
     if (!ExportRvcText(text, &leftOut, &changed)) {
         return false;
     }
-    switch (tov::SaveFileAtomically(path, WithCrLf(text))) {
-    case tov::SaveFileResult::Ok:
-        break;
-    case tov::SaveFileResult::NotAFile:
+    // Whichever way the path came (asked for or remembered), only a file this user may write is replaced.
+    std::string reason;
+    const tov::SaveFileResult written = tov::SaveFileAtomically(path, WithCrLf(text), &reason);
+    if (written != tov::SaveFileResult::Ok) {
         if (services_.app != nullptr) {
-            ShowExportTargetNotAFile(*services_.app, path);
+            ShowOutputFailure(*services_.app, written, path, reason, StringId::ExportFileUnwritable);
         }
-        return false;
-    case tov::SaveFileResult::CannotCreate:
-    case tov::SaveFileResult::WriteFailed:
-        ShowFailure(StringId::ExportFailed, StringId::ExportFileUnwritable, MessageBoxType::IconError);
         return false;
     }
     exportAskAgain = false;
