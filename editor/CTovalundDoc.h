@@ -96,6 +96,13 @@ public:
     // the user made read-only (for root, one with no write bit) and one whose folder takes no temporary
     // file are refused with a box that names the file or the folder.
     bool ExportRvcFile(const std::filesystem::path& path);
+    // Where the export's file dialog proposes to write: the export path, else the chart's path with the
+    // extension ".rvc", as a place the dialog can show, so that the file goes where the dialog shows it
+    // going. The folder is the nearest one, from the proposal's own upward, that exists and whose name is
+    // text (UTF-8: the file dialogs show no other names); the name is the proposal's text without the bytes
+    // that are no text (and without U+FFFD), or the untitled chart's name when nothing of it is left.
+    // Empty for a chart with neither path.
+    std::filesystem::path ProposedExportPath() const;
     // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
     // findings are shown (also when there are none). True when there are none or the dialog was
     // cancelled (nothing changes then).

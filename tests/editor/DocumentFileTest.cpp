@@ -280,6 +280,45 @@ TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFileThisUserMayWri
     }
 }
 
+// The export's file dialog is proposed a place it can show (a folder that exists and whose name is text,
+// a name without U+FFFD), so that the file goes where the dialog shows it going: the chart's own folder
+// and name where they are text, otherwise the nearest folder above that is, and the name without what
+// is no text (the untitled chart's name when nothing is left).
+TEST_F(DocumentFileTest, TheExportIsProposedAPlaceItsDialogCanShow) {
+    const std::string sjis = "\x95\x88\x96\xCA"; // "譜面" in Shift_JIS
+    fs::create_directories(dir / sjis / "deeper");
+    fs::create_directories(dir / "譜面");
+    const std::string root = dir.path().native();
+    const struct {
+        const char* name;
+        std::string chart;      // the chart's path (bytes)
+        std::u16string export_; // the export path as the document holds it
+        std::string proposed;
+    } cases[] = {
+        {"the chart's own place", root + "/譜面/chart.tvxc", u"", root + "/譜面/chart.rvc"},
+        {"a chart in a folder of Shift_JIS", root + "/" + sjis + "/chart.tvxc", u"", root + "/chart.rvc"},
+        {"two such folders", root + "/" + sjis + "/deeper/chart.tvxc", u"", root + "/chart.rvc"},
+        {"a chart named in Shift_JIS", root + "/" + sjis + "/" + sjis + ".tvxc", u"", root + "/無題.rvc"},
+        {"stray bytes in a name", root + "/x\xFFy.tvxc", u"", root + "/xy.rvc"},
+        {"the export path", root + "/" + sjis + "/chart.tvxc", PathBytesToWide(root) + u"/譜面/out.rvc",
+         root + "/譜面/out.rvc"},
+        {"an export path read from a chart file", "",
+         PathBytesToWide(root) + u"/\uFFFD\uFFFD/\uFFFD\uFFFD.rvc", root + "/無題.rvc"},
+        {"an export path of Shift_JIS bytes", "", PathBytesToWide(root + "/" + sjis + "/" + sjis + "x.rvc"),
+         root + "/x.rvc"},
+        {"an export folder that is gone", "", PathBytesToWide(root) + u"/gone/deeper/out.rvc",
+         root + "/out.rvc"},
+        {"neither", "", u"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.SetPathName(c.chart);
+        doc.exportPath = c.export_;
+        const fs::path proposed = doc.ProposedExportPath();
+        EXPECT_EQ(proposed.native(), c.proposed);
+    }
+}
+
 // An export name that is not UTF-8 is kept as its bytes for the next export; the chart file holds names as
 // text, each such byte as U+FFFD, never the bytes themselves.
 TEST_F(DocumentFileTest, AnExportNameThatIsNotUtf8IsKeptAsItsBytesAndStoredAsText) {
