@@ -203,7 +203,8 @@ public:
     // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
     // recording them in the open group; false, with the chart untouched, when there is no usable text.
     // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or whose
-    // values the value rules refuse, whole; an event likewise), and counted in `leftOut`.
+    // values the value rules refuse, a lane or width outside 0..255 after mirroring included, whole; an
+    // event likewise), and counted in `leftOut`.
     struct PasteLeftOut {
         size_t notes = 0; // every note of each tree left out
         size_t events = 0;
