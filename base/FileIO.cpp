@@ -223,6 +223,22 @@ bool WriteAll(int fd, std::string_view bytes) {
     errno = failure;
     return ok;
 }
+
+// Writes every byte, flushes them to disk and closes the file, which is closed whatever happens; false
+// with `error` saying which step failed and why.
+bool WriteSyncClose(int fd, std::string_view bytes, std::string* error) {
+    const char* step = !WriteAll(fd, bytes) ? "write" : ::fsync(fd) != 0 ? "fsync" : nullptr;
+    if (step != nullptr) {
+        SetError(error, std::string(step) + ": " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        SetError(error, std::string("close: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 std::filesystem::path OutputFolder(const std::filesystem::path& path) {
@@ -280,9 +296,7 @@ ReplaceStep ReplaceThroughTemporaryFile(const OutputTarget& place, std::string_v
         result = SaveFileResult::CannotCreate;
         return ReplaceStep::Failed;
     }
-    auto fail = [&](const char* what) {
-        SetError(error, std::string(what) + ": " + std::strerror(errno));
-        ::close(fd);
+    auto fail = [&] {
         ::unlink(pattern.c_str());
         result = SaveFileResult::WriteFailed;
         return ReplaceStep::Failed;
@@ -296,19 +310,12 @@ ReplaceStep ReplaceThroughTemporaryFile(const OutputTarget& place, std::string_v
         // Neither could be given: the file stays the saver's.
     }
     if (::fchmod(fd, mode) != 0) {
-        return fail("chmod");
+        SetError(error, std::string("chmod: ") + std::strerror(errno));
+        ::close(fd);
+        return fail();
     }
-    if (!WriteAll(fd, bytes)) {
-        return fail("write");
-    }
-    if (::fsync(fd) != 0) {
-        return fail("fsync");
-    }
-    if (::close(fd) != 0) {
-        SetError(error, std::string("close: ") + std::strerror(errno));
-        ::unlink(pattern.c_str());
-        result = SaveFileResult::WriteFailed;
-        return ReplaceStep::Failed;
+    if (!WriteSyncClose(fd, bytes, error)) {
+        return fail();
     }
     if (::rename(pattern.c_str(), destination.c_str()) != 0) {
         const int failure = errno;
@@ -343,22 +350,7 @@ SaveFileResult WriteInPlace(const std::filesystem::path& destination, std::strin
         SetError(error, "target is not a regular file");
         return SaveFileResult::NotAFile;
     }
-    auto fail = [&](const char* what) {
-        SetError(error, std::string(what) + ": " + std::strerror(errno));
-        ::close(fd);
-        return SaveFileResult::WriteFailedInPlace;
-    };
-    if (!WriteAll(fd, bytes)) {
-        return fail("write");
-    }
-    if (::fsync(fd) != 0) {
-        return fail("fsync");
-    }
-    if (::close(fd) != 0) {
-        SetError(error, std::string("close: ") + std::strerror(errno));
-        return SaveFileResult::WriteFailedInPlace;
-    }
-    return SaveFileResult::Ok;
+    return WriteSyncClose(fd, bytes, error) ? SaveFileResult::Ok : SaveFileResult::WriteFailedInPlace;
 }
 
 } // namespace

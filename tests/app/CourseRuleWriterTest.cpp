@@ -6,7 +6,6 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OutputTargets.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -337,27 +336,16 @@ TEST(CourseRuleWriter, ReplacesOnlyARegularFileThisUserMayWrite) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const std::string expected =
         TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "tests/app/fixtures/course-example.rvr");
-    for (const Identity who : AvailableIdentities()) {
-        SCOPED_TRACE(IdentityName(who));
-        for (const TargetRow& row : kTargetRows) {
-            SCOPED_TRACE(row.name);
-            if (who == Identity::Unprivileged && row.kind != TargetKind::RegularFile) {
-                continue; // a folder, a FIFO or a device is refused alike for every user
-            }
-            const auto folder = dir / (IdentityName(who) + std::string(" ") + row.name);
-            auto place = PlacedTarget::Make(row, folder, "course.rvr");
-            if (place == nullptr) {
-                continue;
-            }
-            const TargetOutcome outcome = ExpectedOutcome(row, WriterRule::Editor, who == Identity::Root);
-            SCOPED_TRACE(OutcomeName(outcome));
+    ForEachPlacedTarget(
+        dir.path(), "course.rvr", WriterRule::Editor,
+        [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
             CourseWriteResult result;
             {
                 FileAccessAs user(who);
-                result = WriteCourseRuleFile(place->Named(), ExampleCourse(), Fixed(kFixedGuid));
+                result = WriteCourseRuleFile(place.Named(), ExampleCourse(), Fixed(kFixedGuid));
             }
-            EXPECT_TRUE(place->Holds(outcome, expected));
-            EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
+            EXPECT_TRUE(place.Holds(outcome, expected));
+            EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
             const tov::SaveFileResult saved =
                 outcome == TargetOutcome::Written    ? tov::SaveFileResult::Ok
                 : outcome == TargetOutcome::NotAFile ? tov::SaveFileResult::NotAFile
@@ -366,9 +354,8 @@ TEST(CourseRuleWriter, ReplacesOnlyARegularFileThisUserMayWrite) {
             EXPECT_EQ(result.saved, saved) << result.reason;
             EXPECT_EQ(result.status, outcome == TargetOutcome::Written ? CourseWriteStatus::Ok
                                                                        : CourseWriteStatus::NotSaved);
-            EXPECT_TRUE(place->FifoUntouched());
-        }
-    }
+            EXPECT_TRUE(place.FifoUntouched());
+        });
 }
 
 } // namespace

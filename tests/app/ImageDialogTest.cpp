@@ -10,7 +10,6 @@
 #include "resource/StringIds.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/OutputTargets.h"
-#include "tests/support/TestIdentity.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -188,45 +187,33 @@ TEST_F(ImageDialogTest, SaveReplacesOnlyARegularFileThisUserMayWrite) {
         dialog.OnSave();
         const std::string expected = ReadBytes(out / "plain.png");
         ASSERT_FALSE(QImage::fromData(QByteArray::fromStdString(expected), "PNG").isNull());
-        for (const Identity who : AvailableIdentities()) {
-            SCOPED_TRACE(IdentityName(who));
-            for (const TargetRow& row : kTargetRows) {
-                SCOPED_TRACE(row.name);
-                if (who == Identity::Unprivileged && row.kind != TargetKind::RegularFile) {
-                    continue; // a folder, a FIFO or a device is refused alike for every user
-                }
-                const auto folder = out / (IdentityName(who) + std::string(" ") + row.name);
-                auto place = PlacedTarget::Make(row, folder, "chart.png");
-                if (place == nullptr) {
-                    continue;
-                }
-                const TargetOutcome outcome = ExpectedOutcome(row, WriterRule::Editor, who == Identity::Root);
-                SCOPED_TRACE(OutcomeName(outcome));
+        ForEachPlacedTarget(
+            out, "chart.png", WriterRule::Editor,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
                 boxes.clear();
-                fileAnswer = place->Named();
+                fileAnswer = place.Named();
                 {
                     FileAccessAs user(who);
                     dialog.OnSave();
                 }
-                EXPECT_TRUE(place->Holds(outcome, expected));
-                EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
+                EXPECT_TRUE(place.Holds(outcome, expected));
+                EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
                 ASSERT_EQ(boxes.size(), 1u);
                 if (outcome == TargetOutcome::Written) {
                     EXPECT_EQ(boxes[0].content, text(StringId::ExportSucceeded));
-                    continue;
+                    return;
                 }
                 EXPECT_EQ(boxes[0].instruction, text(StringId::ExportFailed));
                 EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
-                const std::u16string named = PathDisplayText(place->Named());
-                EXPECT_EQ(boxes[0].content,
-                          outcome == TargetOutcome::NotAFile
-                              ? text(StringId::SaveTargetNotAFile) + u"\n" + named
-                          : outcome == TargetOutcome::ReadOnly
-                              ? named + u" (" + text(StringId::OutputReadOnly) + u")"
-                              : text(StringId::SaveFolderNotWritable) + u"\n" + PathDisplayText(folder));
-                EXPECT_TRUE(place->FifoUntouched());
-            }
-        }
+                const std::u16string named = PathDisplayText(place.Named());
+                EXPECT_EQ(boxes[0].content, outcome == TargetOutcome::NotAFile
+                                                ? text(StringId::SaveTargetNotAFile) + u"\n" + named
+                                            : outcome == TargetOutcome::ReadOnly
+                                                ? named + u" (" + text(StringId::OutputReadOnly) + u")"
+                                                : text(StringId::SaveFolderNotWritable) + u"\n" +
+                                                      PathDisplayText(place.Folder()));
+                EXPECT_TRUE(place.FifoUntouched());
+            });
     }));
 }
 

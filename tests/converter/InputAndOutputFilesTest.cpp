@@ -186,137 +186,110 @@ TEST(RvcconvOutput, GoesWhereItIsNamedAndReplacesOnlyWhatTheUserCouldWrite) {
         const char* openError; // the image's save fails as a whole
     } outputs[] = {
         {".rvc", "file open error: "}, {".tvxc", "file open error: "}, {".png", "image export failed: "}};
-    const std::vector<Identity> identities = AvailableIdentities();
-    for (const auto& [extension, openError] : outputs) {
+    std::string notStarted; // why rvcconv could not run as the unprivileged user, if it could not
+    for (const auto& output : outputs) {
+        const std::string extension = output.extension;
+        const std::string openError = output.openError;
         SCOPED_TRACE(extension);
-        const std::string plain = (scratch / (std::string("plain") + extension)).string();
+        const std::string plain = (scratch / ("plain" + extension)).string();
         ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", input, plain}, scratch).exitCode, 0);
         const std::string expected = TempDir::Read(plain);
         ASSERT_GT(expected.size(), 1000u);
-        for (const Identity who : identities) {
-            SCOPED_TRACE(IdentityName(who));
-            ProgramOptions options;
-            options.unprivileged = who == Identity::Unprivileged;
-            for (const TargetRow& row : kTargetRows) {
-                SCOPED_TRACE(row.name);
-                if (who == Identity::Unprivileged && row.kind != TargetKind::RegularFile) {
-                    continue; // a folder, a FIFO or a device is met alike by every user
-                }
-                const auto folder = dir / (IdentityName(who) + std::string(" ") + row.name + extension);
-                const std::string name = std::string("out") + extension;
-                auto place = PlacedTarget::Make(row, folder, name);
-                if (place == nullptr) {
-                    continue;
-                }
+        ForEachPlacedTarget(
+            dir / extension, "out" + extension, WriterRule::Console,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
+                ProgramOptions options;
+                options.unprivileged = who == Identity::Unprivileged;
                 const ProgramResult run =
-                    RunProgram(RVCCONV_PATH, {"-q", "-i", input, place->Named().string()}, scratch, options);
+                    RunProgram(RVCCONV_PATH, {"-q", "-i", input, place.Named().string()}, scratch, options);
                 if (!run.notStarted.empty()) {
-                    GTEST_SKIP() << run.notStarted;
+                    notStarted = run.notStarted;
+                    return;
                 }
-                const TargetOutcome outcome =
-                    ExpectedOutcome(row, WriterRule::Console, who == Identity::Root);
-                SCOPED_TRACE(OutcomeName(outcome));
                 EXPECT_FALSE(run.timedOut);
-                EXPECT_TRUE(place->Holds(outcome, expected));
+                EXPECT_TRUE(place.Holds(outcome, expected));
                 if (outcome == TargetOutcome::Written || outcome == TargetOutcome::WrittenInPlace) {
                     EXPECT_EQ(run.exitCode, 0);
                     EXPECT_EQ(run.err, "");
                 } else {
                     EXPECT_EQ(run.exitCode, 1);
-                    EXPECT_EQ(run.err, openError + place->Named().string() + "\n");
+                    EXPECT_EQ(run.err, openError + place.Named().string() + "\n");
                 }
-                if (row.kind == TargetKind::Fifo) {
-                    EXPECT_TRUE(place->FifoBytes() == expected) << "the reader did not get the output";
+                if (place.Row().kind == TargetKind::Fifo) {
+                    EXPECT_TRUE(place.FifoBytes() == expected) << "the reader did not get the output";
                 }
-                EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
-            }
-        }
+                EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
+            });
+    }
+    if (!notStarted.empty()) {
+        GTEST_SKIP() << notStarted;
     }
 }
 
-// Where the file is written in place (a writable file in a folder that takes no new file, for an
-// unprivileged user), a write that fails leaves it cut short, and the line says so.
-TEST(RvcconvOutput, AFailedWriteInPlaceSaysTheFileMayBeCutShort) {
+// Under a file-size limit the write fails as on a full disk: the converter's own line, exit code 1 (not
+// the limit's signal), the old file whole and no temporary file beside it. Where the file is written in
+// place (a writable file in a folder that takes no new file, for an unprivileged user), the failed write
+// leaves it cut short, and the line says so.
+TEST(RvcconvOutput, AFileSizeLimitFailsTheWrite) {
     TempDir dir;
     ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const auto scratch = dir / "scratch";
     std::filesystem::create_directory(scratch);
     const std::string input = dir.Write("input.tvxc", TempDir::Read(SamplePath())).string();
     ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
-    const TargetRow row = {
+    const TargetRow& plainFile = kTargetRows[0];
+    const TargetRow inReadOnlyFolder = {
         "writable file in a read-only folder", TargetKind::RegularFile, false, false, false, true};
+    const std::string cutShort = " (written in place, the file may be cut short): ";
     const struct {
         const char* name;
-        const char* error;
+        bool inPlace;
+        std::string error;
     } cases[] = {
-        {"cut.rvc", "file write error (written in place, the file may be cut short): "},
-        {"cut.tvxc", "file write error (written in place, the file may be cut short): "},
-        {"cut.png", "image export failed (written in place, the file may be cut short): "},
+        {"full.rvc", false, "file write error: "},
+        {"full.tvxc", false, "file write error: "},
+        {"full.png", false, "image export failed: "},
+        {"cut.rvc", true, "file write error" + cutShort},
+        {"cut.tvxc", true, "file write error" + cutShort},
+        {"cut.png", true, "image export failed" + cutShort},
     };
+    std::string notStarted;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string plain = (scratch / c.name).string();
         ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", input, plain}, scratch).exitCode, 0);
         const std::string expected = TempDir::Read(plain);
         ASSERT_GT(expected.size(), 2048u);
-        const auto folder = dir / (std::string("folder of ") + c.name);
-        auto place = PlacedTarget::Make(row, folder, c.name);
+        auto place = PlacedTarget::Make(c.inPlace ? inReadOnlyFolder : plainFile, dir / c.name, c.name);
         ASSERT_NE(place, nullptr);
         ProgramResult run;
         {
             FileSizeLimit limit(1024);
             ProgramOptions options;
             options.defaultSignals = {SIGXFSZ};
-            options.unprivileged = true;
+            options.unprivileged = c.inPlace;
             run = RunProgram(RVCCONV_PATH, {"-q", "-i", input, place->Named().string()}, scratch, options);
         }
         if (!run.notStarted.empty()) {
-            GTEST_SKIP() << run.notStarted;
+            notStarted = run.notStarted;
+            continue;
         }
         EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, c.error + place->Named().string() + "\n");
-        // The same file, holding the start of the output only.
         EXPECT_TRUE(place->KeptInPlace());
-        const std::string left = place->FileBytes();
-        EXPECT_EQ(left.size(), 1024u);
-        EXPECT_TRUE(expected.compare(0, left.size(), left) == 0) << "not the start of the output";
-        EXPECT_EQ(TempDir::Names(folder), place->Names());
-    }
-}
-
-// Under a file-size limit the write fails as on a full disk: the converter's own line, exit code 1 (not
-// the limit's signal), the old file whole and no temporary file beside it.
-TEST(RvcconvOutput, AFileSizeLimitFailsTheWriteAndLeavesTheOldFile) {
-    TempDir dir;
-    const auto scratch = dir / "scratch";
-    std::filesystem::create_directory(scratch);
-    const struct {
-        const char* name;
-        const char* error;
-    } cases[] = {
-        {"full.rvc", "file write error: "},
-        {"full.tvxc", "file write error: "},
-        {"full.png", "image export failed: "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto folder = dir / c.name;
-        std::filesystem::create_directory(folder);
-        const std::string target = (folder / c.name).string();
-        std::ofstream(target, std::ios::binary) << "the old file";
-        ProgramResult run;
-        {
-            FileSizeLimit limit(1024);
-            ProgramOptions options;
-            options.defaultSignals = {SIGXFSZ};
-            run = RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), target}, scratch, options);
+        if (c.inPlace) {
+            // The same file, holding the start of the output only.
+            const std::string left = place->FileBytes();
+            EXPECT_EQ(left.size(), 1024u);
+            EXPECT_TRUE(expected.compare(0, left.size(), left) == 0) << "not the start of the output";
+        } else {
+            EXPECT_EQ(place->FileBytes(), PlacedTarget::kOldContents);
         }
-        EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.error + target + "\n");
-        EXPECT_EQ(TempDir::Read(target), "the old file");
-        EXPECT_EQ(TempDir::Names(folder), std::vector<std::string>{c.name});
+        EXPECT_EQ(TempDir::Names(place->Folder()), place->Names()) << "a temporary file was left";
+    }
+    if (!notStarted.empty()) {
+        GTEST_SKIP() << notStarted;
     }
 }
 

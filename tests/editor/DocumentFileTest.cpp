@@ -4,7 +4,6 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OutputTargets.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -223,43 +222,31 @@ TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFileThisUserMayWri
         fs::create_directories(plain.parent_path());
         ASSERT_TRUE(writer.write(plain));
         const std::string expected = TempDir::Read(plain);
-        for (const Identity who : AvailableIdentities()) {
-            SCOPED_TRACE(IdentityName(who));
-            for (const TargetRow& row : kTargetRows) {
-                SCOPED_TRACE(row.name);
-                if (who == Identity::Unprivileged && row.kind != TargetKind::RegularFile) {
-                    continue; // a folder, a FIFO or a device is refused alike for every user
-                }
-                const fs::path folder =
-                    dir / (std::string(writer.name) + " " + IdentityName(who) + " " + row.name);
-                auto place = PlacedTarget::Make(row, folder, writer.file);
-                if (place == nullptr) {
-                    continue;
-                }
-                const TargetOutcome outcome = ExpectedOutcome(row, WriterRule::Editor, who == Identity::Root);
-                SCOPED_TRACE(OutcomeName(outcome));
+        ForEachPlacedTarget(
+            dir / writer.name, writer.file, WriterRule::Editor,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
                 fakes.app.boxes.clear();
                 const fs::path before = doc.GetPathName();
                 bool written = false;
                 {
                     FileAccessAs user(who);
-                    written = writer.write(place->Named());
+                    written = writer.write(place.Named());
                 }
-                EXPECT_TRUE(place->Holds(outcome, expected));
-                EXPECT_EQ(FilesIn(folder), place->Names()) << "a temporary file was left";
+                EXPECT_TRUE(place.Holds(outcome, expected));
+                EXPECT_EQ(FilesIn(place.Folder()), place.Names()) << "a temporary file was left";
                 if (outcome == TargetOutcome::Written) {
                     EXPECT_TRUE(written);
                     for (const auto& box : fakes.app.boxes) { // the export says that it succeeded
                         EXPECT_EQ(box.text.find(app(StringId::ExportFailed)), std::u16string::npos)
                             << WideToUtf8(box.text);
                     }
-                    continue;
+                    return;
                 }
                 EXPECT_FALSE(written);
                 EXPECT_EQ(doc.GetPathName(), before);
-                EXPECT_TRUE(place->FifoUntouched()) << "the FIFO was opened for writing";
+                EXPECT_TRUE(place.FifoUntouched()) << "the FIFO was opened for writing";
                 ASSERT_EQ(fakes.app.boxes.size(), 1u);
-                const std::u16string named = PathDisplayText(place->Named());
+                const std::u16string named = PathDisplayText(place.Named());
                 std::u16string text;
                 switch (outcome) {
                 case TargetOutcome::NotAFile:
@@ -271,12 +258,11 @@ TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFileThisUserMayWri
                                : writer.open + named + u" (" + app(StringId::OutputReadOnly) + u")";
                     break;
                 default: // the folder that holds the file is named
-                    text = app(StringId::SaveFolderNotWritable) + u"\n" + PathDisplayText(folder);
+                    text = app(StringId::SaveFolderNotWritable) + u"\n" + PathDisplayText(place.Folder());
                     break;
                 }
                 EXPECT_EQ(fakes.app.boxes[0].text, writer.start + text);
-            }
-        }
+            });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FifoReader.h"
+#include "tests/support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,9 @@ public:
     PlacedTarget& operator=(const PlacedTarget&) = delete;
 
     const TargetRow& Row() const { return row_; }
-    // The path a writer is given, and the place behind it.
+    // The path a writer is given, the place behind it and the folder that holds both.
     const std::filesystem::path& Named() const { return named_; }
+    const std::filesystem::path& Folder() const { return folder_; }
     const std::filesystem::path& End() const { return end_; }
     // Whether a writer is to write here: a regular file, or the new file a link leads to.
     bool TakesAFile() const { return row_.kind == TargetKind::RegularFile; }
@@ -271,3 +273,28 @@ private:
     struct stat namedBefore_ {};
     struct stat endBefore_ {};
 };
+
+// Runs `write` (PlacedTarget&, TargetOutcome, Identity) for every row as every identity this run can take
+// (the folders, the FIFOs and the devices only as the first: every user meets them alike), each place
+// made in a folder of its own below `base` under the name `name`, with what `rule` makes of it.
+template <class Write>
+void ForEachPlacedTarget(const std::filesystem::path& base, const std::string& name, WriterRule rule,
+                         Write write) {
+    for (const Identity who : AvailableIdentities()) {
+        SCOPED_TRACE(IdentityName(who));
+        for (const TargetRow& row : kTargetRows) {
+            if (who == Identity::Unprivileged && row.kind != TargetKind::RegularFile) {
+                continue;
+            }
+            SCOPED_TRACE(row.name);
+            auto place =
+                PlacedTarget::Make(row, base / (IdentityName(who) + std::string(" ") + row.name), name);
+            if (place == nullptr) {
+                continue;
+            }
+            const TargetOutcome outcome = ExpectedOutcome(row, rule, who == Identity::Root);
+            SCOPED_TRACE(OutcomeName(outcome));
+            write(*place, outcome, who);
+        }
+    }
+}
