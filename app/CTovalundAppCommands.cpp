@@ -118,12 +118,8 @@ bool CTovalundApp::OnDocumentCommand(int32_t id) {
 void CTovalundApp::OnExportRvc(bool askAlways) {
     std::filesystem::path path = WideToPath(document_->exportPath);
     if (path.empty() || askAlways || document_->exportAskAgain) {
-        std::filesystem::path suggested = path;
-        if (suggested.empty() && !document_->GetPathName().empty()) {
-            suggested = document_->GetPathName();
-            suggested.replace_extension(".rvc");
-        }
-        path = AskForFile(FileDialogKind::ExportRvc, suggested);
+        // The dialog is given a place it can show, so the file goes where the dialog shows it going.
+        path = AskForFile(FileDialogKind::ExportRvc, document_->ProposedExportPath());
         if (path.empty()) {
             return; // cancelled
         }

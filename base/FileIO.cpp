@@ -113,15 +113,24 @@ int OpenRegularFileForReading(const std::filesystem::path& path) {
     return OpenRegularFile(path, result, info);
 }
 
+namespace {
+// Whether this user may open the file for writing, as the system judges it (permission bits, access lists,
+// a read-only file system, an immutable file; root passes the bits).
+bool MayOpenForWriting(const std::filesystem::path& path) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) {
+        return true;
+    }
+    // A file that went away in between is no file this user is kept from writing.
+    return errno != EACCES && errno != EPERM && errno != EROFS && errno != ETXTBSY;
+}
+} // namespace
+
 bool IsReadOnlyFile(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
         return false;
     }
-    if (::geteuid() == 0) {
-        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    }
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !MayOpenForWriting(path);
 }
 
 namespace {
@@ -129,6 +138,11 @@ void SetError(std::string* error, const std::string& text) {
     if (error != nullptr) {
         *error = text;
     }
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 // The temporary file's name is the target's with a dot before and a suffix after, which would pass the
@@ -209,20 +223,51 @@ bool WriteAll(int fd, std::string_view bytes) {
     errno = failure;
     return ok;
 }
+
+// Writes every byte, flushes them to disk and closes the file, which is closed whatever happens; false
+// with `error` saying which step failed and why.
+bool WriteSyncClose(int fd, std::string_view bytes, std::string* error) {
+    const char* step = !WriteAll(fd, bytes) ? "write" : ::fsync(fd) != 0 ? "fsync" : nullptr;
+    if (step != nullptr) {
+        SetError(error, std::string(step) + ": " + std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        SetError(error, std::string("close: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
-SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                                  std::string* error) {
-    const OutputTarget place = FindOutputTarget(target);
-    if (place.kind == OutputTargetKind::Folder || place.kind == OutputTargetKind::NotAFile) {
-        SetError(error, place.kind == OutputTargetKind::Folder ? "target is a folder"
-                                                               : "target is not a regular file");
-        return SaveFileResult::NotAFile;
-    }
+std::filesystem::path OutputFolder(const std::filesystem::path& path) {
+    return FolderOf(FindOutputTarget(path).destination);
+}
+
+namespace {
+
+// Errors by which a folder says that no file may be made in it, or that its names stay as they are (a
+// sticky folder, a file mounted over a name).
+bool FolderRefuses(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == EBUSY;
+}
+
+enum class ReplaceStep { Done, Failed, FolderRefused };
+
+// Writes the bytes to a temporary file in the destination's folder and renames it over the destination.
+// `result` is set where the step failed (the folder's refusal aside); no temporary file is left.
+ReplaceStep ReplaceThroughTemporaryFile(const OutputTarget& place, std::string_view bytes,
+                                        SaveFileResult& result, std::string* error) {
     const std::filesystem::path& destination = place.destination;
-    std::filesystem::path folder = destination.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+    const std::filesystem::path folder = FolderOf(destination);
+
+    // A name the file system cannot hold is known before anything is made.
+    const long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax > 0 && destination.filename().native().size() > static_cast<size_t>(nameMax)) {
+        SetError(error, std::strerror(ENAMETOOLONG));
+        result = SaveFileResult::CannotCreate;
+        return ReplaceStep::Failed;
     }
 
     mode_t mode = 0666;
@@ -243,14 +288,18 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
     std::string pattern = (folder / name).native();
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
-        SetError(error, std::strerror(errno));
-        return SaveFileResult::CannotCreate;
+        const int failure = errno;
+        SetError(error, std::strerror(failure));
+        if (FolderRefuses(failure)) {
+            return ReplaceStep::FolderRefused;
+        }
+        result = SaveFileResult::CannotCreate;
+        return ReplaceStep::Failed;
     }
-    auto fail = [&](const char* what) {
-        SetError(error, std::string(what) + ": " + std::strerror(errno));
-        ::close(fd);
+    auto fail = [&] {
         ::unlink(pattern.c_str());
-        return SaveFileResult::WriteFailed;
+        result = SaveFileResult::WriteFailed;
+        return ReplaceStep::Failed;
     };
     // The replacement keeps the old file's owner and group where this user may give them: root keeps
     // both, another user at least a group of theirs; otherwise (the system refuses, or cannot map the
@@ -261,33 +310,93 @@ SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::stri
         // Neither could be given: the file stays the saver's.
     }
     if (::fchmod(fd, mode) != 0) {
-        return fail("chmod");
+        SetError(error, std::string("chmod: ") + std::strerror(errno));
+        ::close(fd);
+        return fail();
     }
-    if (!WriteAll(fd, bytes)) {
-        return fail("write");
-    }
-    if (::fsync(fd) != 0) {
-        return fail("fsync");
-    }
-    if (::close(fd) != 0) {
-        SetError(error, std::string("close: ") + std::strerror(errno));
-        ::unlink(pattern.c_str());
-        return SaveFileResult::WriteFailed;
+    if (!WriteSyncClose(fd, bytes, error)) {
+        return fail();
     }
     if (::rename(pattern.c_str(), destination.c_str()) != 0) {
-        SetError(error, std::string("rename: ") + std::strerror(errno));
+        const int failure = errno;
+        SetError(error, std::string("rename: ") + std::strerror(failure));
         ::unlink(pattern.c_str());
-        return SaveFileResult::WriteFailed;
+        if (FolderRefuses(failure)) {
+            return ReplaceStep::FolderRefused;
+        }
+        result = failure == ENAMETOOLONG ? SaveFileResult::CannotCreate : SaveFileResult::WriteFailed;
+        return ReplaceStep::Failed;
     }
-    return SaveFileResult::Ok;
+    result = SaveFileResult::Ok;
+    return ReplaceStep::Done;
+}
+
+// Writes the bytes into the existing file itself, truncating it first, as a console program's output is
+// written where no file can be put in its place.
+SaveFileResult WriteInPlace(const std::filesystem::path& destination, std::string_view bytes,
+                            std::string* error) {
+    int fd = -1;
+    do {
+        // Without waiting: a FIFO that took the file's place has no reader to wait for here.
+        fd = ::open(destination.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(error, std::strerror(errno));
+        return SaveFileResult::CannotCreate;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetError(error, "target is not a regular file");
+        return SaveFileResult::NotAFile;
+    }
+    return WriteSyncClose(fd, bytes, error) ? SaveFileResult::Ok : SaveFileResult::WriteFailedInPlace;
+}
+
+} // namespace
+
+SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                  std::string* error) {
+    const OutputTarget place = FindOutputTarget(target);
+    if (place.kind == OutputTargetKind::Folder || place.kind == OutputTargetKind::NotAFile) {
+        SetError(error, place.kind == OutputTargetKind::Folder ? "target is a folder"
+                                                               : "target is not a regular file");
+        return SaveFileResult::NotAFile;
+    }
+    if (place.kind == OutputTargetKind::RegularFile && IsReadOnlyFile(place.destination)) {
+        SetError(error, "the file is read-only");
+        return SaveFileResult::ReadOnly;
+    }
+    SaveFileResult result = SaveFileResult::WriteFailed;
+    if (ReplaceThroughTemporaryFile(place, bytes, result, error) == ReplaceStep::FolderRefused) {
+        return SaveFileResult::FolderNotWritable;
+    }
+    return result;
 }
 
 SaveFileResult WriteOutputFile(const std::filesystem::path& target, std::string_view bytes,
                                std::string* error) {
-    switch (FindOutputTarget(target).kind) {
-    case OutputTargetKind::New:
+    const OutputTarget place = FindOutputTarget(target);
+    switch (place.kind) {
     case OutputTargetKind::RegularFile:
-        return SaveFileAtomically(target, bytes, error);
+        // What this user could not open for writing is not replaced behind their back.
+        if (!MayOpenForWriting(place.destination)) {
+            SetError(error, std::strerror(errno));
+            return SaveFileResult::ReadOnly;
+        }
+        [[fallthrough]];
+    case OutputTargetKind::New: {
+        SaveFileResult result = SaveFileResult::WriteFailed;
+        if (ReplaceThroughTemporaryFile(place, bytes, result, error) != ReplaceStep::FolderRefused) {
+            return result;
+        }
+        // A file this user may write in a folder that takes no new file (or keeps its names): written
+        // where it is. A new file cannot be made there at all.
+        if (place.kind == OutputTargetKind::New) {
+            return SaveFileResult::CannotCreate;
+        }
+        return WriteInPlace(place.destination, bytes, error);
+    }
     case OutputTargetKind::Folder:
         SetError(error, "target is a folder");
         return SaveFileResult::CannotCreate;

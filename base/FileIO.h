@@ -34,10 +34,10 @@ bool IsRegularFile(const std::filesystem::path& path);
 // cannot be opened.
 int OpenRegularFileForReading(const std::filesystem::path& path);
 
-// Whether the path names an existing file that this user may not write, judged by its permission bits
-// (and the file system): a file without write permission is not replaced by a save. Root, whom the
-// system lets write anything, counts a file with no write bit at all as read-only. False for a path that
-// names nothing.
+// Whether the path names an existing file that the editor does not replace: one that this user may not
+// open for writing (its permission bits, its access list, a read-only file system), and, for root, whom
+// the system lets write anything, also a file with no write bit at all. False for a path that names
+// nothing.
 bool IsReadOnlyFile(const std::filesystem::path& path);
 
 // What a path names as the place of an output. Symbolic links are followed to the end of their chain,
@@ -57,21 +57,40 @@ struct OutputTarget {
 
 OutputTarget FindOutputTarget(const std::filesystem::path& path);
 
-enum class SaveFileResult { Ok, CannotCreate, WriteFailed, NotAFile };
+// The folder that holds the file behind a name (links followed, as `FindOutputTarget` follows them): the
+// folder a save makes its temporary file in.
+std::filesystem::path OutputFolder(const std::filesystem::path& path);
 
-// Saves bytes atomically: they go to a temporary file beside the target, which is flushed to disk and
-// then renamed over the target. On any failure the temporary file is removed and the old target is left
-// whole; a write that passes the process's file-size limit fails as on a full disk (the limit's signal is
-// not let end the program). Only a regular file or a new file is written: a target that is a folder, a
-// FIFO or a device is `NotAFile` and left as it is. A symbolic link is followed (`FindOutputTarget`): the
-// file it points to is written, made where it does not exist yet, and the link stays. An existing
-// target's permission bits are kept, and its owner and group where this user may set them.
+enum class SaveFileResult {
+    Ok,
+    CannotCreate,      // the file cannot be made (or opened), its name is too long ...: nothing written
+    WriteFailed,       // writing failed: the old file is whole and no temporary file is left
+    NotAFile,          // a folder, a FIFO, a device: left as it is
+    ReadOnly,          // a file this user may not write: left as it is
+    FolderNotWritable, // no file can be made in the file's folder, or it keeps its names: nothing written
+    WriteFailedInPlace // writing into the file itself failed: it may be cut short
+};
+
+// Saves bytes atomically, as the editor saves: they go to a temporary file beside the target, which is
+// flushed to disk and then renamed over the target. On any failure the temporary file is removed and the
+// old target is left whole; a write that passes the process's file-size limit fails as on a full disk (the
+// limit's signal is not let end the program). Only a regular file this user may write (`IsReadOnlyFile`)
+// or a new file is written: a target that is a folder, a FIFO or a device is `NotAFile`, a read-only file
+// `ReadOnly`, and both are left as they are; where the folder lets no file be made (or refuses the rename)
+// the result is `FolderNotWritable` and nothing is written. A name longer than the file system takes is
+// `CannotCreate` before anything is made. A symbolic link is followed (`FindOutputTarget`): the file it
+// points to is written, made where it does not exist yet, and the link stays. An existing target's
+// permission bits are kept, and its owner and group where this user may set them.
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* error = nullptr);
 
-// Writes an output as a console program writes one: a regular or new file is saved atomically as by
-// `SaveFileAtomically`; a FIFO or a device is opened for writing (waiting, as for any writer, until a
-// FIFO has a reader) and the bytes written into it. A folder cannot be opened (`CannotCreate`).
+// Writes an output as a console program writes one, to whatever this user could open for writing: a
+// regular file is refused (`ReadOnly`) only when this user may not open it for writing (root may write a
+// file without write bits, as `cp` does); it is replaced atomically as by `SaveFileAtomically` wherever its
+// folder allows that, and otherwise written in place (a failed write then leaves it cut short:
+// `WriteFailedInPlace`). A new file is made atomically. A FIFO or a device is opened for writing
+// (waiting, as for any writer, until a FIFO has a reader) and the bytes written into it. A folder cannot be
+// opened (`CannotCreate`).
 SaveFileResult WriteOutputFile(const std::filesystem::path& target, std::string_view bytes,
                                std::string* error = nullptr);
 

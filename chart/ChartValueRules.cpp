@@ -19,6 +19,11 @@ bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, 
     return true;
 }
 
+bool HasStorableLaneAndWidth(const ChuniNote& note) {
+    return note.x >= 0 && note.x <= kMaxStoredLaneOrWidth && note.width >= 0 &&
+           note.width <= kMaxStoredLaneOrWidth;
+}
+
 void KeepNoteStorable(ChuniNote& note) {
     note.height = std::clamp(note.height, 0, kMaxStoredHeight);
     if (!IsBeginOf(note, NoteKind::AIRCRUSH)) {

@@ -21,8 +21,10 @@
 //
 // Lanes and widths differ by the way in. Pasted text is chart text: its lanes and widths come in as the
 // chart text reader gives them, as they would from a chart file of that text (a note at lane 200, width
-// 200, which the native file keeps, pastes back as it was copied). A plug-in sets a lane and a width of
-// the play field: they are brought into lane 0..15, width 1..(16 - lane).
+// 200, which the native file keeps, pastes back as it was copied), as far as the native file holds them:
+// a lane or a width outside its byte (0..255) would be saved as another value, and the note is refused
+// with its tree. A plug-in sets a lane and a width of the play field: they are brought into lane 0..15,
+// width 1..(16 - lane).
 //
 // Events. A BPM or a speed that is no finite number is no value a file can give back the same (the text
 // formats write numbers with fixed decimals): refused. Any finite one is taken, 0 and below included (the
@@ -32,6 +34,7 @@
 
 constexpr int32_t kMaxStoredCode = 255;
 constexpr int32_t kMaxStoredHeight = 65535;
+constexpr int32_t kMaxStoredLaneOrWidth = 255;
 constexpr int32_t kHighestAcceptableKind = NoteKind::AIRCRUSH_WITHOUT_AT;
 
 bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,
@@ -40,6 +43,8 @@ inline bool HasAcceptableCodes(const ChuniNote& note) {
     return HasAcceptableCodes(note.kind, note.longAttribute, note.direction, note.extraFlag,
                               note.crushColour);
 }
+// Whether the lane and the width fit the native file's bytes (0..255 each).
+bool HasStorableLaneAndWidth(const ChuniNote& note);
 // Brings the height and the interval into range (every note from outside).
 void KeepNoteStorable(ChuniNote& note);
 // Brings the lane and the width into the field, and the rest as `KeepNoteStorable` does (a note a plug-in

@@ -172,22 +172,16 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         PathLine(err, "chart export failed: ", options.output);
         return 1;
     }
-    std::string reason;
-    // A regular file is replaced only by a whole conversion; a FIFO or a device takes the bytes as a
-    // console program's output.
-    switch (tov::WriteOutputFile(WideToPath(options.output), encoded, &reason)) {
-    case tov::SaveFileResult::Ok:
-        LossLines(err, options, losses);
-        return 0;
-    case tov::SaveFileResult::CannotCreate:
-    case tov::SaveFileResult::NotAFile:
-        PathLine(err, "file open error: ", options.output);
-        return 1;
-    case tov::SaveFileResult::WriteFailed:
-        PathLine(err, "file write error: ", options.output);
+    // A regular file is replaced only by a whole conversion where its folder allows that, and written in
+    // place where it does not; a FIFO or a device takes the bytes as a console program's output. What this
+    // user could not open for writing is left as it is.
+    const tov::SaveFileResult saved = tov::WriteOutputFile(WideToPath(options.output), encoded);
+    if (saved != tov::SaveFileResult::Ok) {
+        PathLine(err, OutputFailureLabel(saved, "file open error", "file write error"), options.output);
         return 1;
     }
-    return 1;
+    LossLines(err, options, losses);
+    return 0;
 }
 
 int ConverterMain(const std::vector<std::u16string>& arguments, std::ostream& out, std::ostream& err,

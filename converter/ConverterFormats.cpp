@@ -43,6 +43,24 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
     return info->write(chart, options, bytes) ? ConvertResult::Ok : ConvertResult::Failed;
 }
 
+std::string OutputFailureLabel(tov::SaveFileResult result, std::string_view openError,
+                               std::string_view writeError) {
+    switch (result) {
+    case tov::SaveFileResult::Ok:
+        break;
+    case tov::SaveFileResult::CannotCreate:
+    case tov::SaveFileResult::NotAFile:
+    case tov::SaveFileResult::ReadOnly:
+    case tov::SaveFileResult::FolderNotWritable:
+        return std::string(openError) + ": ";
+    case tov::SaveFileResult::WriteFailed:
+        return std::string(writeError) + ": ";
+    case tov::SaveFileResult::WriteFailedInPlace:
+        return std::string(writeError) + " (written in place, the file may be cut short): ";
+    }
+    return {};
+}
+
 #if TOV_WITH_RENDER
 namespace {
 // Qt's own notes (such as a missing runtime folder) are not the converter's messages: a successful run
@@ -130,8 +148,13 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
         }
         return 1;
     }
-    if (!exporter.SaveAsPng(options.output)) {
-        err << "image export failed: " << WideToPathBytes(options.output) << '\n';
+    tov::SaveFileResult written = tov::SaveFileResult::Ok;
+    if (!exporter.SaveAsPng(options.output, &written)) {
+        // An image that could not be encoded was never written.
+        err << OutputFailureLabel(written == tov::SaveFileResult::Ok ? tov::SaveFileResult::CannotCreate
+                                                                     : written,
+                                  "image export failed", "image export failed")
+            << WideToPathBytes(options.output) << '\n';
         return 1;
     }
     if (!exporter.SpriteSheetLoaded()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileIO.h"
 #include "chart/ChuniChart.h"
 #include "converter/Converter.h"
 
@@ -18,3 +19,9 @@ ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bo
 // Renders `chart` to a PNG file at the output path; the exit code of the run.
 int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options, std::ostream& err,
                     const std::string& programFolder);
+
+// The start of the line (up to the path) for an output that was not written, by how writing it ended:
+// `openError` where nothing was opened or written, `writeError` where writing failed (and the old file is
+// whole), and `writeError` with a note where the file was written in place and may be cut short.
+std::string OutputFailureLabel(tov::SaveFileResult result, std::string_view openError,
+                               std::string_view writeError);

@@ -91,8 +91,18 @@ public:
     // Writes the exported text to the file with CR LF line ends, replacing it atomically. On success the
     // path becomes the export path, the export stops asking for a path and success is shown, as a warning
     // that says how many notes were left out and how many were written with other values when there are
-    // any; a refusal or a failed write is reported and gives false, leaving an existing file whole.
+    // any; a refusal or a failed write is reported and gives false, leaving an existing file whole. Only a
+    // regular file this user may write is replaced, whether the path was asked for or remembered: a file
+    // the user made read-only (for root, one with no write bit) and one whose folder takes no temporary
+    // file are refused with a box that names the file or the folder.
     bool ExportRvcFile(const std::filesystem::path& path);
+    // Where the export's file dialog proposes to write: the export path, else the chart's path with the
+    // extension ".rvc", as a place the dialog can show, so that the file goes where the dialog shows it
+    // going. The folder is the nearest one, from the proposal's own upward, that exists and whose name is
+    // text (UTF-8: the file dialogs show no other names); the name is the proposal's text without the bytes
+    // that are no text (and without U+FFFD), or the untitled chart's name when nothing of it is left.
+    // Empty for a chart with neither path.
+    std::filesystem::path ProposedExportPath() const;
     // Proofreading command: the offered rules through the dialog, then the long-note order rule; the
     // findings are shown (also when there are none). True when there are none or the dialog was
     // cancelled (nothing changes then).
@@ -193,7 +203,8 @@ public:
     // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
     // recording them in the open group; false, with the chart untouched, when there is no usable text.
     // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or whose
-    // values the value rules refuse, whole; an event likewise), and counted in `leftOut`.
+    // values the value rules refuse, a lane or width outside 0..255 after mirroring included, whole; an
+    // event likewise), and counted in `leftOut`.
     struct PasteLeftOut {
         size_t notes = 0; // every note of each tree left out
         size_t events = 0;

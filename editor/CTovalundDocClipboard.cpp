@@ -50,13 +50,15 @@ std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
 }
 
 // Moves a pasted tree to the base tick and holds its values to the chart's value rules, as every note from
-// outside is held. A tree with a tick that cannot be placed, or with a code that no note may carry, is
-// refused whole (false, nothing changed); heights and intervals are brought into range. Lanes and widths
-// stay as the text reader gave them, as they would from a chart file.
+// outside is held. A tree with a tick that cannot be placed, with a code that no note may carry, or with a
+// lane or width that the chart file would save as another value, is refused whole (false, nothing
+// changed); heights and intervals are brought into range. Other lanes and widths stay as the text reader
+// gave them (mirrored where the paste mirrors), as they would from a chart file.
 bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
     bool usable = true;
     auto check = [&](const ChuniNote& n) {
-        usable = usable && Placed(n.tick, baseTick).has_value() && HasAcceptableCodes(n);
+        usable = usable && Placed(n.tick, baseTick).has_value() && HasAcceptableCodes(n) &&
+                 HasStorableLaneAndWidth(n);
     };
     check(root);
     ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { check(*n); });
@@ -171,13 +173,14 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
     ChuniChartLegacyFixer::FixIfNeeded(pasted, notices);
 
     for (const auto& root : pasted->notes) {
+        // Mirrored first: the lanes that come in are the mirrored ones.
+        if (mirror) {
+            root->Mirror(true);
+        }
         if (!PlacePastedTree(*root, baseTick)) {
             left.notes += 1;
             ForEachNoteRecursive(root->children, [&left](const ChuniNotePtr&) { ++left.notes; });
             continue;
-        }
-        if (mirror) {
-            root->Mirror(true);
         }
         ChuniChart::UpdateCurveCache(ChuniNoteList{root});
         chart->AddNote(root);

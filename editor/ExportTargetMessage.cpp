@@ -4,8 +4,35 @@
 #include "editor/EditorServices.h"
 #include "resource/StringIds.h"
 
-void ShowExportTargetNotAFile(IAppShell& app, const std::filesystem::path& target) {
-    app.DoMessageBox(app.GetResString(StringId::ExportFailed) + u"\r\n" +
-                         app.GetResString(StringId::SaveTargetNotAFile) + u"\n" + PathDisplayText(target),
+void ShowOutputFailure(IAppShell& app, tov::SaveFileResult result, const std::filesystem::path& target,
+                       const std::string& reason, uint32_t cannotOpen) {
+    const std::u16string why = Utf8ToWide(reason);
+    std::u16string content;
+    switch (result) {
+    case tov::SaveFileResult::Ok:
+        return;
+    case tov::SaveFileResult::NotAFile:
+        content = app.GetResString(StringId::SaveTargetNotAFile) + u"\n" + PathDisplayText(target);
+        break;
+    case tov::SaveFileResult::ReadOnly:
+    case tov::SaveFileResult::CannotCreate:
+        if (cannotOpen != 0) {
+            content = app.GetResString(cannotOpen) + u"\n";
+        }
+        content +=
+            PathDisplayText(target) + u" (" +
+            (result == tov::SaveFileResult::ReadOnly ? app.GetResString(StringId::OutputReadOnly) : why) +
+            u")";
+        break;
+    case tov::SaveFileResult::FolderNotWritable:
+        content = app.GetResString(StringId::SaveFolderNotWritable) + u"\n" +
+                  PathDisplayText(tov::OutputFolder(target));
+        break;
+    case tov::SaveFileResult::WriteFailed:
+    case tov::SaveFileResult::WriteFailedInPlace:
+        content = PathDisplayText(target) + u" (" + why + u")";
+        break;
+    }
+    app.DoMessageBox(app.GetResString(StringId::ExportFailed) + u"\r\n" + content,
                      MessageBoxType::SplitInstruction | MessageBoxType::IconError);
 }

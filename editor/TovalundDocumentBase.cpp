@@ -128,8 +128,16 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
     case tov::SaveFileResult::NotAFile:
         ReportError(StringId::SaveTargetNotAFile, PathDisplayText(path));
         return false;
+    case tov::SaveFileResult::ReadOnly:
+        ReportError(StringId::SaveTargetReadOnly, PathDisplayText(path));
+        return false;
+    case tov::SaveFileResult::FolderNotWritable:
+        // The file itself may be writable: the folder that holds it takes no temporary file.
+        ReportError(StringId::SaveFolderNotWritable, PathDisplayText(tov::OutputFolder(path)));
+        return false;
     case tov::SaveFileResult::CannotCreate:
     case tov::SaveFileResult::WriteFailed:
+    case tov::SaveFileResult::WriteFailedInPlace:
         ReportError(StringId::FailedToSave, PathDisplayText(path) + u" (" + Utf8ToWide(reason) + u")");
         return false;
     }
@@ -145,18 +153,9 @@ bool TovalundDocumentBase::DoSave(const std::filesystem::path& path) {
             return false;
         }
     }
-    // Only a regular file is replaced: a folder, a FIFO or a device in the chart's place is left as it
-    // is (a link to nothing yet gets its file made).
-    const tov::OutputTargetKind kind = tov::FindOutputTarget(target).kind;
-    if (kind == tov::OutputTargetKind::Folder || kind == tov::OutputTargetKind::NotAFile) {
-        ReportError(StringId::SaveTargetNotAFile, PathDisplayText(target));
-        return false;
-    }
-    // A file the user made read-only is not replaced.
-    if (tov::IsReadOnlyFile(target)) {
-        ReportError(StringId::SaveTargetReadOnly, PathDisplayText(target));
-        return false;
-    }
+    // Only a regular file this user may write is replaced (`SaveTo` says why another is not): a folder, a
+    // FIFO or a device in the chart's place, a file the user made read-only and a file whose folder takes
+    // no temporary file are left as they are; a link to nothing yet gets its file made.
     if (!SaveTo(target)) {
         return false;
     }

@@ -730,12 +730,15 @@ bool ChuniChartBitmapExporter::EncodePng(QByteArray& bytes) const {
     return EncodePngBytes(*result, bytes);
 }
 
-bool ChuniChartBitmapExporter::SaveAsPng(const std::u16string& path) {
+bool ChuniChartBitmapExporter::SaveAsPng(const std::u16string& path, tov::SaveFileResult* written) {
     QByteArray bytes;
     if (!EncodePng(bytes)) {
         return false;
     }
-    return tov::WriteOutputFile(WideToPath(path),
-                                std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))) ==
-           tov::SaveFileResult::Ok;
+    const tov::SaveFileResult result = tov::WriteOutputFile(
+        WideToPath(path), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (written != nullptr) {
+        *written = result;
+    }
+    return result == tov::SaveFileResult::Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FileIO.h"
 #include "chart/ChuniChart.h"
 #include "render/NoteSpanIndex.h"
 
@@ -84,8 +85,9 @@ public:
     std::shared_ptr<QImage> AddInfoHeader(bool includeSongInfo);
     // Writes the result as PNG to the path (wide text that keeps the name's bytes) as the converter writes
     // its output: a regular file atomically, a FIFO or a device written into (`tov::WriteOutputFile`);
-    // false on any failure.
-    bool SaveAsPng(const std::u16string& path);
+    // false on any failure. `written`, when given, receives how writing the file ended (untouched when the
+    // image could not be encoded).
+    bool SaveAsPng(const std::u16string& path, tov::SaveFileResult* written = nullptr);
     // The result encoded as PNG.
     bool EncodePng(QByteArray& bytes) const;
 

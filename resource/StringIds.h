@@ -93,6 +93,8 @@
     X(ReferenceImageUnreadable, 10180)                                                                       \
     X(PasteLeftOut, 10181)                                                                                   \
     X(ImageTooLargeWithBand, 10182)                                                                          \
+    X(OutputReadOnly, 10183)                                                                                 \
+    X(SaveFolderNotWritable, 10184)                                                                          \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

@@ -287,18 +287,9 @@ void CDialogCreateCourse::WriteCourse() {
         ShowFailure(ReplaceFirstArgument(app->GetResString(StringId::CourseTextUnsafe), field));
         break;
     }
-    case CourseWriteStatus::CannotCreate:
+    case CourseWriteStatus::NotSaved:
         if (app != nullptr) {
-            ShowFailure(app->GetResString(StringId::ExportFileUnwritable) + u" (" +
-                        Utf8ToWide(result.reason) + u")");
-        }
-        break;
-    case CourseWriteStatus::WriteFailed:
-        ShowFailure(Utf8ToWide(result.reason));
-        break;
-    case CourseWriteStatus::NotAFile:
-        if (app != nullptr) {
-            ShowExportTargetNotAFile(*app, path);
+            ShowOutputFailure(*app, result.saved, path, result.reason, StringId::ExportFileUnwritable);
         }
         break;
     }

@@ -170,19 +170,8 @@ CourseWriteResult WriteCourseRuleFile(const std::filesystem::path& path, const C
         return result;
     }
     const std::string text = ComposeCourseRuleText(rules, MakeCourseId(guid));
-    switch (tov::SaveFileAtomically(path, text, &result.reason)) {
-    case tov::SaveFileResult::Ok:
-        result.status = CourseWriteStatus::Ok;
-        break;
-    case tov::SaveFileResult::CannotCreate:
-        result.status = CourseWriteStatus::CannotCreate;
-        break;
-    case tov::SaveFileResult::WriteFailed:
-        result.status = CourseWriteStatus::WriteFailed;
-        break;
-    case tov::SaveFileResult::NotAFile:
-        result.status = CourseWriteStatus::NotAFile;
-        break;
-    }
+    result.saved = tov::SaveFileAtomically(path, text, &result.reason);
+    result.status =
+        result.saved == tov::SaveFileResult::Ok ? CourseWriteStatus::Ok : CourseWriteStatus::NotSaved;
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/courses/CourseModel.h"
+#include "base/FileIO.h"
 #include "base/TextHelpers.h"
 
 #include <filesystem>
@@ -33,16 +34,17 @@ std::string ComposeCourseRuleText(const CourseRules& rules, const std::string& c
 
 enum class CourseWriteStatus {
     Ok,
-    NoGuid,       // no course id could be made; nothing written
-    UnsafeText,   // a text holds a TAB or line break (`field`); nothing written
-    CannotCreate, // the file cannot be created (`reason`); an old file is left whole
-    WriteFailed,  // writing failed, e.g. on a full disk (`reason`); an old file is left whole
-    NotAFile,     // the target is a folder, a FIFO or a device; nothing written, nothing replaced
+    NoGuid,     // no course id could be made; nothing written
+    UnsafeText, // a text holds a TAB or line break (`field`); nothing written
+    NotSaved,   // the file was not saved (`saved` says how, `reason` why); an old file is left whole
 };
 
 struct CourseWriteResult {
     CourseWriteStatus status = CourseWriteStatus::Ok;
     CourseTextField field;
+    // How saving the file ended (`tov::SaveFileAtomically`): a folder, a FIFO or a device, a read-only file
+    // and a file whose folder takes no temporary file are left as they are.
+    tov::SaveFileResult saved = tov::SaveFileResult::Ok;
     std::string reason;
 };
 

@@ -140,25 +140,18 @@ void CDialogConvertToImage::OnSave() {
             failure);
         return;
     }
-    const tov::SaveFileResult written =
-        picture != nullptr ? WritePng(*picture, path) : tov::SaveFileResult::WriteFailed;
-    if (written == tov::SaveFileResult::NotAFile) {
-        ShowExportTargetNotAFile(app_, path);
-        return;
-    }
-    if (written != tov::SaveFileResult::Ok) {
+    QByteArray bytes;
+    if (picture == nullptr || !EncodePngBytes(*picture, bytes)) {
         app_.DoMessageBox(failed, failure);
         return;
     }
-    app_.DoMessageBox(app_.GetResString(StringId::ExportSucceeded), MessageBoxType::IconInformation);
-}
-
-tov::SaveFileResult CDialogConvertToImage::WritePng(const QImage& picture,
-                                                    const std::filesystem::path& path) const {
-    QByteArray bytes;
-    if (!EncodePngBytes(picture, bytes)) {
-        return tov::SaveFileResult::WriteFailed;
+    // Only a regular file this user may write is replaced; the box names the file or folder and why not.
+    std::string reason;
+    const tov::SaveFileResult written = tov::SaveFileAtomically(
+        path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), &reason);
+    if (written != tov::SaveFileResult::Ok) {
+        ShowOutputFailure(app_, written, path, reason, 0);
+        return;
     }
-    return tov::SaveFileAtomically(path,
-                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    app_.DoMessageBox(app_.GetResString(StringId::ExportSucceeded), MessageBoxType::IconInformation);
 }

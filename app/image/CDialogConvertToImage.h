@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/CTovalundDialog.h"
-#include "base/FileIO.h"
 #include "chart/ChuniChart.h"
 
 #include <QImage>
@@ -28,8 +27,9 @@ public:
                           QWidget* parent = nullptr);
     ~CDialogConvertToImage() override;
 
-    // Save: asks for a file, composes the picture and writes it; reports failure (352) or success (384).
-    // Cancelling the file dialog ends here silently.
+    // Save: asks for a file, composes the picture and writes it; reports failure (352, with the file or
+    // folder and why where the file was not written) or success (384). Only a regular file this user may
+    // write is replaced. Cancelling the file dialog ends here silently.
     void OnSave();
 
     QPushButton* CloseButton() const { return closeButton_; }
@@ -55,7 +55,6 @@ protected:
 private:
     // The preview from the placeholder to the client area's bottom right; Close at the right.
     void PlaceChildren();
-    tov::SaveFileResult WritePng(const QImage& picture, const std::filesystem::path& path) const;
 
     CTovalundApp& app_;
     QPushButton* closeButton_ = nullptr;

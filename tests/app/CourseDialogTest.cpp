@@ -11,6 +11,7 @@
 #include "tests/app/ModalDriver.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestIdentity.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -22,6 +23,9 @@
 #include <QSpinBox>
 
 #include <deque>
+#include <fstream>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -397,6 +401,50 @@ TEST_F(CourseDialogTest, FailedWritesAreReportedAndLeaveTheOldFile) {
         QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
     });
     EXPECT_EQ(TempDir::Read(output), "the old course");
+}
+
+// A course file this user may not write is refused with the box of a file that cannot be opened for
+// writing, naming it and why; a writable file in a folder that takes no new file (a read-only folder, for
+// an unprivileged user) with the box that names the folder. Both stay as they were.
+TEST_F(CourseDialogTest, AFileTheUserMayNotReplaceIsRefusedWithItsName) {
+    const auto locked = dir.Write("locked.rvr", "the locked course");
+    ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+    const auto shut = dir / "shut";
+    std::filesystem::create_directory(shut);
+    const auto inShut = shut / "course.rvr";
+    std::ofstream(inShut, std::ios::binary) << "the course in a shut folder";
+    ASSERT_EQ(::chmod(inShut.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    RunCourse([&](CDialogCreateCourse& dialog) {
+        for (int i = 0; i < 3; ++i) {
+            ChooseKind(dialog, i, Qt::Key_Down);
+        }
+        files = {locked};
+        boxes.clear();
+        QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(WideToUtf8(boxes[0].instruction), Text(StringId::ExportFailed));
+        EXPECT_EQ(WideToUtf8(boxes[0].content), Text(StringId::ExportFileUnwritable) + "\n" +
+                                                    locked.string() + " (" + Text(StringId::OutputReadOnly) +
+                                                    ")");
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+
+        files = {inShut};
+        boxes.clear();
+        {
+            FileAccessAs user(Identity::Unprivileged);
+            QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(WideToUtf8(boxes[0].instruction), Text(StringId::ExportFailed));
+        EXPECT_EQ(WideToUtf8(boxes[0].content), Text(StringId::SaveFolderNotWritable) + "\n" + shut.string());
+        QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(TempDir::Read(locked), "the locked course");
+    EXPECT_EQ(TempDir::Read(inShut), "the course in a shut folder");
+    EXPECT_EQ(TempDir::Names(shut), std::vector<std::string>{"course.rvr"});
+    ::chmod(shut.c_str(), 0755);
 }
 
 // "消去" puts every value back but the no-repeat box; the dialog ends by its close button, Esc and the

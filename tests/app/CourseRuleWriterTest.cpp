@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -305,7 +306,8 @@ TEST(CourseRuleWriter, FailuresLeaveTheOldFileWhole) {
     {
         FileSizeLimit full(64);
         const CourseWriteResult result = WriteCourseRuleFile(path, ExampleCourse(), Fixed(kFixedGuid));
-        EXPECT_EQ(result.status, CourseWriteStatus::WriteFailed);
+        EXPECT_EQ(result.status, CourseWriteStatus::NotSaved);
+        EXPECT_EQ(result.saved, tov::SaveFileResult::WriteFailed);
         EXPECT_FALSE(result.reason.empty());
     }
     EXPECT_EQ(TempDir::Read(path), "the old course");
@@ -315,7 +317,8 @@ TEST(CourseRuleWriter, FailuresLeaveTheOldFileWhole) {
 
     const CourseWriteResult missing =
         WriteCourseRuleFile(dir / "no-such-folder" / "course.rvr", ExampleCourse(), Fixed(kFixedGuid));
-    EXPECT_EQ(missing.status, CourseWriteStatus::CannotCreate);
+    EXPECT_EQ(missing.status, CourseWriteStatus::NotSaved);
+    EXPECT_EQ(missing.saved, tov::SaveFileResult::CannotCreate);
     EXPECT_FALSE(missing.reason.empty());
 
     // And a write that succeeds replaces it.
@@ -324,28 +327,35 @@ TEST(CourseRuleWriter, FailuresLeaveTheOldFileWhole) {
 }
 
 // The course file goes to a regular file, through a link too (one to nothing yet gets its file made); a
-// folder, a FIFO or a device is refused as no regular file and left as it was, never opened.
-TEST(CourseRuleWriter, ReplacesOnlyARegularFile) {
+// folder, a FIFO or a device is refused as no regular file and left as it was, never opened. A file this
+// user may not write (read-only, also behind a link; for root, one with no write bit) and a writable file
+// in a folder that takes no new file (a read-only folder, for an unprivileged user) are refused and left
+// as they were. The regular files run as root and as an unprivileged user.
+TEST(CourseRuleWriter, ReplacesOnlyARegularFileThisUserMayWrite) {
     TempDir dir;
-    for (const TargetRow& row : kTargetRows) {
-        SCOPED_TRACE(row.name);
-        const auto folder = dir / row.name;
-        auto place = PlacedTarget::Make(row, folder, "course.rvr");
-        if (place == nullptr) {
-            continue;
-        }
-        const CourseWriteResult result =
-            WriteCourseRuleFile(place->Named(), ExampleCourse(), Fixed(kFixedGuid));
-        EXPECT_TRUE(place->KeptInPlace());
-        if (place->TakesAFile()) {
-            EXPECT_EQ(result.status, CourseWriteStatus::Ok) << result.reason;
-            EXPECT_EQ(place->FileBytes().substr(0, 11), "VERSION\t2\r\n");
-        } else {
-            EXPECT_EQ(result.status, CourseWriteStatus::NotAFile);
-            EXPECT_TRUE(place->FifoUntouched());
-        }
-        EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
-    }
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string expected =
+        TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "tests/app/fixtures/course-example.rvr");
+    ForEachPlacedTarget(
+        dir.path(), "course.rvr", WriterRule::Editor,
+        [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
+            CourseWriteResult result;
+            {
+                FileAccessAs user(who);
+                result = WriteCourseRuleFile(place.Named(), ExampleCourse(), Fixed(kFixedGuid));
+            }
+            EXPECT_TRUE(place.Holds(outcome, expected));
+            EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
+            const tov::SaveFileResult saved =
+                outcome == TargetOutcome::Written    ? tov::SaveFileResult::Ok
+                : outcome == TargetOutcome::NotAFile ? tov::SaveFileResult::NotAFile
+                : outcome == TargetOutcome::ReadOnly ? tov::SaveFileResult::ReadOnly
+                                                     : tov::SaveFileResult::FolderNotWritable;
+            EXPECT_EQ(result.saved, saved) << result.reason;
+            EXPECT_EQ(result.status, outcome == TargetOutcome::Written ? CourseWriteStatus::Ok
+                                                                       : CourseWriteStatus::NotSaved);
+            EXPECT_TRUE(place.FifoUntouched());
+        });
 }
 
 } // namespace

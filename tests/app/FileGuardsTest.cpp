@@ -1,6 +1,7 @@
 // What the editor is given from elsewhere cannot stop it or be overwritten unasked, run in the
 // application as the user meets it: a reference image too large to show or slow to read, inserted or
-// named by a chart that is opened, and a chart the user made read-only, saved with the menu's Save.
+// named by a chart that is opened, and a chart or an export the user made read-only, saved with the
+// menu's Save and exported with its Export.
 
 #include "render/ReferenceImageEntry.h"
 #include "render/ReferenceImageReader.h"
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -166,6 +168,64 @@ TEST_F(FileGuardsTest, SaveOfAReadOnlyChartAsksForAnotherNameAndKeepsTheFile) {
     EXPECT_EQ(Doc().GetPathName(), dir / "copy.tvxc");
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(TempDir::Read(chart), bytes);
+}
+
+// The .rvc export never replaces a file the user made read-only, whichever way the path comes: chosen in
+// the dialog (the file stays as it was and the path is not kept), or remembered from an export before
+// (the user made the file read-only in between): each time the box says that the export failed and names
+// the file and why. (Tests run as root here: the editor goes by the bits, as Save does.)
+TEST_F(FileGuardsTest, TheExportRefusesAReadOnlyFileChosenOrRemembered) {
+    ASSERT_TRUE(app->OpenDocumentFile(CopySample("chart.tvxc")));
+    const auto target = dir / "譜面.rvc";
+    std::ofstream(target, std::ios::binary) << "the old export";
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    const std::u16string refusal = app->GetResString(StringId::ExportFileUnwritable) + u"\n" +
+                                   PathDisplayText(target) + u" (" +
+                                   app->GetResString(StringId::OutputReadOnly) + u")";
+    auto expectRefused = [&] {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].instruction, app->GetResString(StringId::ExportFailed));
+        EXPECT_EQ(boxes[0].content, refusal);
+        EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+        struct stat now {};
+        ASSERT_EQ(::stat(target.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, before.st_ino);
+        EXPECT_EQ(now.st_mode & 07777, 0444u);
+        EXPECT_EQ(TempDir::Read(target), "the old export");
+    };
+
+    // Chosen in the dialog.
+    fileAnswer = target;
+    boxes.clear();
+    Frame().Action(CommandId::Export)->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    expectRefused();
+    EXPECT_TRUE(Doc().exportPath.empty());
+
+    // Written while the user lets it be written; then made read-only again.
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    boxes.clear();
+    Frame().Action(CommandId::Export)->trigger();
+    ASSERT_EQ(dialogs.size(), 2u);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE((boxes[0].instruction + boxes[0].content).find(app->GetResString(StringId::ExportSucceeded)),
+              std::u16string::npos);
+    EXPECT_EQ(WideToPath(Doc().exportPath), target);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "the old export";
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+    // Remembered: asked nothing, refused all the same, twice.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        boxes.clear();
+        Frame().Action(CommandId::Export)->trigger();
+        EXPECT_EQ(dialogs.size(), 2u);
+        expectRefused();
+        EXPECT_EQ(WideToPath(Doc().exportPath), target);
+    }
 }
 
 } // namespace

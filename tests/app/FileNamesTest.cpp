@@ -104,4 +104,63 @@ TEST_F(AppFixture, ANameThatIsNotUtf8OpensSavesAndIsRememberedAsItsBytes) {
     Quit();
 }
 
+// A chart under a folder whose name is not UTF-8 (an archive made on a Japanese system, unpacked without
+// converting its names): the .rvc export's dialog, which shows only names that are text, is proposed the
+// nearest folder above that it can show, and a name without U+FFFD (the chart's own, or the untitled
+// chart's when nothing of it is text); the file is written there and nowhere else.
+TEST_F(AppFixture, TheExportOfAChartInAFolderThatIsNotUtf8GoesWhereItsDialogShows) {
+    const std::filesystem::path folder = dir / "\x95\x88\x96\xCA"; // "譜面" in Shift_JIS
+    std::filesystem::create_directory(folder);
+    const struct {
+        const char* chart;
+        const char* proposed;
+    } cases[] = {
+        {"chart.tvxc", "chart.rvc"},
+        {"\x95\x88\x96\xCA.tvxc", "無題.rvc"},
+    };
+    ASSERT_TRUE(Start());
+    // What an export could have put in the working folder (where a dialog that cannot show its folder
+    // opens): .rvc files and names of U+FFFD. Other tests may write other files there meanwhile.
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    auto exportsInWorkingFolder = [&] {
+        std::vector<std::string> names = TempDir::Names(workingFolder);
+        std::erase_if(names, [](const std::string& name) {
+            return name.find("\xEF\xBF\xBD") == std::string::npos &&
+                   std::filesystem::path(name).extension() != ".rvc";
+        });
+        return names;
+    };
+    const std::vector<std::string> workingBefore = exportsInWorkingFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed);
+        const std::filesystem::path chart = folder / c.chart;
+        std::filesystem::copy_file(SourcePath("data/sample.tvxc"), chart);
+        ASSERT_TRUE(app->OpenDocumentFile(chart));
+        dialogs.clear();
+        fileAnswer.clear(); // a first look at the dialog: cancelled
+        app->OnCommand(CommandId::Export);
+        ASSERT_EQ(dialogs.size(), 1u);
+        const std::filesystem::path proposed = dialogs[0].second;
+        EXPECT_EQ(proposed, dir.path() / c.proposed);
+        EXPECT_TRUE(std::filesystem::is_directory(proposed.parent_path()));
+        EXPECT_EQ(PathDisplayText(proposed).find(u'\uFFFD'), std::u16string::npos);
+
+        fileAnswer = proposed; // Save, as proposed
+        boxes.clear();
+        app->OnCommand(CommandId::Export);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(
+            (boxes[0].instruction + boxes[0].content).find(app->GetResString(StringId::ExportSucceeded)),
+            std::u16string::npos);
+        EXPECT_EQ(TempDir::Read(proposed).rfind("' Created with", 0), 0u);
+        EXPECT_EQ(WideToPath(Doc().exportPath), proposed);
+        // Nothing elsewhere: the chart's folder holds the chart, the working folder what it held.
+        EXPECT_EQ(TempDir::Names(folder), std::vector<std::string>{c.chart});
+        EXPECT_EQ(exportsInWorkingFolder(), workingBefore);
+        std::filesystem::remove(proposed);
+        std::filesystem::remove(chart);
+    }
+    Quit();
+}
+
 } // namespace

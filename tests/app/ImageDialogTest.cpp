@@ -175,33 +175,45 @@ TEST_F(ImageDialogTest, UnwritablePlacesGiveTheFailureMessage) {
 }
 
 // Save writes a regular file, through a link too (one to nothing yet gets its file made); a folder, a
-// FIFO or a device is refused with a message that names it and left as it was, never opened.
-TEST_F(ImageDialogTest, SaveReplacesOnlyARegularFile) {
-    const std::u16string refusal = app->GetResString(StringId::SaveTargetNotAFile);
-    ASSERT_FALSE(refusal.empty());
+// FIFO or a device is refused with a message that names it and left as it was, never opened. A file this
+// user may not write (read-only, also behind a link; for root, one with no write bit) is refused with
+// "output failed", the file's name and why, and a writable file in a folder that takes no new file (a
+// read-only folder, for an unprivileged user) with the box that names the folder; either stays as it
+// was. The regular files run as root and as an unprivileged user.
+TEST_F(ImageDialogTest, SaveReplacesOnlyARegularFileThisUserMayWrite) {
+    auto text = [&](uint32_t id) { return app->GetResString(id); };
     ASSERT_TRUE(RunCommand([&](CDialogConvertToImage& dialog) {
-        for (const TargetRow& row : kTargetRows) {
-            SCOPED_TRACE(row.name);
-            const auto folder = out / row.name;
-            auto place = PlacedTarget::Make(row, folder, "chart.png");
-            if (place == nullptr) {
-                continue;
-            }
-            boxes.clear();
-            fileAnswer = place->Named();
-            dialog.OnSave();
-            EXPECT_TRUE(place->KeptInPlace());
-            ASSERT_EQ(boxes.size(), 1u);
-            if (place->TakesAFile()) {
-                EXPECT_EQ(boxes[0].content, app->GetResString(StringId::ExportSucceeded));
-                EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(place->FileBytes()), "PNG").isNull());
-            } else {
-                EXPECT_EQ(boxes[0].instruction, app->GetResString(StringId::ExportFailed));
-                EXPECT_EQ(boxes[0].content, refusal + u"\n" + PathDisplayText(place->Named()));
-                EXPECT_TRUE(place->FifoUntouched());
-            }
-            EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
-        }
+        fileAnswer = out / "plain.png";
+        dialog.OnSave();
+        const std::string expected = ReadBytes(out / "plain.png");
+        ASSERT_FALSE(QImage::fromData(QByteArray::fromStdString(expected), "PNG").isNull());
+        ForEachPlacedTarget(
+            out, "chart.png", WriterRule::Editor,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
+                boxes.clear();
+                fileAnswer = place.Named();
+                {
+                    FileAccessAs user(who);
+                    dialog.OnSave();
+                }
+                EXPECT_TRUE(place.Holds(outcome, expected));
+                EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
+                ASSERT_EQ(boxes.size(), 1u);
+                if (outcome == TargetOutcome::Written) {
+                    EXPECT_EQ(boxes[0].content, text(StringId::ExportSucceeded));
+                    return;
+                }
+                EXPECT_EQ(boxes[0].instruction, text(StringId::ExportFailed));
+                EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Error);
+                const std::u16string named = PathDisplayText(place.Named());
+                EXPECT_EQ(boxes[0].content, outcome == TargetOutcome::NotAFile
+                                                ? text(StringId::SaveTargetNotAFile) + u"\n" + named
+                                            : outcome == TargetOutcome::ReadOnly
+                                                ? named + u" (" + text(StringId::OutputReadOnly) + u")"
+                                                : text(StringId::SaveFolderNotWritable) + u"\n" +
+                                                      PathDisplayText(place.Folder()));
+                EXPECT_TRUE(place.FifoUntouched());
+            });
     }));
 }
 

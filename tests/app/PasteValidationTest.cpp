@@ -179,9 +179,10 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         Frame().Action(CommandId::EditPaste)->trigger();
         EXPECT_EQ(Dump(), before + "note " + std::to_string(c.cursor) + "\n");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].content, u"ノーツ " + FormatIntW(c.leftOutNotes) + u" 個とイベント " +
-                                        FormatIntW(c.leftOutEvents) +
-                                        u" 個は、この位置の譜面に置けないため貼り付けませんでした。");
+        EXPECT_EQ(boxes[0].content,
+                  u"ノーツ " + FormatIntW(c.leftOutNotes) + u" 個とイベント " + FormatIntW(c.leftOutEvents) +
+                      u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
+                      u"貼り付けませんでした。");
         EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
         // Back to the chart before, for the next case.
         ASSERT_TRUE(Doc().UndoAndRefresh());
@@ -298,8 +299,60 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
                              " piece 10 5 0 0 5 4 4 80 3360 0 0\n" +
                              before.substr(before.find("BPM")));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].content,
-              u"ノーツ 4 個とイベント 3 個は、この位置の譜面に置けないため貼り付けませんでした。");
+    EXPECT_EQ(
+        boxes[0].content,
+        u"ノーツ 4 個とイベント 3 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
+        u"貼り付けませんでした。");
+}
+
+// The chart file keeps a lane and a width in a byte each: a pasted note whose lane or width lies outside
+// 0..255 (after mirroring, for the mirrored paste) would be saved as another value (lane -5 as 251, 300 as
+// 44), so it is left out with its tree and counted; what the paste brings in comes back the same after
+// saving and opening the chart again.
+TEST_F(PasteValidationTest, LanesAndWidthsAChartFileCannotHoldAreLeftOutAndTheRestSurvivesSaving) {
+    auto note = [](int64_t lane, int64_t width) {
+        return "t\tN\tN\tN\t480\t" + std::to_string(lane) + "\t" + std::to_string(width) + "\t8.0\t0\t0\t0\n";
+    };
+    const std::string notes =
+        note(-5, 1) + note(255, 1) + note(256, 1) + note(300, 1) + note(2147483647, 1) + note(0, 0) +
+        note(0, 255) + note(0, 256) +
+        // A HOLD whose end lies at lane 300: left out whole.
+        "h\tBG\tN\tN\t960\t4\t4\t8.0\t0\t0\t0\n.h\tEN\tN\tN\t1440\t300\t4\t8.0\t0\t0\t0\n";
+    const struct {
+        const char* name;
+        int32_t command;
+        int leftOut;
+        std::string kept; // the notes the chart holds after the paste
+    } cases[] = {
+        {"paste", CommandId::EditPaste, 7,
+         "note 1 0 0 0 0 255 1 80 480 0 0\nnote 1 0 0 0 0 0 0 80 480 0 0\nnote 1 0 0 0 0 0 255 80 480 0 0\n"},
+        // Lane 16 - width - lane: -5 comes in as 20, width 0 at lane 0 as lane 16; 255 with width 1 would
+        // be -240, lane 0 with width 255 would be -239.
+        {"mirrored paste", CommandId::PasteMirrored, 8,
+         "note 1 0 0 0 0 20 1 80 480 0 0\nnote 1 0 0 0 0 16 0 80 480 0 0\n"},
+    };
+    ASSERT_TRUE(Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().chart->notes.clear();
+        const std::string events = Content();
+        S().cursorTick = 0;
+        PutOnClipboard("BEGIN\tHEADER\nBEGIN\tNOTES\n" + notes);
+        boxes.clear();
+        Trigger(c.command);
+        const std::string pasted = Content();
+        EXPECT_EQ(pasted, c.kept + events);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].content,
+                  u"ノーツ " + FormatIntW(c.leftOut) +
+                      u" 個とイベント 0 個は、この位置の譜面に置けないか、譜面ファイルに保存できない"
+                      u"値を持つため貼り付けませんでした。");
+
+        const std::filesystem::path file = dir / (std::string(c.name) + ".tvxc");
+        ASSERT_TRUE(Doc().DoSave(file));
+        ASSERT_TRUE(app->OpenDocumentFile(file));
+        EXPECT_EQ(Content(), pasted);
+    }
 }
 
 } // namespace

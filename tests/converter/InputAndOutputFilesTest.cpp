@@ -12,10 +12,12 @@
 #include "tests/support/OutputTargets.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestIdentity.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -139,6 +141,20 @@ TEST(RvcconvOutput, NamesUpToTheFileSystemsLimitAreWritten) {
             std::filesystem::remove(output);
         }
     }
+    // One byte past the limit nothing can be opened: a file open error, and nothing made.
+    for (const auto& [extension, error] :
+         {std::pair{".tvxc", "file open error: "}, std::pair{".rvc", "file open error: "},
+          std::pair{".png", "image export failed: "}}) {
+        SCOPED_TRACE(extension);
+        std::string name;
+        while (name.size() + std::strlen(extension) <= 255) {
+            name += "\u3042"; // three bytes
+        }
+        const std::string output = (dir / (name + extension)).string();
+        const ProgramResult run = RunProgram(RVCCONV_PATH, {"-q", "-i", input, output}, dir.path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, error + output + "\n");
+    }
     size_t left = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         left += entry.path().filename().string().rfind("std", 0) == 0 ? 0 : 1; // the captured streams
@@ -153,83 +169,127 @@ std::string SamplePath() {
 // The output goes where it is named: a FIFO or a device gets the bytes as a console program's output (the
 // FIFO's reader the same bytes as a file), a regular file is replaced whole, a link is followed (one to
 // nothing yet gets its file made and stays a link), and a folder is refused. Nothing but a regular file
-// or a new file is ever replaced, and no temporary file is left.
-TEST(RvcconvOutput, GoesWhereItIsNamedAndReplacesOnlyARegularFile) {
+// or a new file is ever replaced, and no temporary file is left. What the user could not open for writing
+// (a read-only file, also behind a link) is refused as a file open error ("image export failed" for a
+// PNG) and left as it was; root replaces it, as `cp` does. A file the user may write in a folder that
+// takes no new file is written in place. The regular files run as root and as an unprivileged user.
+TEST(RvcconvOutput, GoesWhereItIsNamedAndReplacesOnlyWhatTheUserCouldWrite) {
     TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const auto scratch = dir / "scratch";
     std::filesystem::create_directory(scratch);
+    // The input where every user may read it.
+    const std::string input = dir.Write("input.tvxc", TempDir::Read(SamplePath())).string();
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
     const struct {
         const char* extension;
-        const char* folderError; // the image's save fails as a whole
-    } outputs[] = {{".rvc", "file open error: "}, {".png", "image export failed: "}};
-    for (const auto& [extension, folderError] : outputs) {
+        const char* openError; // the image's save fails as a whole
+    } outputs[] = {
+        {".rvc", "file open error: "}, {".tvxc", "file open error: "}, {".png", "image export failed: "}};
+    std::string notStarted; // why rvcconv could not run as the unprivileged user, if it could not
+    for (const auto& output : outputs) {
+        const std::string extension = output.extension;
+        const std::string openError = output.openError;
         SCOPED_TRACE(extension);
-        const std::string plain = (scratch / (std::string("plain") + extension)).string();
-        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), plain}, scratch).exitCode, 0);
+        const std::string plain = (scratch / ("plain" + extension)).string();
+        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", input, plain}, scratch).exitCode, 0);
         const std::string expected = TempDir::Read(plain);
         ASSERT_GT(expected.size(), 1000u);
-        for (const TargetRow& row : kTargetRows) {
-            SCOPED_TRACE(row.name);
-            const auto folder = dir / (row.name + std::string(extension));
-            const std::string name = std::string("out") + extension;
-            auto place = PlacedTarget::Make(row, folder, name);
-            if (place == nullptr) {
-                continue;
-            }
-            const ProgramResult run =
-                RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), place->Named().string()}, scratch);
-            EXPECT_FALSE(run.timedOut);
-            EXPECT_TRUE(place->KeptInPlace());
-            if (row.kind == TargetKind::Folder) {
-                EXPECT_EQ(run.exitCode, 1);
-                EXPECT_EQ(run.err, folderError + place->Named().string() + "\n");
-            } else {
-                EXPECT_EQ(run.exitCode, 0);
-                EXPECT_EQ(run.err, "");
-            }
-            if (row.kind == TargetKind::RegularFile) {
-                EXPECT_TRUE(place->FileBytes() == expected) << "the file does not hold the output";
-            }
-            if (row.kind == TargetKind::Fifo) {
-                EXPECT_TRUE(place->FifoBytes() == expected) << "the reader did not get the output";
-            }
-            EXPECT_EQ(TempDir::Names(folder), place->Names()) << "a temporary file was left";
-        }
+        ForEachPlacedTarget(
+            dir / extension, "out" + extension, WriterRule::Console,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
+                ProgramOptions options;
+                options.unprivileged = who == Identity::Unprivileged;
+                const ProgramResult run =
+                    RunProgram(RVCCONV_PATH, {"-q", "-i", input, place.Named().string()}, scratch, options);
+                if (!run.notStarted.empty()) {
+                    notStarted = run.notStarted;
+                    return;
+                }
+                EXPECT_FALSE(run.timedOut);
+                EXPECT_TRUE(place.Holds(outcome, expected));
+                if (outcome == TargetOutcome::Written || outcome == TargetOutcome::WrittenInPlace) {
+                    EXPECT_EQ(run.exitCode, 0);
+                    EXPECT_EQ(run.err, "");
+                } else {
+                    EXPECT_EQ(run.exitCode, 1);
+                    EXPECT_EQ(run.err, openError + place.Named().string() + "\n");
+                }
+                if (place.Row().kind == TargetKind::Fifo) {
+                    EXPECT_TRUE(place.FifoBytes() == expected) << "the reader did not get the output";
+                }
+                EXPECT_EQ(TempDir::Names(place.Folder()), place.Names()) << "a temporary file was left";
+            });
+    }
+    if (!notStarted.empty()) {
+        GTEST_SKIP() << notStarted;
     }
 }
 
 // Under a file-size limit the write fails as on a full disk: the converter's own line, exit code 1 (not
-// the limit's signal), the old file whole and no temporary file beside it.
-TEST(RvcconvOutput, AFileSizeLimitFailsTheWriteAndLeavesTheOldFile) {
+// the limit's signal), the old file whole and no temporary file beside it. Where the file is written in
+// place (a writable file in a folder that takes no new file, for an unprivileged user), the failed write
+// leaves it cut short, and the line says so.
+TEST(RvcconvOutput, AFileSizeLimitFailsTheWrite) {
     TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
     const auto scratch = dir / "scratch";
     std::filesystem::create_directory(scratch);
+    const std::string input = dir.Write("input.tvxc", TempDir::Read(SamplePath())).string();
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+    const TargetRow& plainFile = kTargetRows[0];
+    const TargetRow inReadOnlyFolder = {
+        "writable file in a read-only folder", TargetKind::RegularFile, false, false, false, true};
+    const std::string cutShort = " (written in place, the file may be cut short): ";
     const struct {
         const char* name;
-        const char* error;
+        bool inPlace;
+        std::string error;
     } cases[] = {
-        {"full.rvc", "file write error: "},
-        {"full.tvxc", "file write error: "},
-        {"full.png", "image export failed: "},
+        {"full.rvc", false, "file write error: "},
+        {"full.tvxc", false, "file write error: "},
+        {"full.png", false, "image export failed: "},
+        {"cut.rvc", true, "file write error" + cutShort},
+        {"cut.tvxc", true, "file write error" + cutShort},
+        {"cut.png", true, "image export failed" + cutShort},
     };
+    std::string notStarted;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto folder = dir / c.name;
-        std::filesystem::create_directory(folder);
-        const std::string target = (folder / c.name).string();
-        std::ofstream(target, std::ios::binary) << "the old file";
+        const std::string plain = (scratch / c.name).string();
+        ASSERT_EQ(RunProgram(RVCCONV_PATH, {"-q", "-i", input, plain}, scratch).exitCode, 0);
+        const std::string expected = TempDir::Read(plain);
+        ASSERT_GT(expected.size(), 2048u);
+        auto place = PlacedTarget::Make(c.inPlace ? inReadOnlyFolder : plainFile, dir / c.name, c.name);
+        ASSERT_NE(place, nullptr);
         ProgramResult run;
         {
             FileSizeLimit limit(1024);
             ProgramOptions options;
             options.defaultSignals = {SIGXFSZ};
-            run = RunProgram(RVCCONV_PATH, {"-q", "-i", SamplePath(), target}, scratch, options);
+            options.unprivileged = c.inPlace;
+            run = RunProgram(RVCCONV_PATH, {"-q", "-i", input, place->Named().string()}, scratch, options);
+        }
+        if (!run.notStarted.empty()) {
+            notStarted = run.notStarted;
+            continue;
         }
         EXPECT_EQ(run.signal, 0) << "ended by signal " << run.signal;
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, c.error + target + "\n");
-        EXPECT_EQ(TempDir::Read(target), "the old file");
-        EXPECT_EQ(TempDir::Names(folder), std::vector<std::string>{c.name});
+        EXPECT_EQ(run.err, c.error + place->Named().string() + "\n");
+        EXPECT_TRUE(place->KeptInPlace());
+        if (c.inPlace) {
+            // The same file, holding the start of the output only.
+            const std::string left = place->FileBytes();
+            EXPECT_EQ(left.size(), 1024u);
+            EXPECT_TRUE(expected.compare(0, left.size(), left) == 0) << "not the start of the output";
+        } else {
+            EXPECT_EQ(place->FileBytes(), PlacedTarget::kOldContents);
+        }
+        EXPECT_EQ(TempDir::Names(place->Folder()), place->Names()) << "a temporary file was left";
+    }
+    if (!notStarted.empty()) {
+        GTEST_SKIP() << notStarted;
     }
 }
 

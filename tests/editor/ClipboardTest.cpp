@@ -192,9 +192,10 @@ TEST_F(ClipboardTest, TextOfAnOlderVersionGetsTheLegacyFixUps) {
     EXPECT_EQ(added[0]->direction, NoteDirection::OI);
 }
 
-// Clipboard text comes from any program: lanes and widths come in as the chart text gives them, trees
-// whose ticks cannot be placed are left out, tempos that are no number are refused, and every other tempo
-// comes in as it is, also where a tempo stands already. What was left out is counted.
+// Clipboard text comes from any program: lanes and widths come in as the chart text gives them where the
+// chart file holds them (in a byte: notes at lane -3 are left out), trees whose ticks cannot be placed are
+// left out, tempos that are no number are refused, and every other tempo comes in as it is, also where a
+// tempo stands already. What was left out is counted.
 TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
     AddEvent<ChuniChartEventBPMChange>(3840, 150.0);
     fakes.clipboard.SetChartText(Tvcf("BEGIN\tHEADER\n"
@@ -208,7 +209,7 @@ TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
                                       "BEGIN\tNOTES\n"
                                       "t\tN\tN\tN\t0\t20\t4\t8.0\t0\t0\t0\n"
                                       "t\tN\tN\tN\t10\t15\t0\t8.0\t0\t0\t0\n"
-                                      "t\tN\tN\tN\t20\t-3\t40\t8.0\t0\t0\t0\n"
+                                      "t\tN\tN\tN\t20\t200\t40\t8.0\t0\t0\t0\n"
                                       "t\tN\tN\tN\t30\t-3\t2\t8.0\t0\t0\t0\n"
                                       "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"
                                       "t\tN\tN\tN\t-3841\t0\t4\t8.0\t0\t0\t0\n"
@@ -216,11 +217,11 @@ TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
                                       ".h\tEN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n"));
     CTovalundDoc::PasteLeftOut leftOut;
     const ChuniNoteList added = Paste(3840, false, true, &leftOut);
-    ASSERT_EQ(added.size(), 4u);
-    EXPECT_EQ(leftOut.notes, 4u);  // two TAPs and the HOLD's two notes
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(leftOut.notes, 5u);  // the TAP at lane -3, two TAPs and the HOLD's two notes
     EXPECT_EQ(leftOut.events, 4u); // three tempos and the note speed
-    const std::pair<int32_t, int32_t> expected[] = {{20, 4}, {15, 0}, {-3, 40}, {-3, 2}};
-    for (size_t i = 0; i < 4; ++i) {
+    const std::pair<int32_t, int32_t> expected[] = {{20, 4}, {15, 0}, {200, 40}};
+    for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(added[i]->x, expected[i].first) << i;
         EXPECT_EQ(added[i]->width, expected[i].second) << i;
         EXPECT_EQ(added[i]->tick, 3840 + static_cast<int32_t>(i) * 10) << i;

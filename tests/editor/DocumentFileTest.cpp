@@ -194,52 +194,114 @@ TEST_F(DocumentFileTest, AReadOnlyChartIsSavedOnlyUnderAnotherName) {
 // Save As and the .rvc export write a regular file, through a link too (one to nothing yet gets its file
 // made and stays a link); a folder, a FIFO or a device, also behind a link, is refused with a message that
 // names it and left as it was: no writer opens it, nothing is put in its place, no temporary file stays.
-TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFile) {
+// A file this user may not write (read-only, also behind a link; for root, one with no write bit) is
+// refused with the box that says so and names it, and a writable file in a folder that takes no new file
+// (a read-only folder, for an unprivileged user) with the box that names the folder: either stays as it
+// was. Each row runs as root and as an unprivileged user.
+TEST_F(DocumentFileTest, SaveAsAndTheExportReplaceOnlyARegularFileThisUserMayWrite) {
     ASSERT_TRUE(doc.OpenDocumentFile(fs::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    auto app = [&](uint32_t id) { return fakes.app.GetResString(id); };
     const struct {
         const char* name;
         const char* file;
         std::function<bool(const fs::path&)> write;
+        // The box of a refusal, with the start of its text (the instruction) before the reason.
+        std::u16string start;
+        uint32_t readOnly;   // the text for a file this user may not write
+        std::u16string open; // what stands between the reason and the file's name
     } writers[] = {
-        {"save as", "chart.tvxc", [&](const fs::path& path) { return doc.DoSave(path); }},
-        {".rvc export", "chart.rvc", [&](const fs::path& path) { return doc.ExportRvcFile(path); }},
+        {"save as", "chart.tvxc", [&](const fs::path& path) { return doc.DoSave(path); }, u"",
+         StringId::SaveTargetReadOnly, u""},
+        {".rvc export", "chart.rvc", [&](const fs::path& path) { return doc.ExportRvcFile(path); },
+         app(StringId::ExportFailed) + u"\r\n", 0, app(StringId::ExportFileUnwritable) + u"\n"},
     };
-    const std::u16string refusal = fakes.app.GetResString(StringId::SaveTargetNotAFile);
-    ASSERT_FALSE(refusal.empty());
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
         const fs::path plain = dir / "plain" / writer.file;
         fs::create_directories(plain.parent_path());
         ASSERT_TRUE(writer.write(plain));
         const std::string expected = TempDir::Read(plain);
-        for (const TargetRow& row : kTargetRows) {
-            SCOPED_TRACE(row.name);
-            const fs::path folder = dir / (std::string(writer.name) + " " + row.name);
-            auto place = PlacedTarget::Make(row, folder, writer.file);
-            if (place == nullptr) {
-                continue;
-            }
-            fakes.app.boxes.clear();
-            const fs::path before = doc.GetPathName();
-            const bool written = writer.write(place->Named());
-            EXPECT_TRUE(place->KeptInPlace());
-            if (place->TakesAFile()) {
-                EXPECT_TRUE(written);
-                for (const auto& box : fakes.app.boxes) { // the export says that it succeeded
-                    EXPECT_EQ(box.text.find(refusal), std::u16string::npos) << WideToUtf8(box.text);
+        ForEachPlacedTarget(
+            dir / writer.name, writer.file, WriterRule::Editor,
+            [&](PlacedTarget& place, TargetOutcome outcome, Identity who) {
+                fakes.app.boxes.clear();
+                const fs::path before = doc.GetPathName();
+                bool written = false;
+                {
+                    FileAccessAs user(who);
+                    written = writer.write(place.Named());
                 }
-                EXPECT_TRUE(place->FileBytes() == expected) << "the file does not hold the chart";
-            } else {
+                EXPECT_TRUE(place.Holds(outcome, expected));
+                EXPECT_EQ(FilesIn(place.Folder()), place.Names()) << "a temporary file was left";
+                if (outcome == TargetOutcome::Written) {
+                    EXPECT_TRUE(written);
+                    for (const auto& box : fakes.app.boxes) { // the export says that it succeeded
+                        EXPECT_EQ(box.text.find(app(StringId::ExportFailed)), std::u16string::npos)
+                            << WideToUtf8(box.text);
+                    }
+                    return;
+                }
                 EXPECT_FALSE(written);
                 EXPECT_EQ(doc.GetPathName(), before);
+                EXPECT_TRUE(place.FifoUntouched()) << "the FIFO was opened for writing";
                 ASSERT_EQ(fakes.app.boxes.size(), 1u);
-                const std::u16string& text = fakes.app.boxes[0].text;
-                EXPECT_NE(text.find(refusal + u"\n" + PathDisplayText(place->Named())), std::u16string::npos)
-                    << WideToUtf8(text);
-                EXPECT_TRUE(place->FifoUntouched()) << "the FIFO was opened for writing";
-            }
-            EXPECT_EQ(FilesIn(folder), place->Names()) << "a temporary file was left";
-        }
+                const std::u16string named = PathDisplayText(place.Named());
+                std::u16string text;
+                switch (outcome) {
+                case TargetOutcome::NotAFile:
+                    text = app(StringId::SaveTargetNotAFile) + u"\n" + named;
+                    break;
+                case TargetOutcome::ReadOnly:
+                    text = writer.readOnly != 0
+                               ? app(writer.readOnly) + u"\n" + named
+                               : writer.open + named + u" (" + app(StringId::OutputReadOnly) + u")";
+                    break;
+                default: // the folder that holds the file is named
+                    text = app(StringId::SaveFolderNotWritable) + u"\n" + PathDisplayText(place.Folder());
+                    break;
+                }
+                EXPECT_EQ(fakes.app.boxes[0].text, writer.start + text);
+            });
+    }
+}
+
+// The export's file dialog is proposed a place it can show (a folder that exists and whose name is text,
+// a name without U+FFFD), so that the file goes where the dialog shows it going: the chart's own folder
+// and name where they are text, otherwise the nearest folder above that is, and the name without what
+// is no text (the untitled chart's name when nothing is left).
+TEST_F(DocumentFileTest, TheExportIsProposedAPlaceItsDialogCanShow) {
+    const std::string sjis = "\x95\x88\x96\xCA"; // "譜面" in Shift_JIS
+    fs::create_directories(dir / sjis / "deeper");
+    fs::create_directories(dir / "譜面");
+    const std::string root = dir.path().native();
+    const struct {
+        const char* name;
+        std::string chart;      // the chart's path (bytes)
+        std::u16string export_; // the export path as the document holds it
+        std::string proposed;
+    } cases[] = {
+        {"the chart's own place", root + "/譜面/chart.tvxc", u"", root + "/譜面/chart.rvc"},
+        {"a chart in a folder of Shift_JIS", root + "/" + sjis + "/chart.tvxc", u"", root + "/chart.rvc"},
+        {"two such folders", root + "/" + sjis + "/deeper/chart.tvxc", u"", root + "/chart.rvc"},
+        {"a chart named in Shift_JIS", root + "/" + sjis + "/" + sjis + ".tvxc", u"", root + "/無題.rvc"},
+        {"stray bytes in a name", root + "/x\xFFy.tvxc", u"", root + "/xy.rvc"},
+        {"the export path", root + "/" + sjis + "/chart.tvxc", PathBytesToWide(root) + u"/譜面/out.rvc",
+         root + "/譜面/out.rvc"},
+        {"an export path read from a chart file", "",
+         PathBytesToWide(root) + u"/\uFFFD\uFFFD/\uFFFD\uFFFD.rvc", root + "/無題.rvc"},
+        {"an export path of Shift_JIS bytes", "", PathBytesToWide(root + "/" + sjis + "/" + sjis + "x.rvc"),
+         root + "/x.rvc"},
+        {"an export folder that is gone", "", PathBytesToWide(root) + u"/gone/deeper/out.rvc",
+         root + "/out.rvc"},
+        {"neither", "", u"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.SetPathName(c.chart);
+        doc.exportPath = c.export_;
+        const fs::path proposed = doc.ProposedExportPath();
+        EXPECT_EQ(proposed.native(), c.proposed);
     }
 }
 

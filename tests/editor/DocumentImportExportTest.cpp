@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -214,7 +217,9 @@ TEST_F(ImportExport, AFailedWriteIsReportedAndKeepsTheOldFile) {
     Root(NoteKind::TAP, 0, 960, 0, 4);
     EXPECT_FALSE(doc.ExportRvcFile(dir / "missing" / "out.rvc"));
     ASSERT_EQ(fakes.app.boxes.size(), 1u);
-    EXPECT_EQ(fakes.app.boxes[0].text, u"出力に失敗しました。\r\nファイルが現在他のアプリで使用中です。");
+    EXPECT_EQ(fakes.app.boxes[0].text, u"出力に失敗しました。\r\nファイルが現在他のアプリで使用中です。\n" +
+                                           Utf8ToWide((dir / "missing" / "out.rvc").string()) + u" (" +
+                                           Utf8ToWide(std::strerror(ENOENT)) + u")");
     EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::SplitInstruction | MessageBoxType::IconError);
     EXPECT_TRUE(doc.exportPath.empty());
     EXPECT_TRUE(doc.exportAskAgain);

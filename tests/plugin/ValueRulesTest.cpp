@@ -1,7 +1,8 @@
 // One table of note and event values judged three ways: by the chart's value rules themselves, written by
 // a plug-in through the host objects, and pasted as clipboard text made by the editor's own writer. Each
 // way must give the same answer: the value kept as it is, brought into range, or refused; but for lanes
-// and widths, which a plug-in sets within the play field and a paste takes as the chart text gives them.
+// and widths, which a plug-in sets within the play field and a paste takes as the chart text gives them,
+// as far as the chart file holds them (in a byte: a paste refuses a lane or width outside 0..255).
 
 #include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvcf.h"
@@ -115,6 +116,7 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         int32_t value;
         std::optional<int32_t> kept;
         bool pasteKeepsTheValue = false; // a paste takes it as it is
+        bool pasteRefuses = false;       // a paste leaves the note out
     } cases[] = {
         {"colour above a byte", Target::CrushBegin, Colour, 300, refused},
         {"negative colour", Target::CrushEnd, Colour, -1, refused},
@@ -123,7 +125,9 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         {"negative height", Target::Tap, Height, -1, 0},
         {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535},
         {"highest height", Target::CrushBegin, Height, 65535, 65535},
-        {"lane below the field", Target::Tap, X, -3, 0, true},
+        {"lane below the field", Target::Tap, X, -3, 0, false, true},
+        {"lane past a byte", Target::Tap, X, 300, 15, false, true},
+        {"width past a byte", Target::CrushEnd, Width, 256, 12, false, true},
         {"lane beyond the field", Target::Tap, X, 20, 15, true},
         {"lane 200", Target::CrushEnd, X, 200, 15, true},
         {"width beyond the field", Target::Tap, Width, 40, 12, true},
@@ -142,7 +146,10 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ByTheRules(c.target, c.field, c.value), c.kept) << "the rules";
         EXPECT_EQ(ByAPlugin(c.target, c.field, c.value), c.kept) << "a plug-in";
-        EXPECT_EQ(ByPaste(c.target, c.field, c.value), c.pasteKeepsTheValue ? c.value : c.kept) << "a paste";
+        EXPECT_EQ(ByPaste(c.target, c.field, c.value), c.pasteRefuses         ? refused
+                                                       : c.pasteKeepsTheValue ? c.value
+                                                                              : c.kept)
+            << "a paste";
     }
 }
 

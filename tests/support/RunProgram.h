@@ -1,12 +1,15 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +22,8 @@ struct ProgramResult {
     int exitCode = -1; // -1 when the program did not exit by itself
     int signal = 0;    // the signal that ended it, if one did
     bool timedOut = false;
+    // Why the program could not be started (empty when it ran).
+    std::string notStarted;
     std::string out;
     std::string err;
 };
@@ -28,7 +33,62 @@ struct ProgramOptions {
     std::chrono::milliseconds limit{60000};
     // Signals the program starts with at their default action, though this process may ignore them.
     std::vector<int> defaultSignals;
+    // Run as user and group 65534 with no other groups, when this process runs as root (otherwise it runs
+    // as this process's user, who is unprivileged already).
+    bool unprivileged = false;
 };
+
+// Starts the program as user and group 65534: a child that opens the output files, drops its ids and runs
+// the program. Only calls that are safe between fork and exec run in the child. The program's pid, or -1
+// with `notStarted` saying why.
+inline pid_t StartUnprivileged(const std::string& program, char* const* argv,
+                               const std::filesystem::path& out, const std::filesystem::path& err,
+                               const sigset_t& defaults, std::string& notStarted) {
+    constexpr uid_t kId = 65534;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        notStarted = std::strerror(errno);
+        return -1;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(report[0]);
+        int failure = 0;
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (::sigismember(&defaults, signal) == 1) {
+                ::sigaction(signal, &standard, nullptr);
+            }
+        }
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
+            ::setgroups(0, nullptr) != 0 || ::setgid(kId) != 0 || ::setuid(kId) != 0) {
+            failure = errno;
+        } else {
+            ::execve(program.c_str(), argv, environ);
+            failure = errno;
+        }
+        [[maybe_unused]] const ssize_t told = ::write(report[1], &failure, sizeof failure);
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (pid < 0) {
+        notStarted = std::strerror(errno);
+        ::close(report[0]);
+        return -1;
+    }
+    int failure = 0;
+    if (::read(report[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
+        notStarted = "user " + std::to_string(kId) + " cannot run " + program + ": " + std::strerror(failure);
+        ::waitpid(pid, nullptr, 0);
+        ::close(report[0]);
+        return -1;
+    }
+    ::close(report[0]);
+    return pid;
+}
 
 // Runs a program with arguments (no shell), capturing its standard output and error through files in
 // `scratch`.
@@ -57,7 +117,12 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     argv.push_back(nullptr);
     ProgramResult result;
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
+    const bool started =
+        options.unprivileged && ::geteuid() == 0
+            ? (pid = StartUnprivileged(program, argv.data(), outPath, errPath, defaults, result.notStarted)) >
+                  0
+            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    if (started) {
         const auto deadline = std::chrono::steady_clock::now() + options.limit;
         int status = 0;
         pid_t done = 0;
