@@ -104,9 +104,9 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
                                             "t\tN\tN\tN\t960\t40\t2\t8.0\t0\t0\t0\n");
     const auto output = dir / "out.rvc";
     const std::string warnings =
-        "warning: 2 notes are left out, as the .rvc format cannot hold them: " + output.string() +
-        "\nwarning: 1 note is written with other values, as the .rvc format cannot "
-        "hold theirs: " +
+        "warning: 2 notes are left out, as the .rvc format has no form for such notes: " + output.string() +
+        "\nwarning: 1 note is written with other values, as the .rvc format cannot hold the original "
+        "ones: " +
         output.string() + "\n";
     const struct {
         std::vector<std::u16string> options;
