@@ -3,6 +3,7 @@
 #include "app/CustomWindowFrame.h"
 
 #include "app/QtText.h"
+#include "app/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -305,6 +306,8 @@ void CTovalundMessageBox::BuildLayout() {
     }
     setWindowFlags(windowFlags);
     setWindowTitle(ToQString(caption_));
+    // The program's icon in the caption, also on a box that stands over no window.
+    setWindowIcon(ProgramIcon());
     // The caption on the finished layout: the controls move below it, the box grows by the frame, and
     // further when the caption needs more room for its title; the buttons then keep to the right edge.
     Frame()->OnInitDialog();

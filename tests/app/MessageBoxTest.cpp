@@ -326,8 +326,8 @@ TEST_F(MessageBoxTest, EscapeEndsEveryBoxWithCancel) {
 }
 
 // Every box asks the window system for no frame, like the program's other windows, so that a window
-// manager draws no title bar of its own above the box's caption; the caption still shows the close
-// button of a box that can be cancelled, and none on one that cannot.
+// manager draws no title bar of its own above the box's caption; the caption shows the program's icon,
+// also over no window, and the close button of a box that can be cancelled, none on one that cannot.
 TEST_F(MessageBoxTest, EveryBoxAsksTheWindowSystemForNoFrame) {
     QWidget owner;
     owner.setWindowFlags(Qt::FramelessWindowHint);
@@ -353,6 +353,7 @@ TEST_F(MessageBoxTest, EveryBoxAsksTheWindowSystemForNoFrame) {
             EXPECT_TRUE(asked.testFlag(Qt::FramelessWindowHint));
             EXPECT_EQ(box.Frame()->Core().HasSystemMenu(), flags != 0);
             EXPECT_EQ(box.Frame()->Core().CloseDisabled(), false);
+            EXPECT_FALSE(box.Frame()->Core().ComputeLayout().icon.IsEmpty()) << "no icon in the caption";
         }
     }
 }
