@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 
 #include <sys/prctl.h>
@@ -75,7 +77,10 @@ public:
             server->start(xvfb_,
                           {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
                            QStringLiteral("%1x%2x24").arg(screenWidth).arg(screenHeight),
-                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                           QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                           // No reset when a client leaves (the X utilities come and go before the
+                           // window manager and the program): one that connects meanwhile is refused.
+                           QStringLiteral("-noreset")});
             const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
             QElapsedTimer clock;
             clock.start();
@@ -180,8 +185,8 @@ private:
     // Stop.
     static QProcess* Child(const std::string& logName) {
         auto* child = new QProcess;
-        child->setStandardOutputFile(QProcess::nullDevice());
-        child->setStandardErrorFile(QString::fromStdString((runtime_->path() / logName).string()));
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->setStandardOutputFile(QString::fromStdString((runtime_->path() / logName).string()));
         const pid_t self = getpid();
         child->setChildProcessModifier([self] {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -203,9 +208,17 @@ private:
         delete process;
         process = nullptr;
     }
-    // Starts openbox with the configuration given, its home in the runtime folder, and waits until it
-    // manages the screen and has published the work area.
+    // Starts openbox with the configuration given, its home in the runtime folder, once the server takes
+    // clients, and waits until it manages the screen and has published the work area.
     static std::string StartWindowManager(const char* config) {
+        QElapsedTimer ready;
+        ready.start();
+        while (!RootHas(nullptr)) {
+            if (ready.elapsed() > 10000) {
+                return "the X server took no client";
+            }
+            QThread::msleep(50);
+        }
         const std::filesystem::path rc = runtime_->path() / "openbox-rc.xml";
         if (FILE* file = std::fopen(rc.c_str(), "w")) {
             std::fputs(config, file);
@@ -232,16 +245,29 @@ private:
             }
             windowManager_->waitForFinished(100);
         }
+        const std::string how =
+            windowManager_->state() == QProcess::NotRunning
+                ? "ended with " + std::to_string(windowManager_->exitCode()) +
+                      (windowManager_->exitStatus() == QProcess::CrashExit ? " (crashed)" : "")
+                : "still starting";
         End(windowManager_);
-        return "openbox did not come up";
+        QFile log(QString::fromStdString((runtime_->path() / "openbox.log").string()));
+        return "openbox did not come up (" + how + "): " +
+               (log.open(QIODevice::ReadOnly) ? log.readAll().trimmed().toStdString() : std::string());
     }
+    // Whether the root window has the property; with none, whether the server takes a client at all.
     static bool RootHas(const char* property) {
         QProcess tool;
-        tool.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)});
+        tool.start(
+            QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QString::fromLatin1(property != nullptr ? property : "WM_NAME")});
         tool.waitForFinished(5000);
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+            return false;
+        }
         // "NAME(TYPE) = value" or "NAME(WINDOW): window id # ..."; "NAME:  not found." without it.
         const QByteArray line = tool.readAllStandardOutput();
-        return tool.exitCode() == 0 && line.contains("(") && !line.contains("not found");
+        return property == nullptr || (line.contains("(") && !line.contains("not found"));
     }
 
     static inline QString xvfb_;
