@@ -181,7 +181,7 @@ private:
     // Where a floating pane is first wanted: at the chart view's right edge, below the menu bar and tool
     // bars, beside any pane docked at the right.
     QRect FirstFloatingPlace(QSize size);
-    // A floating pane back where it was left, exactly, when a screen shows all of that place; the
+    // A floating pane back where it was left, exactly, when the screens show all of that place; the
     // program places it otherwise.
     void RestoreFloatingPane(QDockWidget* pane, const WorkspacePlacement::Pane& kept);
     // The pane floats where the program last placed it.

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -72,14 +73,13 @@ bool Upright(Qt::DockWidgetArea area) {
     return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
 }
 
-// Some screen shows the whole rectangle.
-bool WhollyOnAScreen(const QRect& rect) {
+// The screens show the whole rectangle (one screen, or several side by side).
+bool WhollyOnTheScreens(const QRect& rect) {
+    QRegion outside(rect);
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().contains(rect)) {
-            return true;
-        }
+        outside -= screen->geometry();
     }
-    return false;
+    return outside.isEmpty();
 }
 
 } // namespace
@@ -161,9 +161,9 @@ QRect CMainFrame::FirstFloatingPlace(QSize size) {
 
 void CMainFrame::RestoreFloatingPane(QDockWidget* pane, const WorkspacePlacement::Pane& kept) {
     const QRect place = IsEmpty(kept.floating) ? pane->geometry() : ToQRect(kept.floating);
-    if (!WhollyOnAScreen(place)) {
-        // A place the screens no longer show (one of them went, or became smaller): the program chooses,
-        // as at the pane's first show.
+    if (!WhollyOnTheScreens(place)) {
+        // A place the screens no longer show whole (one of them went, or became smaller): the program
+        // chooses, as at the pane's first show.
         PlaceFloatingPane(pane, FirstFloatingPlace(place.size()));
         return;
     }
