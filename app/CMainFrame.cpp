@@ -92,6 +92,7 @@ bool CMainFrame::Create() {
     if (!CreatePanes()) {
         return false;
     }
+    WatchWindowSystem();
 
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setChildrenCollapsible(false);

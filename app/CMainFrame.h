@@ -25,6 +25,7 @@ class CustomWindowFrame;
 class ToolbarComboAction;
 class ToolbarCustomizeDialog;
 class ToolbarSliderAction;
+class WindowSystemWatch;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -84,8 +85,11 @@ public:
     void SaveWorkspace(tov::ISettingsStore& store) const;
     void LoadWorkspace(const tov::ISettingsStore& store, bool restoreLayout);
     // Once the window is shown: the panes that came back docked take the sizes they had, the floating
-    // ones their places, clear of every caption, above the window.
+    // ones their places, above the window.
     void SettleRestoredPanes();
+    // Right before the window is first shown: a place the program gave it is kept while the window system
+    // takes the window on (see `WindowSystemWatch`).
+    void KeepWindowPlace();
 
     // The frame's own commands; false for commands of others.
     bool OnFrameCommand(int32_t id);
@@ -170,9 +174,33 @@ private:
     // Keeps where a shown pane stands: its size across its side when docked, its window when floating.
     void NotePanePlace(QDockWidget* pane, WorkspacePlacement::Pane& kept) const;
     void ResizeDockedPane(QDockWidget* pane, int across);
-    // Puts a floating pane at `wanted`, on the screen and clear of the window's caption and menu bar and
-    // of the other panes' captions, above the window.
+    // The program's place for a floating pane: at `wanted`, on the screen and clear of the window's
+    // caption and menu bar and of the other panes' captions, above the window. Remembered as the
+    // program's until the user moves or sizes the pane.
     void PlaceFloatingPane(QDockWidget* pane, QRect wanted);
+    // Where a floating pane is first wanted: at the chart view's right edge, below the menu bar and tool
+    // bars, beside any pane docked at the right.
+    QRect FirstFloatingPlace(QSize size);
+    // A floating pane back where it was left, exactly, when the screens show all of that place; the
+    // program places it otherwise.
+    void RestoreFloatingPane(QDockWidget* pane, const WorkspacePlacement::Pane& kept);
+    // The pane floats where the program last placed it.
+    bool AtProgramsPlace(int32_t id, const QDockWidget* pane) const;
+    // Where a floating pane stands: the place being kept while the window system takes the pane on.
+    QRect FloatingPlace(const QDockWidget* pane) const;
+    // Puts a floating pane at a place, above the window, and keeps it there while the window system
+    // takes it on.
+    void KeepFloatingPlace(QDockWidget* pane, const QRect& place);
+    // After a pane docked, floated or was shown: every floating pane still at the program's place is
+    // placed again, so that it covers none that came later.
+    void OnPaneLayoutChanged();
+    void ReplaceProgramPlacedPanes();
+    // The window and the panes watched from the window system's side (see `WindowSystemWatch`).
+    void WatchWindowSystem();
+    // The window is shown, not minimised, and on the screen.
+    bool OnScreen() const;
+    // With no place kept: the first size where the screen's work area holds it, else fitted to it.
+    void FitFirstPlace();
     // The captions a floating pane must leave uncovered, in screen coordinates: the window's caption and
     // menu bar, and the caption of every other pane shown.
     std::vector<QRect> CaptionAreas(const QDockWidget* except) const;
@@ -200,8 +228,11 @@ private:
     std::map<int32_t, QAction*> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
-    WorkspacePlacement placement_;  // the window's and the panes' places as last seen or kept
-    std::set<int32_t> closedPanes_; // panes the user (or the kept layout) closed, until shown again
+    WorkspacePlacement placement_;           // the window's and the panes' places as last seen or kept
+    std::set<int32_t> closedPanes_;          // panes the user (or the kept layout) closed, until shown again
+    std::map<int32_t, QRect> programPlaces_; // floating panes' places the program chose (screen coordinates)
+    std::map<int32_t, WindowSystemWatch*> paneWatches_; // one per pane, a child of it
+    WindowSystemWatch* windowWatch_ = nullptr;
     std::map<int32_t, QLabel*> statusPanes_;
     std::map<int32_t, QMenu*> menus_;
     QSplitter* splitter_ = nullptr;

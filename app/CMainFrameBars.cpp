@@ -296,6 +296,8 @@ bool CMainFrame::CreatePanes() {
         pane->hide();
         // The pane takes its first size and place when it is first shown.
         pane->installEventFilter(this);
+        connect(pane, &QDockWidget::dockLocationChanged, this, [this] { OnPaneLayoutChanged(); });
+        connect(pane, &QDockWidget::topLevelChanged, this, [this] { OnPaneLayoutChanged(); });
         panes_[place.id] = pane;
     }
     proofreadPane_ =

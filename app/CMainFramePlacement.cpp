@@ -7,14 +7,17 @@
 #include "app/CaptionBar.h"
 #include "app/CustomWindowFrame.h"
 #include "app/ToolbarControls.h"
+#include "app/WindowSystemWatch.h"
 #include "platform/SettingsStore.h"
 
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -69,6 +72,16 @@ QRect GlobalRect(const QWidget* widget) {
 bool Upright(Qt::DockWidgetArea area) {
     return area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
 }
+
+// The screens show the whole rectangle (one screen, or several side by side).
+bool WhollyOnTheScreens(const QRect& rect) {
+    QRegion outside(rect);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        outside -= screen->geometry();
+    }
+    return outside.isEmpty();
+}
+
 } // namespace
 
 int32_t CMainFrame::PaneIdOf(const QDockWidget* pane) const {
@@ -80,9 +93,28 @@ int32_t CMainFrame::PaneIdOf(const QDockWidget* pane) const {
     return 0;
 }
 
+QRect CMainFrame::FloatingPlace(const QDockWidget* pane) const {
+    const auto it = paneWatches_.find(PaneIdOf(pane));
+    return it != paneWatches_.end() ? it->second->Place() : pane->geometry();
+}
+
+void CMainFrame::KeepFloatingPlace(QDockWidget* pane, const QRect& place) {
+    pane->setGeometry(place);
+    pane->raise();
+    if (const auto it = paneWatches_.find(PaneIdOf(pane)); it != paneWatches_.end()) {
+        it->second->Keep(place);
+    }
+}
+
+bool CMainFrame::AtProgramsPlace(int32_t id, const QDockWidget* pane) const {
+    const auto it = programPlaces_.find(id);
+    return it != programPlaces_.end() && pane->isFloating() && FloatingPlace(pane) == it->second;
+}
+
 void CMainFrame::NotePanePlace(QDockWidget* pane, WorkspacePlacement::Pane& kept) const {
     if (pane->isFloating()) {
-        kept.floating = ToScreenRect(pane->geometry());
+        kept.floating = ToScreenRect(FloatingPlace(pane));
+        kept.floatingByProgram = AtProgramsPlace(PaneIdOf(pane), pane);
     } else if (const Qt::DockWidgetArea area = dockWidgetArea(pane); area != Qt::NoDockWidgetArea) {
         kept.docked = Upright(area) ? pane->width() : pane->height();
     }
@@ -114,6 +146,75 @@ std::vector<QRect> CMainFrame::CaptionAreas(const QDockWidget* except) const {
     return areas;
 }
 
+QRect CMainFrame::FirstFloatingPlace(QSize size) {
+    // At the chart view's right edge, below the menu bar and tool bars and beside any pane docked at the
+    // right.
+    if (QLayout* frameLayout = layout()) {
+        frameLayout->activate();
+    }
+    const QWidget* client = centralWidget();
+    const QRect inside = client != nullptr
+                             ? GlobalRect(client)
+                             : QRect(mapToGlobal(contentsRect().topLeft()), contentsRect().size());
+    return QRect(QPoint(inside.right() + 1 - size.width(), inside.top()), size);
+}
+
+void CMainFrame::RestoreFloatingPane(QDockWidget* pane, const WorkspacePlacement::Pane& kept) {
+    const QRect place = IsEmpty(kept.floating) ? pane->geometry() : ToQRect(kept.floating);
+    if (!WhollyOnTheScreens(place)) {
+        // A place the screens no longer show whole (one of them went, or became smaller): the program
+        // chooses, as at the pane's first show.
+        PlaceFloatingPane(pane, FirstFloatingPlace(place.size()));
+        return;
+    }
+    // Where it was left, exactly, whatever it covers: the user put it there.
+    KeepFloatingPlace(pane, place);
+    if (kept.floatingByProgram) {
+        programPlaces_[PaneIdOf(pane)] = place;
+    } else {
+        programPlaces_.erase(PaneIdOf(pane));
+    }
+}
+
+void CMainFrame::ReplaceProgramPlacedPanes() {
+    for (const auto& [id, pane] : panes_) {
+        if (!pane->isVisible() || !pane->isFloating()) {
+            continue;
+        }
+        if (!AtProgramsPlace(id, pane)) {
+            programPlaces_.erase(id); // moved or sized by the user since: the user's place
+            continue;
+        }
+        const QRect wanted = FirstFloatingPlace(pane->size());
+        if (wanted.topLeft() != FloatingPlace(pane).topLeft()) {
+            PlaceFloatingPane(pane, wanted);
+        }
+    }
+}
+
+void CMainFrame::OnPaneLayoutChanged() {
+    // Once the docking layout has taken the change.
+    QTimer::singleShot(0, this, [this] { ReplaceProgramPlacedPanes(); });
+}
+
+bool CMainFrame::OnScreen() const {
+    return isVisible() && !isMinimized() && windowHandle() != nullptr && windowHandle()->isExposed();
+}
+
+void CMainFrame::WatchWindowSystem() {
+    // A floating pane is on the screen while the window is; when the window comes (back) on the screen,
+    // so do they.
+    windowWatch_ = new WindowSystemWatch(this);
+    windowWatch_->onScreen = [this] {
+        for (const auto& [id, watch] : paneWatches_) {
+            watch->CheckShownLater();
+        }
+    };
+    for (const auto& [id, pane] : panes_) {
+        paneWatches_[id] = new WindowSystemWatch(pane, [this] { return OnScreen(); });
+    }
+}
+
 void CMainFrame::PlaceFloatingPane(QDockWidget* pane, QRect wanted) {
     if (QLayout* frameLayout = layout()) {
         frameLayout->activate(); // the docked panes and bars where they stand now
@@ -134,8 +235,9 @@ void CMainFrame::PlaceFloatingPane(QDockWidget* pane, QRect wanted) {
             break;
         }
     }
-    pane->setGeometry(FitInto(place, available));
-    pane->raise();
+    place = FitInto(place, available);
+    KeepFloatingPlace(pane, place);
+    programPlaces_[PaneIdOf(pane)] = place;
 }
 
 void CMainFrame::OnPaneShown(QDockWidget* pane) {
@@ -143,13 +245,15 @@ void CMainFrame::OnPaneShown(QDockWidget* pane) {
     if (id == 0) {
         return;
     }
+    // A pane docked or floated later leaves no pane the program placed over it.
+    OnPaneLayoutChanged();
     WorkspacePlacement::Pane& kept = placement_.panes[id];
     if (kept.placed) {
         // Shown again after it was closed: as large as, and where, it was. A pane shown otherwise (docked
         // or floated by the user, or with the window) keeps what it has.
         if (closedPanes_.erase(id) != 0) {
             if (pane->isFloating()) {
-                PlaceFloatingPane(pane, IsEmpty(kept.floating) ? pane->geometry() : ToQRect(kept.floating));
+                RestoreFloatingPane(pane, kept);
             } else {
                 ResizeDockedPane(pane, kept.docked);
             }
@@ -162,16 +266,8 @@ void CMainFrame::OnPaneShown(QDockWidget* pane) {
     closedPanes_.erase(id);
     const QSize size = PaneSize(id);
     if (pane->isFloating()) {
-        // At the chart view's right edge, below the menu bar and tool bars and beside any pane docked at
-        // the right, on the screen.
-        if (QLayout* frameLayout = layout()) {
-            frameLayout->activate();
-        }
-        const QWidget* client = centralWidget();
-        const QRect inside = client != nullptr
-                                 ? GlobalRect(client)
-                                 : QRect(mapToGlobal(contentsRect().topLeft()), contentsRect().size());
-        PlaceFloatingPane(pane, QRect(QPoint(inside.right() + 1 - size.width(), inside.top()), size));
+        // At the chart view's right edge, on the screen and clear of every caption.
+        PlaceFloatingPane(pane, FirstFloatingPlace(size));
         return;
     }
     // A docked pane takes its size across its side of the window. Along the side it spans the window, or,
@@ -217,11 +313,30 @@ void CMainFrame::SettleRestoredPanes() {
         }
         const WorkspacePlacement::Pane& kept = placement_.panes[id];
         if (pane->isFloating()) {
-            PlaceFloatingPane(pane, IsEmpty(kept.floating) ? pane->geometry() : ToQRect(kept.floating));
+            RestoreFloatingPane(pane, kept);
         } else {
             ResizeDockedPane(pane, kept.docked);
         }
     }
+}
+
+void CMainFrame::KeepWindowPlace() {
+    // A place the program gave (the kept one, the fitted first one, the command line's) is where the
+    // window is, once the window system has it; a place the window system chooses is its own.
+    if (windowWatch_ != nullptr && testAttribute(Qt::WA_Moved) && !isMaximized() && !isFullScreen()) {
+        windowWatch_->Keep(geometry());
+    }
+}
+
+void CMainFrame::FitFirstPlace() {
+    // The first size where the screen's work area holds it (the window system places the window);
+    // otherwise the window is made as large as the work area allows, at its top-left corner.
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QRect available = shown != nullptr ? shown->availableGeometry() : QRect();
+    if (available.isEmpty() || (width() <= available.width() && height() <= available.height())) {
+        return;
+    }
+    setGeometry(FitInto(QRect(available.topLeft(), size()), available));
 }
 
 void CMainFrame::SaveWorkspace(tov::ISettingsStore& store) const {
@@ -231,7 +346,9 @@ void CMainFrame::SaveWorkspace(tov::ISettingsStore& store) const {
     }
     WorkspacePlacement placement = placement_;
     placement.maximized = isMaximized();
-    placement.window = ToScreenRect(isMaximized() || isFullScreen() ? normalGeometry() : geometry());
+    placement.window = ToScreenRect(isMaximized() || isFullScreen() ? normalGeometry()
+                                    : windowWatch_ != nullptr       ? windowWatch_->Place()
+                                                                    : geometry());
     for (const auto& [id, pane] : panes_) {
         if (pane->isVisible()) {
             NotePanePlace(pane, placement.panes[id]);
@@ -282,6 +399,8 @@ void CMainFrame::LoadWorkspace(const tov::ISettingsStore& store, bool restoreLay
     } else if (const auto geometry = store.ReadBinary(ProfileSection::Workspace, u"Geometry")) {
         restoreGeometry(QByteArray(reinterpret_cast<const char*>(geometry->data()),
                                    static_cast<qsizetype>(geometry->size())));
+    } else {
+        FitFirstPlace();
     }
     if (!restoreLayout) {
         return;

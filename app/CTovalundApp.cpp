@@ -175,6 +175,7 @@ bool CTovalundApp::InitInstance() {
         frame_->move(commandLine_.left, commandLine_.top);
     }
     if (options_.showMainWindow) {
+        frame_->KeepWindowPlace();
         frame_->show();
         frame_->raise();
         frame_->activateWindow();

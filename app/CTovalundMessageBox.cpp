@@ -3,6 +3,7 @@
 #include "app/CustomWindowFrame.h"
 
 #include "app/QtText.h"
+#include "app/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -295,12 +296,18 @@ void CTovalundMessageBox::BuildLayout() {
     const int clientWidth = std::max(x0 + T, x0 + B) + m;
     setFixedSize(clientWidth, clientHeight);
 
-    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The hints name what the caption shows; the window asks the window system for no frame, like every
+    // window of the program. Together with the frameless hint, and without the customising one, Qt keeps
+    // the hints as they are (it adds a close button to a box with a title otherwise, and drops the
+    // frameless hint beside the customising one and a close button).
+    Qt::WindowFlags windowFlags = Qt::Dialog | Qt::WindowTitleHint | Qt::FramelessWindowHint;
     if (CanBeCancelled()) {
         windowFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
-    setWindowFlags(windowFlags | Qt::FramelessWindowHint);
+    setWindowFlags(windowFlags);
     setWindowTitle(ToQString(caption_));
+    // The program's icon in the caption, also on a box that stands over no window.
+    setWindowIcon(ProgramIcon());
     // The caption on the finished layout: the controls move below it, the box grows by the frame, and
     // further when the caption needs more room for its title; the buttons then keep to the right edge.
     Frame()->OnInitDialog();

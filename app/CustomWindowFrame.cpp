@@ -217,8 +217,11 @@ void CustomWindowFrame::EnsureFrameless() {
         return;
     }
     const Qt::WindowFlags flags = window_->windowFlags();
-    if ((flags & Qt::FramelessWindowHint) == 0) {
-        window_->setWindowFlags(flags | Qt::FramelessWindowHint);
+    if ((flags & Qt::FramelessWindowHint) == 0 || (flags & Qt::CustomizeWindowHint) != 0) {
+        // Without the customising hint: beside it, a close, minimise, maximise or help hint makes Qt
+        // drop the frameless one again, and the window manager then draws its own title bar above the
+        // program's caption. With the frameless hint Qt adds no hint of its own.
+        window_->setWindowFlags((flags & ~Qt::CustomizeWindowHint) | Qt::FramelessWindowHint);
     }
 }
 

@@ -40,8 +40,8 @@ public:
     CTovalundCustomWndFrame& Core() { return core_; }
     const CTovalundCustomWndFrame& Core() const { return core_; }
 
-    // Makes the window frameless, keeping the hints it has (Qt drops them for frameless windows). Only
-    // while the window is hidden.
+    // Makes the window frameless, keeping the hints that name the caption's buttons, so that the window
+    // system draws no frame or title bar of its own. Only while the window is hidden.
     void EnsureFrameless();
     // Re-reads the style flags from the window's flags, size limits and layout direction.
     void UpdateStyleFlags();

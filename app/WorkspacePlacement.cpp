@@ -49,6 +49,7 @@ void WorkspacePlacement::Save(tov::ISettingsStore& store) const {
         store.WriteInt(kSection, PaneKey(id, u"Placed"), pane.placed ? 1 : 0);
         if (!IsEmpty(pane.floating)) {
             WriteRect(store, PaneKey(id, u"Float"), pane.floating);
+            store.WriteInt(kSection, PaneKey(id, u"FloatByProgram"), pane.floatingByProgram ? 1 : 0);
         }
         if (pane.docked > 0) {
             store.WriteInt(kSection, PaneKey(id, u"Docked"), pane.docked);
@@ -65,6 +66,8 @@ WorkspacePlacement WorkspacePlacement::Load(const tov::ISettingsStore& store,
         Pane pane;
         pane.placed = store.GetProfileInt(kSection, PaneKey(id, u"Placed"), 0) != 0;
         pane.floating = ReadRect(store, PaneKey(id, u"Float"));
+        pane.floatingByProgram =
+            !IsEmpty(pane.floating) && store.GetProfileInt(kSection, PaneKey(id, u"FloatByProgram"), 0) != 0;
         const int32_t docked = store.GetProfileInt(kSection, PaneKey(id, u"Docked"), 0);
         pane.docked = docked > 0 && docked <= kMaxSize ? docked : 0;
         if (pane.placed || !IsEmpty(pane.floating) || pane.docked > 0) {

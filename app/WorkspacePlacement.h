@@ -17,9 +17,10 @@ class ISettingsStore;
 // rectangle fits it onto the screens. Toolkit-free.
 struct WorkspacePlacement {
     struct Pane {
-        bool placed = false; // it has had its first size and place
-        ScreenRect floating; // its window when it last floated (empty: never)
-        int32_t docked = 0;  // its size across its side when it was last docked (0: never)
+        bool placed = false;            // it has had its first size and place
+        ScreenRect floating;            // its window when it last floated (empty: never)
+        int32_t docked = 0;             // its size across its side when it was last docked (0: never)
+        bool floatingByProgram = false; // the floating place was the program's, not moved by the user
         bool operator==(const Pane&) const = default;
     };
 

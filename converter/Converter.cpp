@@ -21,8 +21,9 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartWr
         return;
     }
     const std::pair<size_t, const char*> lines[] = {
-        {losses.notesLeftOut, " left out, as the .rvc format cannot hold them: "},
-        {losses.notesChanged, " written with other values, as the .rvc format cannot hold theirs: "}};
+        {losses.notesLeftOut, " left out, as the .rvc format has no form for such notes: "},
+        {losses.notesChanged,
+         " written with other values, as the .rvc format cannot hold the original ones: "}};
     for (const auto& [count, what] : lines) {
         if (count != 0) {
             err << "warning: " << count << (count == 1 ? " note is" : " notes are") << what

@@ -183,8 +183,8 @@ TEST(AppProfileTest, TheWindowAndPanePlacesSurviveASaveAndLoad) {
     placement.window = {40, 0, 1140, 900};
     placement.maximized = true;
     placement.panes[527] = {true, {}, 290};
-    placement.panes[549] = {true, {-300, 20, -140, 330}, 0};
-    placement.panes[131] = {true, {700, 300, 1200, 500}, 170};
+    placement.panes[549] = {true, {-300, 20, -140, 330}, 0, true}; // where the program put it
+    placement.panes[131] = {true, {700, 300, 1200, 500}, 170, false};
     tov::MemorySettingsStore store;
     placement.Save(store);
     EXPECT_EQ(WorkspacePlacement::Load(store, {130, 131, 527, 549}), placement);
@@ -223,7 +223,8 @@ TEST(AppProfileTest, PlacesOutOfBoundsAreNotTaken) {
     store.WriteInt(ProfileSection::Workspace, u"WindowLeft", 5); // the rest missing
     store.WriteInt(ProfileSection::Workspace, u"Pane527Docked", -40);
     store.WriteInt(ProfileSection::Workspace, u"Pane131Docked", WorkspacePlacement::kMaxSize + 1);
-    store.WriteInt(ProfileSection::Workspace, u"Pane549FloatWidth", 100); // no place, no height
+    store.WriteInt(ProfileSection::Workspace, u"Pane549FloatWidth", 100);   // no place, no height
+    store.WriteInt(ProfileSection::Workspace, u"Pane549FloatByProgram", 1); // of no place
     const WorkspacePlacement read = WorkspacePlacement::Load(store, {131, 527, 549});
     EXPECT_TRUE(WorkspacePlacement::IsEmpty(read.window));
     EXPECT_TRUE(read.panes.empty());

@@ -1,115 +1,18 @@
 // The window layout from one run of the editor to the next, on a real X server without a window manager
 // (an Xvfb of the test's own), where windows stand, stack and cover each other as they do for the user:
 // the main window and every pane come back where and as large as they were, also a pane closed at exit;
-// a floating pane comes back above the main window, seen, and covering no caption. Skipped, with the
-// reason, where Xvfb or xdotool is missing.
+// a floating pane comes back above the main window, seen, where it was left. Skipped, with the reason,
+// where Xvfb or xdotool is missing.
 
-#include "app/CaptionBar.h"
-#include "app/CustomWindowFrame.h"
-#include "resource/ControlIds.h"
-#include "tests/app/AppFixture.h"
-#include "tests/app/XvfbSession.h"
+#include "tests/app/LayoutXvfbFixture.h"
 
-#include <QDockWidget>
 #include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
-#include <QTest>
-
-#include <string>
-#include <vector>
 
 namespace {
 
-QRect GlobalRect(const QWidget* widget) {
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-class LayoutXvfbTest : public AppFixture {
+class LayoutXvfbTest : public LayoutXvfbFixture {
 protected:
-    static void SetUpTestSuite() { skipReason_ = XvfbSession::Start("app_layout_xvfb_tests", 1280, 1024); }
-    static void TearDownTestSuite() { XvfbSession::Stop(); }
-
-    void SetUp() override {
-        if (!skipReason_.empty()) {
-            GTEST_SKIP() << skipReason_;
-        }
-    }
-    void TearDown() override {
-        if (app) {
-            Quit();
-        }
-    }
-
-    // Starts the editor on the kept profile and waits until its window is on the screen.
-    bool StartShown() {
-        if (!Start()) {
-            return false;
-        }
-        const bool exposed = QTest::qWaitForWindowExposed(&Frame(), 5000);
-        Settle();
-        return exposed;
-    }
-    // Lets what the window system and the layout still have to do be done.
-    static void Settle() {
-        WaitFor([] { return false; }, 500);
-    }
-    QDockWidget* Pane(int32_t id) { return Frame().Pane(id); }
-    // Shows a pane as its View menu item does.
-    bool ShowPane(int32_t id) {
-        QDockWidget* pane = Pane(id);
-        pane->toggleViewAction()->trigger();
-        return WaitFor([pane] { return pane->isVisible(); });
-    }
-
-    // The captions a floating pane must leave clear: the window's caption and menu bar, and the caption
-    // strip above the contents of every docked pane shown.
-    std::vector<std::pair<std::string, QRect>> Captions() {
-        std::vector<std::pair<std::string, QRect>> captions = {
-            {"the window's caption", GlobalRect(Frame().CustomFrame()->Caption())},
-            {"the menu bar", GlobalRect(Frame().menuBar())}};
-        for (int32_t id : {PaneId::Proofread, PaneId::FrontView, PaneId::Waveform}) {
-            QDockWidget* pane = Pane(id);
-            if (pane->isVisible() && !pane->isFloating()) {
-                captions.emplace_back(
-                    "the caption of pane " + std::to_string(id),
-                    QRect(pane->mapToGlobal(QPoint(0, 0)), QSize(pane->width(), pane->widget()->y())));
-            }
-        }
-        return captions;
-    }
-    void ExpectClearOfCaptions(const QWidget* pane) {
-        const QRect shown = pane->frameGeometry();
-        for (const auto& [name, caption] : Captions()) {
-            EXPECT_FALSE(shown.intersects(caption)) << "over " << name;
-        }
-    }
-    // What the screen shows where the window is, is the window itself: no other window stands over it.
-    static double ShareSeen(QWidget* window) {
-        const QImage own = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect at = window->frameGeometry();
-        const QImage screen = QGuiApplication::primaryScreen()
-                                  ->grabWindow(0, at.x(), at.y(), at.width(), at.height())
-                                  .toImage()
-                                  .convertToFormat(QImage::Format_RGB32);
-        if (own.size() != screen.size() || own.isNull()) {
-            return 0.0;
-        }
-        qint64 same = 0;
-        for (int y = 0; y < own.height(); ++y) {
-            for (int x = 0; x < own.width(); ++x) {
-                same += own.pixel(x, y) == screen.pixel(x, y) ? 1 : 0;
-            }
-        }
-        return static_cast<double>(same) / (qint64{own.width()} * own.height());
-    }
-
-    // The window is seen whole on the screen (once the window system has drawn it, within 3 seconds).
-    static bool Seen(QWidget* window) {
-        return WaitFor([window] { return ShareSeen(window) > 0.95; });
-    }
-
-    static inline std::string skipReason_;
+    static void SetUpTestSuite() { StartSession("app_layout_xvfb_tests", 1280, 1024); }
 };
 
 // Pane widths changed, the note-kinds pane floated and moved, one pane closed, the window moved to the
@@ -168,8 +71,9 @@ TEST_F(LayoutXvfbTest, EveryWindowAndPaneComesBackAsLeft) {
     EXPECT_EQ(waveform->width(), 290);
 }
 
-// A floating pane left over the window's caption and menu bar comes back below them, above the window.
-TEST_F(LayoutXvfbTest, AFloatingPaneLeftOverTheCaptionComesBackClearOfIt) {
+// A floating pane the user left over the window's caption and menu bar comes back there, exactly, above
+// the window, at every start: the program keeps panes off the captions only where it chooses the place.
+TEST_F(LayoutXvfbTest, AFloatingPaneLeftOverTheCaptionComesBackWhereItWasLeft) {
     ASSERT_TRUE(StartShown());
     Frame().setGeometry(0, 0, 1000, 800);
     ASSERT_TRUE(ShowPane(PaneId::NoteFilter));
@@ -177,14 +81,18 @@ TEST_F(LayoutXvfbTest, AFloatingPaneLeftOverTheCaptionComesBackClearOfIt) {
     ASSERT_TRUE(noteKinds->isFloating());
     noteKinds->move(800, 5);
     ASSERT_TRUE(WaitFor([&] { return noteKinds->pos() == QPoint(800, 5); }));
+    const QRect left = noteKinds->geometry();
     Quit();
 
-    ASSERT_TRUE(StartShown());
-    noteKinds = Pane(PaneId::NoteFilter);
-    ASSERT_TRUE(noteKinds->isVisible());
-    EXPECT_EQ(noteKinds->x(), 800);
-    ExpectClearOfCaptions(noteKinds);
-    EXPECT_TRUE(Seen(noteKinds)) << "the pane is behind another window";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        ASSERT_TRUE(StartShown());
+        noteKinds = Pane(PaneId::NoteFilter);
+        ASSERT_TRUE(noteKinds->isVisible());
+        EXPECT_EQ(noteKinds->geometry(), left);
+        EXPECT_TRUE(Seen(noteKinds)) << "the pane is behind another window";
+        Quit();
+    }
 }
 
 // A right click with the real pointer on the floating pane's caption, which the program draws here, gives

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -321,6 +322,39 @@ TEST_F(MessageBoxTest, EscapeEndsEveryBoxWithCancel) {
         EXPECT_FALSE(watchdog.Fired()) << "Escape did not end the box";
         EXPECT_FALSE(box.checked);
         EXPECT_EQ(box.windowFlags().testFlag(Qt::WindowCloseButtonHint), flags != 0);
+    }
+}
+
+// Every box asks the window system for no frame, like the program's other windows, so that a window
+// manager draws no title bar of its own above the box's caption; the caption shows the program's icon,
+// also over no window, and the close button of a box that can be cancelled, none on one that cannot.
+TEST_F(MessageBoxTest, EveryBoxAsksTheWindowSystemForNoFrame) {
+    QWidget owner;
+    owner.setWindowFlags(Qt::FramelessWindowHint);
+    owner.setGeometry(100, 100, 600, 500);
+    owner.show();
+    for (uint32_t flags : {0u, uint32_t{CTovalundMessageBox::CanCancel}}) {
+        for (QWidget* parent : {static_cast<QWidget*>(nullptr), &owner}) {
+            SCOPED_TRACE(std::to_string(flags) + (parent != nullptr ? " over a window" : " over none"));
+            CTovalundMessageBox box(u"本文", u"説明", u"Tovalund", CommonButton::Yes | CommonButton::No,
+                                    flags);
+            UseProgramCaptions(box);
+            Qt::WindowFlags shown;
+            Qt::WindowFlags asked;
+            QTimer::singleShot(0, &box, [&] {
+                shown = box.windowFlags();
+                asked = box.windowHandle() != nullptr ? box.windowHandle()->flags() : Qt::WindowFlags();
+                box.FindButton(DialogResult::Yes)->click();
+            });
+            const ModalWatchdog watchdog;
+            box.ShowModal(parent);
+            ASSERT_FALSE(watchdog.Fired());
+            EXPECT_TRUE(shown.testFlag(Qt::FramelessWindowHint));
+            EXPECT_TRUE(asked.testFlag(Qt::FramelessWindowHint));
+            EXPECT_EQ(box.Frame()->Core().HasSystemMenu(), flags != 0);
+            EXPECT_EQ(box.Frame()->Core().CloseDisabled(), false);
+            EXPECT_FALSE(box.Frame()->Core().ComputeLayout().icon.IsEmpty()) << "no icon in the caption";
+        }
     }
 }
 

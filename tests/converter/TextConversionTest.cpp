@@ -104,9 +104,9 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
                                             "t\tN\tN\tN\t960\t40\t2\t8.0\t0\t0\t0\n");
     const auto output = dir / "out.rvc";
     const std::string warnings =
-        "warning: 2 notes are left out, as the .rvc format cannot hold them: " + output.string() +
-        "\nwarning: 1 note is written with other values, as the .rvc format cannot "
-        "hold theirs: " +
+        "warning: 2 notes are left out, as the .rvc format has no form for such notes: " + output.string() +
+        "\nwarning: 1 note is written with other values, as the .rvc format cannot hold the original "
+        "ones: " +
         output.string() + "\n";
     const struct {
         std::vector<std::u16string> options;
@@ -157,7 +157,7 @@ TEST(RvcconvText, NotesOnTwinNotesAreWritten) {
          "..H\tBG\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
          "...H\tEN\tN\tN\t1440\t0\t4\t8.00000\t0\t0\t0\n",
          "#0'480:t04\n#0'480:S043CN\n#480>s043C\n#0'480:x04U\n#0'480:H04N\n#960>s\n",
-         "warning: 2 notes are written with other values, as the .rvc format cannot hold theirs: ",
+         "warning: 2 notes are written with other values, as the .rvc format cannot hold the original ones: ",
          "#0'480:t04\n#0'480:H04N\n#960>s\n#0'480:x04U\n#0'480:S043CN\n#480>s043C\n"},
     };
     for (const auto& c : cases) {

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 using tov::FormatMessageText;
 using tov::StringTable;
@@ -114,6 +117,34 @@ TEST(StringTableTest, TheEnglishModuleHasEveryJapaneseTextWithTheSameInserts) {
     EXPECT_EQ(japanese.Get(61699), u"%1 への変更を保存しますか?");
     EXPECT_EQ(english.Get(354), u"Notes that break the Rivelka Chart rules were found.\n"
                                 u"See the [Proofreading] window for details.");
+}
+
+// A count of one reads right in English: no insert stands before a plural noun ("1 notes have ...").
+// The texts whose inserts there are no counts (a size limit, an image's size, a name) are named.
+TEST(StringTableTest, TheEnglishTextsReadRightForACountOfOne) {
+    StringTable english;
+    ASSERT_TRUE(StringTable::Load(std::filesystem::path(TOV_SOURCE_DIR) / "i18n" / "en_US.lang", english));
+    const std::set<uint32_t> notCounts = {10123, 10182, 9858};
+    const std::vector<std::u16string> ones(9, u"1");
+    const std::regex pluralAfterOne(R"((^|[^0-9.,])1 (?!is\b|has\b|was\b)[A-Za-z]+s\b)");
+    size_t counts = 0;
+    for (const auto& [id, text] : english.Texts()) {
+        if (notCounts.count(id) != 0 || Inserts(text).empty()) {
+            continue;
+        }
+        ++counts;
+        const std::string formatted = WideToUtf8(FormatMessageText(text, ones));
+        EXPECT_FALSE(std::regex_search(formatted, pluralAfterOne)) << id << ": " << formatted;
+    }
+    EXPECT_GE(counts, 10u); // the scan saw the texts with inserts
+    // The counts of the export's and the paste's boxes, as the box shows them for one.
+    EXPECT_EQ(FormatMessageText(english.Get(10140), ones),
+              u"Notes left out: 1. The .rvc format has no form for such notes.");
+    EXPECT_EQ(FormatMessageText(english.Get(10170), ones),
+              u"Notes written with other values: 1. The .rvc format cannot hold the original values.");
+    EXPECT_TRUE(FormatMessageText(english.Get(10181), ones)
+                    .starts_with(u"Notes not pasted: 1. Events not pasted: 1. "))
+        << WideToUtf8(english.Get(10181));
 }
 
 } // namespace
