@@ -19,7 +19,7 @@ namespace {
 
 // The longest text one conversion gives: `%.99f` of the most negative double, with room to spare.
 constexpr int kMaxItem = 120 + DBL_MAX_10_EXP;
-// The longest conversion specification, such as "%-099.99d" with its length modifier.
+// The longest directive ("%", flags, width and precision), such as "%-099.99d" with its length modifier.
 constexpr size_t kMaxFormat = 32;
 constexpr char kFlags[] = "-+ #0";
 
@@ -121,7 +121,7 @@ void AddLiteral(lua_State* L, luaL_Buffer& b, int arg, WorkCounter& work) {
     }
 }
 
-// Reads the flags, width and precision after a '%' into `form` ("%" and the specification up to its
+// Reads the flags, width and precision after a '%' into `form` ("%" and the directive up to its
 // conversion character); gives the place of that character.
 const char* ScanFormat(lua_State* L, const char* at, char* form) {
     const char* p = at;
