@@ -42,12 +42,12 @@ public:
     // format has no record for them (a note of an unknown kind, some roles of a long note's pieces, a
     // piece without its long note, an AIR on an AIR, what stands on the pieces of an AIR-CRUSH, a note
     // before the chart's start) or as the reader would drop their record or set it onto a note at
-    // another place.
+    // other lanes.
     size_t NotesLeftOut() const { return notesLeftOut_; }
     // Notes written that import gives back with a value of their own changed beyond what the format is
     // known to change: a lane, width or height past the digits, a colour without a character, a piece
     // that reads back with another role, an AIR taking its AIR-HOLD's place or timeline, a note set onto
-    // another note at its place that does not read back as its own.
+    // another note at its place that does not read back as its own (one on another timeline, too).
     size_t NotesWithChangedValues() const { return notesChanged_; }
 
     bool convertStraightAirSlide = false;

@@ -254,13 +254,10 @@ void RvcRecordPlanner::PlanCarrier(const ChuniNote& carrier, const ChuniNote* be
         here.firstFree = own;
     }
     // The reader sets an AIR onto the first note at its place that carries none yet: this one, or an
-    // earlier one. An AIR written here is set there; it is not written when that note stands on another
-    // timeline. After the first AIR written the next AIR record would follow an AIR and be dropped: one
-    // AIR per note.
+    // earlier one, also one on another timeline (the simulator sets it onto the note written right
+    // before it). After the first AIR written the next AIR record would follow an AIR and be dropped:
+    // one AIR per note.
     const uint32_t onto = here.firstFree;
-    if (carrierList_[onto].note->timeline != carrier.timeline) {
-        return;
-    }
     for (const auto& child : carrier.children) {
         if (!child || child->kind != NoteKind::AIR) {
             continue;
@@ -295,10 +292,10 @@ bool RvcRecordPlanner::PlanAirWithLongNote(const ChuniNote& air, uint32_t own, u
         // The AIR written with the record reads back at the begin's place and timeline, with its flag.
         const UpAir carried{&air, onto, begin.timeline, air.extraFlag == NoteExtraFlag::IV};
         UpAirs& up = upAirs_.Insert(Place{at.tick, at.x, at.width, 0}, {});
-        uint32_t on = kNone;
-        if (!(asAirHold ? AddAirHold(up, carried, on) : AddAirSlide(up, carried, on))) {
-            continue;
+        if (asAirHold && up.slides > kMaxAirSlidesMoved) {
+            continue; // it would move more AIR-SLIDEs on than the plan follows
         }
+        const uint32_t on = asAirHold ? AddAirHold(up, carried) : AddAirSlide(up, carried);
         const auto ownAir = static_cast<uint32_t>(upAirList_.size() - 1);
 
         Kept airExpected = KeptOf(air);
@@ -384,32 +381,12 @@ uint32_t RvcRecordPlanner::AddUpAir(UpAirs& up, const UpAir& air) {
     return index;
 }
 
-bool RvcRecordPlanner::AddAirHold(UpAirs& up, const UpAir& air, uint32_t& on) {
+uint32_t RvcRecordPlanner::AddAirHold(UpAirs& up, const UpAir& air) {
     // The AIR-HOLD stands on the first AIR that carries no AIR-HOLD, its own when every AIR before it
-    // carries one; every AIR-SLIDE of the place moves on to the AIR after the one it stood on.
-    const auto ownIndex = static_cast<uint32_t>(upAirList_.size());
-    const auto nextOf = [&](uint32_t index) {
-        const uint32_t next = upAirList_[index].next;
-        return next != kNone ? next : ownIndex;
-    };
-    const auto timelineOf = [&](uint32_t index) {
-        return index == ownIndex ? air.timeline : upAirList_[index].timeline;
-    };
-    const uint32_t target = up.holdAt != kNone ? up.holdAt : ownIndex;
-    if (timelineOf(target) != air.timeline) {
-        return false;
-    }
-    if (up.slides > kMaxAirSlidesMoved) {
-        return false;
-    }
-    for (uint32_t s = up.firstSlide; s != kNone; s = airSlideList_[s].next) {
-        const AirSlide& slide = airSlideList_[s];
-        if (timelineOf(nextOf(slide.on)) != upAirList_[slide.own].timeline) {
-            return false;
-        }
-    }
+    // carries one, whatever their timelines; every AIR-SLIDE of the place moves on to the AIR after the
+    // one it stood on.
     AddUpAir(up, air);
-    on = up.holdAt;
+    const uint32_t on = up.holdAt;
     up.holdAt = upAirList_[on].next;
     up.slideAt = upAirList_[up.slideAt].next;
     for (uint32_t s = up.firstSlide; s != kNone; s = airSlideList_[s].next) {
@@ -421,18 +398,14 @@ bool RvcRecordPlanner::AddAirHold(UpAirs& up, const UpAir& air, uint32_t& on) {
             slide.changed = changed;
         }
     }
-    return true;
+    return on;
 }
 
-bool RvcRecordPlanner::AddAirSlide(UpAirs& up, const UpAir& air, uint32_t& on) {
-    // The AIR-SLIDE stands on the first AIR after those the AIR-HOLDs and AIR-SLIDEs before it stand on.
-    const auto ownIndex = static_cast<uint32_t>(upAirList_.size());
-    const uint32_t target = up.slideAt != kNone ? up.slideAt : ownIndex;
-    if ((target == ownIndex ? air.timeline : upAirList_[target].timeline) != air.timeline) {
-        return false;
-    }
+uint32_t RvcRecordPlanner::AddAirSlide(UpAirs& up, const UpAir& air) {
+    // The AIR-SLIDE stands on the first AIR after those the AIR-HOLDs and AIR-SLIDEs before it stand on,
+    // whatever their timelines.
     const uint32_t own = AddUpAir(up, air);
-    on = up.slideAt;
+    const uint32_t on = up.slideAt;
     up.slideAt = upAirList_[on].next;
     const auto index = static_cast<uint32_t>(airSlideList_.size());
     airSlideList_.push_back({own, on});
@@ -443,7 +416,7 @@ bool RvcRecordPlanner::AddAirSlide(UpAirs& up, const UpAir& air, uint32_t& on) {
     }
     up.lastSlide = index;
     ++up.slides;
-    return true;
+    return on;
 }
 
 bool RvcRecordPlanner::UpAirsAlike(uint32_t own, uint32_t on) {

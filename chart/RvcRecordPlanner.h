@@ -11,16 +11,19 @@
 // Which notes of a chart the simulator's chart text can carry, and in which records, so that reading the
 // text back gives every written note in its tree or on a note at the very same place.
 //
-// The reader places a record by what it read before: a piece record joins the long note whose begin
-// record is still open; an AIR record is kept only right after a ground note, HOLD or SLIDE record and
-// stands on the first note at its place (tick, lane and width, and the kind of that previous record)
-// that carries no AIR yet, wherever in the text that note is; an AIR-HOLD or AIR-SLIDE record brings its
-// own AIR, and the AIR-HOLDs of a place stand on its upward AIRs in order, the AIR-SLIDEs on the AIRs
-// after those; and only ground notes, CLICKs and HOLD, SLIDE and AIR-CRUSH begins with pieces become
-// trees. A note whose record would be dropped, start a tree of its own or land on a note at another
-// place (other lanes, another timeline) is not written, nor is anything that stands on it. A note whose
-// record lands on another note at the very same place (tick, lane, width and timeline, as read back) is
-// written: it reads back on that note.
+// The simulator sets an AIR record onto the note of the record right before it, and the AIR-HOLD or
+// AIR-SLIDE of an "H" or "S" record onto the AIR that record brings. The editor's reader places a record
+// by what it read before too, but looks for the note beneath an AIR by place: a piece record joins the
+// long note whose begin record is still open; an AIR record is kept only right after a ground note, HOLD
+// or SLIDE record and stands on the first note at its place (tick, lane and width, and the kind of that
+// previous record, whatever its timeline) that carries no AIR yet, wherever in the text that note is;
+// an AIR-HOLD or AIR-SLIDE record brings its own AIR, and the AIR-HOLDs of a place stand on its upward
+// AIRs in order, the AIR-SLIDEs on the AIRs after those; and only ground notes, CLICKs and HOLD, SLIDE
+// and AIR-CRUSH begins with pieces become trees. A note whose record would be dropped, start a tree of
+// its own or land on a note at other lanes is not written, nor is anything that stands on it. A note
+// whose record lands on another note at the very same tick and lanes, also one on another timeline, is
+// written right after the record of its own note, where the simulator sets it: the editor reads it back
+// on that other note.
 //
 // Besides, it counts the written notes that come back with a value of their own changed beyond what the
 // format is known to change (directions without a letter, flags, the heights of AIRs and AIR-HOLDs, the
@@ -28,8 +31,8 @@
 // an AIR-CRUSH colour of 9): a lane, width or height past the digits, an AIR-CRUSH colour without a
 // character, a piece whose role the reading gives another, an AIR that takes the place or timeline of the
 // AIR-HOLD or AIR-SLIDE written with it, and a note that reads back standing on another note at its place
-// that does not read back as its own does (another kind or direction, another long note, an AIR with
-// another flag or on such a note).
+// that does not read back as its own does (another timeline, kind or direction, another long note, an AIR
+// with another flag or on such a note).
 class RvcRecordPlanner {
 public:
     enum class Form : uint8_t {
@@ -152,11 +155,11 @@ private:
                              std::vector<Step>& steps);
     bool PlanPlainAir(const ChuniNote& air, uint32_t own, uint32_t onto, const Place& place,
                       std::vector<Step>& steps);
-    // Where the next AIR-HOLD or AIR-SLIDE of a place with the given AIR reads back: false when it or an
-    // AIR-SLIDE it moves would stand at another place (timeline). Adds the AIR, and the AIR-HOLD or
-    // AIR-SLIDE, when true.
-    bool AddAirHold(UpAirs& up, const UpAir& air, uint32_t& on);
-    bool AddAirSlide(UpAirs& up, const UpAir& air, uint32_t& on);
+    // Adds the given AIR and the AIR-HOLD or AIR-SLIDE written with it to their place, and returns the
+    // AIR that the AIR-HOLD or AIR-SLIDE reads back standing on. An AIR-HOLD moves every AIR-SLIDE of
+    // the place on to the next AIR.
+    uint32_t AddAirHold(UpAirs& up, const UpAir& air);
+    uint32_t AddAirSlide(UpAirs& up, const UpAir& air);
     uint32_t AddUpAir(UpAirs& up, const UpAir& air);
     // Whether a note standing on `on` in place of `own` reads back as it would on its own.
     bool CarriersAlike(uint32_t own, uint32_t on);

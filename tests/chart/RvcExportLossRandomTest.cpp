@@ -1,6 +1,7 @@
 // What the simulator chart text cannot carry, on random trees of every shape: every note read back stands
-// in the tree and place it came from or on a note at the very same place, the notes that do not come back
-// are the ones counted as left out, and the notes that come back changed are the ones counted apart.
+// in the tree and place it came from or on a note at the same tick and lanes, every AIR record follows the
+// record of the note it stands on, the notes that do not come back are the ones counted as left out, and
+// the notes that come back changed are the ones counted apart.
 
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/ChartTextDump.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -27,16 +29,29 @@ namespace LA = LongAttribute;
 // Random trees of every shape a chart may hold: any kind anywhere, chains, pieces out of order or before
 // their begin, several AIRs on a note, notes of several trees at one place, values past the digits. Every
 // note has a timeline of its own, which the text keeps, so each note read back names the note it came
-// from; with `twins`, some trees come after a copy of themselves that has their timelines, so that notes of
-// two trees stand at the very same place and share a timeline.
+// from. With `twins`, some trees come after a copy of themselves that has their timelines, so that notes of
+// two trees stand at the very same place and share a timeline, or, with `twinsElsewhere`, half of the
+// copies have timelines of their own. With `wellFormed`, only trees the format has records for, at a few
+// places: ground notes, HOLDs and SLIDEs, one AIR on each, one AIR-HOLD or AIR-SLIDE on it; their twins
+// have timelines of their own, so that every note read back names the note it came from.
+struct TreeShapes {
+    bool twins = false;
+    bool twinsElsewhere = false;
+    bool wellFormed = false;
+};
+
 class OddTreeGenerator {
 public:
-    explicit OddTreeGenerator(uint32_t seed, bool twins = false) : random_(seed), twins_(twins) {}
+    explicit OddTreeGenerator(uint32_t seed, TreeShapes shapes = {}) : random_(seed), shapes_(shapes) {}
 
     ChuniChartPtr Make() {
         auto chart = ChuniChart::Create();
         nextTimeline_ = 1;
         for (int i = Int(1, 10); i > 0; --i) {
+            if (shapes_.wellFormed) {
+                AddWithTwin(*chart, MakeWellFormed());
+                continue;
+            }
             static const int32_t kRootKinds[] = {NoteKind::TAP,
                                                  NoteKind::ExTAP,
                                                  NoteKind::FLICK,
@@ -54,20 +69,7 @@ public:
             const int32_t kind = kRootKinds[Int(0, std::size(kRootKinds) - 1)];
             auto root = Make(kind, IsLongOrRawCrushKind(kind) && Int(0, 9) > 0 ? LA::BG : Role(), Tick());
             Grow(root, 1);
-            if (twins_ && Int(0, 2) == 0) {
-                // A twin before it, at its place, with its timelines: whole, without its AIRs or without
-                // what stands on them, now and then with AIR-SLIDEs for its AIR-HOLDs and the other way
-                // round, with other flags on its AIRs, of another kind or direction.
-                auto twin = Twin(*root, Int(0, 2), Int(0, 1) == 0);
-                if (Int(0, 2) == 0) {
-                    twin->direction = Int(0, 14);
-                }
-                if (IsGroundKind(twin->kind) && Int(0, 3) == 0) {
-                    twin->kind = Pick({NoteKind::TAP, NoteKind::ExTAP, NoteKind::FLICK, NoteKind::DAMAGE});
-                }
-                chart->AddNote(twin);
-            }
-            chart->AddNote(root);
+            AddWithTwin(*chart, root);
         }
         return chart;
     }
@@ -84,6 +86,81 @@ private:
         return Pick(kTicks);
     }
     int32_t Role() { return Int(0, 6); }
+
+    void AddWithTwin(ChuniChart& chart, const ChuniNotePtr& root) {
+        if (shapes_.twins && Int(0, 2) == 0) {
+            // A twin before it, at its place, with its timelines: whole, without its AIRs or without
+            // what stands on them, now and then with AIR-SLIDEs for its AIR-HOLDs and the other way
+            // round, with other flags on its AIRs, of another kind or direction.
+            // (A swapped AIR-SLIDE may have relays an AIR-HOLD has no record for.)
+            const bool swap = Int(0, 1) == 0 && !shapes_.wellFormed;
+            const bool elsewhere = shapes_.twinsElsewhere && Int(0, 1) == 0;
+            auto twin = Twin(*root, Int(0, 2), swap, elsewhere || shapes_.wellFormed);
+            if (Int(0, 2) == 0) {
+                twin->direction = Int(0, 14);
+            }
+            if (IsGroundKind(twin->kind) && Int(0, 3) == 0) {
+                twin->kind = Pick({NoteKind::TAP, NoteKind::ExTAP, NoteKind::FLICK, NoteKind::DAMAGE});
+            }
+            chart.AddNote(twin);
+        }
+        chart.AddNote(root);
+    }
+
+    // A note at one of a few places, within the digits.
+    ChuniNotePtr MakeAt(int32_t kind, int32_t role, int32_t tick, int32_t x, int32_t height = 80) {
+        auto n = Make(kind, role, tick);
+        n->x = x;
+        n->width = 4;
+        n->height = height;
+        n->extraFlag = Int(0, 1) == 0 ? 0 : NoteExtraFlag::IV;
+        n->crushInterval = 0;
+        n->crushColour = 0;
+        return n;
+    }
+
+    ChuniNotePtr MakeWellFormed() {
+        const int32_t kind = Pick({NoteKind::TAP, NoteKind::ExTAP, NoteKind::FLICK, NoteKind::DAMAGE,
+                                   NoteKind::HOLD, NoteKind::SLIDE});
+        const bool ground = IsGroundKind(kind);
+        auto root = MakeAt(kind, ground ? LA::N : LA::BG, Pick({0, 480}), Pick({0, 4}));
+        root->extraFlag = 0;
+        ChuniNotePtr carrier = root;
+        if (!ground) {
+            // A HOLD ends where it begins; a SLIDE's relays (with and without a note, curve control
+            // points) and end may lie on other lanes.
+            int32_t tick = root->tick;
+            for (int i = kind == NoteKind::HOLD ? 1 : Int(1, 3); i > 0; --i) {
+                tick += Pick({240, 480});
+                const int32_t role = i == 1 ? LA::EN : Pick({LA::ST, LA::LC, LA::CC});
+                carrier = MakeAt(kind, role, tick, kind == NoteKind::HOLD ? root->x : Pick({0, 4}));
+                carrier->extraFlag = 0;
+                root->AddChild(carrier);
+            }
+        }
+        if (Int(0, 3) > 0) {
+            auto air = MakeAt(NoteKind::AIR, LA::N, carrier->tick, carrier->x);
+            air->direction = Pick({NoteDirection::U, NoteDirection::U, NoteDirection::D, NoteDirection::UL,
+                                   NoteDirection::UR, NoteDirection::DL, NoteDirection::DR});
+            carrier->AddChild(air);
+            if (Int(0, 2) > 0) {
+                // Relays with and without a note, an end with or without one.
+                const int32_t along = Int(0, 1) == 0 ? NoteKind::AIRHOLD : NoteKind::AIRSLIDE;
+                const bool slide = along == NoteKind::AIRSLIDE;
+                auto begin = MakeAt(along, LA::BG, air->tick, air->x, slide ? Pick({80, 120}) : 80);
+                air->AddChild(begin);
+                int32_t tick = begin->tick;
+                for (int i = Int(1, 3); i > 0; --i) {
+                    tick += Pick({240, 480});
+                    const int32_t role =
+                        i == 1 ? Pick({LA::EN, LA::EX}) : (slide ? Pick({LA::ST, LA::LC}) : LA::ST);
+                    begin->AddChild(MakeAt(along, role, tick, slide ? Pick({0, 4}) : begin->x,
+                                           slide ? Pick({80, 120}) : 80));
+                }
+            }
+        }
+        return root;
+    }
 
     ChuniNotePtr Make(int32_t kind, int32_t role, int32_t tick) {
         static const int32_t kLanes[] = {0, 0, 4, 12, 40, -2};
@@ -103,8 +180,9 @@ private:
 
     // A copy of the tree below `note`, whole (`drop` 0), without its AIRs (1) or without what stands on
     // them (2: an AIR takes the timeline of its air long note, as the AIR written with that reads back);
-    // with `swap`, its AIR-HOLDs are AIR-SLIDEs and the other way round.
-    ChuniNotePtr Twin(const ChuniNote& note, int drop, bool swap) {
+    // with `swap`, its AIR-HOLDs are AIR-SLIDEs and the other way round; `elsewhere`, on timelines of its
+    // own.
+    ChuniNotePtr Twin(const ChuniNote& note, int drop, bool swap, bool elsewhere) {
         int32_t kind = note.kind;
         if (swap && (kind == NoteKind::AIRHOLD || kind == NoteKind::AIRSLIDE)) {
             kind = kind == NoteKind::AIRHOLD ? NoteKind::AIRSLIDE : NoteKind::AIRHOLD;
@@ -114,8 +192,8 @@ private:
         copy->extraFlag = note.kind == NoteKind::AIR && Int(0, 3) == 0 ? Int(0, 1) : note.extraFlag;
         copy->crushColour = note.crushColour;
         copy->crushInterval = note.crushInterval;
-        copy->timeline = note.timeline;
-        if (drop == 2 && note.kind == NoteKind::AIR) {
+        copy->timeline = elsewhere ? nextTimeline_++ : note.timeline;
+        if (drop == 2 && note.kind == NoteKind::AIR && !elsewhere) {
             // Where the AIR written with the note's air long note reads back.
             for (const auto& child : note.children) {
                 if (IsStandingBegin(*child)) {
@@ -126,7 +204,7 @@ private:
         }
         for (const auto& child : note.children) {
             if (!(drop == 1 && child->kind == NoteKind::AIR) && !(drop == 2 && note.kind == NoteKind::AIR)) {
-                copy->AddChild(Twin(*child, drop, swap));
+                copy->AddChild(Twin(*child, drop, swap, elsewhere));
             }
         }
         return copy;
@@ -199,7 +277,7 @@ private:
     }
 
     std::mt19937 random_;
-    const bool twins_;
+    const TreeShapes shapes_;
     int32_t nextTimeline_ = 1;
 };
 
@@ -207,7 +285,7 @@ private:
 // note they came from beyond what the format is known to change, or that stand on another note than their
 // own that does not read back alike. The roots read back are matched to the chart's in their order; the
 // notes below them by their timeline, among the notes of that timeline the one below the note its parent
-// came from where there is one, else one below a note at the very same place.
+// came from where there is one, else one below a note at the same tick and lanes.
 class ReadBackJudge {
 public:
     ReadBackJudge(const ChuniChart& original, bool crushPieceTimelines)
@@ -220,11 +298,18 @@ public:
         }
     }
 
-    // Notes read back on another note than their own, found by Judge.
+    // Notes read back on another note than their own, found by Judge: one on the same timeline as their
+    // own, or one on another.
     size_t Moved() const { return moved_; }
+    size_t MovedToAnotherTimeline() const { return movedAcross_; }
 
     // Checks every tree read back; returns the number of notes read back with a value changed.
     size_t Judge(const ChuniChart& back) {
+        ForEachNoteRecursive(back.notes, [this](const ChuniNotePtr& n) {
+            if (IsStandingBegin(*n)) {
+                standingBegins_.insert(n->timeline);
+            }
+        });
         AssignRoots(back.notes);
         size_t changed = 0;
         for (const Match& m : matches_) {
@@ -233,7 +318,8 @@ public:
             if (m.parentOrigin == nullptr) {
                 EXPECT_TRUE(roots_.count(m.origin)) << "a note read back as a root that was none";
             } else if (parent.get() != m.parentOrigin) {
-                // Set onto another note: only one at the very same place, as it reads back.
+                // Set onto another note: only one at the same tick and lanes, as it reads back, on any
+                // timeline (the reader looks for it by place).
                 const auto own = image_.find(parent.get());
                 if (parent == nullptr || own == image_.end()) {
                     ADD_FAILURE() << "a note read back in another tree";
@@ -241,7 +327,7 @@ public:
                 }
                 EXPECT_TRUE(SamePlace(*own->second, *m.parentBack)) << "a note read back at another place";
                 elsewhere = !Alike(own->second, m.parentBack);
-                ++moved_;
+                ++(own->second->timeline == m.parentBack->timeline ? moved_ : movedAcross_);
             }
             changed += Changed(*m.back, m.parentBack, *m.origin) || elsewhere ? 1 : 0;
         }
@@ -342,13 +428,18 @@ private:
         return best;
     }
 
+    // Where the reader looks for the note to set an AIR onto, or an AIR-HOLD or AIR-SLIDE: at a note of
+    // the same kind, tick and lanes, on any timeline.
     static bool SamePlace(const ChuniNote& a, const ChuniNote& b) {
-        return a.tick == b.tick && a.x == b.x && a.width == b.width && a.timeline == b.timeline;
+        return a.kind == b.kind && a.tick == b.tick && a.x == b.x && a.width == b.width;
     }
 
     // Whether every note read back below `b` may come from a note below `o`.
     bool ChildrenThere(const ChuniNote& b, const ChuniNote& o) const {
         for (const auto& child : b.children) {
+            if (IsStandingBegin(*child)) {
+                continue; // the reader sets it onto any upward AIR at its place
+            }
             bool there = false;
             for (const ChuniNote* mine : Candidates(*child, &o)) {
                 there = there || (mine->parent.lock().get() == &o && mine->kind == child->kind);
@@ -370,7 +461,10 @@ private:
         for (const ChuniNote* o : it->second) {
             if (b.kind == NoteKind::AIR && IsStandingBegin(*o)) {
                 // The AIR written by its AIR-HOLD's or AIR-SLIDE's record reads back on that note's
-                // timeline.
+                // timeline, where that note reads back.
+                if (!standingBegins_.count(o->timeline)) {
+                    continue;
+                }
                 o = o->parent.lock().get();
             } else if (b.kind == NoteKind::AIRCRUSH && b.longAttribute != LA::BG && o == parentOrigin) {
                 // The pieces of an AIR-CRUSH may read back on their begin's timeline: the first at their
@@ -482,16 +576,65 @@ private:
     const bool crushPieceTimelines_;
     std::map<int32_t, std::vector<const ChuniNote*>> byTimeline_;
     std::set<const ChuniNote*> roots_;
+    std::set<int32_t> standingBegins_; // the timelines of the AIR-HOLDs and AIR-SLIDEs read back
     std::vector<const ChuniNote*> rootOrder_;
     std::map<const ChuniNote*, const ChuniNote*> image_;
     std::vector<Match> matches_;
     size_t moved_ = 0;
+    size_t movedAcross_ = 0;
 };
+
+// The simulator sets an AIR record, and the AIR of an AIR-HOLD or AIR-SLIDE record, onto the note of the
+// note record right before it. Each such record of the text follows the record of the note that its AIR
+// stands on in the chart (the last piece's record for the end of a long note): a note read by the
+// timeline the text gives it, whose notes stand at one place where they share it.
+void ExpectAirsAfterTheirNotes(const std::string& text, const ChuniChart& chart) {
+    std::map<int32_t, std::vector<const ChuniNote*>> byTimeline;
+    ForEachNoteRecursive(chart.notes,
+                         [&](const ChuniNotePtr& n) { byTimeline[n->timeline].push_back(n.get()); });
+    int32_t timeline = 0;
+    std::optional<int32_t> previous; // the timeline of the last note record
+    bool failed = false;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.rfind("@USETIL\t", 0) == 0) {
+            timeline = std::stoi(line.substr(8));
+            continue;
+        }
+        if (line.empty() || line[0] != '#') {
+            continue;
+        }
+        const size_t mark = line.find_first_of(":>");
+        ASSERT_NE(mark, std::string::npos) << line;
+        const char letter = line[mark + 1];
+        const bool air = line[mark] == ':' && (letter == 'a' || letter == 'H' || letter == 'S');
+        if (air) {
+            bool found = false;
+            for (const ChuniNote* n : byTimeline[timeline]) {
+                // The AIR of an AIR-HOLD or AIR-SLIDE record is the note below its begin.
+                const bool own = letter == 'a' ? n->kind == NoteKind::AIR : IsStandingBegin(*n);
+                const ChuniNotePtr airNote = letter == 'a' ? nullptr : n->parent.lock();
+                const ChuniNote* standing = letter == 'a' ? n : airNote.get();
+                const ChuniNotePtr carrier = standing != nullptr ? standing->parent.lock() : nullptr;
+                found = found || (own && carrier != nullptr && previous && carrier->timeline == *previous);
+            }
+            if (!found && !failed) {
+                ADD_FAILURE() << "a record not right after the one of its note: " << line << " on timeline "
+                              << timeline;
+                failed = true;
+            }
+        }
+        previous = timeline;
+    }
+}
 
 struct RandomTotals {
     size_t leftOut = 0;
     size_t changed = 0;
     size_t moved = 0;
+    size_t movedToAnotherTimeline = 0;
 };
 
 // Writes `rounds` random charts and reads them back: no tree breaks the rules, the notes that do not come
@@ -510,6 +653,7 @@ RandomTotals WriteRandomTrees(OddTreeGenerator& generator, int rounds) {
         ReadBackJudge judge(*chart, crushPieceTimelines);
         const size_t changedBack = judge.Judge(*back);
         EXPECT_EQ(changedBack, written.changed);
+        ExpectAirsAfterTheirNotes(written.text, *chart);
         if (::testing::Test::HasFailure()) {
             ADD_FAILURE() << written.text << DumpNotes(*chart) << "\nread back:\n" << DumpNotes(*back);
             break;
@@ -517,29 +661,54 @@ RandomTotals WriteRandomTrees(OddTreeGenerator& generator, int rounds) {
         totals.leftOut += written.leftOut;
         totals.changed += written.changed;
         totals.moved += judge.Moved();
+        totals.movedToAnotherTimeline += judge.MovedToAnotherTimeline();
     }
     return totals;
 }
 
-// Whatever the trees, every note read back stands in the tree and place it came from, the notes that do
-// not come back are the ones counted, and so are the notes that come back changed.
+// Whatever the trees, every note read back stands in the tree and place it came from or on a note at its
+// tick and lanes, the notes that do not come back are the ones counted, and so are the notes that come
+// back changed.
 TEST(RvcExportLoss, RandomTreesReadBackInPlaceAndTheCountsAreExact) {
     OddTreeGenerator generator(20260043);
     const RandomTotals totals = WriteRandomTrees(generator, 3000);
-    // The generator makes both often; no two notes share a place with their timeline.
+    // The generator makes both often; no two notes share a place with their timeline, many without it.
     EXPECT_GT(totals.leftOut, 3000u);
     EXPECT_GT(totals.changed, 3000u);
     EXPECT_EQ(totals.moved, 0u);
+    EXPECT_GT(totals.movedToAnotherTimeline, 8u);
 }
 
 // Notes of several trees at the very same place: what the reader sets onto another of them is written,
 // and counted as changed only when that note does not read back as its own.
 TEST(RvcExportLoss, RandomTreesAtOnePlaceReadBackOnTheirTwins) {
-    OddTreeGenerator generator(20260052, true);
+    OddTreeGenerator generator(20260052, {.twins = true});
     const RandomTotals totals = WriteRandomTrees(generator, 3000);
     EXPECT_GT(totals.leftOut, 3000u);
     EXPECT_GT(totals.changed, 3000u);
     EXPECT_GT(totals.moved, 200u);
+}
+
+// Twins on timelines of their own: what stands on one of them is written after it, as the simulator
+// reads it, and counted as changed where the reader sets it onto a twin of another timeline.
+TEST(RvcExportLoss, RandomTreesWithTwinsOnOtherTimelinesAreWrittenAfterTheirNotes) {
+    OddTreeGenerator generator(20260060, {.twins = true, .twinsElsewhere = true});
+    const RandomTotals totals = WriteRandomTrees(generator, 3000);
+    EXPECT_GT(totals.leftOut, 3000u);
+    EXPECT_GT(totals.changed, 3000u);
+    EXPECT_GT(totals.moved, 100u);
+    EXPECT_GT(totals.movedToAnotherTimeline, 90u);
+}
+
+// Trees the format has records for, many at one place on several timelines: every note is written, also
+// an AIR, AIR-HOLD or AIR-SLIDE the reader sets onto a note of another timeline.
+TEST(RvcExportLoss, RandomWellFormedTreesAreAllWrittenWhateverTheirTimelines) {
+    OddTreeGenerator generator(20260061, {.twins = true, .twinsElsewhere = true, .wellFormed = true});
+    const RandomTotals totals = WriteRandomTrees(generator, 3000);
+    EXPECT_EQ(totals.leftOut, 0u);
+    EXPECT_GT(totals.changed, 5000u);
+    EXPECT_EQ(totals.moved, 0u);
+    EXPECT_GT(totals.movedToAnotherTimeline, 1500u);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // What the simulator chart text cannot carry: the writer leaves out every note that reading the text back
-// would not give back in its own tree or on a note at the very same place, counts those notes, and counts
-// apart the notes that come back with a value the format cannot keep or on a note that is not like their
-// own.
+// would not give back in its own tree or on a note at the same tick and lanes, counts those notes, and
+// counts apart the notes that come back with a value the format cannot keep or on a note that is not like
+// their own.
 
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/ChartTextDump.h"
@@ -47,6 +47,13 @@ ChuniNotePtr Long(ChuniChart& chart, int32_t kind, int32_t tick, int32_t end, in
     return begin;
 }
 
+// Puts `note` and everything below it on `timeline`.
+ChuniNotePtr OnTimeline(const ChuniNotePtr& note, int32_t timeline) {
+    note->timeline = timeline;
+    ForEachNoteRecursive(note->children, [timeline](const ChuniNotePtr& n) { n->timeline = timeline; });
+    return note;
+}
+
 struct LossCase {
     const char* name;
     std::function<void(ChuniChart&)> build;
@@ -55,6 +62,9 @@ struct LossCase {
     size_t leftOut;
     size_t changed;
     bool convertStraightAirSlide = false;
+    // The note section of the text, where it matters: each record right after the one of the note it
+    // stands on, as the simulator reads it.
+    const char* notes = nullptr;
 };
 
 // Each odd tree: what reads back, how many notes do not come back, how many come back changed.
@@ -109,7 +119,7 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              Air(tap, NoteDirection::UL);
          },
          "TAP@0:0,4 {AIR@0:0,4<UL}", 1, 0},
-        {"an AIR on the second of two TAPs at one place, on another timeline (it would stand on the first)",
+        {"an AIR on the second of two TAPs at one place, on another timeline: it stands on the first",
          [](ChuniChart& c) {
              c.AddNote(Note(NoteKind::TAP, LA::N, 0));
              auto second = Note(NoteKind::TAP, LA::N, 0);
@@ -117,7 +127,48 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              Air(second)->timeline = 1;
              c.AddNote(second);
          },
-         "TAP@0:0,4\nTAP@0:0,4 tl1", 1, 0},
+         "TAP@0:0,4 {AIR@0:0,4<U tl1}\nTAP@0:0,4 tl1", 0, 1, false,
+         "#0'0:t04\n@USETIL\t1\n#0'0:t04\n#0'0:a04UCN\n"},
+        {"an AIR on the end of a HOLD whose twin end stands on another timeline: it stands on the twin",
+         [](ChuniChart& c) {
+             OnTimeline(Long(c, NoteKind::HOLD, 0, 960, 4), 1);
+             Air(Long(c, NoteKind::HOLD, 480, 960, 4)->children[0]);
+         },
+         "HOLD.BG@0:4,4 tl1 {HOLD.EN@960:4,4 tl1 {AIR@960:4,4<U}}\nHOLD.BG@480:4,4 {HOLD.EN@960:4,4}", 0, 1,
+         false, "@USETIL\t1\n#0'0:h44\n#960>s\n@USETIL\t0\n#0'480:h44\n#480>s\n#0'960:a44UCN\n"},
+        {"the same with an AIR-HOLD on the AIR",
+         [](ChuniChart& c) {
+             OnTimeline(Long(c, NoteKind::HOLD, 0, 960, 4), 1);
+             AirLong(Air(Long(c, NoteKind::HOLD, 480, 960, 4)->children[0]), NoteKind::AIRHOLD, 480);
+         },
+         "HOLD.BG@0:4,4 tl1 {HOLD.EN@960:4,4 tl1 {AIR@960:4,4<U {AHOLD.BG@960:4,4 {AHOLD.EN@1440:4,4}}}}\n"
+         "HOLD.BG@480:4,4 {HOLD.EN@960:4,4}",
+         0, 1, false, "@USETIL\t1\n#0'0:h44\n#960>s\n@USETIL\t0\n#0'480:h44\n#480>s\n#0'960:H44N\n#480>s\n"},
+        {"the same with an AIR-SLIDE on the AIR, the SLIDE's twin end on another timeline too",
+         [](ChuniChart& c) {
+             OnTimeline(Long(c, NoteKind::SLIDE, 0, 960, 4), 2);
+             auto slide = Long(c, NoteKind::SLIDE, 480, 960, 4);
+             OnTimeline(Long(c, NoteKind::SLIDE, 0, 960, 4), 3);
+             AirLong(Air(slide->children[0]), NoteKind::AIRSLIDE, 480, 120);
+         },
+         "SLIDE.BG@0:4,4 tl2 {SLIDE.EN@960:4,4 tl2 {AIR@960:4,4<U {ASLIDE.BG@960:4,4^120 "
+         "{ASLIDE.EN@1440:4,4^120}}}}\nSLIDE.BG@480:4,4 {SLIDE.EN@960:4,4}\n"
+         "SLIDE.BG@0:4,4 tl3 {SLIDE.EN@960:4,4 tl3}",
+         0, 1, false,
+         "@USETIL\t2\n#0'0:s44\n#960>s44\n@USETIL\t0\n#0'480:s44\n#480>s44\n#0'960:S443CN\n#480>s443C\n"
+         "@USETIL\t3\n#0'0:s44\n#960>s44\n"},
+        {"AIRs on the ends of three HOLD twins of three timelines, on the last two",
+         [](ChuniChart& c) {
+             OnTimeline(Long(c, NoteKind::HOLD, 0, 960, 4), 1);
+             auto second = OnTimeline(Long(c, NoteKind::HOLD, 480, 960, 4), 2);
+             Air(second->children[0], NoteDirection::D)->timeline = 2;
+             Air(Long(c, NoteKind::HOLD, 0, 960, 4)->children[0], NoteDirection::UL)->timeline = 3;
+         },
+         "HOLD.BG@0:4,4 tl1 {HOLD.EN@960:4,4 tl1 {AIR@960:4,4<D tl2}}\n"
+         "HOLD.BG@480:4,4 tl2 {HOLD.EN@960:4,4 tl2 {AIR@960:4,4<UL tl3}}\nHOLD.BG@0:4,4 {HOLD.EN@960:4,4}",
+         0, 2, false,
+         "@USETIL\t1\n#0'0:h44\n#960>s\n@USETIL\t2\n#0'480:h44\n#480>s\n#0'960:a44DCN\n@USETIL\t0\n"
+         "#0'0:h44\n#960>s\n@USETIL\t3\n#0'960:a44ULN\n"},
         {"AIRs on both of two TAPs at one place",
          [](ChuniChart& c) {
              for (int i = 0; i < 2; ++i) {
@@ -174,27 +225,27 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
          "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
          "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
          0, 0},
-        {"an AIR-HOLD that would move an AIR-SLIDE onto an AIR of another timeline: its AIR is written alone",
+        {"an AIR-HOLD that moves an AIR-SLIDE onto an AIR of another timeline",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
              Air(Root(c, Note(NoteKind::TAP, LA::N, 0)))->timeline = 1;
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRHOLD, 960);
          },
-         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\nTAP@0:0,4 {AIR@0:0,4<U "
-         "tl1}\n"
-         "TAP@0:0,4 {AIR@0:0,4<U}",
-         2, 0},
-        {"the AIR-HOLD on another timeline (it would take the AIR-SLIDE's AIR): its AIR is written alone",
+         "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\n"
+         "TAP@0:0,4 {AIR@0:0,4<U tl1 {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\nTAP@0:0,4 {AIR@0:0,4<U}",
+         0, 1, false,
+         "#0'0:t04\n#0'0:S043CN\n#480>s043C\n#0'0:t04\n@USETIL\t1\n#0'0:a04UCN\n@USETIL\t0\n#0'0:t04\n"
+         "#0'0:H04N\n#960>s\n"},
+        {"an AIR-HOLD on another timeline than the AIR-SLIDE's AIR it takes",
          [](ChuniChart& c) {
              AirLong(Air(Root(c, Note(NoteKind::TAP, LA::N, 0))), NoteKind::AIRSLIDE, 480, 120);
              auto damage = Root(c, Note(NoteKind::DAMAGE, LA::N, 0));
              AirLong(Air(damage), NoteKind::AIRHOLD, 960);
-             ForEachNoteRecursive(damage->children, [](const ChuniNotePtr& n) { n->timeline = 2; });
-             damage->timeline = 2;
+             OnTimeline(damage, 2);
          },
-         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}\n"
-         "DAMAGE@0:0,4 tl2 {AIR@0:0,4<U tl2}",
-         2, 0},
+         "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 tl2 {AHOLD.EN@960:0,4 tl2}}}\n"
+         "DAMAGE@0:0,4 tl2 {AIR@0:0,4<U tl2 {ASLIDE.BG@0:0,4^120 {ASLIDE.EN@480:0,4^120}}}",
+         0, 2, false, "#0'0:t04\n#0'0:S043CN\n#480>s043C\n@USETIL\t2\n#0'0:d04\n#0'0:H04N\n#960>s\n"},
         {"two equal TAPs, an AIR on the second: it stands on the first",
          [](ChuniChart& c) {
              c.AddNote(Note(NoteKind::TAP, LA::N, 480));
@@ -245,12 +296,13 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
              AirLong(Air(Root(c, Note(NoteKind::FLICK, LA::N, 0))), NoteKind::AIRHOLD, 960);
          },
          "TAP@0:0,4 {AIR@0:0,4<U {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 0, 1},
-        {"an AIR-HOLD where an upward AIR of another timeline stands",
+        {"an AIR-HOLD where an upward AIR of another timeline stands: it stands on that AIR",
          [](ChuniChart& c) {
              Air(Root(c, Note(NoteKind::TAP, LA::N, 0)))->timeline = 1;
              AirLong(Air(Root(c, Note(NoteKind::FLICK, LA::N, 0))), NoteKind::AIRHOLD, 960);
          },
-         "TAP@0:0,4 {AIR@0:0,4<U tl1}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 2, 0},
+         "TAP@0:0,4 {AIR@0:0,4<U tl1 {AHOLD.BG@0:0,4 {AHOLD.EN@960:0,4}}}\nFLICK@0:0,4<A {AIR@0:0,4<U}", 0, 1,
+         false, "#0'0:t04\n@USETIL\t1\n#0'0:a04UCN\n@USETIL\t0\n#0'0:f04A\n#0'0:H04N\n#960>s\n"},
         {"an AIR-HOLD straight on a TAP (its record would make an AIR)",
          [](ChuniChart& c) {
              auto tap = Root(c, Note(NoteKind::TAP, LA::N, 0));
@@ -351,6 +403,9 @@ TEST(RvcExportLoss, OddTreesReadBackInTheirOwnTreeOrAreCounted) {
             EXPECT_EQ(written.leftOut, c.leftOut);
             EXPECT_EQ(notes - CountNotes(back->notes), written.leftOut);
             EXPECT_EQ(written.changed, c.changed);
+            if (c.notes != nullptr && !pretty) {
+                EXPECT_EQ(written.text.substr(written.text.find("@ENDHEAD\n\n") + 10), c.notes);
+            }
         }
     }
 }

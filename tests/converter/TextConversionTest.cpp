@@ -130,9 +130,9 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
 }
 
 // Notes standing on one of two notes at one place: the reader sets their records onto the other note
-// there, so they are written, and counted as written with other values only where that note reads back
-// otherwise. Read back and written again, every note is there: the AIR on the first TAP, the air long
-// notes swapped between the TAP and the ExTAP.
+// there, also one on another timeline, so they are written after their own note, and counted as written
+// with other values only where that note reads back otherwise. Read back and written again, every note is
+// there: the AIR on the first TAP or HOLD, the air long notes swapped between the TAP and the ExTAP.
 TEST(RvcconvText, NotesOnTwinNotesAreWritten) {
     TempDir dir;
     const struct {
@@ -159,6 +159,15 @@ TEST(RvcconvText, NotesOnTwinNotesAreWritten) {
          "#0'480:t04\n#0'480:S043CN\n#480>s043C\n#0'480:x04U\n#0'480:H04N\n#960>s\n",
          "warning: 2 notes are written with other values, as the .rvc format cannot hold the original ones: ",
          "#0'480:t04\n#0'480:H04N\n#960>s\n#0'480:x04U\n#0'480:S043CN\n#480>s043C\n"},
+        {"two HOLDs ending at one place on two timelines, an AIR on the second's end",
+         "h\tBG\tN\tN\t0\t4\t4\t8.00000\t1\t0\t0\n"
+         ".h\tEN\tN\tN\t960\t4\t4\t8.00000\t1\t0\t0\n"
+         "h\tBG\tN\tN\t480\t4\t4\t8.00000\t0\t0\t0\n"
+         ".h\tEN\tN\tN\t960\t4\t4\t8.00000\t0\t0\t0\n"
+         "..a\tN\tU\tN\t960\t4\t4\t8.00000\t0\t0\t0\n",
+         "@USETIL\t1\n#0'0:h44\n#960>s\n@USETIL\t0\n#0'480:h44\n#480>s\n#0'960:a44UCN\n",
+         "warning: 1 note is written with other values, as the .rvc format cannot hold the original ones: ",
+         "@USETIL\t1\n#0'0:h44\n#960>s\n@USETIL\t0\n#0'960:a44UCN\n#0'480:h44\n#480>s\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

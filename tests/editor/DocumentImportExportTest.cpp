@@ -143,7 +143,9 @@ TEST_F(ImportExport, ExportWritesCrLfLinesAtomically) {
 }
 
 // An export that leaves notes out (the format has no record for them, or none that reads back in their
-// tree) or writes notes with values the format cannot hold says how many, as a warning.
+// tree) or writes notes with values the format cannot hold says how many, as a warning. An AIR on the end
+// of a HOLD whose twin end stands on another timeline is written right after its HOLD's end, and import
+// sets it onto the twin: written with other values.
 TEST_F(ImportExport, AnExportThatLosesNotesOrValuesSaysHowMany) {
     const std::u16string succeeded = u"出力に成功しました。\r\n";
     const std::u16string leftOutLine = u"2 個のノーツは .rvc 形式で表せないため、出力していません。";
@@ -155,6 +157,7 @@ TEST_F(ImportExport, AnExportThatLosesNotesOrValuesSaysHowMany) {
         size_t leftOut;
         size_t changed;
         std::u16string box;
+        std::string records = "";
     } cases[] = {
         {"left out",
          [](ImportExport& t) {
@@ -179,6 +182,16 @@ TEST_F(ImportExport, AnExportThatLosesNotesOrValuesSaysHowMany) {
              t.Child(crush, NoteKind::AIRCRUSH, LongAttribute::EN, 1440);
          },
          2, 1, succeeded + leftOutLine + u"\r\n" + changedLine},
+        {"an AIR on a twin of another timeline",
+         [](ImportExport& t) {
+             auto first = t.Root(NoteKind::HOLD, LongAttribute::BG, 0, 4, 4);
+             t.Child(first, NoteKind::HOLD, LongAttribute::EN, 960, 4, 4);
+             first->timeline = first->children[0]->timeline = 1;
+             auto second = t.Root(NoteKind::HOLD, LongAttribute::BG, 480, 4, 4);
+             t.Child(t.Child(second, NoteKind::HOLD, LongAttribute::EN, 960, 4, 4), NoteKind::AIR, 0, 960, 4,
+                     4);
+         },
+         0, 1, succeeded + changedLine, "#0'480:h44\n#480>s\n#0'960:a44UCN\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +208,7 @@ TEST_F(ImportExport, AnExportThatLosesNotesOrValuesSaysHowMany) {
         ASSERT_TRUE(doc.ExportRvcText(text, &leftOut, &changed));
         EXPECT_EQ(leftOut, c.leftOut);
         EXPECT_EQ(changed, c.changed);
+        EXPECT_NE(text.find(c.records), std::string::npos) << text;
     }
 }
 
