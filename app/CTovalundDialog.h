@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <cstdint>
+#include <optional>
 
 class CustomWindowFrame;
+class QPushButton;
 
 // The base of every dialog of the editor. A dialog derived from it is dark (the application's style does
 // that for every window) and carries the program's own caption: a frameless window with a
@@ -45,6 +48,11 @@ class CustomWindowFrame;
 // in client coordinates either does so before it is shown (the base then moves them below the caption
 // when it initialises the dialog) or clears the custom-frame flag and calls `Frame()->OnInitDialog()`
 // once its own layout is done, as the message box does.
+//
+// The focus carries the default with it: a push button that takes the keyboard focus becomes the default
+// button (it looks it, and Enter presses it), whichever button the dialog made its default; with the focus
+// elsewhere (an edit, a list, a check box) the dialog's own default is the default again, and a dialog
+// without one has none, so Enter there presses nothing. Escape cancels.
 class CTovalundDialog : public QDialog {
 public:
     explicit CTovalundDialog(QWidget* parent = nullptr);
@@ -79,7 +87,16 @@ protected:
     virtual void OnCancel();
 
 private:
+    // The push button of this window marked as the default; null for none.
+    QPushButton* DefaultButton() const;
+    // Makes the push button that has the focus the default, else the dialog's own default button.
+    void FollowFocus(QWidget* now);
+
     CustomWindowFrame* frame_ = nullptr;
     bool customFrame_ = true;
     bool initialised_ = false;
+    // The button the dialog made its default (null for none), taken when it is first shown.
+    QPointer<QPushButton> ownDefault_;
+    // Set once the dialog was first shown.
+    std::optional<QMetaObject::Connection> followsFocus_;
 };

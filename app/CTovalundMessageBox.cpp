@@ -272,11 +272,34 @@ void CTovalundMessageBox::BuildLayout() {
         const int32_t id = all[i].id;
         button->setProperty("commandId", id);
         button->setGeometry(x, rowTop, widths[i], h);
+        // Enter presses the focused button and the default look goes with the focus (the dialog base);
+        // with the focus on the check box, only the named default takes Enter, so Qt may not make one
+        // of its own.
         button->setAutoDefault(false);
         button->setDefault(defaultId != 0 && id == defaultId);
         connect(button, &QPushButton::clicked, this, [this, id] { EndWith(id); });
         buttons_.push_back(button);
         x += widths[i] + u;
+    }
+
+    // Tab goes along the button row, then to the check box; the box opens with the focus on its default
+    // button, else on its first, so that Enter answers at once.
+    QWidget* previous = nullptr;
+    for (QPushButton* button : buttons_) {
+        if (previous != nullptr) {
+            setTabOrder(previous, button);
+        }
+        previous = button;
+    }
+    if (checkBox_ != nullptr && previous != nullptr) {
+        setTabOrder(previous, checkBox_);
+    }
+    QPushButton* focused = defaultId != 0 ? FindButton(defaultId) : nullptr;
+    if (focused == nullptr && !buttons_.empty()) {
+        focused = buttons_.front();
+    }
+    if (focused != nullptr) {
+        focused->setFocus();
     }
 
     // 11. The check box, 12. the size of the box.

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
@@ -452,34 +453,104 @@ TEST_F(MessageBoxOwnerTest, TheApplicationShowsEachBoxOverTheActiveWindowOrTheMa
     Quit();
 }
 
-// Enter presses the default button. A box with one button has it as its default even when the type
-// names none, so an OK box closes on Enter; a box with several buttons and no default stays open.
-TEST_F(MessageBoxTest, EnterPressesTheDefaultButtonAndTheOnlyButtonIsTheDefault) {
+// A key as the window system delivers it: to the widget that has the focus in the window.
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Enter presses the button that has the focus, whichever the box names as its default: the one the box
+// opens with (its default, else its first button), or the one Tab (Shift+Tab going back) moved the focus
+// to. The default look goes with the focus. With the focus on the check box, Enter presses the box's
+// default button, and nothing in a box without one (the box stays, the check box as it was).
+TEST_F(MessageBoxTest, EnterPressesTheButtonThatHasTheFocus) {
+    using namespace DialogResult;
     struct Case {
+        const char* name;
         uint32_t commonButtons;
+        std::vector<int32_t> customButtons; // shown after the common ones, each with a caption of its own
         int32_t defaultButton;
-        int32_t expected; // what ends the box (the watchdog's 0 when Enter does nothing)
+        bool checkBox;
+        int tabs;            // Tab presses before Enter; negative: Shift+Tab
+        int32_t expected;    // the button Enter presses; 0: none (Escape then ends the box)
+        bool keypad = false; // the keypad's Enter
     };
-    for (const Case c :
-         {Case{CommonButton::Ok, 0, DialogResult::Ok},
-          Case{CommonButton::Ok | CommonButton::Cancel, DialogResult::Cancel, DialogResult::Cancel},
-          Case{CommonButton::Yes | CommonButton::No, 0, -1}}) {
-        SCOPED_TRACE(c.commonButtons);
-        CTovalundMessageBox box(u"本文", u"", u"", c.commonButtons, CTovalundMessageBox::CanCancel);
+    const std::vector<int32_t> saveQuestion = {Yes, No, Cancel};
+    const uint32_t okCancel = CommonButton::Ok | CommonButton::Cancel;
+    const uint32_t retry = CommonButton::Retry;
+    const std::vector<int32_t> abortIgnore = {Abort, Ignore};
+    const Case cases[] = {
+        {"one button", CommonButton::Ok, {}, 0, false, 0, Ok},
+        {"one button, Tab", CommonButton::Ok, {}, 0, false, 1, Ok},
+        {"named default", okCancel, {}, Cancel, false, 0, Cancel},
+        {"named default, Tab", okCancel, {}, Cancel, false, 1, Ok},
+        {"named default in the middle, Tab", retry, abortIgnore, Abort, false, 1, Ignore},
+        {"named default in the middle, Tab twice", retry, abortIgnore, Abort, false, 2, Retry},
+        {"named default in the middle, Shift+Tab", retry, abortIgnore, Abort, false, -1, Retry},
+        {"no default (the save question)", 0, saveQuestion, 0, false, 0, Yes},
+        {"no default, Tab", 0, saveQuestion, 0, false, 1, No},
+        {"no default, Tab twice", 0, saveQuestion, 0, false, 2, Cancel},
+        {"no default, Tab three times", 0, saveQuestion, 0, false, 3, Yes},
+        {"no default, Shift+Tab", 0, saveQuestion, 0, false, -1, Cancel},
+        {"no default, Tab, the keypad's Enter", 0, saveQuestion, 0, false, 1, No, true},
+        {"no default, Yes and No", CommonButton::Yes | CommonButton::No, {}, 0, false, 1, No},
+        {"check box, no default", 0, {Yes, No}, 0, true, 0, Yes},
+        {"check box, no default, Tab", 0, {Yes, No}, 0, true, 1, No},
+        {"check box, no default, on the check box", 0, {Yes, No}, 0, true, 2, 0},
+        {"check box, no default, on the check box, keypad", 0, {Yes, No}, 0, true, 2, 0, true},
+        {"check box, no default, Shift+Tab onto the check box", 0, {Yes, No}, 0, true, -1, 0},
+        {"check box, no default, round to the first button", 0, {Yes, No}, 0, true, 3, Yes},
+        {"check box and a default", okCancel, {}, Ok, true, 1, Cancel},
+        {"check box and a default, on the check box", okCancel, {}, Ok, true, 2, Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTovalundMessageBox box(u"本文", u"説明", u"Tovalund", c.commonButtons,
+                                CTovalundMessageBox::CanCancel);
         UseProgramCaptions(box);
-        box.defaultButton = c.defaultButton;
-        QTimer::singleShot(0, &box, [&box] {
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(&box, &enter);
-        });
-        const ModalWatchdog watchdog(c.expected == -1 ? 300 : 5000);
-        const int32_t result = box.ShowModal(nullptr);
-        if (c.expected == -1) {
-            EXPECT_TRUE(watchdog.Fired()) << "Enter ended a box without a default button";
-        } else {
-            EXPECT_FALSE(watchdog.Fired()) << "Enter did not end the box";
-            EXPECT_EQ(result, c.expected);
+        for (int32_t id : c.customButtons) {
+            box.AddButton(id, u"ボタン" + std::u16string(1, char16_t(u'0' + id)));
         }
+        box.defaultButton = c.defaultButton;
+        if (c.checkBox) {
+            box.checkBoxText = Caption(524);
+        }
+        bool stayed = false;
+        int32_t looksDefault = -1; // the button drawn as the default when Enter came; 0 for none
+        QTimer::singleShot(0, &box, [&] {
+            box.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
+            for (int i = 0; i < std::abs(c.tabs); ++i) {
+                PressKey(box, Qt::Key_Tab, c.tabs < 0 ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            // Two buttons and the check box: the third stop from the button the box opened with.
+            const bool onCheckBox = c.checkBox && (c.tabs % 3 + 3) % 3 == 2;
+            EXPECT_EQ(box.focusWidget() == box.CheckBox(), onCheckBox)
+                << "the focus is not where Tab took it";
+            looksDefault = 0;
+            for (QPushButton* button : box.Buttons()) {
+                if (button->isDefault()) {
+                    EXPECT_EQ(looksDefault, 0) << "two buttons look like the default";
+                    looksDefault = button->property("commandId").toInt();
+                }
+            }
+            if (c.keypad) {
+                PressKey(box, Qt::Key_Enter, Qt::KeypadModifier);
+            } else {
+                PressKey(box, Qt::Key_Return);
+            }
+            if (box.isVisible()) {
+                stayed = true;
+                PressKey(box, Qt::Key_Escape);
+            }
+        });
+        const ModalWatchdog watchdog;
+        const int32_t result = box.ShowModal(nullptr);
+        ASSERT_FALSE(watchdog.Fired()) << "the box was left open";
+        EXPECT_EQ(stayed, c.expected == 0) << "result " << result;
+        EXPECT_EQ(result, c.expected == 0 ? Cancel : c.expected);
+        EXPECT_EQ(looksDefault, c.expected == 0 ? c.defaultButton : c.expected);
+        EXPECT_FALSE(box.checked) << "Enter ticked the check box";
     }
 }
 
