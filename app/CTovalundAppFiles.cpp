@@ -169,7 +169,7 @@ void CTovalundApp::SetLanguage(size_t index) {
     languageCode_ = kLanguages[index].code;
     const std::filesystem::path conf = configFolder_ / "conf";
     if (!tov::WriteIniString(conf, "app", "lang", WideToUtf8(languageCode_))) {
-        // The choice holds for this run only; no box beside the one below.
+        // The next start keeps the old language; no box beside the one below.
         std::fputs(("Tovalund: the language could not be stored and the file stays as it was: " +
                     conf.native() + "\n")
                        .c_str(),
