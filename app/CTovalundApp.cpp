@@ -35,6 +35,8 @@
 #include <QTranslator>
 
 #include <climits>
+#include <cstdio>
+#include <string>
 
 CTovalundApp::CTovalundApp(Options options) : options_(std::move(options)) {
     // Construction: every editor-wide value at its start-up value; the settings come later.
@@ -280,9 +282,31 @@ int CTovalundApp::ExitInstance() {
         if (recentFiles_) {
             recentFiles_->Save(*store_);
         }
-        store_->Flush();
+        FlushProfile();
     }
     return 0;
+}
+
+void CTovalundApp::FlushProfile() {
+    if (store_->Flush()) {
+        profileFailureSaid_ = false;
+        return;
+    }
+    if (profileFailureSaid_) {
+        return;
+    }
+    profileFailureSaid_ = true;
+    // No box: the window is going, and the profile is the program's own. The old file stays whole.
+    std::string line = "Tovalund: the profile could not be written and stays as it was";
+    if (const auto* file = dynamic_cast<const tov::QtSettingsStore*>(store_.get())) {
+        line += ": " + file->Path().native();
+        if (!file->LastError().empty()) {
+            line += " (" + file->LastError() + ")";
+        }
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
 }
 
 bool CTovalundApp::OnFrameClosing() {
@@ -302,7 +326,7 @@ void CTovalundApp::SaveState() {
     if (frame_ != nullptr) {
         frame_->SaveWorkspace(*store_);
     }
-    store_->Flush();
+    FlushProfile();
 }
 
 // ---- Playback notifications ----

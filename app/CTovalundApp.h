@@ -289,6 +289,9 @@ private:
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
+    // Writes the profile out; when it cannot be written, says so on the standard error (once while it
+    // lasts: it is written when the window closes and again at the end).
+    void FlushProfile();
 
     Options options_;
     std::filesystem::path programFolder_;
@@ -321,5 +324,6 @@ private:
     bool quit_ = false;
     bool destroying_ = false;
     bool started_ = false;
+    bool profileFailureSaid_ = false;
     int wakeEventType_ = 0;
 };

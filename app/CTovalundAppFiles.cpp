@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 
 #include <climits>
+#include <cstdio>
 
 namespace {
 // The language notices are fixed in the program: they are shown in the language just chosen.
@@ -166,7 +167,14 @@ void CTovalundApp::SetLanguage(size_t index) {
         return;
     }
     languageCode_ = kLanguages[index].code;
-    tov::WriteIniString(configFolder_ / "conf", "app", "lang", WideToUtf8(languageCode_));
+    const std::filesystem::path conf = configFolder_ / "conf";
+    if (!tov::WriteIniString(conf, "app", "lang", WideToUtf8(languageCode_))) {
+        // The next start keeps the old language; no box beside the one below.
+        std::fputs(("Tovalund: the language could not be stored and the file stays as it was: " +
+                    conf.native() + "\n")
+                       .c_str(),
+                   stderr);
+    }
     DoMessageBox(languageCode_ == u"ja_JP" ? kJapaneseChosen : kEnglishChosen,
                  kMessageBoxSplitText | MessageBoxType::IconInformation);
 }

@@ -15,6 +15,7 @@
 #include "app/image/ImagePreviewCursor.h"
 #include "app/proofread/CDialogProofread.h"
 #include "app/proofread/CPaneProofread.h"
+#include "base/FileIO.h"
 #include "base/TextHelpers.h"
 #include "platform/IniFile.h"
 #include "platform/QtSettingsStore.h"
@@ -302,50 +303,60 @@ void CTovalundApp::RefreshFrontView() {
 
 std::filesystem::path CTovalundApp::AskForFile(FileDialogKind kind, const std::filesystem::path& suggested,
                                                QWidget* parent) {
+    std::filesystem::path place = suggested;
+    const bool saving = kind == FileDialogKind::SaveChart || kind == FileDialogKind::ExportRvc ||
+                        kind == FileDialogKind::SaveImage || kind == FileDialogKind::CourseRuleFile;
+    if (saving && place.empty()) {
+        // Given no place, a save dialog opens in the working folder. Where Qt cannot show that folder (its
+        // name is not UTF-8), the dialog shows none and answers a name relative to it, so that the file
+        // would go where the dialog did not show: it opens in the nearest folder above that it shows.
+        std::error_code error;
+        const std::filesystem::path working = std::filesystem::current_path(error);
+        if (!error && tov::ProposedSaveFolder(working) != working) {
+            place = tov::ProposedSaveFolder(working);
+        }
+    }
     if (fileDialogPresenter) {
-        return fileDialogPresenter(kind, suggested);
+        return fileDialogPresenter(kind, place);
     }
     QString chosen;
     switch (kind) {
     case FileDialogKind::OpenChart:
-        chosen =
-            QFileDialog::getOpenFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
+        chosen = QFileDialog::getOpenFileName(frame_, QString(), PathToQString(place), NativeChartFilter());
         break;
     case FileDialogKind::SaveChart:
-        chosen =
-            QFileDialog::getSaveFileName(frame_, QString(), PathToQString(suggested), NativeChartFilter());
+        chosen = QFileDialog::getSaveFileName(frame_, QString(), PathToQString(place), NativeChartFilter());
         break;
     case FileDialogKind::ExportRvc:
-        chosen =
-            QFileDialog::getSaveFileName(frame_, ToQString(GetResString(StringId::ExportTitle)),
-                                         PathToQString(suggested), QStringLiteral("Rivelka Chart (*.rvc)"));
+        chosen = QFileDialog::getSaveFileName(frame_, ToQString(GetResString(StringId::ExportTitle)),
+                                              PathToQString(place), QStringLiteral("Rivelka Chart (*.rvc)"));
         break;
     case FileDialogKind::ReferenceImage:
         chosen = QFileDialog::getOpenFileName(
-            frame_, QString(), PathToQString(suggested),
+            frame_, QString(), PathToQString(place),
             QStringLiteral("Images (*.bmp *.jpg *.jpeg *.gif *.png *.tif *.tiff)"));
         break;
     case FileDialogKind::ImportChart:
         chosen = QFileDialog::getOpenFileName(
-            frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(suggested),
+            frame_, ToQString(GetResString(StringId::ImportTitle)), PathToQString(place),
             QString::fromStdString(ImportDialogFilter(WideToUtf8(GetResString(StringId::ImportFilter)))));
         break;
     case FileDialogKind::CourseRuleFile:
     case FileDialogKind::CourseChart:
-        chosen = AskForCourseFile(kind, suggested);
+        chosen = AskForCourseFile(kind, place);
         break;
     case FileDialogKind::SaveImage:
-        chosen = QFileDialog::getSaveFileName(parent != nullptr ? parent : frame_, QString(),
-                                              PathToQString(suggested),
-                                              QStringLiteral("Portable Network Graphics (*.png)"));
+        chosen =
+            QFileDialog::getSaveFileName(parent != nullptr ? parent : frame_, QString(), PathToQString(place),
+                                         QStringLiteral("Portable Network Graphics (*.png)"));
         break;
     case FileDialogKind::RivelkaLauncher:
         chosen = QFileDialog::getOpenFileName(
-            frame_, QString(), PathToQString(suggested),
+            frame_, QString(), PathToQString(place),
             QStringLiteral("RIVELKA Launucher (RIVELKA.exe);;Executable files (*.exe)"));
         break;
     case FileDialogKind::SimulatorFolder:
-        chosen = QFileDialog::getExistingDirectory(nullptr, QString(), PathToQString(suggested));
+        chosen = QFileDialog::getExistingDirectory(nullptr, QString(), PathToQString(place));
         break;
     }
     return chosen.isEmpty() ? std::filesystem::path() : PathFromQString(chosen);

@@ -1,5 +1,7 @@
 #include "base/FileIO.h"
 
+#include "base/TextHelpers.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -354,6 +356,51 @@ SaveFileResult WriteInPlace(const std::filesystem::path& destination, std::strin
 }
 
 } // namespace
+
+namespace {
+// Whether a name is text (UTF-8), as Qt's file dialogs need a name to show it.
+bool IsTextName(const std::filesystem::path& path) {
+    return WideToUtf8(PathDisplayText(path)) == path.native();
+}
+} // namespace
+
+std::filesystem::path ProposedSaveFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path shown = std::filesystem::absolute(folder, error);
+    if (error) {
+        shown = folder;
+    }
+    while (!shown.empty()) {
+        if (IsTextName(shown) && std::filesystem::is_directory(shown, error)) {
+            break;
+        }
+        const std::filesystem::path above = shown.parent_path();
+        shown = above == shown ? std::filesystem::path() : above;
+    }
+    return shown;
+}
+
+std::filesystem::path ProposedSavePath(const std::filesystem::path& wanted, std::u16string_view untitled,
+                                       std::u16string_view extension) {
+    std::filesystem::path proposal = wanted;
+    std::error_code error;
+    if (const std::filesystem::path absolute = std::filesystem::absolute(proposal, error); !error) {
+        proposal = absolute;
+    }
+    const std::filesystem::path folder = ProposedSaveFolder(proposal.parent_path());
+
+    std::u16string name = PathDisplayText(proposal.filename());
+    std::erase(name, u'\uFFFD');
+    const size_t dot = name.rfind(u'.');
+    const std::u16string_view stem = std::u16string_view(name).substr(0, dot == 0 ? 0 : dot);
+    if (stem.find_first_not_of(u'.') == std::u16string_view::npos) {
+        // Nothing of the name is left to show.
+        const std::u16string_view kept =
+            dot == std::u16string::npos ? std::u16string_view() : std::u16string_view(name).substr(dot);
+        name = std::u16string(untitled) + std::u16string(kept.size() > 1 ? kept : extension);
+    }
+    return folder / WideToPath(name);
+}
 
 SaveFileResult SaveFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* error) {

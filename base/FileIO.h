@@ -61,6 +61,19 @@ OutputTarget FindOutputTarget(const std::filesystem::path& path);
 // folder a save makes its temporary file in.
 std::filesystem::path OutputFolder(const std::filesystem::path& path);
 
+// The place a save dialog is proposed for a file that would go to `wanted`. Qt's file dialogs hold names as
+// text: a folder whose name is not UTF-8, or one that does not exist, is not shown, and a byte that is not
+// UTF-8 comes back from the dialog as U+FFFD, so that the file would go somewhere else than shown. The
+// proposal is therefore `wanted` itself (made absolute) where its folder exists and both are UTF-8;
+// otherwise the nearest existing folder above whose name is UTF-8, with the name of `wanted` less its bytes
+// that are not UTF-8 and any U+FFFD. Where nothing of the name is left but its extension, the name is
+// `untitled` with that extension (`extension` when it has none).
+std::filesystem::path ProposedSavePath(const std::filesystem::path& wanted, std::u16string_view untitled,
+                                       std::u16string_view extension);
+// The folder a save dialog shows for `folder` by the same rule: the folder itself (made absolute) where it
+// exists and its name is UTF-8, otherwise the nearest such folder above it.
+std::filesystem::path ProposedSaveFolder(const std::filesystem::path& folder);
+
 enum class SaveFileResult {
     Ok,
     CannotCreate,      // the file cannot be made (or opened), its name is too long ...: nothing written

@@ -2,6 +2,7 @@
 
 #include "chart/ChartFileTypes.h"
 
+#include "base/FileIO.h"
 #include "base/Guid.h"
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
@@ -258,16 +259,18 @@ std::filesystem::path CTovalundDoc::ChooseSavePath() {
     if (services_.app == nullptr) {
         return {};
     }
-    std::filesystem::path suggested = GetPathName();
-    if (suggested.empty()) {
-        // The chart's title as a file name: separators would make it a path.
+    const std::u16string extension = Utf8ToWide(FindChartFileType(ChartFileType::Tvxc)->extension);
+    std::filesystem::path wanted = GetPathName();
+    if (wanted.empty()) {
+        // The chart's title as a file name in the working folder: separators would make it a path.
         std::u16string name = chart->header.title;
         std::replace_if(
             name.begin(), name.end(), [](char16_t c) { return c == u'/' || c == u'\\'; }, u'_');
-        suggested =
-            std::filesystem::path(WideToUtf8(name)).concat(FindChartFileType(ChartFileType::Tvxc)->extension);
+        wanted = WideToPath(name + extension);
     }
-    return services_.app->ChooseSavePath(suggested);
+    // The dialog is proposed a place it shows, so that what it answers is where the chart goes.
+    return services_.app->ChooseSavePath(
+        tov::ProposedSavePath(wanted, services_.app->GetResString(StringId::Untitled), extension));
 }
 
 // Undo groups.

@@ -33,47 +33,20 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-// Whether a name is text (UTF-8), as Qt's file dialogs need a name to show it.
-bool IsTextName(const std::filesystem::path& path) {
-    return WideToUtf8(PathDisplayText(path)) == path.native();
-}
-
 } // namespace
 
 std::filesystem::path CTovalundDoc::ProposedExportPath() const {
-    std::filesystem::path proposal = WideToPath(exportPath);
-    if (proposal.empty()) {
+    std::filesystem::path wanted = WideToPath(exportPath);
+    if (wanted.empty()) {
         if (GetPathName().empty()) {
             return {};
         }
-        proposal = GetPathName();
-        proposal.replace_extension(".rvc");
+        wanted = GetPathName();
+        wanted.replace_extension(".rvc");
     }
-    std::error_code error;
-    if (const std::filesystem::path absolute = std::filesystem::absolute(proposal, error); !error) {
-        proposal = absolute;
-    }
-
-    std::filesystem::path folder = proposal.parent_path();
-    while (!folder.empty()) {
-        if (IsTextName(folder) && std::filesystem::is_directory(folder, error)) {
-            break;
-        }
-        const std::filesystem::path above = folder.parent_path();
-        folder = above == folder ? std::filesystem::path() : above;
-    }
-
-    std::u16string name = PathDisplayText(proposal.filename());
-    std::erase(name, u'\uFFFD');
-    const size_t dot = name.rfind(u'.');
-    const std::u16string_view stem = std::u16string_view(name).substr(0, dot == 0 ? 0 : dot);
-    if (stem.find_first_not_of(u'.') == std::u16string_view::npos) {
-        // Nothing of the name is left to show.
-        const std::u16string extension = dot == std::u16string::npos ? u".rvc" : name.substr(dot);
-        name = (services_.app != nullptr ? services_.app->GetResString(StringId::Untitled) : u"無題") +
-               (extension == u"." ? u".rvc" : extension);
-    }
-    return folder / WideToPath(name);
+    return tov::ProposedSavePath(
+        wanted, services_.app != nullptr ? services_.app->GetResString(StringId::Untitled) : u"無題",
+        u".rvc");
 }
 
 ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {

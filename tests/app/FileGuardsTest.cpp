@@ -9,6 +9,7 @@
 #include "resource/StringIds.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/BlankPng.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OddImageFiles.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -226,6 +228,91 @@ TEST_F(FileGuardsTest, TheExportRefusesAReadOnlyFileChosenOrRemembered) {
         expectRefused();
         EXPECT_EQ(WideToPath(Doc().exportPath), target);
     }
+}
+
+// How often a text stands in another.
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The profile written at exit is written whole or not at all: with a file-size limit smaller than it (as a
+// nearly full disk does) or without a write bit (also for root, whom the system lets write it), the old
+// profile stays as it was, with its mode, and one line on the standard error names it and says why; no
+// box. The language, written to "conf" when chosen, is refused the same way.
+TEST_F(AppFixture, AProfileThatCannotBeWrittenStaysAsItWasAndTheErrorOutputSaysSo) {
+    const std::filesystem::path profile = configFolder() / "Tovalund2_ja_JP.ini";
+    ASSERT_TRUE(Start());
+    // A profile of some size: a limit below it still lets the error output through.
+    app->State().StoredSettings.DefaultNotesDesigner = std::u16string(8000, u'x');
+    Quit();
+    const std::string before = TempDir::Read(profile);
+    ASSERT_NE(before.find("[Settings]"), std::string::npos);
+    const std::string line =
+        "Tovalund: the profile could not be written and stays as it was: " + profile.native();
+
+    const struct {
+        const char* name;
+        mode_t mode;
+        rlim_t sizeLimit; // 0: none
+    } cases[] = {
+        {"a file-size limit smaller than the profile", 0644, 4096},
+        {"a profile with no write bit", 0444, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(profile.c_str(), c.mode), 0);
+        struct stat kept {};
+        ASSERT_EQ(::stat(profile.c_str(), &kept), 0);
+        ASSERT_GT(static_cast<rlim_t>(kept.st_size), c.sizeLimit);
+        ASSERT_TRUE(Start());
+        app->State().PlaybackRate = 77; // the profile would change
+        ::testing::internal::CaptureStderr();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0) {
+                limit.emplace(c.sizeLimit);
+            }
+            Quit(); // the window closes (the settings are written), then the program ends (written again)
+        }
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(CountOf(errors, "Tovalund: the profile"), 1u) << errors;
+        EXPECT_EQ(CountOf(errors, line + " ("), 1u) << errors;
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(TempDir::Read(profile), before);
+        struct stat now {};
+        ASSERT_EQ(::stat(profile.c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, kept.st_ino);
+        EXPECT_EQ(now.st_mode & 07777, c.mode);
+        EXPECT_EQ(TempDir::Names(configFolder()), std::vector<std::string>{"Tovalund2_ja_JP.ini"});
+    }
+
+    // Writable again: written, and nothing said.
+    ASSERT_EQ(::chmod(profile.c_str(), 0644), 0);
+    ASSERT_TRUE(Start());
+    app->State().PlaybackRate = 77;
+    ::testing::internal::CaptureStderr();
+    Quit();
+    EXPECT_EQ(CountOf(::testing::internal::GetCapturedStderr(), "Tovalund: the profile"), 0u);
+    EXPECT_NE(TempDir::Read(profile).find("PlaybackRate=77"), std::string::npos);
+
+    // The language's file, read-only: left as it was, and said.
+    const std::filesystem::path conf = configFolder() / "conf";
+    std::ofstream(conf) << "[app]\nlang=ja_JP\n";
+    ASSERT_EQ(::chmod(conf.c_str(), 0444), 0);
+    ASSERT_TRUE(Start());
+    ::testing::internal::CaptureStderr();
+    app->SetLanguage(1);
+    EXPECT_EQ(
+        CountOf(::testing::internal::GetCapturedStderr(),
+                "Tovalund: the language could not be stored and the file stays as it was: " + conf.native()),
+        1u);
+    EXPECT_EQ(boxes.size(), 1u); // the language's own box, as ever
+    EXPECT_EQ(TempDir::Read(conf), "[app]\nlang=ja_JP\n");
+    Quit();
 }
 
 } // namespace

@@ -4,13 +4,22 @@
 
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
+#include "app/courses/CDialogCreateCourse.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/ModalDriver.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +169,195 @@ TEST_F(AppFixture, TheExportOfAChartInAFolderThatIsNotUtf8GoesWhereItsDialogShow
         std::filesystem::remove(proposed);
         std::filesystem::remove(chart);
     }
+    Quit();
+}
+
+// The working folder for its lifetime, the old one again afterwards (also after a failed assertion).
+class WorkingFolder {
+public:
+    WorkingFolder() : before_(std::filesystem::current_path()) {}
+    explicit WorkingFolder(const std::filesystem::path& folder) : WorkingFolder() { Change(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    void Change(const std::filesystem::path& folder) const { std::filesystem::current_path(folder); }
+    const std::filesystem::path& Before() const { return before_; }
+
+private:
+    std::filesystem::path before_;
+};
+
+// Every file below a folder, by its path from there (bytes).
+std::set<std::string> FilesBelow(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            names.insert(entry.path().lexically_relative(folder).native());
+        }
+    }
+    return names;
+}
+
+// What the working folder holds of what a save could have put there: charts and names of U+FFFD (other
+// tests may write other files there meanwhile).
+std::set<std::string> ChartsInWorkingFolder() {
+    std::set<std::string> names;
+    for (const std::string& name : TempDir::Names(std::filesystem::current_path())) {
+        if (name.find("\xEF\xBF\xBD") != std::string::npos ||
+            std::filesystem::path(name).extension() == ".tvxc") {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+// Save As of a chart unpacked from an archive made on a Japanese system (folder and name in Shift_JIS), and
+// Save of it once it is read-only, in Qt's own file dialog: the dialog shows a folder and a name; Return
+// writes the chart there, under a name without U+FFFD, and nowhere else. Return on the question whether to
+// replace a file answers no, and nothing is written; yes replaces the file the dialog showed.
+TEST_F(AppFixture, SavingAChartWhoseFolderAndNameAreNotUtf8GoesWhereTheDialogShows) {
+    // "テスト譜面" / "譜面テスト.tvxc" in Shift_JIS.
+    const std::filesystem::path folder = dir / "\x83\x65\x83\x58\x83\x67\x95\x88\x96\xCA";
+    const std::filesystem::path chart = folder / "\x95\x88\x96\xCA\x83\x65\x83\x58\x83\x67.tvxc";
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(SourcePath("data/sample.tvxc"), chart);
+    ASSERT_TRUE(Start());
+    app->fileDialogPresenter = nullptr; // Qt's own dialog
+    const std::set<std::string> workingBefore = ChartsInWorkingFolder();
+
+    // Runs a save through the dialog: what it shows, then Return; `question`, where given, answers the
+    // question to replace a file (a question that comes unasked for is left to the watchdog).
+    struct Shown {
+        std::filesystem::path folder;
+        std::u16string name;
+        bool asked = false;
+    };
+    auto saveThroughDialog = [&](int32_t command, std::function<void(QMessageBox&)> question = {}) {
+        Shown shown;
+        ModalWatchdog watchdog;
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            shown.folder = PathFromQString(dialog.directory().absolutePath());
+            shown.name = FromQString(name->text());
+            if (question) {
+                WhenModal<QMessageBox>([&](QMessageBox& box) {
+                    shown.asked = true;
+                    question(box);
+                });
+            }
+            QTest::keyClick(name, Qt::Key_Return);
+            if (dialog.isVisible()) {
+                QTest::keyClick(&dialog, Qt::Key_Escape); // kept open by a question answered no
+            }
+        });
+        Frame().Action(command)->trigger();
+        EXPECT_FALSE(watchdog.Fired());
+        return shown;
+    };
+    auto returnKey = [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); };
+    auto yes = [](QMessageBox& box) { QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton); };
+
+    const struct {
+        const char* name;
+        int32_t command;
+        bool readOnly;
+    } ways[] = {
+        {"save as", CommandId::FileSaveAs, false},
+        {"save of the chart made read-only", CommandId::FileSave, true},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(app->OpenDocumentFile(chart));
+        if (way.readOnly) {
+            ASSERT_EQ(::chmod(chart.c_str(), 0444), 0);
+        }
+        const std::set<std::string> before = FilesBelow(dir.path());
+        boxes.clear();
+        const Shown shown = saveThroughDialog(way.command);
+        // The nearest folder above that is UTF-8, the name without what is not ("ʃeXg": of the Shift_JIS
+        // bytes, CA 83 read as UTF-8 and three are ASCII letters).
+        EXPECT_EQ(shown.folder, dir.path());
+        EXPECT_EQ(shown.name, u"\u0283eXg.tvxc");
+        EXPECT_TRUE(boxes.empty());
+        const std::filesystem::path saved = shown.folder / WideToPath(shown.name);
+        EXPECT_EQ(Doc().GetPathName(), saved);
+        std::set<std::string> expected = before;
+        expected.insert(saved.lexically_relative(dir.path()).native());
+        EXPECT_EQ(FilesBelow(dir.path()), expected);
+
+        // Again from the saved chart: its own place, which holds a file; Return on the question keeps it,
+        // yes replaces it.
+        const std::string kept = TempDir::Read(saved);
+        Doc().chart->header.title = u"replaced";
+        const Shown asked = saveThroughDialog(CommandId::FileSaveAs, returnKey);
+        EXPECT_EQ(asked.folder, dir.path());
+        EXPECT_EQ(asked.name, shown.name);
+        EXPECT_TRUE(asked.asked);
+        EXPECT_EQ(TempDir::Read(saved), kept);
+        EXPECT_TRUE(saveThroughDialog(CommandId::FileSaveAs, yes).asked);
+        EXPECT_NE(TempDir::Read(saved), kept);
+        EXPECT_EQ(FilesBelow(dir.path()), expected);
+
+        EXPECT_EQ(ChartsInWorkingFolder(), workingBefore);
+        ::chmod(chart.c_str(), 0644);
+        std::filesystem::remove(saved);
+    }
+    Quit();
+}
+
+// A save dialog given no place (the image, the course rule file, the export of a chart never saved)
+// opens in the working folder, and a chart never saved is proposed its title there. Where the working
+// folder's name is not UTF-8, Qt's dialog cannot show it: it showed no folder, and a name typed there went
+// into the working folder. Each is proposed the nearest folder above that it shows, and Return in Qt's own
+// dialog writes there.
+TEST_F(AppFixture, SaveDialogsInAWorkingFolderThatIsNotUtf8OpenWhereTheyShow) {
+    const std::filesystem::path working = dir / "\x95\x88\x96\xCA" / "\x83\x65\x83\x58\x83\x67";
+    std::filesystem::create_directories(working);
+    const WorkingFolder inWorking(working);
+    ASSERT_TRUE(Start());
+    Pump();
+
+    app->OnCommand(CommandId::ExportAs);
+    app->ChooseImagePath(nullptr);
+    {
+        ModalWatchdog watchdog;
+        WhenModal<CDialogCreateCourse>([&](CDialogCreateCourse& dialog) {
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(dialog.TrackKindBox(i), Qt::Key_Down); // a level: the track is complete
+            }
+            QTest::mouseClick(dialog.WriteButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
+        });
+        app->OnCommand(CommandId::CreateCourse);
+    }
+    Frame().Action(CommandId::FileSave)->trigger();
+    const std::vector<std::pair<FileDialogKind, std::filesystem::path>> expected = {
+        {FileDialogKind::ExportRvc, dir.path()},
+        {FileDialogKind::SaveImage, dir.path()},
+        {FileDialogKind::CourseRuleFile, dir.path()},
+        {FileDialogKind::SaveChart, dir / "無題.tvxc"},
+    };
+    EXPECT_EQ(dialogs, expected);
+
+    // In Qt's own dialog: the folder it shows is where Return writes the file, and nothing goes to the
+    // working folder.
+    app->fileDialogPresenter = nullptr;
+    std::filesystem::path shown;
+    {
+        ModalWatchdog watchdog;
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            shown = PathFromQString(dialog.directory().absolutePath());
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("out.rvc"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        app->OnCommand(CommandId::ExportAs);
+    }
+    EXPECT_EQ(shown, dir.path());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "out.rvc"));
+    EXPECT_TRUE(TempDir::Names(working).empty());
     Quit();
 }
 

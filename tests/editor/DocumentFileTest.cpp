@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -18,6 +19,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The working folder for its lifetime, the old one again afterwards (also after a failed assertion).
+class WorkingFolder {
+public:
+    WorkingFolder() : before_(std::filesystem::current_path()) {}
+    explicit WorkingFolder(const std::filesystem::path& folder) : WorkingFolder() { Change(folder); }
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+    void Change(const std::filesystem::path& folder) const { std::filesystem::current_path(folder); }
+    const std::filesystem::path& Before() const { return before_; }
+
+private:
+    std::filesystem::path before_;
+};
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -111,7 +127,7 @@ TEST_F(DocumentFileTest, SaveAndReopenKeepTheChart) {
 TEST_F(DocumentFileTest, SaveOfAnUnnamedChartAsksForThePath) {
     EXPECT_FALSE(doc.DoFileSave()); // the user cancels
     ASSERT_EQ(fakes.app.suggestedPaths.size(), 1u);
-    EXPECT_EQ(fakes.app.suggestedPaths[0], fs::path("無題.tvxc"));
+    EXPECT_EQ(fakes.app.suggestedPaths[0], fs::current_path() / "無題.tvxc");
     EXPECT_TRUE(FilesIn(dir.path()).empty());
     EXPECT_TRUE(fakes.app.sync.loads.empty());
 
@@ -302,6 +318,70 @@ TEST_F(DocumentFileTest, TheExportIsProposedAPlaceItsDialogCanShow) {
         doc.exportPath = c.export_;
         const fs::path proposed = doc.ProposedExportPath();
         EXPECT_EQ(proposed.native(), c.proposed);
+    }
+}
+
+// The same rule for the chart itself: Save As, and Save where it asks (a chart never saved, a chart the
+// user may not write), propose the chart's own place where its folder and name are text, otherwise the
+// nearest folder above that is, and the name without what is no text; a chart never saved is proposed its
+// title in the working folder, by the same rule.
+TEST_F(DocumentFileTest, TheSaveIsProposedAPlaceItsDialogCanShow) {
+    const std::string sjis = "\x95\x88\x96\xCA";         // "譜面" in Shift_JIS
+    const std::string test = "\x83\x65\x83\x58\x83\x67"; // "テスト" in Shift_JIS
+    fs::create_directories(dir / (test + sjis));
+    fs::create_directories(dir / "譜面");
+    const std::string root = dir.path().native();
+    const struct {
+        const char* name;
+        std::string chart;    // the chart's path (bytes); empty for a chart never saved
+        std::u16string title; // the title of a chart never saved
+        std::string working;  // the working folder while it is saved, below the test's folder
+        std::string proposed;
+    } cases[] = {
+        {"the chart's own place", root + "/譜面/chart.tvxc", u"", "", root + "/譜面/chart.tvxc"},
+        {"a chart in a folder of Shift_JIS", root + "/" + test + sjis + "/chart.tvxc", u"", "",
+         root + "/chart.tvxc"},
+        {"a chart named in Shift_JIS there", root + "/" + test + sjis + "/" + sjis + ".tvxc", u"", "",
+         root + "/無題.tvxc"},
+        // "譜面テスト": of its bytes, CA 83 read as UTF-8 and three are ASCII letters.
+        {"a name of Shift_JIS with bytes that are UTF-8",
+         root + "/" + test + sjis + "/" + sjis + test + ".tvxc", u"", "", root + "/\u0283eXg.tvxc"},
+        {"stray bytes in a name", root + "/x\xFFy.tvxc", u"", "", root + "/xy.tvxc"},
+        {"a folder that is gone", root + "/gone/chart.tvxc", u"", "", root + "/chart.tvxc"},
+        {"a title", "", u"譜面", "譜面", root + "/譜面/譜面.tvxc"},
+        {"a title with separators", "", u"a/b\\c", "譜面", root + "/譜面/a_b_c.tvxc"},
+        {"an empty title", "", u"", "譜面", root + "/譜面/無題.tvxc"},
+        {"a title of dots", "", u"..", "譜面", root + "/譜面/無題.tvxc"},
+        {"a working folder of Shift_JIS", "", u"譜面", test + sjis, root + "/譜面.tvxc"},
+    };
+    const WorkingFolder working;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        working.Change(c.working.empty() ? working.Before() : dir / c.working);
+        std::vector<std::pair<const char*, std::function<bool()>>> asks = {
+            {"save as", [&] { return doc.DoSave({}); }}};
+        if (c.chart.empty()) {
+            asks.emplace_back("save", [&] { return doc.DoFileSave(); });
+        } else if (fs::is_directory(fs::path(c.chart).parent_path())) {
+            // A chart the user may not write: save asks for another name.
+            const fs::path chart = c.chart;
+            asks.emplace_back("save of a read-only chart", [&, chart] {
+                std::ofstream(chart) << "chart";
+                ::chmod(chart.c_str(), 0444);
+                const bool saved = doc.DoFileSave();
+                fs::remove(chart);
+                return saved;
+            });
+        }
+        for (const auto& [way, ask] : asks) {
+            SCOPED_TRACE(way);
+            doc.SetPathName(c.chart);
+            doc.chart->header.title = c.title;
+            fakes.app.suggestedPaths.clear();
+            EXPECT_FALSE(ask()); // cancelled
+            ASSERT_EQ(fakes.app.suggestedPaths.size(), 1u);
+            EXPECT_EQ(fakes.app.suggestedPaths[0].native(), c.proposed);
+        }
     }
 }
 
