@@ -282,31 +282,9 @@ int CTovalundApp::ExitInstance() {
         if (recentFiles_) {
             recentFiles_->Save(*store_);
         }
-        FlushProfile();
+        store_->Flush();
     }
     return 0;
-}
-
-void CTovalundApp::FlushProfile() {
-    if (store_->Flush()) {
-        profileFailureSaid_ = false;
-        return;
-    }
-    if (profileFailureSaid_) {
-        return;
-    }
-    profileFailureSaid_ = true;
-    // No box: the window is going, and the profile is the program's own. The old file stays whole.
-    std::string line = "Tovalund: the profile could not be written and stays as it was";
-    if (const auto* file = dynamic_cast<const tov::QtSettingsStore*>(store_.get())) {
-        line += ": " + file->Path().native();
-        if (!file->LastError().empty()) {
-            line += " (" + file->LastError() + ")";
-        }
-    }
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
 }
 
 bool CTovalundApp::OnFrameClosing() {
@@ -319,14 +297,14 @@ bool CTovalundApp::OnFrameClosing() {
     return SaveModified();
 }
 
-void CTovalundApp::SaveState() {
+bool CTovalundApp::SaveState() {
     enabledPlugins_ = plugins_->EnabledNames();
     SaveAppSettings(*store_, GetAppState(), enabledPlugins_);
     recentFiles_->Save(*store_);
     if (frame_ != nullptr) {
         frame_->SaveWorkspace(*store_);
     }
-    FlushProfile();
+    return store_->Flush();
 }
 
 // ---- Playback notifications ----

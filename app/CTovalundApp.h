@@ -193,8 +193,9 @@ public:
     void OnMainFrameDestroyed(CMainFrame* frame);
     // Closing the main frame: stores the state, then asks to save a changed chart. False keeps it open.
     bool OnFrameClosing();
-    // Stores the settings, the recent files and the window layout in the profile.
-    void SaveState();
+    // Stores the settings, the recent files and the window layout in the profile. False when the profile
+    // could not be written (the standard error says so; the old file stays whole).
+    bool SaveState();
 
     // ---- Access ----
     AppState& State() { return GetAppState(); }
@@ -289,9 +290,6 @@ private:
     // The file dialogs of the course dialog, owned by the dialog on show.
     QString AskForCourseFile(FileDialogKind kind, const std::filesystem::path& suggested);
     void AddToRecentFiles(const std::filesystem::path& path);
-    // Writes the profile out; when it cannot be written, says so on the standard error (once while it
-    // lasts: it is written when the window closes and again at the end).
-    void FlushProfile();
 
     Options options_;
     std::filesystem::path programFolder_;
@@ -324,6 +322,5 @@ private:
     bool quit_ = false;
     bool destroying_ = false;
     bool started_ = false;
-    bool profileFailureSaid_ = false;
     int wakeEventType_ = 0;
 };

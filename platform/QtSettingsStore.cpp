@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
+#include <QLockFile>
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdio>
 #include <system_error>
 
 namespace tov {
@@ -448,6 +450,28 @@ void QtSettingsStore::Remove(std::u16string_view section, std::u16string_view ke
 }
 
 bool QtSettingsStore::Flush() {
+    if (WriteChanges()) {
+        failureSaid_ = false;
+        return true;
+    }
+    // No box: the profile is the program's own, and it is written while the window goes. Said once while
+    // the failure lasts (every writer of the profile flushes it: the plug-in load mark, the window closing,
+    // the end). The old file stays whole.
+    if (!failureSaid_) {
+        failureSaid_ = true;
+        std::string line =
+            "Tovalund: the profile could not be written and stays as it was: " + path_.native();
+        if (!lastError_.empty()) {
+            line += " (" + lastError_ + ")";
+        }
+        line += '\n';
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return false;
+}
+
+bool QtSettingsStore::WriteChanges() {
     if (memory_) {
         lastError_ = "not a regular file of at most 64 MiB"; // left as it was
         return false;
@@ -455,6 +479,11 @@ bool QtSettingsStore::Flush() {
     if (changes_.empty()) {
         return true;
     }
+    // Another editor writing its profile at the same moment waits, as QSettings lets it wait, so that
+    // neither merges over a file the other is replacing. Where no lock can be made (a folder that takes no
+    // new file) the write goes on and finds out for itself.
+    QLockFile lock(QString::fromStdString(path_.native() + ".lock"));
+    lock.tryLock(5000);
     // The changes of this run over what the file holds now.
     Values merged;
     if (!ReadProfile(path_, merged, lastError_)) {

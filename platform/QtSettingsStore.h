@@ -21,7 +21,8 @@ namespace tov {
 //
 // As with QSettings, `Flush` writes the values this store changed over what the file holds then, so that
 // what another editor stored meanwhile stays, and writes nothing when nothing changed. It answers false
-// when the file could not be written (the changes stay for the next `Flush`); `LastError` says why.
+// when the file could not be written (the changes stay for the next `Flush`); `LastError` says why, and
+// the standard error is told so with the path, once while the failure lasts.
 //
 // QSettings opens the file with a plain open, which would wait on a FIFO and read a device without end.
 // A path that names something other than a regular file, a file larger than kMaxProfileBytes, or a path
@@ -59,6 +60,8 @@ public:
     static std::string IniText(const Values& values);
 
 private:
+    // The changes over what the file holds now, whole or not at all.
+    bool WriteChanges();
     void Write(std::u16string_view section, std::u16string_view key, QVariant value);
     const QVariant* Find(std::u16string_view section, std::u16string_view key) const;
 
@@ -68,6 +71,8 @@ private:
     // What this store set (a value) or removed (nothing) since the last write.
     std::map<QString, std::optional<QVariant>> changes_;
     std::string lastError_;
+    // The standard error was told of the failure that lasts.
+    bool failureSaid_ = false;
 };
 
 } // namespace tov

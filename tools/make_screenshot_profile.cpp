@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         app.PumpMessagePass(false);
     }
-    app.SaveState();
-    return app.ExitInstance();
+    const bool saved = app.SaveState();
+    app.ExitInstance();
+    return saved ? 0 : 1;
 }

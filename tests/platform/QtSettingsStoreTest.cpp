@@ -464,9 +464,24 @@ TEST(QtSettingsStoreTest, TheProfileIsWrittenWholeOrLeftAsItWas) {
                 if (c.sizeLimit != 0) {
                     limit.emplace(c.sizeLimit);
                 }
+                testing::internal::CaptureStderr();
                 flushed = store.Flush();
+                const std::string said = testing::internal::GetCapturedStderr();
                 EXPECT_EQ(flushed, !refused);
                 EXPECT_EQ(store.LastError().empty(), !refused);
+                // A failure is said once, with the path and why, on one line (under a file-size limit the
+                // captured output is cut short too: the editor's own test reads that line through a pipe).
+                if (c.sizeLimit == 0) {
+                    EXPECT_EQ(said, refused
+                                        ? "Tovalund: the profile could not be written and stays as it was: " +
+                                              ini.native() + " (" + store.LastError() + ")\n"
+                                        : "");
+                }
+                if (refused && c.sizeLimit == 0) {
+                    testing::internal::CaptureStderr();
+                    EXPECT_FALSE(store.Flush());
+                    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+                }
                 limit.reset();
                 if (c.sizeLimit != 0) {
                     EXPECT_EQ(TempDir::Read(ini), old);
