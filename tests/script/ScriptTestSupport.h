@@ -3,6 +3,7 @@
 #include "base/TextHelpers.h"
 #include "script/SlideScriptRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <time.h>
 
 // The budget of a test's scripts: a small memory cap, so that a greedy script ends quickly, and time that
 // a script which ends by itself does not come near, also on a busy machine and under the sanitizers, so
@@ -35,15 +34,6 @@ inline ScriptBudget ShortBudget() {
     ScriptBudget budget = TestBudget();
     budget.time = std::chrono::milliseconds(300);
     return budget;
-}
-
-// The processor time the calling thread has used. A script runs on the thread that runs it, so the
-// difference over a run is what the run cost, however busy the machine is: a test of the time limit
-// bounds that, where a bound on the time that passed would fail whenever the machine runs slow.
-inline std::chrono::nanoseconds ThreadCpuTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 inline bool operator==(const SlideElement& a, const SlideElement& b) {
