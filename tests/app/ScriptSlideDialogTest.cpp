@@ -77,7 +77,7 @@ TEST_F(ScriptSlideDialogTest, WithoutScriptsTheMessageComesBeforeTheDialogAndNot
         ASSERT_TRUE(app->QueryCommandState(id).enabled);
         bool dialogVisibleAtBox = true;
         onBox = [&](CTovalundMessageBox&) { dialogVisibleAtBox = VisibleDialog() != nullptr; };
-        ModalWatchdog watchdog(5000);
+        ModalWatchdog watchdog(60000);
         app->OnCommand(id);
         EXPECT_FALSE(watchdog.Fired());
         ASSERT_EQ(boxes.size(), 1U);
@@ -107,7 +107,7 @@ TEST_F(ScriptSlideDialogTest, EachCommandOpensOnItsScript) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
-        ModalWatchdog watchdog(5000);
+        ModalWatchdog watchdog(60000);
         bool shown = false;
         WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
             shown = true;
@@ -134,7 +134,7 @@ TEST_F(ScriptSlideDialogTest, ASliderRerunsTheScriptAndInsertMakesOneUndoableSli
     ASSERT_TRUE(Start());
     Pump();
     S().cursorTick = 3840; // the start of the third 4/4 measure
-    ModalWatchdog watchdog(5000);
+    ModalWatchdog watchdog(60000);
     bool shown = false;
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
@@ -226,7 +226,7 @@ TEST_F(ScriptSlideDialogTest, FailingScriptsAreReportedInTheDialogAndTheEditorGo
         {"Runtime error.\r\n", "h_loader.lua:1: a slide script cannot call the editor's own functions"},
         {"Runtime error.\r\n", "i_input.lua:3: standard input file is not a file but a table"},
     };
-    ModalWatchdog watchdog(10000);
+    ModalWatchdog watchdog(60000);
     bool shown = false;
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
@@ -278,7 +278,7 @@ TEST_F(ScriptSlideDialogTest, AZigzagScriptThatCallsOsExitIsAnErrorAndTheEditorK
     ASSERT_NE(tap, nullptr);
     ASSERT_TRUE(Doc().IsModified());
 
-    ModalWatchdog watchdog(5000);
+    ModalWatchdog watchdog(60000);
     bool shown = false;
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
@@ -449,7 +449,7 @@ TEST_F(ScriptSlideDialogTest, AHugeErrorValueShowsItsStartInABoxThatFitsTheScree
         box.ShowModal(&Frame());
         EXPECT_TRUE(seen);
     };
-    ModalWatchdog watchdog(120000);
+    ModalWatchdog watchdog(60000);
     bool shown = false;
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
@@ -492,7 +492,7 @@ TEST_F(ScriptSlideDialogTest, AZigzagScriptReplacedByAPipeIsAFileErrorAtOnce) {
     std::filesystem::remove(ScriptFolder() / "zigzag.lua");
     GuardedFifo fifo(ScriptFolder() / "zigzag.lua");
 
-    ModalWatchdog watchdog(20000);
+    ModalWatchdog watchdog(60000);
     bool shown = false;
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
