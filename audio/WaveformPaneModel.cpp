@@ -140,20 +140,23 @@ std::vector<WaveformGridLine> WalkWaveformGrid(const ChuniChart& chart, double b
             continue;
         }
         lines.push_back({start, WaveformGridKind::Measure, measure + 1});
-        // The half beats inside the measure that lie on the pane.
-        const int64_t halfBeat = 1920 / denominator / 2;
-        if (halfBeat >= 1) {
+        // The half beats inside the measure that lie on the pane: the k-th at k × 1920 / denominator / 2
+        // ticks, the product divided, so that in 5/7 or 7/7 the beats land on the ticks the timing gives
+        // them. Half beats shorter than a tick would only pile up on each other.
+        if (denominator <= 960) {
+            const auto offset = [denominator](int64_t k) { return k * 1920 / denominator / 2; };
             int64_t k = 1;
             if (static_cast<double>(start) < bottomTick) {
-                k = std::max<int64_t>(
-                    k, static_cast<int64_t>(std::ceil((bottomTick - static_cast<double>(start)) /
-                                                      static_cast<double>(halfBeat))));
+                // The first k whose line is at or above the bottom (the offset is k × 960 / denominator,
+                // rounded down); need <= length keeps the product small.
+                const auto need = static_cast<int64_t>(std::ceil(bottomTick - static_cast<double>(start)));
+                k = std::max<int64_t>(k, (need * denominator + 959) / 960);
             }
-            for (; k * halfBeat < length && static_cast<double>(start + k * halfBeat) <= topTick &&
+            for (; offset(k) < length && static_cast<double>(start + offset(k)) <= topTick &&
                    lines.size() < kMaxWaveformGridLines;
                  ++k) {
-                lines.push_back({start + k * halfBeat,
-                                 k % 2 == 0 ? WaveformGridKind::Beat : WaveformGridKind::HalfBeat, 0});
+                lines.push_back(
+                    {start + offset(k), k % 2 == 0 ? WaveformGridKind::Beat : WaveformGridKind::HalfBeat, 0});
             }
         }
         start += length;

@@ -58,10 +58,11 @@ constexpr size_t kMaxWaveformGridLines = 100000;
 
 // The measure grid between two ticks: measures walked from 0, a signature change at measure i setting
 // the measure to numerator × 1920 / denominator ticks (integers) from i on, 4/4 before any. For each
-// measure that ends at or above `bottomTick`: its start line, then a line every half beat
-// (1920 / denominator / 2 ticks) inside it, even ones beats and odd ones half beats; the walk stops after
-// the first measure that starts above `topTick`. Signatures that describe no measure (numerator or
-// denominator not positive) are passed over; a measure or half beat shorter than one tick ends that walk.
+// measure that ends at or above `bottomTick`: its start line, then the lines at k × 1920 / denominator / 2
+// ticks (integers, in that order) for k = 1, 2, ... inside it, even k beats and odd k half beats; the walk
+// stops after the first measure that starts above `topTick`. Signatures that describe no measure
+// (numerator or denominator not positive) are passed over; a measure shorter than one tick ends the walk,
+// and half beats shorter than one tick are not drawn.
 std::vector<WaveformGridLine> WalkWaveformGrid(const ChuniChart& chart, double bottomTick, double topTick);
 
 // One row of the waveform: its y and the x of the averaged point and of the two envelopes' edges.

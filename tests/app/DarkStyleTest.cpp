@@ -5,6 +5,7 @@
 #include "app/DarkListRowDelegate.h"
 #include "app/DarkPalette.h"
 #include "app/TovalundVisualManagerDarkMode.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -649,15 +650,16 @@ TEST_F(DarkStyleTest, ASliderOverTheWholeIntRangePaintsQuicklyWithItsTicks) {
         slider.setTickInterval(c.interval);
         slider.setTickPosition(QSlider::TicksBelow);
         slider.resize(200, slider.sizeHint().height());
-        // The best of three paints, so that a busy machine does not fail it; a paint far beyond the bound
-        // needs no second try.
-        auto best = std::chrono::steady_clock::duration::max();
+        // The processor time of the paint, which a busy machine does not stretch; the best of three, so that
+        // a paint that happens to meet a cold cache does not fail it (a paint far beyond the bound needs no
+        // second try).
+        auto best = std::chrono::nanoseconds::max();
         Picture picture;
         for (int attempt = 0; attempt == 0 || (attempt < 3 && best >= kBound && best < 10 * kBound);
              ++attempt) {
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = ThreadCpuTime();
             picture = Grab(&slider);
-            best = std::min(best, std::chrono::steady_clock::now() - start);
+            best = std::min(best, ThreadCpuTime() - start);
         }
         ASSERT_LT(best, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(best).count()
                                 << " ms";

@@ -1,8 +1,9 @@
 // Slide scripts whose xpcall message handler never ends, in the running editor with the editor's own
-// budget: each ends with the time-limit box within half the limit more, and the editor goes on with the
+// budget: each ends with the time-limit box, having cost the editor's thread no more than half the limit
+// more of the processor's time (which a busy machine does not stretch), and the editor goes on with the
 // chart as the user left it. Lua calls a message handler for the time-limit error inside the budget's
-// hook, where no hook runs, so such a script held the editor for good. Measured in real time: these run
-// one at a time (label `realtime`).
+// hook, where no hook runs, so such a script held the editor for good. The limit itself is real time:
+// these run one at a time (label `realtime`).
 
 #include "app/scripts/CDialogInsertScriptSlide.h"
 #include "tests/app/AppFixture.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class ScriptTimeLimitApp : public AppFixture {
 protected:
@@ -50,19 +49,20 @@ TEST_F(ScriptTimeLimitApp, AHandlerThatNeverEndsEndsWithTheTimeLimitBox) {
     Watchdog watchdog(WatchdogLimit(budget));
     ASSERT_TRUE(Start());
     Pump();
-    std::vector<Clock::time_point> shownAt;
-    onBox = [&](CTovalundMessageBox&) { shownAt.push_back(Clock::now()); };
+    // The processor time of the editor's thread, which runs the scripts and shows the boxes.
+    std::vector<std::chrono::nanoseconds> shownAt;
+    onBox = [&](CTovalundMessageBox&) { shownAt.push_back(ThreadCpuTime()); };
 
     ModalWatchdog modalWatchdog(static_cast<int>(WatchdogLimit(budget).count()));
     bool shown = false;
-    Clock::time_point chosen;
+    std::chrono::nanoseconds chosen{};
     WhenModal<CDialogInsertScriptSlide>([&](CDialogInsertScriptSlide& dialog) {
         shown = true;
-        chosen = Clock::now();
+        chosen = ThreadCpuTime();
         dialog.ScriptList()->setCurrentIndex(1);
         QTest::mouseClick(dialog.CloseButton(), Qt::LeftButton);
     });
-    const Clock::time_point opened = Clock::now();
+    const std::chrono::nanoseconds opened = ThreadCpuTime();
     app->OnCommand(CommandId::InsertScriptSlide);
     ASSERT_TRUE(shown);
     ASSERT_EQ(boxes.size(), 2U);
@@ -75,7 +75,7 @@ TEST_F(ScriptTimeLimitApp, AHandlerThatNeverEndsEndsWithTheTimeLimitBox) {
         EXPECT_EQ(boxes[i].icon, MessageBoxIcon::Error);
         const auto took = shownAt[i] - (i == 0 ? opened : chosen);
         EXPECT_LE(took, budget.time * 3 / 2)
-            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms of the processor";
     }
     EXPECT_TRUE(Doc().chart->notes.empty());
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -107,6 +110,61 @@ void PrepareDiskRun(const TempDir& dir, const std::filesystem::path& raw, int32_
                                    kRate, AudioFileType::Wav));
 }
 
+// The device as the engine sees it, with the run's start placed where its first step finds the clock.
+// A run's steps come from a thread the run starts, and on a busy machine that thread's first step can
+// come later than the engine's lead on its first sounds: they would start a buffer late, which says
+// nothing of where the engine and the device put them. Until the step thread first reads the clock,
+// this output shows it held where it stood when the run was armed; from then on it shows the device's
+// clock less the time that first step waited, and hands every frame on to the device with that wait
+// added. Every later step has the engine's whole look-ahead, as in the editor.
+class FirstStepOutput : public IAudioOutput {
+public:
+    explicit FirstStepOutput(IAudioOutput& device) : device_(device) {}
+
+    // The next run starts from the device's clock now; the thread that calls this is the run's owner.
+    void Arm() {
+        owner_ = std::this_thread::get_id();
+        held_ = device_.ClockFrames();
+        shift_ = 0;
+        anchored_ = false;
+    }
+    // Frames the run's start waited for its first step.
+    int64_t Shift() const { return shift_.load(); }
+
+    int32_t SampleRate() const override { return device_.SampleRate(); }
+    int64_t ClockFrames() const override {
+        if (!anchored_.load()) {
+            if (std::this_thread::get_id() == owner_) {
+                return held_;
+            }
+            shift_ = std::max<int64_t>(device_.ClockFrames() - held_, 0);
+            anchored_ = true;
+        }
+        return device_.ClockFrames() - shift_.load();
+    }
+    bool IsAudible() const override { return device_.IsAudible(); }
+    void SetSample(MixerChannel voice, std::shared_ptr<const std::vector<float>> sample) override {
+        device_.SetSample(voice, std::move(sample));
+    }
+    void SetVolume(MixerChannel channel, float volume) override { device_.SetVolume(channel, volume); }
+    void StartVoice(MixerChannel voice, int64_t frame) override {
+        device_.StartVoice(voice, frame + shift_.load());
+    }
+    void ClearPendingStarts() override { device_.ClearPendingStarts(); }
+    void SetMusic(std::shared_ptr<const MusicSource> music) override { device_.SetMusic(std::move(music)); }
+    void StartMusic(int64_t frame, double sourcePosition, double step) override {
+        device_.StartMusic(frame + shift_.load(), sourcePosition, step);
+    }
+    void StopMusic() override { device_.StopMusic(); }
+
+private:
+    IAudioOutput& device_;
+    std::thread::id owner_;
+    int64_t held_ = 0;
+    mutable std::atomic<int64_t> shift_{0};
+    mutable std::atomic<bool> anchored_{false};
+};
+
 // An engine on the disk driver with the hit and click samples of `dir` and the metronome on, and a
 // document in `dir` whose chart plays music.wav from kOffset.
 struct DiskRun {
@@ -119,17 +177,27 @@ struct DiskRun {
         if (output == nullptr) {
             return;
         }
-        engine = std::make_unique<CPlaybackEngine>(*output, sink, state);
+        seen = std::make_unique<FirstStepOutput>(*output);
+        engine = std::make_unique<CPlaybackEngine>(*seen, sink, state);
         if (engine->OpenHitSample(dir / "hit.wav") && engine->OpenClickSample(dir / "click.wav")) {
             engine->UpdateVolumes();
             ready = true;
         }
     }
+    // Starts the run from `tick` at `rate`.
+    void Play(int32_t tick, float rate) {
+        seen->Arm();
+        engine->BindDocument(&doc);
+        engine->Play(tick, rate);
+    }
+    // The device's frame at which the run's start sounds.
+    int64_t StartFrame() const { return engine->GetStartFrame() + seen->Shift(); }
 
     RecordingSink sink;
     AppState state;
     CTovalundDoc doc;
     std::unique_ptr<SdlAudioOutput> output;
+    std::unique_ptr<FirstStepOutput> seen;
     std::unique_ptr<CPlaybackEngine> engine;
     bool ready = false; // the device opened and both samples read
 };
@@ -158,8 +226,7 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
     // The document holds its music, as after opening the chart.
     ASSERT_TRUE(DecodeWaveform(doc.MusicPath(), doc.waveform));
 
-    engine.BindDocument(&doc);
-    engine.Play(0, rate);
+    run.Play(0, rate);
     ASSERT_TRUE(engine.IsPlaying());
     ASSERT_TRUE(engine.HasMusic());
     const double endTime = engine.GetEndTime();
@@ -170,9 +237,7 @@ TEST_P(RealtimePlayback, EverySoundStartsOnItsFrame) {
     std::this_thread::sleep_for(100ms);
     output->Close();
 
-    auto frameOf = [&](double seconds) {
-        return engine.GetStartFrame() + std::llround(seconds / rate * kRate);
-    };
+    auto frameOf = [&](double seconds) { return run.StartFrame() + std::llround(seconds / rate * kRate); };
     std::vector<int64_t> hits;
     for (int32_t tick : ticks) {
         hits.push_back(frameOf(chart.TickToSeconds(tick)));
@@ -241,8 +306,7 @@ TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
             ASSERT_TRUE(DecodeWaveform(doc.MusicPath(), doc.waveform));
         }
 
-        engine.BindDocument(&doc);
-        engine.Play(kCursor, 1.0f);
+        run.Play(kCursor, 1.0f);
         ASSERT_TRUE(engine.IsPlaying());
         ASSERT_TRUE(sink.WaitFor(7, 30000ms));
         EXPECT_FALSE(engine.IsPlaying());
@@ -252,7 +316,7 @@ TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
         const double start = chart.TickToSeconds(kCursor);
         const double endTime = engine.GetEndTime();
         auto frameOf = [&](int32_t tick) {
-            return engine.GetStartFrame() + std::llround((chart.TickToSeconds(tick) - start) * kRate);
+            return run.StartFrame() + std::llround((chart.TickToSeconds(tick) - start) * kRate);
         };
         std::vector<int64_t> hitFrames;
         for (int32_t tick : hits) {
@@ -283,7 +347,7 @@ TEST(RealtimeCursorStart, ClicksAndHitsAcrossSignatureAndTempoChanges) {
         ExpectEdges(edges.hits, hitFrames, "hit");
         ExpectEdges(edges.clicks, clickFrames, "click");
         // The music, sought to the cursor, starts with the run.
-        ExpectEdges(edges.music, {engine.GetStartFrame()}, "music");
+        ExpectEdges(edges.music, {run.StartFrame()}, "music");
         const auto codes = sink.Codes();
         EXPECT_LT(IndexOf(codes, 4), codes.size());
         EXPECT_LT(IndexOf(codes, 1), IndexOf(codes, 3));

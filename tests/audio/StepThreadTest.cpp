@@ -62,13 +62,13 @@ public:
             held_ = true;
             entered_ = true;
             changed_.notify_all();
-            changed_.wait_for(lock, 10s, [this] { return released_; });
+            changed_.wait_for(lock, 60s, [this] { return released_; });
         }
         ++calls_;
     }
     bool WaitEntered() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 5s, [this] { return entered_; });
+        return changed_.wait_for(lock, 30s, [this] { return entered_; });
     }
     void Release() {
         std::lock_guard lock(mutex_);
@@ -92,13 +92,13 @@ TEST(StepThread, StepsUntilTheStepAnswersFalse) {
     ThreadStepTimer timer;
     std::atomic<int> steps{0};
     ASSERT_TRUE(timer.Start(2ms, [&] { return ++steps < 3; }));
-    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 3; }, 2000ms));
-    FinishesWithin([&] { timer.Stop(); }, 2000ms);
+    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 3; }, 30s));
+    FinishesWithin([&] { timer.Stop(); }, 30s);
     EXPECT_EQ(steps.load(), 3);
     // Started again after it ended by itself.
     ASSERT_TRUE(timer.Start(2ms, [&] { return ++steps < 5; }));
-    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 5; }, 2000ms));
-    FinishesWithin([&] { timer.Stop(); }, 2000ms);
+    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 5; }, 30s));
+    FinishesWithin([&] { timer.Stop(); }, 30s);
     EXPECT_EQ(steps.load(), 5);
 }
 
@@ -110,8 +110,8 @@ TEST(StepThread, StopFromInsideAStep) {
         timer.Stop(); // must not wait for itself
         return true;
     }));
-    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 1; }, 2000ms));
-    FinishesWithin([&] { timer.Stop(); }, 2000ms);
+    EXPECT_TRUE(WaitUntil([&] { return steps.load() >= 1; }, 30s));
+    FinishesWithin([&] { timer.Stop(); }, 30s);
     EXPECT_EQ(steps.load(), 1);
 }
 
@@ -143,7 +143,7 @@ TEST(StepThread, ReleasingTheDocumentWaitsForARunningStep) {
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(released.load());
     sink.Release();
-    FinishesWithin([&] { closer.join(); }, 5000ms);
+    FinishesWithin([&] { closer.join(); }, 30s);
     EXPECT_TRUE(released.load());
     EXPECT_FALSE(engine.IsPlaying());
     const int calls = sink.Calls();

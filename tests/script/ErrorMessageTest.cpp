@@ -61,10 +61,9 @@ TEST(BoundedErrorMessage, KeepsTheStartWithinItsCharactersAndLines) {
 
 // Through the runner: what the error box gets of a huge error value.
 TEST(BoundedErrorMessage, IsWhatTheRunnerReports) {
-    // Room for a value of 20 MiB, made in time on a busy machine.
+    // Room for a value of 20 MiB.
     ScriptBudget budget = TestBudget();
     budget.memoryBytes = size_t{64} << 20;
-    budget.time = std::chrono::seconds(2);
     Watchdog watchdog(WatchdogLimit(budget));
     ScriptFiles files;
     SlideScriptRunner runner(budget);

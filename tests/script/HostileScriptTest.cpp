@@ -420,7 +420,12 @@ class HostileScript : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileScript, EndsInAnErrorWithinTheBudgetAndTheRunnerGoesOn) {
     const auto& c = GetParam();
-    ScriptBudget budget = TestBudget();
+    // Scripts that are to run out of time, also in a finalizer at close, get a short one; every other
+    // case must end by what the script does, not by the clock of a busy machine.
+    const bool outOfTime =
+        c.stage == Stage::Close ||
+        (c.message != nullptr && std::string_view(c.message).find("time limit") != std::string_view::npos);
+    ScriptBudget budget = outOfTime ? ShortBudget() : TestBudget();
     if (c.memoryBytes != 0) {
         budget.memoryBytes = c.memoryBytes;
     }

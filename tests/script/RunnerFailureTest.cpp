@@ -127,11 +127,11 @@ class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTest, EndsWithAnErrorAndTheRunnerGoesOn) {
     const auto& c = GetParam();
     ScriptFiles files;
-    // Where memory is to run out first, the clock must not stop a script that a busy machine slows.
-    ScriptBudget budget = TestBudget();
-    if (c.message != nullptr && std::string_view(c.message).find("memory") != std::string_view::npos) {
-        budget.time = std::chrono::seconds(20);
-    }
+    // Scripts that are to run out of time get a short one; every other failure must come from the script,
+    // not from the clock of a busy machine.
+    const bool outOfTime =
+        c.message != nullptr && std::string_view(c.message).find("time limit") != std::string_view::npos;
+    const ScriptBudget budget = outOfTime ? ShortBudget() : TestBudget();
     // A script the budget fails to stop ends the test program in seconds, not at the driver's timeout.
     Watchdog watchdog(WatchdogLimit(budget));
     SlideScriptRunner runner(budget);
@@ -240,9 +240,9 @@ TEST(Loaders, AScriptFileReplacedAfterTheCatalogueWasReadIsLookedAtAgain) {
 
 TEST(Budget, LetsASaneScriptUseItsMemoryAndTimeAgain) {
     // A run that fails over its budget leaves the next run its whole budget.
-    Watchdog watchdog(WatchdogLimit(TestBudget()));
+    Watchdog watchdog(WatchdogLimit(ShortBudget()));
     ScriptFiles files;
-    SlideScriptRunner runner(TestBudget());
+    SlideScriptRunner runner(ShortBudget());
     ASSERT_TRUE(files
                     .Load(runner, R"(
 function main()

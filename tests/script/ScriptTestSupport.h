@@ -3,9 +3,11 @@
 #include "base/TextHelpers.h"
 #include "script/SlideScriptRunner.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,11 +18,21 @@
 #include <thread>
 #include <vector>
 
-// Short budgets, so that a test of a looping or greedy script ends quickly.
+// The budget of a test's scripts: a small memory cap, so that a greedy script ends quickly, and time that
+// a script which ends by itself does not come near, also on a busy machine and under the sanitizers, so
+// that no test of anything but the time limit depends on the clock.
 inline ScriptBudget TestBudget() {
     ScriptBudget budget;
-    budget.time = std::chrono::milliseconds(300);
+    budget.time = std::chrono::seconds(60);
     budget.memoryBytes = size_t{8} * 1024 * 1024;
+    return budget;
+}
+
+// The test budget with a short time, for scripts that are to run out of it, so that such a test ends
+// quickly. What else such a test runs in that budget is light (a trivial script or a few library calls).
+inline ScriptBudget ShortBudget() {
+    ScriptBudget budget = TestBudget();
+    budget.time = std::chrono::milliseconds(300);
     return budget;
 }
 
@@ -91,7 +103,9 @@ private:
 };
 
 // How long a test of a script that must be stopped by its budget may run in all: the budget several
-// times over (a run, the close and a second load), and room for a slow build.
+// times over (a run, the close and a second load), and room for a slow build; at most 150 s, so that the
+// watchdog names the test before the test driver's time-out (180 s) ends it.
 inline std::chrono::milliseconds WatchdogLimit(const ScriptBudget& budget) {
-    return budget.time * 6 + std::chrono::seconds(15);
+    return std::min<std::chrono::milliseconds>(budget.time * 6 + std::chrono::seconds(15),
+                                               std::chrono::seconds(150));
 }

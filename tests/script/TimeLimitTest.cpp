@@ -1,10 +1,11 @@
 // Scripts whose time goes where no instruction runs for the budget's hook to see: single calls of library
 // functions that each run long, chunks whose parse costs far more than their length, and message
 // handlers of xpcall, which Lua calls for the time-limit error inside the budget's hook, where no hook
-// runs. Run through the editor's runner with the editor's budget, each ends at its time limit, and within
-// half the limit more: the longest step between two looks at the clock is one such call, or the parse of
-// one small piece, which takes a small part of that margin (unguarded, these scripts ran five to thirty
-// times the limit, or for ever).
+// runs. Run through the editor's runner with the editor's budget, each ends at its time limit, and its
+// run costs the thread no more than half the limit more: the longest step between two looks at the clock
+// is one such call, or the parse of one small piece, which takes a small part of that margin (unguarded,
+// these scripts ran five to thirty times the limit, or for ever). The cost is the thread's processor
+// time, which a busy machine does not stretch as it stretches the time that passes.
 
 #include "script/SlideScriptRunner.h"
 #include "tests/script/ScriptTestSupport.h"
@@ -82,19 +83,19 @@ TEST_P(TimeLimit, EndsWithinHalfTheLimitMore) {
     const std::string script = "CHAIN = '" + chainFile + "'\n" + std::string(c.script);
 
     std::vector<SlideElement> elements;
-    auto started = std::chrono::steady_clock::now();
+    auto started = ThreadCpuTime();
     ScriptRunResult result = files.Load(runner, script);
     if (!c.atLoad) {
         ASSERT_TRUE(result.Ok()) << Narrow(ScriptErrorText(result));
-        started = std::chrono::steady_clock::now();
+        started = ThreadCpuTime();
         result = runner.Run({}, 0.0, elements);
     }
-    const auto took = std::chrono::steady_clock::now() - started;
+    const auto took = ThreadCpuTime() - started;
 
     EXPECT_EQ(result.status, ScriptStatus::RuntimeError) << Narrow(ScriptErrorText(result));
     EXPECT_NE(Narrow(result.message).find("time limit"), std::string::npos) << Narrow(result.message);
     EXPECT_LE(took, budget.time * 3 / 2)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms of the processor";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeLimit, ::testing::ValuesIn(kTimeLimitCases),

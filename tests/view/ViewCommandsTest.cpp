@@ -12,6 +12,7 @@
 #include "tests/render/RenderFixture.h"
 #include "tests/support/BlankPng.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "tests/view/FakeViewHost.h"
 #include "view/CTovalundView.h"
 
@@ -249,10 +250,11 @@ TEST_F(ViewCommandsTest, DeleteEmptiesTheSelectionAndUndoBringsTheNotesBack) {
 // A chain of notes each hung below the one before, far deeper than any file holds (a plug-in's command can
 // leave one in the chart while it waits in a nested event loop), is selected and deleted as one step, and
 // Undo and Redo take it back and forth. Each deleted note used to walk up the whole chain to find its tree
-// (a hundred thousand notes took about a minute); the bound is far above what one walk takes.
+// (a hundred thousand notes took about a minute); the bound, on the processor time of the test's thread
+// (which a busy machine does not stretch), is far above what one walk takes.
 TEST_F(ViewCommandsTest, SelectAllAndDeleteTakeADeepChainWithoutWalkingItOverAndOver) {
     constexpr int32_t kChain = 100000;
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = ThreadCpuTime();
     auto top = Add(NoteKind::TAP, 0, 480);
     ChuniNotePtr below = top;
     for (int32_t i = 1; i < kChain; ++i) {
@@ -290,7 +292,7 @@ TEST_F(ViewCommandsTest, SelectAllAndDeleteTakeADeepChainWithoutWalkingItOverAnd
     EXPECT_EQ(std::count(C().notes.begin(), C().notes.end(), top), 1);
     ASSERT_TRUE(Run(CommandId::EditRedo));
     EXPECT_TRUE(C().notes.empty());
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto seconds = std::chrono::duration<double>(ThreadCpuTime() - started).count();
     EXPECT_LT(seconds, 20.0);
 }
 
