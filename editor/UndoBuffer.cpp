@@ -259,15 +259,20 @@ void UndoBuffer::DropGroups(size_t first, size_t last) {
         return;
     }
     const bool wasModified = ComputeModified();
-    const uint32_t firstId = groups_[first].id;
+    // The undone steps are the newest ones: those among the dropped leave the count.
+    const size_t firstUndone = groups_.size() - undoneCount_;
+    if (last > std::max(first, firstUndone)) {
+        undoneCount_ -= static_cast<uint32_t>(last - std::max(first, firstUndone));
+    }
     groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(first),
                   groups_.begin() + static_cast<std::ptrdiff_t>(last));
     if (!wasModified) {
         // The chart is still the saved one, wherever the history now stands.
         savedGroupId_ = CurrentGroupId();
-    } else if (first == 0 && savedGroupId_ == 0) {
-        // Saved before the dropped steps: the state before all the steps left is not the saved one.
-        savedGroupId_ = firstId;
+    } else if (!ComputeModified()) {
+        // Saved before the dropped steps (or with none left): where the history now stands is not the
+        // saved chart, nor anywhere it can reach.
+        forceModified_ = true;
     }
     RecordsChanged();
     // The notes the dropped records kept out of the chart are told afresh.
@@ -308,7 +313,6 @@ bool UndoBuffer::RedoStep() {
     const size_t at = groups_.size() - undoneCount_;
     switch (TryStep(groups_[at].actions, false)) {
     case StepTrial::NoLongerHolds:
-        undoneCount_ = 0;
         DropGroups(at, groups_.size());
         return false;
     case StepTrial::BreaksOpenGroup:

@@ -161,7 +161,8 @@ private:
     // Whether the records, run as one step (undone newest first, or redone oldest first), hold.
     StepTrial TryStep(const std::vector<UndoActionPtr>& records, bool undo) const;
     // Drops the closed groups [first, last) (a step that no longer holds, and those beyond it); the
-    // chart does not change, nor whether it counts as modified.
+    // chart does not change, nor whether it counts as modified, there or at the places of the history
+    // left.
     void DropGroups(size_t first, size_t last);
     void ForgetGroupRecords();
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
