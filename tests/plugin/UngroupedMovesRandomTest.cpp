@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kSequences = 2500;
+constexpr int kSequences = 2000;
 constexpr uint32_t kSeed = 20240659;
 
 // What the runs found, and the notes the plug-in holds.

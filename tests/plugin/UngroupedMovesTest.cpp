@@ -82,7 +82,8 @@ public:
     Ref<ITovalundPluginNote> second, third;
 };
 
-// The first sequence in one command: the step's record would take X from P, which no longer
+// A HOLD end P added outside a group, a HOLD begin X hung below it in a step, then, outside a group, X
+// taken off, P taken out, X added and P hung below X: the step's record would take X from P, which no longer
 // holds it; redoing it would hang X below P again, below X.
 TEST_F(UngroupedMoves, AnUndoWhoseNoteMovedOutsideAGroupIsRefusedWithTheStepsBeforeIt) {
     Ref<ITovalundPluginNote> p, x;
@@ -148,9 +149,9 @@ TEST_F(UngroupedMoves, TheSameInTwoCommandsIsRefusedToo) {
     ExpectSound();
 }
 
-// The second and third sequences: X added in a group, then moved below the chart's first HOLD
-// outside one. The user's Undo is refused (it would leave X where it is, and Redo would then make it a
-// root besides); a later command's own Redo inside its group finds nothing to redo.
+// A relay point X added in a step, then moved below the chart's first HOLD outside a group. The user's Undo
+// is refused (it would leave X where it is, and Redo would then make it a root besides); a later command's
+// own Redo inside its group finds nothing to redo.
 TEST_F(UngroupedMoves, ANoteMovedOutsideAGroupNeverEndsUpInTwoPlaces) {
     Ref<ITovalundPluginNote> x, first;
     New(x, NoteKind::HOLD, LongAttribute::ST, 480);
