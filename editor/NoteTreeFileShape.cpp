@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -131,10 +132,12 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
     return newRoots;
 }
 
-// One pass: the trees as saving and opening them once give them. `changed` tells whether any tree
-// changed, if only in the order of its pieces.
-std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& touched, bool& changed) {
-    changed = false;
+// One pass: the trees as saving and opening them once give them. `readAgain` gets the roots of the trees
+// this pass changed (if only in the order of their children) that hold notes below them: only those can
+// read otherwise once more (a tree of one note reads back as itself).
+std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& touched,
+                                    ChuniNoteList& readAgain) {
+    readAgain.clear();
     std::vector<UndoActionPtr> records;
     // The tops of the named notes' trees (one walk up for all the notes of a deep tree; none for links
     // that run in a circle).
@@ -173,7 +176,10 @@ std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& tou
     std::vector<std::optional<ChuniNoteList>> reshaped(stretches.size());
     for (size_t i = stretches.size(); i-- > 0;) {
         reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records);
-        changed = changed || reshaped[i].has_value();
+        if (reshaped[i]) {
+            std::copy_if(reshaped[i]->begin(), reshaped[i]->end(), std::back_inserter(readAgain),
+                         [](const ChuniNotePtr& root) { return !root->children.empty(); });
+        }
     }
     // The root list changes once, after the last stretch: each reshaped stretch's place takes its roots
     // as read, the rest stays.
@@ -218,15 +224,14 @@ std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const Note
     std::vector<UndoActionPtr> records;
     NoteChangeList named = touched;
     for (int reading = 0; reading < kMostReadings; ++reading) {
-        bool changed = false;
-        const std::vector<UndoActionPtr> read = ReadOnce(chart, named, changed);
-        if (!changed) {
+        ChuniNoteList readAgain;
+        const std::vector<UndoActionPtr> read = ReadOnce(chart, named, readAgain);
+        records.insert(records.end(), read.begin(), read.end());
+        if (readAgain.empty()) {
             break;
         }
-        records.insert(records.end(), read.begin(), read.end());
-        for (const UndoActionPtr& record : read) {
-            record->ListChangedNotes(named);
-        }
+        named = NoteChangeList{};
+        named.changed = std::move(readAgain);
     }
     return records;
 }

@@ -216,7 +216,7 @@ UndoBuffer::StepTrial UndoBuffer::TryStep(const std::vector<UndoActionPtr>& reco
     if (owner_ == nullptr || !owner_->chart) {
         return StepTrial::Holds;
     }
-    UndoStepTrial trial(*owner_->chart);
+    UndoStepTrial trial(*owner_->chart, records.size() + (depth_ > 0 ? pending_.size() : 0));
     auto holds = [&trial](const UndoActionPtr& record, bool back) {
         return !record || record->Try(trial, back);
     };

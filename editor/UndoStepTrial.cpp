@@ -1,24 +1,38 @@
 #include "editor/UndoStepTrial.h"
 
-int& UndoStepTrial::HeldAsRoot(const ChuniNote* note) {
-    if (!rootsCounted_) {
-        roots_.reserve(chart_.notes.size());
-        for (const ChuniNotePtr& root : chart_.notes) {
-            ++roots_[root.get()];
+#include <algorithm>
+
+int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
+    if (parent == nullptr) {
+        if (!rootsCounted_) {
+            roots_.reserve(chart_.notes.size());
+            for (const ChuniNotePtr& root : chart_.notes) {
+                ++roots_[root.get()];
+            }
+            rootsCounted_ = true;
         }
-        rootsCounted_ = true;
+        const auto it = roots_.find(note);
+        return it != roots_.end() ? it->second : 0;
     }
-    return roots_[note];
+    const ChuniNoteList& children = parent->children;
+    if (children.size() <= kShortList) {
+        return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                              [note](const ChuniNotePtr& c) { return c.get() == note; }));
+    }
+    auto [list, first] = longLists_.try_emplace(parent);
+    if (first) {
+        list->second.reserve(children.size());
+        for (const ChuniNotePtr& child : children) {
+            ++list->second[child.get()];
+        }
+    }
+    const auto it = list->second.find(note);
+    return it != list->second.end() ? it->second : 0;
 }
 
-int& UndoStepTrial::HeldBy(const ChuniNote* parent, const ChuniNote* note) {
-    auto [it, first] = children_.try_emplace(parent);
-    if (first) {
-        for (const ChuniNotePtr& child : parent->children) {
-            ++it->second[child.get()];
-        }
-    }
-    return it->second[note];
+int UndoStepTrial::Held(const ChuniNote* parent, const ChuniNote* note) {
+    const auto it = changes_.find(Placing{parent, note});
+    return HeldInChart(parent, note) + (it != changes_.end() ? it->second : 0);
 }
 
 const ChuniNote* UndoStepTrial::LinkOf(const ChuniNote* note) const {
@@ -32,12 +46,11 @@ bool UndoStepTrial::TakeOut(const ChuniNotePtr& note, const ChuniNotePtr& parent
     if (!note) {
         return true; // a record without a note changes nothing
     }
-    int& held = parent ? HeldBy(parent.get(), note.get()) : HeldAsRoot(note.get());
-    if (held <= 0) {
+    if (Held(parent.get(), note.get()) <= 0) {
         return false;
     }
     // The link stays: taking a child out leaves it naming its old parent.
-    --held;
+    --changes_[Placing{parent.get(), note.get()}];
     moved_ = true;
     return true;
 }
@@ -46,19 +59,15 @@ bool UndoStepTrial::PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent) 
     if (!note) {
         return true;
     }
-    if (note == parent || HeldAsRoot(note.get()) > 0) {
+    if (note == parent || Held(nullptr, note.get()) > 0) {
         return false;
     }
-    if (const ChuniNote* up = LinkOf(note.get()); up != nullptr && HeldBy(up, note.get()) > 0) {
+    if (const ChuniNote* up = LinkOf(note.get()); up != nullptr && Held(up, note.get()) > 0) {
         return false;
     }
     moved_ = true;
     const ChuniNote* link = parent.get();
-    if (parent) {
-        ++HeldBy(parent.get(), note.get());
-    } else {
-        ++HeldAsRoot(note.get());
-    }
+    ++changes_[Placing{parent.get(), note.get()}];
     if (LinkOf(note.get()) != link) {
         links_[note.get()] = link;
         if (link != nullptr) {

@@ -3,6 +3,7 @@
 #include "chart/ChuniChart.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -24,7 +25,8 @@
 // walked past at most once in all).
 class UndoStepTrial {
 public:
-    explicit UndoStepTrial(const ChuniChart& chart) : chart_(chart) {}
+    // `records`: about how many records will be tried (room is made for them at once).
+    UndoStepTrial(const ChuniChart& chart, size_t records) : chart_(chart) { changes_.reserve(records); }
     UndoStepTrial(const UndoStepTrial&) = delete;
     UndoStepTrial& operator=(const UndoStepTrial&) = delete;
 
@@ -41,17 +43,39 @@ public:
     bool MovedAny() const { return moved_; }
 
 private:
-    // How many times the place holds the note now.
-    int& HeldBy(const ChuniNote* parent, const ChuniNote* note);
-    int& HeldAsRoot(const ChuniNote* note);
+    // A place and a note in it: the root list when `parent` is null.
+    struct Placing {
+        const ChuniNote* parent;
+        const ChuniNote* note;
+        bool operator==(const Placing&) const = default;
+    };
+    struct PlacingHash {
+        size_t operator()(const Placing& p) const {
+            // Notes lie apart by their size: the low bits of an address tell little, so they are mixed.
+            uint64_t h = reinterpret_cast<uintptr_t>(p.note) ^
+                         (reinterpret_cast<uintptr_t>(p.parent) * 0x9E3779B97F4A7C15ull);
+            h ^= h >> 29;
+            h *= 0xBF58476D1CE4E5B9ull;
+            return static_cast<size_t>(h ^ (h >> 32));
+        }
+    };
+    // Children lists up to this length are looked through; longer ones are counted once.
+    static constexpr size_t kShortList = 32;
+
+    // How many times the place holds the note now: in the chart, and as the records so far changed it.
+    int Held(const ChuniNote* parent, const ChuniNote* note);
+    int HeldInChart(const ChuniNote* parent, const ChuniNote* note);
     // The note's parent link as the records so far leave it.
     const ChuniNote* LinkOf(const ChuniNote* note) const;
 
     const ChuniChart& chart_;
     bool moved_ = false;
+    // What the records so far changed, by place and note.
+    std::unordered_map<Placing, int, PlacingHash> changes_;
+    // The roots, and the children of notes with long lists, counted when first asked about.
     bool rootsCounted_ = false;
     std::unordered_map<const ChuniNote*, int> roots_;
-    std::unordered_map<const ChuniNote*, std::unordered_map<const ChuniNote*, int>> children_;
+    std::unordered_map<const ChuniNote*, std::unordered_map<const ChuniNote*, int>> longLists_;
     std::unordered_map<const ChuniNote*, const ChuniNote*> links_;
     // Notes whose link the records point at another parent, in the order they did it.
     std::vector<const ChuniNote*> relinked_;
