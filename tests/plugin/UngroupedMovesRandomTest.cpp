@@ -1,7 +1,7 @@
-// Random runs of plug-in commands that add, remove, hang, take off, change and clone notes, inside and
-// outside undo groups, and step through the history with the plug-in's Undo and Redo, mixed with the
-// user's Undo and Redo: after every call and every step no note stands in two places and no parent links
-// run in a circle, and after every command and every step of the user's the chart is what saving and
+// Random runs of plug-in commands that add, remove, hang, take off, change, copy, mirror, shift and clone
+// notes, inside and outside undo groups, and step through the history with the plug-in's Undo and Redo, mixed
+// with the user's Undo and Redo: after every call and every step no note stands in two places and no parent
+// links run in a circle, and after every command and every step of the user's the chart is what saving and
 // opening it give.
 //
 // A broken step could close a loop that the editor's own walks after it (putting pieces back in order,
@@ -120,14 +120,18 @@ public:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
     bool Chance(int percent) { return Pick(100) < percent; }
 
-    // Values of a few kinds and roles, so that trees form and break.
+    // Values of most kinds and roles, so that trees form and break.
     PluginNoteProperties RandomValues() {
         static const int32_t shapes[][2] = {
-            {NoteKind::TAP, LongAttribute::N},      {NoteKind::AIR, LongAttribute::N},
-            {NoteKind::HOLD, LongAttribute::BG},    {NoteKind::HOLD, LongAttribute::EN},
-            {NoteKind::SLIDE, LongAttribute::BG},   {NoteKind::SLIDE, LongAttribute::ST},
-            {NoteKind::SLIDE, LongAttribute::EN},   {NoteKind::AIRHOLD, LongAttribute::BG},
-            {NoteKind::AIRHOLD, LongAttribute::EN},
+            {NoteKind::TAP, LongAttribute::N},       {NoteKind::AIR, LongAttribute::N},
+            {NoteKind::HOLD, LongAttribute::BG},     {NoteKind::HOLD, LongAttribute::EN},
+            {NoteKind::SLIDE, LongAttribute::BG},    {NoteKind::SLIDE, LongAttribute::ST},
+            {NoteKind::SLIDE, LongAttribute::EN},    {NoteKind::AIRHOLD, LongAttribute::BG},
+            {NoteKind::AIRHOLD, LongAttribute::EN},  {NoteKind::AIRSLIDE, LongAttribute::BG},
+            {NoteKind::AIRSLIDE, LongAttribute::LC}, {NoteKind::AIRSLIDE, LongAttribute::EN},
+            {NoteKind::AIRCRUSH, LongAttribute::BG}, {NoteKind::AIRCRUSH, LongAttribute::EN},
+            {NoteKind::SLIDE, LongAttribute::CC},    {NoteKind::HOLD, LongAttribute::ST},
+            {NoteKind::CLICK, LongAttribute::N},     {NoteKind::ExTAP, LongAttribute::N},
         };
         const auto& shape = shapes[Pick(static_cast<int>(std::size(shapes)))];
         PluginNoteProperties p{};
@@ -149,7 +153,7 @@ public:
         if (note == nullptr) {
             return;
         }
-        if (watch.pool.size() >= 14) {
+        if (watch.pool.size() >= 8) {
             const size_t i = static_cast<size_t>(Pick(static_cast<int>(watch.pool.size())));
             watch.pool[i]->Release();
             watch.pool[i] = watch.pool.back();
@@ -184,7 +188,29 @@ public:
     void Call() {
         ITovalundPluginNote* a = Any();
         ITovalundPluginNote* b = Any();
-        switch (Pick(14)) {
+        switch (Pick(18)) {
+        case 14:
+            if (a != nullptr) {
+                a->Mirror(Pick(2));
+                log << " Mirror(" << Index(a) << ")";
+            }
+            break;
+        case 15:
+            if (a != nullptr) {
+                a->ShiftChildrenTick(240 * (Pick(5) - 2));
+                log << " ShiftChildrenTick(" << Index(a) << ")";
+            }
+            break;
+        case 16:
+            if (a != nullptr && b != nullptr) {
+                a->CopyTo(b);
+                log << " CopyTo(" << Index(a) << "," << Index(b) << ")";
+            }
+            break;
+        case 17:
+            chart->ShiftAllTicks(480 * (Pick(3) - 1));
+            log << " ShiftAllTicks";
+            break;
         case 0:
         case 1: {
             ITovalundPluginNote* note = nullptr;
@@ -360,7 +386,7 @@ TEST_F(UngroupedMovesRandom, NoStepLeavesANoteInTwoPlacesALoopOrAChartTheFileDoe
             if (!watch.CheckWhole("after the command")) {
                 break;
             }
-            if (Chance(30)) {
+            if (Chance(50)) {
                 UserEdit();
                 if (!watch.CheckWhole("after the user's edit")) {
                     break;
