@@ -16,13 +16,13 @@
 // ever. The trial follows the records one by one without touching the chart and tells whether each finds
 // its note where it expects it:
 //  - a note is taken out of a place only while that place holds it;
-//  - a note is put into a place only while it has none (a place is a parent that holds it, whatever other
-//    note's children list names it otherwise, or the root list), and never below itself;
+//  - a note is put into a place only while it has none (its place is the root list, or the parent its link
+//    names while that parent holds it), and never below itself;
 //  - when the records are through, no parent links run in a circle (a removed child keeps the link to its
 //    old parent, so links are followed as they are, held or not).
-// The trial costs one look per record, plus one pass over the root list or a parent's children when a
-// record first names them, plus one walk up from each note whose link the records change (a note is
-// walked past at most once in all).
+// The trial costs one look per record (through a short children list), plus one pass over the root list
+// or a long children list when a record first names it, plus one walk up from each note whose link the
+// records change (a note is walked past at most once in all).
 class UndoStepTrial {
 public:
     // `records`: about how many records will be tried (room is made for them at once).
