@@ -8,6 +8,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartFileCodec.h"
+#include "editor/NoteTreeFileShape.h"
 #include "resource/StringIds.h"
 
 #include <algorithm>
@@ -314,10 +315,13 @@ void CTovalundDoc::RestoreChartOrder() {
 }
 
 bool CTovalundDoc::UndoAndRefresh() {
+    // A step whose records no longer find their notes is not taken (and leaves the history).
     if (undoBuffer->IsGroupOpen() || !undoBuffer->UndoStep()) {
         return false;
     }
     RestoreChartOrder();
+    // After a change that kept no record, the step may land on trees no file holds.
+    BringStepIntoFileShape(*this, true);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }
@@ -327,6 +331,7 @@ bool CTovalundDoc::RedoAndRefresh() {
         return false;
     }
     RestoreChartOrder();
+    BringStepIntoFileShape(*this, false);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }

@@ -7,6 +7,7 @@
 class CTovalundDoc;
 class ChuniChartObject;
 class ChuniNote;
+class UndoStepTrial;
 
 // The notes that records change, for whoever keeps data derived from the note trees and brings it up to
 // date by what changed rather than from the whole chart.
@@ -39,6 +40,10 @@ public:
     // stands for went: out of the chart (a deletion), or into it (an insertion).
     virtual const ChuniChartObject* PlacedObject() const { return nullptr; }
     virtual bool TakesOut() const { return false; }
+    // Follows what the record's undo (or redo) does to the places of notes in a dry run of its step,
+    // before anything runs; false when it would not find its note where it expects it. A record that
+    // moves no note into or out of a place answers true.
+    virtual bool Try(UndoStepTrial& /*trial*/, bool /*undo*/) const { return true; }
 
     // Set when the record entered the open group; a record is never added twice.
     bool registered = false;
@@ -50,4 +55,7 @@ using UndoActionPtr = std::shared_ptr<UndoActionBase>;
 struct UndoGroup {
     uint32_t id = 0;
     std::vector<UndoActionPtr> actions;
+    // The user's undo and redo of this step are followed by bringing the trees it touched into the shape
+    // the chart file gives them (a plug-in's command may leave steps whose other side no file holds).
+    bool shapeAfterStep = false;
 };

@@ -2,6 +2,13 @@
 
 #include "chart/NoteKinds.h"
 #include "editor/CTovalundDoc.h"
+#include "editor/UndoStepTrial.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();
@@ -67,6 +74,14 @@ bool UndoActionNoteInsert::ListChangedNotes(NoteChangeList& out) const {
     return true;
 }
 
+bool UndoActionNoteInsert::Try(UndoStepTrial& trial, bool undo) const {
+    return undo ? trial.TakeOut(note, parent) : trial.PutIn(note, parent);
+}
+
+bool UndoActionNoteDelete::Try(UndoStepTrial& trial, bool undo) const {
+    return undo ? trial.PutIn(note, parent) : trial.TakeOut(note, parent);
+}
+
 bool UndoActionNoteDelete::Undo(CTovalundDoc& doc) {
     Attach(doc);
     return true;
@@ -74,6 +89,41 @@ bool UndoActionNoteDelete::Undo(CTovalundDoc& doc) {
 
 bool UndoActionNoteDelete::Redo(CTovalundDoc& doc) {
     Detach(doc);
+    return true;
+}
+
+void UndoActionRootOrder::Arrange(ChuniNoteList& roots, const ChuniNoteList& order) {
+    std::unordered_map<const ChuniNote*, size_t> rank;
+    for (size_t i = 0; i < order.size(); ++i) {
+        rank.emplace(order[i].get(), i);
+    }
+    std::vector<size_t> places;
+    ChuniNoteList named;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (rank.count(roots[i].get()) != 0) {
+            places.push_back(i);
+            named.push_back(roots[i]);
+        }
+    }
+    std::stable_sort(named.begin(), named.end(), [&rank](const ChuniNotePtr& a, const ChuniNotePtr& b) {
+        return rank.at(a.get()) < rank.at(b.get());
+    });
+    for (size_t i = 0; i < places.size(); ++i) {
+        roots[places[i]] = std::move(named[i]);
+    }
+}
+
+bool UndoActionRootOrder::Undo(CTovalundDoc& doc) {
+    if (when_ == When::OnUndo && doc.chart) {
+        Arrange(doc.chart->notes, order_);
+    }
+    return true;
+}
+
+bool UndoActionRootOrder::Redo(CTovalundDoc& doc) {
+    if (when_ == When::OnRedo && doc.chart) {
+        Arrange(doc.chart->notes, order_);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // The undo records of notes and events.
@@ -25,6 +26,7 @@ public:
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
     const ChuniChartObject* PlacedObject() const override { return note.get(); }
+    bool Try(UndoStepTrial& trial, bool undo) const override;
 
     ChuniNotePtr note;
     ChuniNotePtr parent;
@@ -40,6 +42,47 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool TakesOut() const override { return true; }
+    bool Try(UndoStepTrial& trial, bool undo) const override;
+};
+
+// The order of the chart's root notes, put back by undo or by redo (one of the two, so that a pair of
+// these around other records gives the order before them on undo and the order after them on redo): the
+// roots the record names take the places where such roots stand then, in the record's order; every other
+// root keeps its place, and no root is added or taken out.
+class UndoActionRootOrder : public UndoActionBase {
+public:
+    enum class When { OnUndo, OnRedo };
+    UndoActionRootOrder(When when, ChuniNoteList order) : when_(when), order_(std::move(order)) {}
+
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+    // The places of roots change, which data kept by the roots' places cannot follow note by note.
+    bool ListChangedNotes(NoteChangeList&) const override { return false; }
+
+    // Puts the roots of `roots` that `order` names into its order, in the places they hold.
+    static void Arrange(ChuniNoteList& roots, const ChuniNoteList& order);
+
+private:
+    When when_;
+    ChuniNoteList order_;
+};
+
+// A record the other way round: its undo is the other record's redo and its redo the other's undo. For
+// changes made after a step was undone, which undoing the step again makes again, and redoing it takes
+// back first.
+class UndoActionReversed : public UndoActionBase {
+public:
+    explicit UndoActionReversed(UndoActionPtr record) : record_(std::move(record)) {}
+
+    bool Undo(CTovalundDoc& doc) override { return record_->Redo(doc); }
+    bool Redo(CTovalundDoc& doc) override { return record_->Undo(doc); }
+    bool ListChangedNotes(NoteChangeList& out) const override { return record_->ListChangedNotes(out); }
+    const ChuniChartObject* PlacedObject() const override { return record_->PlacedObject(); }
+    bool TakesOut() const override { return !record_->TakesOut(); }
+    bool Try(UndoStepTrial& trial, bool undo) const override { return record_->Try(trial, !undo); }
+
+private:
+    UndoActionPtr record_;
 };
 
 // The eleven property values of a note that undo restores (never its id, children or parent).

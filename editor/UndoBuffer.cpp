@@ -1,6 +1,7 @@
 #include "editor/UndoBuffer.h"
 
 #include "editor/CTovalundDoc.h"
+#include "editor/UndoStepTrial.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -38,7 +39,11 @@ void UndoBuffer::Register(const UndoActionPtr& action) {
     // The record stands for a change of the chart, also when it is not kept (no group open) or is
     // already kept (the same object changed again).
     AnnounceChartChange(std::span(&action, 1));
-    if (depth_ <= 0 || action->registered) {
+    if (depth_ <= 0) {
+        metUnrecordedChange_ = true;
+        return;
+    }
+    if (action->registered) {
         return;
     }
     action->registered = true;
@@ -160,18 +165,139 @@ bool UndoBuffer::AppendToGroup(uint32_t id, std::span<const UndoActionPtr> recor
     return true;
 }
 
+bool UndoBuffer::JoinLastStep(bool undone, std::span<const UndoActionPtr> records) {
+    if (depth_ > 0 || undoneCount_ > groups_.size()) {
+        return false;
+    }
+    const size_t at = undone ? groups_.size() - undoneCount_ : groups_.size() - undoneCount_ - 1;
+    if (at >= groups_.size()) {
+        return false;
+    }
+    std::vector<UndoActionPtr>& actions = groups_[at].actions;
+    if (undone) {
+        // Made after the step's undo: undoing it runs them last, in the order they were made.
+        std::vector<UndoActionPtr> reversed;
+        reversed.reserve(records.size());
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            if (*it) {
+                reversed.push_back(std::make_shared<UndoActionReversed>(*it));
+                reversed.back()->registered = true;
+            }
+        }
+        actions.insert(actions.begin(), reversed.begin(), reversed.end());
+    } else {
+        for (const UndoActionPtr& record : records) {
+            if (record) {
+                record->registered = true;
+                actions.push_back(record);
+            }
+        }
+    }
+    RecordsChanged();
+    AnnounceChartChange(records);
+    if (CurrentGroupId() == savedGroupId_) {
+        // The chart at this place in the history is not the saved one any more.
+        ForceModified();
+    }
+    return true;
+}
+
+void UndoBuffer::ShapeStepsFrom(uint32_t firstId) {
+    for (auto it = groups_.rbegin(); it != groups_.rend() && it->id >= firstId; ++it) {
+        it->shapeAfterStep = true;
+    }
+}
+
 NoteChangeList* UndoBuffer::WatchChangedNotes(NoteChangeList* notes) {
     return std::exchange(watched_, notes);
+}
+
+UndoBuffer::StepTrial UndoBuffer::TryStep(const std::vector<UndoActionPtr>& records, bool undo) const {
+    if (owner_ == nullptr || !owner_->chart) {
+        return StepTrial::Holds;
+    }
+    UndoStepTrial trial(*owner_->chart, records.size() + (depth_ > 0 ? pending_.size() : 0));
+    auto holds = [&trial](const UndoActionPtr& record, bool back) {
+        return !record || record->Try(trial, back);
+    };
+    if (undo) {
+        for (auto it = records.rbegin(); it != records.rend(); ++it) {
+            if (!holds(*it, true)) {
+                return StepTrial::NoLongerHolds;
+            }
+        }
+    } else {
+        for (const UndoActionPtr& record : records) {
+            if (!holds(record, false)) {
+                return StepTrial::NoLongerHolds;
+            }
+        }
+    }
+    if (!trial.LinksEndAtATop()) {
+        return StepTrial::NoLongerHolds;
+    }
+    if (depth_ <= 0 || !trial.MovedAny()) {
+        return StepTrial::Holds;
+    }
+    // The open group is rolled back level by level, innermost first (a cancelled gesture inside it), or
+    // all at once: after the step, each of those must still hold.
+    for (size_t i = pending_.size(); i-- > 0;) {
+        if (!holds(pending_[i], true)) {
+            return StepTrial::BreaksOpenGroup;
+        }
+        if (i == 0 || std::find(levelStarts_.begin(), levelStarts_.end(), i) != levelStarts_.end()) {
+            if (!trial.LinksEndAtATop()) {
+                return StepTrial::BreaksOpenGroup;
+            }
+        }
+    }
+    return StepTrial::Holds;
+}
+
+void UndoBuffer::DropGroups(size_t first, size_t last) {
+    if (first >= last || last > groups_.size()) {
+        return;
+    }
+    const bool wasModified = ComputeModified();
+    // The undone steps are the newest ones: those among the dropped leave the count.
+    const size_t firstUndone = groups_.size() - undoneCount_;
+    if (last > std::max(first, firstUndone)) {
+        undoneCount_ -= static_cast<uint32_t>(last - std::max(first, firstUndone));
+    }
+    groups_.erase(groups_.begin() + static_cast<std::ptrdiff_t>(first),
+                  groups_.begin() + static_cast<std::ptrdiff_t>(last));
+    if (!wasModified) {
+        // The chart is still the saved one, wherever the history now stands.
+        savedGroupId_ = CurrentGroupId();
+    } else if (!ComputeModified()) {
+        // Saved before the dropped steps (or with none left): where the history now stands is not the
+        // saved chart, nor anywhere it can reach.
+        forceModified_ = true;
+    }
+    RecordsChanged();
+    // The notes the dropped records kept out of the chart are told afresh.
+    AnnounceChartChange({});
+    UpdateModifiedFlag();
 }
 
 bool UndoBuffer::UndoStep() {
     if (undoneCount_ >= groups_.size() || owner_ == nullptr) {
         return false;
     }
+    const size_t at = groups_.size() - undoneCount_ - 1;
+    switch (TryStep(groups_[at].actions, true)) {
+    case StepTrial::NoLongerHolds:
+        DropGroups(0, at + 1);
+        return false;
+    case StepTrial::BreaksOpenGroup:
+        return false;
+    case StepTrial::Holds:
+        break;
+    }
     ++undoneCount_;
     RecordsChanged();
     // Hold the group's records while they run: a record may not outlive its own step otherwise.
-    const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_].actions;
+    const std::vector<UndoActionPtr> actions = groups_[at].actions;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         (*it)->Undo(*owner_);
     }
@@ -184,9 +310,19 @@ bool UndoBuffer::RedoStep() {
     if (undoneCount_ == 0 || owner_ == nullptr) {
         return false;
     }
+    const size_t at = groups_.size() - undoneCount_;
+    switch (TryStep(groups_[at].actions, false)) {
+    case StepTrial::NoLongerHolds:
+        DropGroups(at, groups_.size());
+        return false;
+    case StepTrial::BreaksOpenGroup:
+        return false;
+    case StepTrial::Holds:
+        break;
+    }
     --undoneCount_;
     RecordsChanged();
-    const std::vector<UndoActionPtr> actions = groups_[groups_.size() - undoneCount_ - 1].actions;
+    const std::vector<UndoActionPtr> actions = groups_[at].actions;
     for (const auto& action : actions) {
         action->Redo(*owner_);
     }

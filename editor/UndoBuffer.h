@@ -77,8 +77,24 @@ public:
     // nothing, otherwise. The records stand for changes already made; they are announced as such.
     bool AppendToGroup(uint32_t id, std::span<const UndoActionPtr> records);
 
+    // Adds records to the step that the last `UndoStep` (`undone`) or `RedoStep` took, for changes made
+    // right after it, so that the step takes them along from now on: after a redo they follow the step's
+    // records; after an undo they go before them, the other way round (undoing the step makes the
+    // changes again after its own records, redoing it takes them back first). Only while no group is open.
+    // False, keeping nothing, otherwise. The records stand for changes already made.
+    bool JoinLastStep(bool undone, std::span<const UndoActionPtr> records);
+    // Marks the closed groups from that id on (`UndoGroup::shapeAfterStep`).
+    void ShapeStepsFrom(uint32_t firstId);
+
     // ---- History ----
     // One step back or forward; false when there is nothing to undo or redo, or no owner.
+    //
+    // A step runs only when every one of its records still finds its notes where it left them (see
+    // `UndoStepTrial`): a change that kept no record may have moved them since. A step that no longer
+    // holds changes nothing and answers false, and it is dropped from the history together with every
+    // step beyond it, which could only be reached through it: for an undo the step and all older ones,
+    // for a redo the step and all newer ones. With a group open, a step that holds but would leave the
+    // open group's own records unable to roll back answers false as well and stays.
     bool UndoStep();
     bool RedoStep();
     // Recomputes the owner's modified flag from the position in the history.
@@ -111,6 +127,9 @@ public:
     // Id the next closed group gets.
     uint32_t NextGroupId() const { return nextGroupId_; }
     bool IsForcedModified() const { return forceModified_; }
+    // Whether the chart was ever changed while no group was open (a change that left no record): the
+    // steps of the history may then land on charts that no edit left.
+    bool MetUnrecordedChange() const { return metUnrecordedChange_; }
     // Whether the kept records leave the note or event out of the chart, as one that undo or redo can
     // put back: the last record of the steps done (and of the open group) that placed it took it out, or,
     // for one that only undone steps placed, the first of them put it in (redo would). Objects no record
@@ -138,6 +157,13 @@ private:
     template <class T>
     std::shared_ptr<UndoActionEventProperty<T>> EventRecord(EventPropertyUndoMap<T>& map,
                                                             const std::shared_ptr<T>& event);
+    enum class StepTrial { Holds, NoLongerHolds, BreaksOpenGroup };
+    // Whether the records, run as one step (undone newest first, or redone oldest first), hold.
+    StepTrial TryStep(const std::vector<UndoActionPtr>& records, bool undo) const;
+    // Drops the closed groups [first, last) (a step that no longer holds, and those beyond it); the
+    // chart does not change, nor whether it counts as modified, there or at the places of the history
+    // left.
+    void DropGroups(size_t first, size_t last);
     void ForgetGroupRecords();
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
     bool ComputeModified() const;
@@ -150,6 +176,7 @@ private:
     uint32_t undoneCount_ = 0;
     uint32_t savedGroupId_ = 0;
     bool forceModified_ = false;
+    bool metUnrecordedChange_ = false;
     uint32_t nextGroupId_ = 1;
     std::vector<UndoActionPtr> pending_;
     // For each open level, outermost first: how many pending records there were when it opened.

@@ -10,6 +10,9 @@ class UndoBuffer;
 // A plug-in's handle on the undo history: always the document's current undo buffer. Closing the
 // outermost group (or cancelling it) puts the pieces of long notes and the event lists back in tick
 // order, so that what the plug-in appended or moved is where the tempo map and the drawing expect it.
+// Undo and Redo answer 0, changing nothing, for a step whose records no longer find their notes where they
+// left them (a change outside a group moved them), which leaves the history with the steps beyond it; and
+// inside an open group also for a step that would leave the group's own records unable to roll back.
 class CTovalundPluginUndoBufferImpl final
     : public PluginHostObject<CTovalundPluginUndoBufferImpl, ITovalundPluginUndoBuffer> {
 public:

@@ -1,9 +1,9 @@
 #include "plugin/PluginCommandRunner.h"
 
 #include "editor/CTovalundDoc.h"
+#include "editor/NoteTreeFileShape.h"
 #include "plugin/CTovalundPluginContextImpl.h"
 #include "plugin/CTovalundPluginUndoBufferImpl.h"
-#include "plugin/PluginFileShape.h"
 #include "plugin/PluginLoader.h"
 #include "plugin/PluginNoteTree.h"
 #include "plugin/PluginViewHost.h"
@@ -51,6 +51,8 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     UndoBuffer& undo = *doc.undoBuffer;
     // Whatever is open now (normally nothing) is the caller's; the rest is the plug-in's.
     const int32_t depthBefore = undo.GroupDepth();
+    // The steps closed from here on are the command's.
+    const uint32_t firstStep = undo.NextGroupId();
     // The step the command closes last is the one its changes below join.
     const PluginGroupMark outerGroup = ResetPluginGroup(undo);
     // Every note the command's edits name (and the edits of the user's inside its groups).
@@ -88,6 +90,9 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
             view->RedrawNow();
         }
     }
+    // The command may have left trees that no file holds on the far side of its steps (it went on
+    // editing, or undid them): the user's undo and redo of them bring the trees into shape.
+    undo.ShapeStepsFrom(firstStep);
     // A command run from inside another's nested loop: the other's last step is its own again.
     RestorePluginGroup(outerGroup);
     ForgetNotesTold();

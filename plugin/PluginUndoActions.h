@@ -31,25 +31,3 @@ private:
     };
     std::vector<Entry> entries_;
 };
-
-// The order of the chart's root notes, put back by undo or by redo (one of the two, so that a pair of
-// these around other records gives the order before them on undo and the order after them on redo): the
-// roots the record names take the places where such roots stand then, in the record's order; every other
-// root keeps its place, and no root is added or taken out.
-class UndoActionRootOrder : public UndoActionBase {
-public:
-    enum class When { OnUndo, OnRedo };
-    UndoActionRootOrder(When when, ChuniNoteList order) : when_(when), order_(std::move(order)) {}
-
-    bool Undo(CTovalundDoc& doc) override;
-    bool Redo(CTovalundDoc& doc) override;
-    // The places of roots change, which data kept by the roots' places cannot follow note by note.
-    bool ListChangedNotes(NoteChangeList&) const override { return false; }
-
-    // Puts the roots of `roots` that `order` names into its order, in the places they hold.
-    static void Arrange(ChuniNoteList& roots, const ChuniNoteList& order);
-
-private:
-    When when_;
-    ChuniNoteList order_;
-};

@@ -386,6 +386,77 @@ TEST_F(UndoBufferTest, RecordsJoinAClosedGroupOnlyWhileItIsTheNewestAndCurrentSt
     EXPECT_EQ(log.back(), "r90");
 }
 
+// A step whose note was moved by a change that kept no record: Undo and Redo find it elsewhere and take
+// nothing; the step leaves the history with the steps beyond it (the older ones for Undo, the newer ones
+// for Redo), and the saved position still tells whether the chart is the saved one, at the place the
+// history stands and at those it can still reach.
+TEST_F(UndoBufferTest, AStepWhoseNoteMovedWithoutARecordLeavesTheHistoryWithTheStepsBeyondIt) {
+    const struct {
+        const char* name;
+        int undoneBeforeSave; // steps undone before the save (-1: no save)
+        std::function<void(CTovalundDoc&, const ChuniNotePtr& a, const ChuniNotePtr& b)> move;
+        bool undo;                   // the step tried
+        size_t stepsLeft;            // steps the history keeps
+        bool modifiedAfter;          // right after the refused step
+        bool modifiedBackAtTheStart; // after a new step undone again
+    } cases[] = {
+        {"Undo, saved at the newest step", 0,
+         [](CTovalundDoc& d, const ChuniNotePtr& a, const ChuniNotePtr& b) {
+             d.chart->DetachNote(b);
+             a->AddChild(b);
+         },
+         true, 0, false, false},
+        {"Undo, never saved", -1,
+         [](CTovalundDoc& d, const ChuniNotePtr& a, const ChuniNotePtr& b) {
+             d.chart->DetachNote(b);
+             a->AddChild(b);
+         },
+         true, 0, true, true},
+        {"Redo, saved with both steps undone", 2,
+         [](CTovalundDoc& d, const ChuniNotePtr& a, const ChuniNotePtr&) { d.chart->AddNote(a); }, false, 0,
+         false, false},
+        {"Redo of the second step, saved after the first", 1,
+         [](CTovalundDoc& d, const ChuniNotePtr& a, const ChuniNotePtr& b) {
+             d.chart->DetachNote(a);
+             d.chart->AddNote(b);
+         },
+         false, 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        auto place = [this](int32_t lane) {
+            doc.undoBuffer->BeginGroup();
+            ChuniNotePtr n =
+                doc.InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, lane, 4, 480, 0, 0, nullptr);
+            doc.CommitUndoGroup();
+            return n;
+        };
+        const ChuniNotePtr a = place(0);
+        const ChuniNotePtr b = place(8);
+        for (int i = 0; i < c.undoneBeforeSave; ++i) {
+            ASSERT_TRUE(doc.UndoAndRefresh());
+        }
+        if (c.undoneBeforeSave >= 0) {
+            buffer().MarkSavedPosition();
+        }
+        c.move(doc, a, b);
+        const std::string moved = DumpChart(*doc.chart);
+
+        EXPECT_FALSE(c.undo ? doc.UndoAndRefresh() : doc.RedoAndRefresh());
+        EXPECT_EQ(DumpChart(*doc.chart), moved) << "nothing taken";
+        EXPECT_EQ(buffer().Groups().size(), c.stepsLeft);
+        EXPECT_EQ(c.undo ? buffer().CanUndo() : buffer().CanRedo(), false);
+        EXPECT_EQ(doc.IsModified(), c.modifiedAfter);
+        // Back to where the history now begins, through a new step undone.
+        while (doc.UndoAndRefresh()) {
+        }
+        place(12);
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(doc.IsModified(), c.modifiedBackAtTheStart);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -5,12 +5,17 @@
 
 #include <vector>
 
+class CTovalundDoc;
+
 // A plug-in can hang notes where no file keeps them (a HOLD begin without pieces, a piece below a note of
 // another kind, a TAP below a TAP, trees deeper than any reader builds). Saving and opening such a chart
 // gives another chart: the reader places each note record by its own rules. So when a command ends, the
 // host gives the trees it touched the shape the binary file gives them (`PlanFileShape`, with the
 // reader's placement, tick order and clean-up), and the chart in memory is the chart that saving and
-// opening it again give.
+// opening it again give. So does a step of the user's Undo or Redo of a step a command left (which may
+// land on trees the command built on the way and changed again before it ended), and of any step once
+// the history has met a change that kept no record (the records then give back the places and values
+// they name next to values the unrecorded change set, which no edit may have left side by side).
 
 // Brings the trees of the chart that hold any of the notes named in `touched` into that shape: notes move
 // to where the reader would put them, and the ones it would drop or remove leave the chart. Only whole
@@ -23,3 +28,10 @@
 // redo, the order after); the records come back in the order they were made, so undoing them in reverse
 // gives the trees back as they were, in their order. Empty when the trees already had that shape.
 std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched);
+
+// After one step of the user's Undo (`undone`) or Redo: when it is a step a command left
+// (`UndoGroup::shapeAfterStep`) or the history has met a change that kept no record, brings the trees
+// the step's records name into that shape, and the records of it join the step
+// (undoing the step again makes these changes again, redoing it takes them back first). Puts the pieces
+// of long notes, the events and the curves in order again when it changed the trees.
+void BringStepIntoFileShape(CTovalundDoc& doc, bool undone);

@@ -1,12 +1,13 @@
-#include "plugin/PluginFileShape.h"
+#include "editor/NoteTreeFileShape.h"
 
 #include "chart/ChartTreeRules.h"
 #include "chart/NoteRootFinder.h"
+#include "editor/CTovalundDoc.h"
 #include "editor/UndoActions.h"
-#include "plugin/PluginUndoActions.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -131,9 +132,12 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
     return newRoots;
 }
 
-} // namespace
-
-std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
+// One pass: the trees as saving and opening them once give them. `readAgain` gets the roots of the trees
+// this pass changed (if only in the order of their children) that hold notes below them: only those can
+// read otherwise once more (a tree of one note reads back as itself).
+std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& touched,
+                                    ChuniNoteList& readAgain) {
+    readAgain.clear();
     std::vector<UndoActionPtr> records;
     // The tops of the named notes' trees (one walk up for all the notes of a deep tree; none for links
     // that run in a circle).
@@ -172,6 +176,10 @@ std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const Note
     std::vector<std::optional<ChuniNoteList>> reshaped(stretches.size());
     for (size_t i = stretches.size(); i-- > 0;) {
         reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records);
+        if (reshaped[i]) {
+            std::copy_if(reshaped[i]->begin(), reshaped[i]->end(), std::back_inserter(readAgain),
+                         [](const ChuniNotePtr& root) { return !root->children.empty(); });
+        }
     }
     // The root list changes once, after the last stretch: each reshaped stretch's place takes its roots
     // as read, the rest stays.
@@ -203,4 +211,55 @@ std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const Note
     records.push_back(
         std::make_shared<UndoActionRootOrder>(UndoActionRootOrder::When::OnRedo, std::move(after)));
     return records;
+}
+
+} // namespace
+
+std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
+    // The reader puts a note's pieces in tick order after it placed them below it, so a note placed below
+    // a begin may stand after a piece that the next reading puts it below instead (an AIR that followed a
+    // piece the reader dropped): the trees that one reading gives are read once more, until a reading
+    // changes nothing.
+    constexpr int kMostReadings = 8;
+    std::vector<UndoActionPtr> records;
+    NoteChangeList named = touched;
+    for (int reading = 0; reading < kMostReadings; ++reading) {
+        ChuniNoteList readAgain;
+        const std::vector<UndoActionPtr> read = ReadOnce(chart, named, readAgain);
+        records.insert(records.end(), read.begin(), read.end());
+        if (readAgain.empty()) {
+            break;
+        }
+        named = NoteChangeList{};
+        named.changed = std::move(readAgain);
+    }
+    return records;
+}
+
+void BringStepIntoFileShape(CTovalundDoc& doc, bool undone) {
+    UndoBuffer& undo = *doc.undoBuffer;
+    if (undo.IsGroupOpen() || !doc.chart) {
+        return;
+    }
+    const auto& groups = undo.Groups();
+    const size_t undoneCount = undo.UndoneCount();
+    const size_t at = undone ? groups.size() - undoneCount : groups.size() - undoneCount - 1;
+    if (undoneCount > groups.size() || at >= groups.size() ||
+        (!undo.MetUnrecordedChange() && !groups[at].shapeAfterStep)) {
+        return;
+    }
+    // The notes the step's records name; a record that cannot tell may have touched any tree.
+    NoteChangeList touched;
+    for (const UndoActionPtr& record : groups[at].actions) {
+        if (record && !record->ListChangedNotes(touched)) {
+            touched.changed = doc.chart->notes;
+            break;
+        }
+    }
+    const std::vector<UndoActionPtr> records = BringNotesIntoFileShape(*doc.chart, touched);
+    if (records.empty()) {
+        return;
+    }
+    undo.JoinLastStep(undone, records);
+    doc.RestoreChartOrder();
 }

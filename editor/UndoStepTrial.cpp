@@ -1,0 +1,95 @@
+#include "editor/UndoStepTrial.h"
+
+#include <algorithm>
+
+int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
+    if (parent == nullptr) {
+        if (!rootsCounted_) {
+            roots_.reserve(chart_.notes.size());
+            for (const ChuniNotePtr& root : chart_.notes) {
+                ++roots_[root.get()];
+            }
+            rootsCounted_ = true;
+        }
+        const auto it = roots_.find(note);
+        return it != roots_.end() ? it->second : 0;
+    }
+    const ChuniNoteList& children = parent->children;
+    if (children.size() <= kShortList) {
+        return static_cast<int>(std::count_if(children.begin(), children.end(),
+                                              [note](const ChuniNotePtr& c) { return c.get() == note; }));
+    }
+    auto [list, first] = longLists_.try_emplace(parent);
+    if (first) {
+        list->second.reserve(children.size());
+        for (const ChuniNotePtr& child : children) {
+            ++list->second[child.get()];
+        }
+    }
+    const auto it = list->second.find(note);
+    return it != list->second.end() ? it->second : 0;
+}
+
+int UndoStepTrial::Held(const ChuniNote* parent, const ChuniNote* note) {
+    const auto it = changes_.find(Placing{parent, note});
+    return HeldInChart(parent, note) + (it != changes_.end() ? it->second : 0);
+}
+
+const ChuniNote* UndoStepTrial::LinkOf(const ChuniNote* note) const {
+    if (const auto it = links_.find(note); it != links_.end()) {
+        return it->second;
+    }
+    return note->parent.lock().get();
+}
+
+bool UndoStepTrial::TakeOut(const ChuniNotePtr& note, const ChuniNotePtr& parent) {
+    if (!note) {
+        return true; // a record without a note changes nothing
+    }
+    if (Held(parent.get(), note.get()) <= 0) {
+        return false;
+    }
+    // The link stays: taking a child out leaves it naming its old parent.
+    --changes_[Placing{parent.get(), note.get()}];
+    moved_ = true;
+    return true;
+}
+
+bool UndoStepTrial::PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent) {
+    if (!note) {
+        return true;
+    }
+    if (note == parent || Held(nullptr, note.get()) > 0) {
+        return false;
+    }
+    if (const ChuniNote* up = LinkOf(note.get()); up != nullptr && Held(up, note.get()) > 0) {
+        return false;
+    }
+    moved_ = true;
+    const ChuniNote* link = parent.get();
+    ++changes_[Placing{parent.get(), note.get()}];
+    if (LinkOf(note.get()) != link) {
+        links_[note.get()] = link;
+        if (link != nullptr) {
+            relinked_.push_back(note.get());
+        }
+    }
+    return true;
+}
+
+bool UndoStepTrial::LinksEndAtATop() {
+    // Links that ran in a circle before the records could not be walked by the editor at all; a circle
+    // now runs through a link the records set. Notes found to end at a top are not walked again.
+    std::unordered_set<const ChuniNote*> endAtATop;
+    std::unordered_set<const ChuniNote*> passed;
+    for (const ChuniNote* start : relinked_) {
+        passed.clear();
+        for (const ChuniNote* n = start; n != nullptr && endAtATop.count(n) == 0; n = LinkOf(n)) {
+            if (!passed.insert(n).second) {
+                return false;
+            }
+        }
+        endAtATop.insert(passed.begin(), passed.end());
+    }
+    return true;
+}

@@ -1,0 +1,375 @@
+// A plug-in that moves notes outside an undo group (which leaves no record) after steps of the history
+// that name those notes: Undo and Redo, the user's and the plug-in's own, take no step whose records no
+// longer find the notes where they left them. Such a step changes nothing and is dropped together with
+// the steps beyond it, so that the chart keeps every note in one place, no tree runs in a circle, and the
+// chart is what saving and opening it give. Changes of values outside a group, and moves of notes no
+// record names, leave the history as it is.
+
+#include "plugin/PluginCommandRunner.h"
+#include "tests/plugin/ChartRoundTrip.h"
+#include "tests/plugin/FunctionCommand.h"
+#include "tests/plugin/NoteTreeSoundness.h"
+#include "tests/plugin/PluginTestSupport.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+PluginNoteProperties Values(int32_t kind, int32_t attribute, int32_t tick, int32_t x = 4) {
+    PluginNoteProperties p{};
+    p.kind = kind;
+    p.longAttribute = attribute;
+    p.x = x;
+    p.width = 4;
+    p.height = 80;
+    p.tick = tick;
+    return p;
+}
+
+class UngroupedMoves : public PluginHostFixture {
+public:
+    // A chart of a HOLD with its end (the first root) and a TAP, saved.
+    UngroupedMoves() {
+        hold = Root(NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
+        Child(hold, NoteKind::HOLD, LongAttribute::EN, 960, 2, 4);
+        Root(NoteKind::TAP, LongAttribute::N, 1920, 8, 4);
+        doc.undoBuffer->MarkSavedPosition();
+    }
+
+    void TearDown() override {
+        second.Reset();
+        third.Reset();
+        PluginHostFixture::TearDown();
+    }
+
+    // A new note with the values, not in the chart.
+    ITovalundPluginNote* New(Ref<ITovalundPluginNote>& note, int32_t kind, int32_t attribute, int32_t tick) {
+        NewNote(note);
+        const PluginNoteProperties p = Values(kind, attribute, tick);
+        note->SetProperties(&p);
+        held.push_back(CTovalundPluginNoteImpl::NoteOf(note.Get()));
+        return note.Get();
+    }
+    ITovalundPluginNote* First(Ref<ITovalundPluginNote>& note) {
+        EXPECT_EQ(chart->GetNote(0, note.Out()), 1);
+        return note.Get();
+    }
+
+    // Runs the calls as one plug-in command, as the editor runs it (the host's work after it included).
+    void Run(const std::function<void()>& calls) {
+        PluginRecord record;
+        record.title = u"Moves";
+        record.enabled = true;
+        record.command =
+            PluginCommandRef::Adopt(new FunctionCommand([&calls](ITovalundPluginContext*) { calls(); }));
+        EXPECT_TRUE(RunPluginCommand(record, doc, &pluginView, &fakes.app));
+    }
+
+    // Every note in one place, no circle, and the chart as the file gives it back.
+    void ExpectSound() {
+        const std::string fault = FindTreeFault(*doc.chart, held);
+        EXPECT_EQ(fault, "");
+        if (fault.empty()) {
+            EXPECT_EQ(ChartContent(*doc.chart), ContentAfterRoundTrip(doc.chart)) << "saved and opened";
+        }
+    }
+
+    ChuniNotePtr hold;
+    std::vector<ChuniNotePtr> held;
+    // Notes a case of a table makes besides.
+    Ref<ITovalundPluginNote> second, third;
+};
+
+// A HOLD end P added outside a group, a HOLD begin X hung below it in a step, then, outside a group, X
+// taken off, P taken out, X added and P hung below X: the step's record would take X from P, which no longer
+// holds it; redoing it would hang X below P again, below X.
+TEST_F(UngroupedMoves, AnUndoWhoseNoteMovedOutsideAGroupIsRefusedWithTheStepsBeforeIt) {
+    Ref<ITovalundPluginNote> p, x;
+    New(p, NoteKind::HOLD, LongAttribute::EN, 960);
+    New(x, NoteKind::HOLD, LongAttribute::BG, 0);
+    ASSERT_EQ(chart->AddNote(p.Get()), 1);
+    // An earlier step that the refused one takes with it.
+    Ref<ITovalundPluginNote> tap;
+    New(tap, NoteKind::TAP, LongAttribute::N, 2880);
+    undo->BeginGroup();
+    ASSERT_EQ(chart->AddNote(tap.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+    undo->BeginGroup();
+    ASSERT_EQ(p->AddChild(x.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+    ASSERT_EQ(p->RemoveChild(x.Get()), 1);
+    ASSERT_EQ(chart->RemoveNote(p.Get()), 1);
+    ASSERT_EQ(chart->AddNote(x.Get()), 1);
+    ASSERT_EQ(x->AddChild(p.Get()), 1);
+    const std::string moved = Dump();
+    ExpectSound();
+
+    ASSERT_FALSE(doc.UndoAndRefresh()) << "X is no longer below P";
+    EXPECT_EQ(Dump(), moved);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo()) << "no step is left that cannot be undone";
+    EXPECT_FALSE(doc.undoBuffer->CanRedo());
+    EXPECT_FALSE(doc.RedoAndRefresh());
+    EXPECT_EQ(Dump(), moved);
+    EXPECT_TRUE(doc.IsModified());
+    ExpectSound();
+}
+
+// The same in two commands, as the editor runs them: the grouped edit in the first, the moves (and the
+// kinds exchanged, so that the chart keeps its shape) without a group in the second.
+TEST_F(UngroupedMoves, TheSameInTwoCommandsIsRefusedToo) {
+    Ref<ITovalundPluginNote> p, x;
+    New(p, NoteKind::HOLD, LongAttribute::BG, 0);
+    New(x, NoteKind::HOLD, LongAttribute::EN, 960);
+    Run([&] {
+        EXPECT_EQ(chart->AddNote(p.Get()), 1);
+        undo->BeginGroup();
+        EXPECT_EQ(p->AddChild(x.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    ExpectSound();
+    Run([&] {
+        EXPECT_EQ(p->RemoveChild(x.Get()), 1);
+        EXPECT_EQ(chart->RemoveNote(p.Get()), 1);
+        PluginNoteProperties v = Values(NoteKind::HOLD, LongAttribute::BG, 0);
+        x->SetProperties(&v);
+        v = Values(NoteKind::HOLD, LongAttribute::EN, 960);
+        p->SetProperties(&v);
+        EXPECT_EQ(chart->AddNote(x.Get()), 1);
+        EXPECT_EQ(x->AddChild(p.Get()), 1);
+    });
+    const std::string moved = Dump();
+    ExpectSound();
+
+    ASSERT_FALSE(doc.UndoAndRefresh());
+    EXPECT_EQ(Dump(), moved);
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    EXPECT_FALSE(doc.RedoAndRefresh());
+    ExpectSound();
+}
+
+// A relay point X added in a step, then moved below the chart's first HOLD outside a group. The user's Undo
+// is refused (it would leave X where it is, and Redo would then make it a root besides); a later command's
+// own Redo inside its group finds nothing to redo.
+TEST_F(UngroupedMoves, ANoteMovedOutsideAGroupNeverEndsUpInTwoPlaces) {
+    Ref<ITovalundPluginNote> x, first;
+    New(x, NoteKind::HOLD, LongAttribute::ST, 480);
+    undo->BeginGroup();
+    ASSERT_EQ(chart->AddNote(x.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+    ASSERT_EQ(chart->RemoveNote(x.Get()), 1);
+    ASSERT_EQ(First(first)->AddChild(x.Get()), 1);
+    const std::string moved = Dump();
+    ExpectSound();
+
+    EXPECT_FALSE(doc.UndoAndRefresh());
+    EXPECT_EQ(Dump(), moved);
+    EXPECT_FALSE(doc.RedoAndRefresh());
+    ExpectSound();
+
+    undo->BeginGroup();
+    EXPECT_EQ(chart->AddNote(x.Get()), 0) << "X has a place";
+    EXPECT_EQ(undo->Redo(), 0);
+    EXPECT_EQ(undo->Commit(), 1);
+    EXPECT_EQ(Dump(), moved);
+    EXPECT_EQ(hold->children.size(), 2u);
+    ExpectSound();
+}
+
+// The plug-in's own Undo and Redo inside its open group: a step that would put a note where the group
+// already put it answers 0, changes nothing and is dropped with the steps beyond it (the older ones for
+// an Undo, the newer ones for a Redo); a step that holds but would leave the open group unable to take
+// back its own records answers 0 and stays.
+TEST_F(UngroupedMoves, ThePluginsOwnStepsInsideItsGroupAreCheckedToo) {
+    using Calls = std::function<void(UngroupedMoves&, ITovalundPluginNote * x)>;
+    const struct {
+        const char* name;
+        Calls history; // commands and the user's steps before the one that tries the step
+        Calls group;   // that command's calls inside its group before the step
+        bool undoStep; // the step tried: Undo, else Redo
+        bool canUndoAfter, canRedoAfter;
+        bool cancel; // the group is cancelled rather than committed
+    } cases[] = {
+        {"Redo of an addition, the note added again in the group",
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(f.chart->AddNote(x), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+             EXPECT_TRUE(f.doc.UndoAndRefresh());
+         },
+         [](UngroupedMoves& f, ITovalundPluginNote* x) { EXPECT_EQ(f.chart->AddNote(x), 1); }, false, true,
+         false, false},
+        {"Undo of a removal, the note hung below the HOLD in the group",
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             f.Run([&] {
+                 EXPECT_EQ(f.chart->AddNote(x), 1);
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(f.chart->RemoveNote(x), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         },
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             Ref<ITovalundPluginNote> first;
+             EXPECT_EQ(f.First(first)->AddChild(x), 1);
+         },
+         true, false, false, false},
+        {"Redo that would hang a note below a note that now hangs below it",
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             // X (an AIR carrying an AIR, Y) hung below the TAP P in a step, which the user undid.
+             ITovalundPluginNote* air = f.New(f.second, NoteKind::AIR, LongAttribute::N, 480);
+             ITovalundPluginNote* above = f.New(f.third, NoteKind::AIR, LongAttribute::N, 480);
+             f.Run([&] {
+                 EXPECT_EQ(f.chart->AddNote(x), 1);
+                 EXPECT_EQ(air->AddChild(above), 1);
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(x->AddChild(air), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+             EXPECT_TRUE(f.doc.UndoAndRefresh());
+         },
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             // P below Y, after X had a place and left it (so that X no longer names P as its parent).
+             EXPECT_EQ(f.chart->AddNote(f.second.Get()), 1);
+             EXPECT_EQ(f.chart->RemoveNote(f.second.Get()), 1);
+             EXPECT_EQ(f.chart->RemoveNote(x), 1);
+             EXPECT_EQ(f.third->AddChild(x), 1);
+         },
+         false, true, false, false},
+        {"Undo of an addition that the group took out and put back",
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(f.chart->AddNote(x), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         },
+         [](UngroupedMoves& f, ITovalundPluginNote* x) {
+             EXPECT_EQ(f.chart->RemoveNote(x), 1);
+             EXPECT_EQ(f.chart->AddNote(x), 1);
+         },
+         true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        hold = Root(NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
+        Child(hold, NoteKind::HOLD, LongAttribute::EN, 960, 2, 4);
+        held.clear();
+        Ref<ITovalundPluginNote> x;
+        New(x, NoteKind::TAP, LongAttribute::N, 480);
+        // A first step of the user's, which a refused Undo drops and a refused Redo keeps.
+        doc.undoBuffer->BeginGroup();
+        doc.InsertNote(NoteKind::TAP, LongAttribute::N, 0, 0, 12, 4, 2880, 0, 0, nullptr);
+        doc.CommitUndoGroup();
+        c.history(*this, x.Get());
+        Run([&] {
+            undo->BeginGroup();
+            c.group(*this, x.Get());
+            const std::string before = Dump();
+            EXPECT_EQ(c.undoStep ? undo->Undo() : undo->Redo(), 0);
+            EXPECT_EQ(Dump(), before);
+            EXPECT_EQ(undo->CanUndo(), c.canUndoAfter ? 1 : 0);
+            EXPECT_EQ(undo->CanRedo(), c.canRedoAfter ? 1 : 0);
+            EXPECT_EQ(c.cancel ? undo->Cancel() : undo->Commit(), 1);
+        });
+        ExpectSound();
+        // Whatever is left of the history steps through soundly, both ways.
+        while (doc.UndoAndRefresh()) {
+            ExpectSound();
+        }
+        while (doc.RedoAndRefresh()) {
+            ExpectSound();
+        }
+    }
+}
+
+// A command's steps have another side than the one the host shaped when the command ended: the state
+// before the last step it closed (when it went on from an earlier one), or after a step it undid itself.
+// The user's Undo and Redo onto such a side bring the trees into the file's shape as part of the step,
+// so that stepping back and forth gives the same charts again.
+TEST_F(UngroupedMoves, AStepOntoTreesACommandLeftUnshapedIsShapedWithTheStep) {
+    const struct {
+        const char* name;
+        std::function<void(UngroupedMoves&)> command;
+        bool undoFirst; // the user's first step: Undo, else Redo
+    } cases[] = {
+        {"the command undid its own step",
+         [](UngroupedMoves& f) {
+             Ref<ITovalundPluginNote> first, end;
+             f.undo->BeginGroup();
+             EXPECT_EQ(f.First(first)->GetChild(0, end.Out()), 1);
+             EXPECT_EQ(first->RemoveChild(end.Get()), 1); // a HOLD without its end
+             EXPECT_EQ(f.undo->Commit(), 1);
+             EXPECT_EQ(f.undo->Undo(), 1);
+         },
+         false},
+        {"the command went on from a step",
+         [](UngroupedMoves& f) {
+             Ref<ITovalundPluginNote> first, end, other;
+             f.undo->BeginGroup();
+             EXPECT_EQ(f.First(first)->GetChild(0, end.Out()), 1);
+             EXPECT_EQ(first->RemoveChild(end.Get()), 1);
+             EXPECT_EQ(f.undo->Commit(), 1);
+             f.undo->BeginGroup();
+             EXPECT_EQ(first->AddChild(f.New(other, NoteKind::HOLD, LongAttribute::EN, 1440)), 1);
+             EXPECT_EQ(f.undo->Commit(), 1);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        hold = Root(NoteKind::HOLD, LongAttribute::BG, 0, 2, 4);
+        Child(hold, NoteKind::HOLD, LongAttribute::EN, 960, 2, 4);
+        Root(NoteKind::TAP, LongAttribute::N, 1920, 8, 4);
+        held.clear();
+        Run([&] { c.command(*this); });
+        ExpectSound();
+        const std::string left = Dump();
+        auto step = [this](bool back) { return back ? doc.UndoAndRefresh() : doc.RedoAndRefresh(); };
+        ASSERT_TRUE(step(c.undoFirst));
+        ExpectSound();
+        EXPECT_EQ(doc.chart->notes.size(), 1u) << "the HOLD without pieces left the chart";
+        const std::string stepped = Dump();
+        ASSERT_TRUE(step(!c.undoFirst));
+        EXPECT_EQ(Dump(), left);
+        ASSERT_TRUE(step(c.undoFirst));
+        EXPECT_EQ(Dump(), stepped);
+    }
+}
+
+// Changes of values outside a group, and moves of notes that no kept record names, leave the history
+// as it is: Undo and Redo step through it as before.
+TEST_F(UngroupedMoves, ValuesAndNotesNoRecordNamesLeaveTheHistoryAlone) {
+    Ref<ITovalundPluginNote> x, y, first;
+    New(x, NoteKind::TAP, LongAttribute::N, 480);
+    New(y, NoteKind::AIR, LongAttribute::N, 1920);
+    undo->BeginGroup();
+    ASSERT_EQ(chart->AddNote(x.Get()), 1);
+    ASSERT_EQ(undo->Commit(), 1);
+
+    PluginNoteProperties v = Values(NoteKind::TAP, LongAttribute::N, 720, 6);
+    x->SetProperties(&v);
+    x->Mirror(1);
+    chart->ShiftAllTicks(480);
+    First(first)->ShiftChildrenTick(240);
+    Ref<ITovalundPluginNote> tap;
+    ASSERT_EQ(chart->GetNote(1, tap.Out()), 1);
+    ASSERT_EQ(tap->AddChild(y.Get()), 1);
+    ASSERT_EQ(tap->RemoveChild(y.Get()), 1);
+    ASSERT_EQ(chart->AddNote(y.Get()), 1);
+    ASSERT_EQ(chart->RemoveNote(y.Get()), 1);
+    ASSERT_EQ(doc.undoBuffer->Groups().size(), 1u);
+
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(doc.chart->notes.size(), 2u) << "X taken out";
+    ExpectSound();
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(doc.chart->notes.size(), 3u);
+    ExpectSound();
+}
+
+} // namespace
