@@ -7,6 +7,7 @@
 #include "app/courses/CDialogCreateCourse.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/support/WorkingFolder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -171,21 +172,6 @@ TEST_F(AppFixture, TheExportOfAChartInAFolderThatIsNotUtf8GoesWhereItsDialogShow
     }
     Quit();
 }
-
-// The working folder for its lifetime, the old one again afterwards (also after a failed assertion).
-class WorkingFolder {
-public:
-    WorkingFolder() : before_(std::filesystem::current_path()) {}
-    explicit WorkingFolder(const std::filesystem::path& folder) : WorkingFolder() { Change(folder); }
-    ~WorkingFolder() { std::filesystem::current_path(before_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-    void Change(const std::filesystem::path& folder) const { std::filesystem::current_path(folder); }
-    const std::filesystem::path& Before() const { return before_; }
-
-private:
-    std::filesystem::path before_;
-};
 
 // Every file below a folder, by its path from there (bytes).
 std::set<std::string> FilesBelow(const std::filesystem::path& folder) {

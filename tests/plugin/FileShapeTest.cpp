@@ -7,6 +7,7 @@
 #include "chart/ChartTreeRules.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "plugin/PluginManager.h"
+#include "tests/plugin/ChartRoundTrip.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/fixtures/FixtureCall.h"
 #include "tests/plugin/fixtures/FixtureTreeProgram.h"
@@ -36,46 +37,6 @@ struct {
     bool replaced = false;
     bool played = false;
 } userTried;
-
-// The content of a chart whatever its ids: one block per root (its notes in pre-order, each with its
-// depth), in the order of the roots, or sorted (`anyOrder`); then the events. Trees of any depth.
-std::string Content(const ChuniChart& chart, bool anyOrder = false) {
-    std::vector<std::string> blocks;
-    for (const ChuniNotePtr& root : chart.notes) {
-        std::ostringstream block;
-        std::vector<std::pair<const ChuniNote*, size_t>> stack{{root.get(), 0}};
-        while (!stack.empty()) {
-            const auto [n, depth] = stack.back();
-            stack.pop_back();
-            block << depth << ": k" << n->kind << " a" << n->longAttribute << " d" << n->direction << " e"
-                  << n->extraFlag << " c" << n->crushColour << " x" << n->x << " w" << n->width << " h"
-                  << n->height << " t" << n->tick << " tl" << n->timeline << " ci" << n->crushInterval
-                  << "\n";
-            for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) {
-                stack.emplace_back(it->get(), depth + 1);
-            }
-        }
-        blocks.push_back(block.str());
-    }
-    if (anyOrder) {
-        std::sort(blocks.begin(), blocks.end());
-    }
-    std::string out;
-    for (const auto& block : blocks) {
-        out += block;
-    }
-    std::ostringstream events;
-    for (const auto& e : chart.bpmEvents) {
-        events << "bpm t" << e->tick << " " << e->bpm << "\n";
-    }
-    for (const auto& e : chart.beatEvents) {
-        events << "beat m" << e->measure << " " << e->numerator << "/" << e->denominator << "\n";
-    }
-    for (const auto& e : chart.timelineEvents) {
-        events << "line t" << e->tick << " tl" << e->timeline << " " << e->speed << "\n";
-    }
-    return out + events.str();
-}
 
 // Whether two contents are the same; when not, where they part, in a few lines (contents of a hundred
 // thousand notes are too long for a message, or for a diff).
@@ -178,7 +139,7 @@ public:
         FakeServices other;
         CTovalundDoc reopened(other.Services());
         EXPECT_TRUE(reopened.OpenDocumentFile(path));
-        return Content(*reopened.chart);
+        return ChartContent(*reopened.chart);
     }
 
     // What the program builds when it runs against host objects of its own on a copy of the chart,
@@ -337,7 +298,7 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
             userDoc->DeleteObjects({userTarget});
             userDoc->CommitUndoGroup();
         };
-        const std::string before = Content(*doc.chart);
+        const std::string before = ChartContent(*doc.chart);
         const size_t stepsBefore = doc.undoBuffer->Groups().size();
         const std::string built = BuiltSavedAndReopened(c.steps, userDoc);
         userTarget = doc.chart->notes[kSlide]->children[0];
@@ -347,7 +308,7 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         for (size_t i = 0; i < results.size(); ++i) {
             EXPECT_GE(results[i], 1) << "step " << i;
         }
-        const std::string after = Content(*doc.chart);
+        const std::string after = ChartContent(*doc.chart);
         EXPECT_EQ(CountNotes(*doc.chart), c.notesAfter);
         EXPECT_EQ(FindNoteTreeViolation(*doc.chart), "");
         EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
@@ -363,9 +324,9 @@ TEST_F(FileShape, WhatACommandLeavesIsWhatSavingAndOpeningGive) {
         if (c.undoSteps == 1) {
             // The command's changes, the file's shape included, and nothing else.
             ASSERT_TRUE(doc.UndoAndRefresh());
-            EXPECT_TRUE(SameContent(Content(*doc.chart), before)) << "undo";
+            EXPECT_TRUE(SameContent(ChartContent(*doc.chart), before)) << "undo";
             ASSERT_TRUE(doc.RedoAndRefresh());
-            EXPECT_TRUE(SameContent(Content(*doc.chart), after)) << "redo";
+            EXPECT_TRUE(SameContent(ChartContent(*doc.chart), after)) << "redo";
         }
         EXPECT_TRUE(SameContent(after, built)) << "what the command built, saved and opened again";
         EXPECT_TRUE(SameContent(after, SavedAndReopened())) << "saved and opened again";
@@ -380,7 +341,7 @@ TEST_F(FileShape, NothingReplacesTheChartWhileTheCommandWaits) {
     NewChart();
     ASSERT_TRUE(doc.DoSave(dir.path() / "other.tvxc"));
     const fs::path sus = dir.Write("song.sus", "#00010:14\n");
-    const std::string before = Content(*doc.chart);
+    const std::string before = ChartContent(*doc.chart);
     const ChuniChartPtr chart = doc.chart;
     const UndoBuffer* const history = doc.undoBuffer.get();
     userDoc = &doc;
@@ -414,7 +375,7 @@ TEST_F(FileShape, NothingReplacesTheChartWhileTheCommandWaits) {
     EXPECT_EQ(doc.chart->notes.size(), 6u);
     ASSERT_EQ(doc.undoBuffer->Groups().size(), 1u);
     ASSERT_TRUE(doc.UndoAndRefresh());
-    EXPECT_TRUE(SameContent(Content(*doc.chart), before));
+    EXPECT_TRUE(SameContent(ChartContent(*doc.chart), before));
     EXPECT_TRUE(doc.NewDocument()) << "and afterwards as before";
 }
 
