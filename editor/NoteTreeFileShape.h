@@ -11,7 +11,8 @@ class CTovalundDoc;
 // another kind, a TAP below a TAP, trees deeper than any reader builds). Saving and opening such a chart
 // gives another chart: the reader places each note record by its own rules. So when a command ends, the
 // host gives the trees it touched the shape the binary file gives them (`PlanFileShape`, with the
-// reader's placement, tick order and clean-up), and the chart in memory is the chart that saving and
+// reader's placement, tick order and clean-up, read until a reading changes nothing, as the reader
+// does), and the chart in memory is the chart that saving and
 // opening it again give. So does a step of the user's Undo or Redo of a step a command left (which may
 // land on trees the command built on the way and changed again before it ended), and of any step once
 // the history has met a change that kept no record (the records then give back the places and values
