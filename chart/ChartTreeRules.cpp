@@ -160,56 +160,45 @@ bool IsInvalidPlacement(int32_t kind, int32_t longAttribute, bool hasParent, boo
     return false;
 }
 
-NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
-    NoteFileShape shape;
-    std::vector<NoteFileShape::Entry>& entries = shape.entries;
-    std::unordered_map<const ChuniNote*, size_t> indexOf;
+namespace {
 
-    // The records: every note in pre-order, with the entry that holds it now.
-    struct Frame {
-        const ChuniNoteList* list;
-        size_t index;
-        size_t holder;
-    };
-    std::vector<Frame> stack{{&roots, 0, NoteFileShape::kNone}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.index >= frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ChuniNotePtr& note = (*frame.list)[frame.index++];
-        if (!note || !indexOf.emplace(note.get(), entries.size()).second) {
-            continue;
-        }
-        entries.push_back({note, frame.holder, NoteFileShape::kNone, true, {}});
-        if (!note->children.empty()) {
-            stack.push_back({&note->children, 0, entries.size() - 1});
-        }
+using Entry = NoteFileShape::Entry;
+
+// One reading of records: the entries in `records` (in file order) are placed as the reader places them,
+// every note's children put in tick order (a stable sort), then the clean-up. Sets `parent`, `children`
+// and `kept` of every entry (false for those not among the records) and the shape's roots.
+void ReadRecords(NoteFileShape& shape, const std::vector<size_t>& records,
+                 const std::unordered_map<const ChuniNote*, size_t>& indexOf) {
+    std::vector<Entry>& entries = shape.entries;
+    for (Entry& e : entries) {
+        e.parent = NoteFileShape::kNone;
+        e.kept = false;
+        e.children.clear();
     }
+    shape.roots.clear();
 
-    // Placed record by record.
     NoteRecordPlacer placer;
-    for (size_t i = 0; i < entries.size(); ++i) {
+    for (size_t i : records) {
         const NoteRecordPlacer::Placement placement = placer.Place(entries[i].note);
         switch (placement.where) {
         case NoteRecordPlacer::Where::Root:
+            entries[i].kept = true;
             shape.roots.push_back(i);
             break;
         case NoteRecordPlacer::Where::Child: {
             const size_t parent = indexOf.at(placement.parent.get());
+            entries[i].kept = true;
             entries[i].parent = parent;
             entries[parent].children.push_back(i);
             break;
         }
         case NoteRecordPlacer::Where::Dropped:
-            entries[i].kept = false;
             break;
         }
     }
 
     // Children in tick order, keeping the order of equal ticks.
-    for (NoteFileShape::Entry& entry : entries) {
+    for (Entry& entry : entries) {
         std::stable_sort(entry.children.begin(), entry.children.end(), [&entries](size_t a, size_t b) {
             return entries[a].note->tick < entries[b].note->tick;
         });
@@ -229,7 +218,7 @@ NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
         std::vector<size_t> kept;
         kept.reserve(list.size());
         for (size_t i : list) {
-            const NoteFileShape::Entry& e = entries[i];
+            const Entry& e = entries[i];
             if (IsInvalidPlacement(e.note->kind, e.note->longAttribute, hasParent, !e.children.empty())) {
                 removeSubtree(i);
             } else {
@@ -256,5 +245,141 @@ NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
         }
     }
     clean(shape.roots, false);
+    // A note removed with a note above it is gone from the trees; the lists of removed notes keep none.
+    for (Entry& e : entries) {
+        if (!e.kept) {
+            e.children.clear();
+        }
+    }
+}
+
+// The records of the trees that a reading gave, as writing them puts them: pre-order.
+std::vector<size_t> RecordsOf(const NoteFileShape& shape) {
+    std::vector<size_t> records;
+    records.reserve(shape.entries.size());
+    std::vector<size_t> stack;
+    for (size_t root : shape.roots) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const size_t i = stack.back();
+            stack.pop_back();
+            records.push_back(i);
+            const std::vector<size_t>& children = shape.entries[i].children;
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+    }
+    return records;
+}
+
+} // namespace
+
+NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
+    NoteFileShape shape;
+    std::vector<Entry>& entries = shape.entries;
+    std::unordered_map<const ChuniNote*, size_t> indexOf;
+
+    // The records: every note in pre-order, with the entry that holds it now.
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        size_t holder;
+    };
+    std::vector<Frame> stack{{&roots, 0, NoteFileShape::kNone}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.index >= frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*frame.list)[frame.index++];
+        if (!note || !indexOf.emplace(note.get(), entries.size()).second) {
+            continue;
+        }
+        entries.push_back({note, frame.holder, NoteFileShape::kNone, true, {}});
+        if (!note->children.empty()) {
+            stack.push_back({&note->children, 0, entries.size() - 1});
+        }
+    }
+
+    // Read, and read again what the reading gives, written, until a reading gives its own records back.
+    // A reading after the first moves a note only deeper into its tree (onto the end that its sorted place
+    // now follows, or below a begin of its kind that stands on an earlier note), or drops it at the depth
+    // limit, and what it moves stays where it went: two or three readings settle any trees. The bound
+    // only keeps a hostile file from costing more than a few readings.
+    std::vector<size_t> records(entries.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        records[i] = i;
+    }
+    for (int reading = 0; reading < kMostFileReadings; ++reading) {
+        ReadRecords(shape, records, indexOf);
+        std::vector<size_t> again = RecordsOf(shape);
+        if (again == records) {
+            break;
+        }
+        records = std::move(again);
+    }
     return shape;
+}
+
+bool HasFileShape(const ChuniNoteList& roots) {
+    NoteRecordPlacer placer;
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        const ChuniNote* holder;
+    };
+    std::vector<Frame> stack{{&roots, 0, nullptr}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.index >= frame.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*frame.list)[frame.index++];
+        const ChuniNote* holder = frame.holder;
+        if (!note || note->parent.lock().get() != holder) {
+            return false;
+        }
+        const NoteRecordPlacer::Placement placement = placer.Place(note);
+        const bool inPlace = holder == nullptr ? placement.where == NoteRecordPlacer::Where::Root
+                                               : placement.where == NoteRecordPlacer::Where::Child &&
+                                                     placement.parent.get() == holder;
+        // A note placed where it is went no deeper than the reader builds, so neither does the walk.
+        if (!inPlace ||
+            IsInvalidPlacement(note->kind, note->longAttribute, holder != nullptr, !note->children.empty())) {
+            return false;
+        }
+        const ChuniNoteList& children = note->children;
+        for (size_t i = 1; i < children.size(); ++i) {
+            if (children[i] && children[i - 1] && children[i]->tick < children[i - 1]->tick) {
+                return false;
+            }
+        }
+        if (!children.empty()) {
+            stack.push_back({&children, 0, note.get()}); // `frame` is not used after this
+        }
+    }
+    return true;
+}
+
+void BringIntoFileShape(ChuniNoteList& roots) {
+    if (HasFileShape(roots)) {
+        return;
+    }
+    const NoteFileShape shape = PlanFileShape(roots);
+    const std::vector<Entry>& entries = shape.entries;
+    for (const Entry& e : entries) {
+        // A note that leaves the trees takes none of the notes that stay along.
+        ChuniNoteList& children = e.note->children;
+        children.clear();
+        for (size_t c : e.children) {
+            children.push_back(entries[c].note);
+            entries[c].note->parent = e.note;
+        }
+    }
+    roots.clear();
+    for (size_t r : shape.roots) {
+        entries[r].note->parent.reset();
+        roots.push_back(entries[r].note);
+    }
 }

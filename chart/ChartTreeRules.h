@@ -10,8 +10,9 @@
 
 // The rules that give the note trees their shape, in one place: where the binary file's reader puts each
 // note record, which notes the clean-up that ends every read removes, and what a list of trees becomes
-// when it is written to the binary file and read back. The reader, `ChuniChart::RemoveInvalidNotes` and
-// the plug-in host (which leaves the chart in the shape the file gives) use these.
+// when it is written to the binary file and read back. The reader, the finishing steps of every reader
+// (`ChuniChart::FinishAfterRead`) and the plug-in host (which leaves the chart in the shape the file gives)
+// use these.
 
 // ---- Placing the note records of the binary file ----
 // The file holds no tree: the records of a chart's notes follow each other in pre-order, and each
@@ -52,9 +53,13 @@ bool IsInvalidPlacement(int32_t kind, int32_t longAttribute, bool hasParent, boo
 // ---- Written and read back ----
 // What the trees of a list of root notes become when they are written to the binary file and read back:
 // the records in pre-order, placed by `NoteRecordPlacer`, every note's children put in tick order (a
-// stable sort), then the clean-up. The list must begin where the reader starts afresh (the chart's first
-// root, or a root for which `PlacesAsRoot` holds), and the root after it must be one for which it holds
-// (or none): then the chart's other trees have no bearing on these, nor these on them.
+// stable sort), then the clean-up. The tick order can put a note after a piece that the records had after
+// it (an AIR on a HOLD's begin, later than the HOLD's end), so that writing and reading the trees once more
+// places it otherwise (on that end); the plan reads the trees again until a reading changes nothing, as
+// the reader does, so that the trees it gives read back as themselves. The list must begin where the
+// reader starts afresh (the chart's first root, or a root for which `PlacesAsRoot` holds), and the root
+// after it must be one for which it holds (or none): then the chart's other trees have no bearing on
+// these, nor these on them.
 struct NoteFileShape {
     static constexpr size_t kNone = std::numeric_limits<size_t>::max();
     struct Entry {
@@ -71,6 +76,20 @@ struct NoteFileShape {
     std::vector<size_t> roots;
 };
 NoteFileShape PlanFileShape(const ChuniNoteList& roots);
+
+// The most readings a plan makes; trees settle after two or three.
+constexpr int kMostFileReadings = 16;
+
+// Whether the trees are the ones that writing them to the binary file and reading them back give: each
+// note is where the reader puts its record, children are in tick order, and the clean-up removes nothing.
+// One walk without a plan; for trees that hold no note twice.
+bool HasFileShape(const ChuniNoteList& roots);
+
+// Gives the trees of a root list the shape of `PlanFileShape`: the notes the reader would put elsewhere
+// move there, the ones it would drop leave the trees. Nothing changes for trees that have that shape. The
+// last of every reader's finishing steps on the notes (`ChuniChart::FinishAfterRead`), so that every chart
+// a reader gives is the chart that saving and opening it give.
+void BringIntoFileShape(ChuniNoteList& roots);
 
 // The shape every chart reader promises:
 //  - a child's parent link points to the note that holds it; roots have none;

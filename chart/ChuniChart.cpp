@@ -194,6 +194,7 @@ void ChuniChart::FinishAfterRead(bool removeInvalidNotes) {
     SortEvents();
     if (removeInvalidNotes) {
         RemoveInvalidNotes(notes);
+        BringIntoFileShape(notes);
     }
     UpdateLastTick();
     RenumberIds();

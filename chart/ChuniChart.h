@@ -100,7 +100,8 @@ public:
     void UpdateLastTick();
     void SortEvents();
     void RemoveInvalidNotes(ChuniNoteList& list);
-    // The steps every reader ends with; the binary reader leaves out the note clean-up.
+    // The steps every reader ends with. With `removeInvalidNotes`, the note clean-up and then the shape
+    // that writing the notes to the binary file and reading them back gives (`BringIntoFileShape`).
     void FinishAfterRead(bool removeInvalidNotes = true);
 
     // Timing. The tempo and beat lists must be sorted.

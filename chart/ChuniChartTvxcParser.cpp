@@ -379,7 +379,10 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
     }
     // The placement rules of the note records keep pieces with their begin notes; the clean-up removes
     // what a damaged file can still leave behind (a begin note without pieces), so the tree rules hold
-    // after any read. Files written by the editor pass through it unchanged.
+    // after any read. The tick order of the pieces can put a note where the records of the written chart
+    // place it otherwise (an AIR on a HOLD's begin, later than the HOLD's end, goes onto that end): the
+    // finishing steps read the trees again until they stay, so that the chart read is the chart that
+    // saving and opening it give. Files written by the editor pass through both unchanged.
     SortAllChildrenByTick(chart_->notes);
     chart_->FinishAfterRead(true);
     return true;

@@ -80,12 +80,36 @@ void RebuildTree(const ChuniNotePtr& note) {
     }
 }
 
+// The begin note of a long note (of the older AIR-CRUSH code too), which owns its later pieces.
+bool BeginsLongNote(const ChuniNote& note) {
+    return IsLongOrRawCrushKind(note.kind) && note.longAttribute == LongAttribute::BG;
+}
+
+// A later piece of the long note that `begin` begins: a note of its kind in any role but the begin. Other
+// notes below a begin (an AIR that a file stands on it) are no pieces.
+bool IsPieceOf(const ChuniNote& begin, const ChuniNote& note) {
+    return note.kind == begin.kind && note.longAttribute != LongAttribute::BG;
+}
+
+// The last piece of the long note other than `except`; null when it has no other.
+ChuniNotePtr LastPieceBesides(const ChuniNote& begin, const ChuniNote* except) {
+    for (auto it = begin.children.rbegin(); it != begin.children.rend(); ++it) {
+        if (it->get() != except && IsPieceOf(begin, **it)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
 // Puts the new end of an AIR-CRUSH that is an ST point on the straight line from the last point that is
 // not an ST point to the next such point (the deleted end).
 void PlaceCrushEndOnLine(const ChuniNote& begin, ChuniNote& newEnd) {
     const ChuniNote* anchor = &begin;
     bool inRun = false;
     for (const auto& child : begin.children) {
+        if (!IsPieceOf(begin, *child)) {
+            continue;
+        }
         if (child->longAttribute == LongAttribute::ST) {
             if (child.get() == &newEnd) {
                 inRun = true;
@@ -434,13 +458,18 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                     parent->children.end()) {
                     continue;
                 }
-                if (IsEndAttribute(note->longAttribute)) {
-                    // A long note never loses its only piece; otherwise the piece before the end becomes
-                    // the end.
-                    if (parent->children.size() < 2) {
-                        continue;
-                    }
-                    const ChuniNotePtr newEnd = parent->children[parent->children.size() - 2];
+                // A long note never loses its last piece, nor its begin the last note below it (an AIR that
+                // a file stands on the begin): no chart file keeps a begin without a note below it, so
+                // saving and opening the chart would drop the whole long note.
+                const bool longNote = BeginsLongNote(*parent);
+                const bool piece = longNote && IsPieceOf(*parent, *note);
+                const ChuniNotePtr pieceBefore = piece ? LastPieceBesides(*parent, note.get()) : nullptr;
+                if (longNote && (piece ? !pieceBefore : parent->children.size() < 2)) {
+                    continue;
+                }
+                if (piece && IsEndAttribute(note->longAttribute)) {
+                    // The piece before the end becomes the end.
+                    const ChuniNotePtr& newEnd = pieceBefore;
                     auto record = NotePropertyRecord(newEnd);
                     record->CaptureBefore(newEnd);
                     if (parent->kind == NoteKind::AIRCRUSH && newEnd->longAttribute == LongAttribute::ST) {

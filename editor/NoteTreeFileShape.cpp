@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -132,12 +131,9 @@ std::optional<ChuniNoteList> Reshape(const ChuniChart& chart, size_t first, size
     return newRoots;
 }
 
-// One pass: the trees as saving and opening them once give them. `readAgain` gets the roots of the trees
-// this pass changed (if only in the order of their children) that hold notes below them: only those can
-// read otherwise once more (a tree of one note reads back as itself).
-std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& touched,
-                                    ChuniNoteList& readAgain) {
-    readAgain.clear();
+} // namespace
+
+std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
     std::vector<UndoActionPtr> records;
     // The tops of the named notes' trees (one walk up for all the notes of a deep tree; none for links
     // that run in a circle).
@@ -176,10 +172,6 @@ std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& tou
     std::vector<std::optional<ChuniNoteList>> reshaped(stretches.size());
     for (size_t i = stretches.size(); i-- > 0;) {
         reshaped[i] = Reshape(chart, stretches[i].first, stretches[i].second, records);
-        if (reshaped[i]) {
-            std::copy_if(reshaped[i]->begin(), reshaped[i]->end(), std::back_inserter(readAgain),
-                         [](const ChuniNotePtr& root) { return !root->children.empty(); });
-        }
     }
     // The root list changes once, after the last stretch: each reshaped stretch's place takes its roots
     // as read, the rest stays.
@@ -210,29 +202,6 @@ std::vector<UndoActionPtr> ReadOnce(ChuniChart& chart, const NoteChangeList& tou
                                                                           std::move(before)));
     records.push_back(
         std::make_shared<UndoActionRootOrder>(UndoActionRootOrder::When::OnRedo, std::move(after)));
-    return records;
-}
-
-} // namespace
-
-std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched) {
-    // The reader puts a note's pieces in tick order after it placed them below it, so a note placed below
-    // a begin may stand after a piece that the next reading puts it below instead (an AIR that followed a
-    // piece the reader dropped): the trees that one reading gives are read once more, until a reading
-    // changes nothing.
-    constexpr int kMostReadings = 8;
-    std::vector<UndoActionPtr> records;
-    NoteChangeList named = touched;
-    for (int reading = 0; reading < kMostReadings; ++reading) {
-        ChuniNoteList readAgain;
-        const std::vector<UndoActionPtr> read = ReadOnce(chart, named, readAgain);
-        records.insert(records.end(), read.begin(), read.end());
-        if (readAgain.empty()) {
-            break;
-        }
-        named = NoteChangeList{};
-        named.changed = std::move(readAgain);
-    }
     return records;
 }
 

@@ -11,11 +11,12 @@ class CTovalundDoc;
 // another kind, a TAP below a TAP, trees deeper than any reader builds). Saving and opening such a chart
 // gives another chart: the reader places each note record by its own rules. So when a command ends, the
 // host gives the trees it touched the shape the binary file gives them (`PlanFileShape`, with the
-// reader's placement, tick order and clean-up), and the chart in memory is the chart that saving and
-// opening it again give. So does a step of the user's Undo or Redo of a step a command left (which may
-// land on trees the command built on the way and changed again before it ended), and of any step once
-// the history has met a change that kept no record (the records then give back the places and values
-// they name next to values the unrecorded change set, which no edit may have left side by side).
+// reader's placement, tick order and clean-up, read until a reading changes nothing, as the reader
+// does), and the chart in memory is the chart that saving and opening it again give. So does a step of
+// the user's Undo or Redo of a step a command left (which may land on trees the command built on the way
+// and changed again before it ended), and of any step once the history has met a change that kept no
+// record (the records then give back the places and values they name next to values the unrecorded
+// change set, which no edit may have left side by side).
 
 // Brings the trees of the chart that hold any of the notes named in `touched` into that shape: notes move
 // to where the reader would put them, and the ones it would drop or remove leave the chart. Only whole

@@ -123,6 +123,59 @@ TEST(FileShape, ThePlanIsWhatTheReaderMakesOfTheWrittenTrees) {
     }
 }
 
+// Trees a plug-in can build whose first reading places a note where the next reading places it otherwise:
+// a HOLD whose begin carries an AIR (with an AIR-HOLD on it) later than the HOLD's end, which carries an
+// AIR with an AIR-HOLD of its own. Read, the later AIR goes onto the end's AIR-HOLD; read again, the end's
+// AIR-HOLD's piece goes below the later AIR-HOLD, which now sorts before it.
+ChuniChartPtr TreesThatSettleOnTheThirdReading() {
+    using namespace NoteKind;
+    auto chart = ChuniChart::Create();
+    auto hold = MakeNote(HOLD, LongAttribute::BG, 0);
+    auto end = MakeNote(HOLD, LongAttribute::EN, 100);
+    auto lateAir = MakeNote(AIR, LongAttribute::N, 500);
+    auto lateAirHold = MakeNote(AIRHOLD, LongAttribute::BG, 500);
+    lateAirHold->AddChild(MakeNote(AIRHOLD, LongAttribute::EN, 600));
+    lateAir->AddChild(lateAirHold);
+    auto endAir = MakeNote(AIR, LongAttribute::N, 100);
+    auto endAirHold = MakeNote(AIRHOLD, LongAttribute::BG, 100);
+    endAirHold->AddChild(MakeNote(AIRHOLD, LongAttribute::EN, 700));
+    endAir->AddChild(endAirHold);
+    end->AddChild(endAir);
+    hold->AddChild(end);
+    hold->AddChild(lateAir);
+    chart->AddNote(hold);
+    return chart;
+}
+
+// The plan reads until a reading changes nothing: its trees, given to the chart, read back as themselves;
+// and trees that read back as themselves are the ones the plan leaves as they are.
+TEST(FileShape, ThePlannedTreesReadBackAsThemselves) {
+    std::mt19937 random(7012);
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const ChuniChartPtr chart = round == 0 ? TreesThatSettleOnTheThirdReading() : RandomChart(random);
+        const std::string before = ContentOf(chart->notes);
+        const NoteFileShape shape = PlanFileShape(chart->notes);
+        const bool allStay =
+            std::all_of(shape.entries.begin(), shape.entries.end(),
+                        [](const NoteFileShape::Entry& e) { return e.kept && e.parent == e.holder; });
+        size_t kept = 0;
+        for (const auto& entry : shape.entries) {
+            kept += entry.kept ? 1 : 0;
+        }
+        const std::string planned = ContentOf(shape);
+        EXPECT_EQ(HasFileShape(chart->notes), allStay && planned == before);
+
+        BringIntoFileShape(chart->notes);
+        EXPECT_EQ(ContentOf(chart->notes), planned);
+        size_t count = 0;
+        ForEachNoteRecursive(chart->notes, [&count](const ChuniNotePtr&) { ++count; });
+        EXPECT_EQ(count, kept);
+        EXPECT_TRUE(HasFileShape(chart->notes));
+        EXPECT_EQ(ContentOf(WrittenAndRead(chart)->notes), planned);
+    }
+}
+
 // The plan names where each note is now (its holder) and where it goes; the trees are left as they are.
 TEST(FileShape, ThePlanChangesNoNote) {
     auto chart = ChuniChart::Create();

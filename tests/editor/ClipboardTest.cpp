@@ -1,10 +1,12 @@
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 
@@ -235,6 +237,78 @@ TEST_F(ClipboardTest, OutsideTextIsPlacedSafely) {
     EXPECT_EQ((*FindBpm(*doc.chart, 5280))->bpm, -5.0);
     EXPECT_EQ(doc.chart->bpmEvents.size(), 4u); // the new chart's, the one at 3840, those at 4800 and 5280
     EXPECT_TRUE(doc.chart->noteSpeedEvents.empty());
+}
+
+// One note line of the text: a dot per level below the root, the kind letter, the role, the tick.
+std::string NoteLine(int depth, char kind, const char* role, int32_t tick) {
+    return std::string(static_cast<size_t>(depth), '.') + kind + "\t" + role + "\tU\tN\t" +
+           std::to_string(tick) + "\t0\t4\t8.0\t0\t0\t0\n";
+}
+
+// Pasted text may hold trees of any shape. The paste adds them in the shape that the chart file gives
+// them, so that the chart after the paste is the chart that saving and opening it give.
+TEST_F(ClipboardTest, PastedTreesAreWhatSavingAndOpeningGive) {
+    auto hold = Root(NoteKind::HOLD, LongAttribute::BG, 0);
+    Child(hold, NoteKind::HOLD, LongAttribute::EN, 480);
+    Root(NoteKind::TAP, 0, 960);
+    const struct {
+        const char* name;
+        std::string notes;
+        const char* outline; // kind.role@tick of the pasted notes, with their depths
+    } cases[] = {
+        {"an AIR on a HOLD's begin, later than the HOLD's end",
+         NoteLine(0, 'h', "BG", 0) + NoteLine(1, 'a', "N", 480) + NoteLine(1, 'h', "EN", 240),
+         "5.1@1920 .5.5@2160 ..7.0@2400 "},
+        {"an AIR as a root after a CLICK", NoteLine(0, 'c', "N", 0) + NoteLine(0, 'a', "N", 120),
+         "11.0@1920 .7.0@2040 "},
+        {"an AIR first, with nothing to stand on", NoteLine(0, 'a', "N", 0) + NoteLine(0, 't', "N", 0),
+         "1.0@1920 "},
+        {"a CLICK below a TAP", NoteLine(0, 't', "N", 0) + NoteLine(1, 'c', "N", 0), "1.0@1920 11.0@1920 "},
+        {"two AIRs on one TAP",
+         NoteLine(0, 't', "N", 0) + NoteLine(1, 'a', "N", 0) + NoteLine(1, 'a', "N", 0),
+         "1.0@1920 .7.0@1920 ..7.0@1920 "},
+        {"an AIR-HOLD's piece after the AIR-HOLD on its AIR",
+         NoteLine(0, 't', "N", 0) + NoteLine(1, 'a', "N", 0) + NoteLine(2, 'H', "BG", 0) +
+             NoteLine(3, 'a', "N", 50) + NoteLine(4, 'H', "BG", 50) + NoteLine(5, 'H', "EN", 60) +
+             NoteLine(3, 'H', "EN", 100),
+         "1.0@1920 .7.0@1920 ..8.1@1920 ...7.0@1970 ....8.1@1970 .....8.5@1980 .....8.5@2020 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.clipboard.SetChartText(Tvcf("BEGIN\tNOTES\n" + c.notes));
+        const ChuniNoteList added = Paste(1920);
+        std::string outline;
+        ForEachNoteRecursive(added, [&outline](const ChuniNotePtr& n) {
+            int depth = 0;
+            for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
+                ++depth;
+            }
+            outline += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
+                       std::to_string(n->longAttribute) + "@" + std::to_string(n->tick) + " ";
+        });
+        EXPECT_EQ(outline, c.outline);
+        EXPECT_EQ(ChartContent(*doc.chart), ContentAfterRoundTrip(doc.chart));
+        ASSERT_TRUE(doc.UndoAndRefresh());
+    }
+
+    // Random texts: note lines of every kind and role at any depth the lines before allow.
+    static const char kKinds[] = "tefdhsaHSCc";
+    static const char* const kRoles[] = {"N", "BG", "ST", "LC", "CC", "EN", "EX"};
+    std::mt19937 random(3301);
+    for (int round = 0; round < 300; ++round) {
+        std::string notes;
+        int depth = 0;
+        for (int i = 0, count = 1 + static_cast<int>(random() % 20); i < count; ++i) {
+            depth = static_cast<int>(random() % static_cast<uint32_t>(depth + 2));
+            notes += NoteLine(depth, kKinds[random() % 11], kRoles[random() % 7],
+                              static_cast<int32_t>(random() % 5) * 120);
+        }
+        fakes.clipboard.SetChartText(Tvcf("BEGIN\tNOTES\n" + notes));
+        doc.undoBuffer->BeginGroup();
+        ASSERT_TRUE(doc.PasteFromClipboard(static_cast<int32_t>(random() % 4) * 480, round % 2 == 1));
+        doc.CommitUndoGroup();
+        ASSERT_EQ(ChartContent(*doc.chart), ContentAfterRoundTrip(doc.chart)) << notes;
+    }
 }
 
 TEST_F(ClipboardTest, CutDeletesOnlyWhatReachedTheClipboard) {

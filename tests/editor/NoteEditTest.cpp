@@ -1,5 +1,7 @@
 #include "chart/ChartTreeRules.h"
 #include "chart/ChuniNoteCurveCache.h"
+#include "chart/NoteKinds.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +439,88 @@ TEST_F(NoteEdits, DeletingEnds) {
     }
 }
 
+// Role and tick (from the top's) of every note of a tree, in pre-order, with a dot per level below the top;
+// "a" marks an AIR.
+std::string Outline(const ChuniNotePtr& top) {
+    std::string out;
+    ForEachNoteRecursive(ChuniNoteList{top}, [&out, &top](const ChuniNotePtr& n) {
+        int depth = 0;
+        for (auto p = n; p != top; p = p->parent.lock()) {
+            ++depth;
+        }
+        out += std::string(static_cast<size_t>(depth), '.') + (n->kind == NoteKind::AIR ? "a" : "") +
+               std::to_string(n->longAttribute) + "@" + std::to_string(n->tick - top->tick) + " ";
+    });
+    return out;
+}
+
+// Files, pasted text and plug-ins can give a long note an AIR on its begin (which the chart file keeps
+// there, before any end) or leave it without an end. Whichever way a note is removed, a long note keeps its
+// last piece, its begin keeps a note below it, and the piece before a deleted end is a piece: the chart
+// after the edit is the chart that saving and opening it give.
+TEST_F(NoteEdits, ALongNoteKeepsItsLastPieceAndItsBeginANoteBelowIt) {
+    namespace LA = LongAttribute;
+    enum class Way { Delete, Cut };
+    const struct {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> below; // role (0 for an AIR) and tick of each note below
+        size_t removed;                                 // which of them is removed
+        const char* outline;                            // the begin's tree afterwards
+    } shapes[] = {
+        {"the only note below the begin, an AIR", {{0, 0}}, 0, "1@0 .a0@0 "},
+        {"the end, with an AIR on the begin", {{0, 0}, {LA::EN, 480}}, 1, "1@0 .a0@0 .5@480 "},
+        {"the AIR on the begin, with the end", {{0, 0}, {LA::EN, 480}}, 0, "1@0 .5@480 "},
+        {"the only piece, a relay without an end", {{LA::ST, 240}}, 0, "1@0 .2@240 "},
+        {"the end, with a relay and an AIR on the begin",
+         {{0, 0}, {LA::ST, 240}, {LA::EN, 480}},
+         2,
+         "1@0 .a0@0 .5@240 "},
+        {"a relay, with an AIR on the begin and the end",
+         {{0, 0}, {LA::ST, 240}, {LA::EN, 480}},
+         1,
+         "1@0 .a0@0 .5@480 "},
+    };
+    const int32_t kinds[] = {NoteKind::HOLD, NoteKind::SLIDE, NoteKind::AIRCRUSH, NoteKind::AIRHOLD,
+                             NoteKind::AIRSLIDE};
+    for (const Way way : {Way::Delete, Way::Cut}) {
+        for (const int32_t kind : kinds) {
+            for (const auto& shape : shapes) {
+                SCOPED_TRACE(std::string(shape.name) + ", kind " + std::to_string(kind) +
+                             (way == Way::Cut ? ", cut" : ", deleted"));
+                ChuniNotePtr begin;
+                if (IsStandingLongKind(kind)) {
+                    auto air =
+                        Child(Root(NoteKind::TAP, LA::N, 7680, 0, 4), NoteKind::AIR, LA::N, 7680, 0, 4);
+                    begin = Child(air, kind, LA::BG, 7680, 0, 4);
+                } else {
+                    begin = Root(kind, LA::BG, 7680, 0, 4);
+                }
+                ChuniNoteList below;
+                for (const auto& [role, tick] : shape.below) {
+                    below.push_back(role == 0 ? Child(begin, NoteKind::AIR, LA::N, 7680 + tick, 0, 4)
+                                              : Child(begin, kind, role, 7680 + tick, 0, 4));
+                }
+                ASSERT_EQ(ContentAfterRoundTrip(doc.chart), ChartContent(*doc.chart))
+                    << "a tree a file gives";
+
+                const std::vector<Obj> removed{below[shape.removed]};
+                EditUndoRedo([&] {
+                    if (way == Way::Cut) {
+                        doc.CutToClipboard(removed, 0);
+                    } else {
+                        doc.DeleteObjects(removed);
+                    }
+                });
+                EXPECT_EQ(Outline(begin), shape.outline);
+                EXPECT_EQ(ChartContent(*doc.chart), ContentAfterRoundTrip(doc.chart));
+                EXPECT_EQ(FindNoteTreeViolation(*doc.chart), "");
+                // The next case starts afresh.
+                doc.DeleteObjects({begin->GetRoot()});
+            }
+        }
+    }
+}
+
 // The long notes that lose a piece get their drawn paths again, a long note standing on a note of
 // another tree too, whatever else the same call deletes.
 TEST_F(NoteEdits, DeletingPiecesRedrawsTheirLongNotes) {
@@ -459,15 +543,22 @@ TEST_F(NoteEdits, DeletingPiecesRedrawsTheirLongNotes) {
 }
 
 TEST_F(NoteEdits, DeletingAnAirCrushEndPutsTheLastStepOnTheLine) {
-    auto crush = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
-    auto step = Child(crush, NoteKind::AIRCRUSH, LongAttribute::ST, 120, 10, 2);
-    Child(crush, NoteKind::AIRCRUSH, LongAttribute::EN, 480, 8, 8);
-    EditUndoRedo([&] { doc.DeleteObjects({crush->children.back()}); });
-    ASSERT_EQ(crush->children.size(), 1u);
-    EXPECT_EQ(step->longAttribute, LongAttribute::EN);
-    // A quarter of the way from (x 0, width 4) to (x 8, width 8).
-    EXPECT_EQ(step->x, 2);
-    EXPECT_EQ(step->width, 5);
+    // An AIR that a file stands on the begin is no point of the line.
+    for (const bool airOnBegin : {false, true}) {
+        SCOPED_TRACE(airOnBegin);
+        auto crush = Root(NoteKind::AIRCRUSH, LongAttribute::BG, 0, 0, 4);
+        if (airOnBegin) {
+            Child(crush, NoteKind::AIR, LongAttribute::N, 0, 12, 4);
+        }
+        auto step = Child(crush, NoteKind::AIRCRUSH, LongAttribute::ST, 120, 10, 2);
+        Child(crush, NoteKind::AIRCRUSH, LongAttribute::EN, 480, 8, 8);
+        EditUndoRedo([&] { doc.DeleteObjects({crush->children.back()}); });
+        ASSERT_EQ(crush->children.back(), step);
+        EXPECT_EQ(step->longAttribute, LongAttribute::EN);
+        // A quarter of the way from (x 0, width 4) to (x 8, width 8).
+        EXPECT_EQ(step->x, 2);
+        EXPECT_EQ(step->width, 5);
+    }
 }
 
 TEST_F(NoteEdits, DeletingNotesAndEvents) {

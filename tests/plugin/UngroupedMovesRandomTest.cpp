@@ -11,7 +11,7 @@
 // end.
 
 #include "plugin/PluginCommandRunner.h"
-#include "tests/plugin/ChartRoundTrip.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/plugin/FunctionCommand.h"
 #include "tests/plugin/NoteTreeSoundness.h"
 #include "tests/plugin/PluginTestSupport.h"

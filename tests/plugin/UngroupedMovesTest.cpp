@@ -6,7 +6,7 @@
 // record names, leave the history as it is.
 
 #include "plugin/PluginCommandRunner.h"
-#include "tests/plugin/ChartRoundTrip.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/plugin/FunctionCommand.h"
 #include "tests/plugin/NoteTreeSoundness.h"
 #include "tests/plugin/PluginTestSupport.h"
