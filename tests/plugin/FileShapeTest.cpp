@@ -7,7 +7,7 @@
 #include "chart/ChartTreeRules.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "plugin/PluginManager.h"
-#include "tests/plugin/ChartRoundTrip.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/plugin/fixtures/FixtureCall.h"
 #include "tests/plugin/fixtures/FixtureTreeProgram.h"
