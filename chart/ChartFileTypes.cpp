@@ -10,19 +10,29 @@
 
 namespace {
 
-bool ReadTvxc(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartTvxcParserV2 parser(bytes);
-    return parser.Parse(chart, false);
+// Reads with the parser and hands on what it left out.
+template <class Parser, class Input>
+bool ReadWith(Input input, const ChuniChartPtr& chart, ChartReadLosses* losses) {
+    Parser parser(input);
+    if (!parser.Parse(chart, false)) {
+        return false;
+    }
+    if (losses != nullptr) {
+        *losses = parser.Losses();
+    }
+    return true;
 }
 
-bool ReadRvc(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartRvcParser parser(bytes); // reads the UTF-8 bytes line by line
-    return parser.Parse(chart, false);
+bool ReadTvxc(std::string_view bytes, const ChuniChartPtr& chart, ChartReadLosses* losses) {
+    return ReadWith<ChuniChartTvxcParserV2>(bytes, chart, losses);
 }
 
-bool ReadSus(std::string_view bytes, const ChuniChartPtr& chart) {
-    ChuniChartSusParser parser(bytes);
-    return parser.Parse(chart, false);
+bool ReadRvc(std::string_view bytes, const ChuniChartPtr& chart, ChartReadLosses* losses) {
+    return ReadWith<ChuniChartRvcParser>(bytes, chart, losses); // reads the UTF-8 bytes line by line
+}
+
+bool ReadSus(std::string_view bytes, const ChuniChartPtr& chart, ChartReadLosses* losses) {
+    return ReadWith<ChuniChartSusParser>(bytes, chart, losses);
 }
 
 bool WriteTvxc(const ChuniChartPtr& chart, const ChartWriteOptions& /*options*/, std::string& bytes) {

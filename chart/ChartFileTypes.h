@@ -36,8 +36,10 @@ struct ChartFileTypeInfo {
     std::string_view dialogFilter;
     // The editor reads it as a new, untitled chart (an import) rather than opening it as a document.
     bool importedByEditor = false;
-    // Parses a whole file into `chart`; false when the bytes are no usable chart. Null: nothing reads it.
-    bool (*read)(std::string_view bytes, const ChuniChartPtr& chart) = nullptr;
+    // Parses a whole file into `chart`; false when the bytes are no usable chart. `losses`, when given,
+    // receives what the reader left out for values that no chart file keeps or that mean nothing. Null:
+    // nothing reads it.
+    bool (*read)(std::string_view bytes, const ChuniChartPtr& chart, ChartReadLosses* losses) = nullptr;
     // Encodes the chart as the converter writes it. Null: not written as a chart file.
     bool (*write)(const ChuniChartPtr& chart, const ChartWriteOptions& options, std::string& bytes) = nullptr;
 };

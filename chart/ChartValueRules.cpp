@@ -1,17 +1,44 @@
 #include "chart/ChartValueRules.h"
 
+#include "base/TextHelpers.h"
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
-bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,
-                        int32_t crushColour) {
-    if (kind < 0 || kind > kHighestAcceptableKind) {
-        return false;
+namespace {
+bool FitsLaneOrWidth(int32_t value) {
+    return value >= 0 && value <= kMaxStoredLaneOrWidth;
+}
+
+// Visits the notes of the list and their descendants in pre-order, without recursion (trees of any
+// depth), until the visitor returns false.
+template <class Visit>
+void ForEachNoteOf(const ChuniNoteList& notes, Visit visit) {
+    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
+    while (!stack.empty()) {
+        auto& [list, index] = stack.back();
+        if (index >= list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const ChuniNotePtr& note = (*list)[index++];
+        if (!visit(note)) {
+            return;
+        }
+        if (!note->children.empty()) {
+            stack.emplace_back(&note->children, 0);
+        }
     }
-    for (int32_t code : {longAttribute, direction, extraFlag, crushColour}) {
+}
+} // namespace
+
+bool HasStorableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,
+                      int32_t crushColour) {
+    for (int32_t code : {kind, longAttribute, direction, extraFlag, crushColour}) {
         if (code < 0 || code > kMaxStoredCode) {
             return false;
         }
@@ -19,22 +46,91 @@ bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, 
     return true;
 }
 
-bool HasStorableLaneAndWidth(const ChuniNote& note) {
-    return note.x >= 0 && note.x <= kMaxStoredLaneOrWidth && note.width >= 0 &&
-           note.width <= kMaxStoredLaneOrWidth;
+bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,
+                        int32_t crushColour) {
+    return kind <= kHighestAcceptableKind &&
+           HasStorableCodes(kind, longAttribute, direction, extraFlag, crushColour);
 }
 
-void KeepNoteStorable(ChuniNote& note) {
-    note.height = std::clamp(note.height, 0, kMaxStoredHeight);
+bool HasStorableValues(const ChuniNote& note) {
+    return HasStorableCodes(note.kind, note.longAttribute, note.direction, note.extraFlag,
+                            note.crushColour) &&
+           FitsLaneOrWidth(note.x) && FitsLaneOrWidth(note.width) && note.height >= 0 &&
+           note.height <= kMaxStoredHeight;
+}
+
+bool TreeHasStorableValues(const ChuniNote& root) {
+    bool storable = HasStorableValues(root);
+    ForEachNoteOf(root.children, [&storable](const ChuniNotePtr& n) {
+        storable = storable && HasStorableValues(*n);
+        return storable;
+    });
+    return storable;
+}
+
+void DropMeaninglessInterval(ChuniNote& note) {
     if (!IsBeginOf(note, NoteKind::AIRCRUSH)) {
         note.crushInterval = 0;
     }
 }
 
+size_t LeaveOutUnstorableTrees(ChuniNoteList& roots) {
+    size_t leftOut = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < roots.size(); ++i) {
+        ChuniNotePtr& root = roots[i];
+        if (!TreeHasStorableValues(*root)) {
+            leftOut += 1;
+            ForEachNoteOf(root->children, [&leftOut](const ChuniNotePtr&) {
+                ++leftOut;
+                return true;
+            });
+            continue;
+        }
+        DropMeaninglessInterval(*root);
+        ForEachNoteOf(root->children, [](const ChuniNotePtr& n) {
+            DropMeaninglessInterval(*n);
+            return true;
+        });
+        if (kept != i) {
+            roots[kept] = std::move(root);
+        }
+        ++kept;
+    }
+    roots.resize(kept);
+    return leftOut;
+}
+
 void KeepNoteInField(ChuniNote& note) {
     note.x = std::clamp(note.x, 0, kLaneCount - 1);
     note.width = std::clamp(note.width, 1, kLaneCount - note.x);
-    KeepNoteStorable(note);
+    note.height = std::clamp(note.height, 0, kMaxStoredHeight);
+    DropMeaninglessInterval(note);
+}
+
+std::string StorableTextUtf8(std::u16string_view text) {
+    std::string bytes = WideToUtf8(text);
+    if (bytes.size() > kMaxStoredTextBytes) {
+        size_t cut = kMaxStoredTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        bytes.resize(cut);
+    }
+    return bytes;
+}
+
+bool KeepTextStorable(std::u16string& text) {
+    // Every UTF-16 unit gives at most three bytes of UTF-8: a text of up to a third of the limit fits.
+    if (text.size() <= kMaxStoredTextBytes / 3) {
+        return false;
+    }
+    const std::string bytes = WideToUtf8(text);
+    if (bytes.size() <= kMaxStoredTextBytes) {
+        return false;
+    }
+    text = Utf8ToWide(StorableTextUtf8(text));
+    return true;
 }
 
 bool IsAcceptableBpm(double bpm) {

@@ -2,6 +2,7 @@
 
 #include "base/SafeMath.h"
 #include "chart/ChartTreeRules.h"
+#include "chart/ChartValueRules.h"
 
 #include <algorithm>
 #include <iterator>
@@ -190,13 +191,42 @@ void ChuniChart::RemoveInvalidNotes(ChuniNoteList& list) {
     }
 }
 
-void ChuniChart::FinishAfterRead(bool removeInvalidNotes) {
+namespace {
+// Removes the events the test refuses, keeping the order of the rest; how many were removed.
+template <class List, class Keep>
+size_t LeaveOutEvents(List& list, Keep keep) {
+    const auto end = std::stable_partition(list.begin(), list.end(), [&](const auto& e) { return keep(*e); });
+    const auto removed = static_cast<size_t>(list.end() - end);
+    list.erase(end, list.end());
+    return removed;
+}
+} // namespace
+
+ChartReadLosses ChuniChart::FinishAfterRead(bool removeInvalidNotes, bool judgeNoteValues) {
+    ChartReadLosses losses;
+    losses.eventsLeftOut =
+        LeaveOutEvents(bpmEvents, [](const ChuniChartEventBPMChange& e) { return IsAcceptableBpm(e.bpm); }) +
+        LeaveOutEvents(timelineEvents,
+                       [](const ChuniChartEventTimeline& e) { return IsAcceptableSpeed(e.speed); }) +
+        LeaveOutEvents(noteSpeedEvents,
+                       [](const ChuniChartEventNoteSpeedModifier& e) { return IsAcceptableSpeed(e.speed); }) +
+        LeaveOutEvents(beatEvents, [](const ChuniChartEventBeatChange& e) {
+            return IsAcceptableBeat(e.measure, e.numerator, e.denominator);
+        });
     SortEvents();
     if (removeInvalidNotes) {
         RemoveInvalidNotes(notes);
         BringIntoFileShape(notes);
     }
+    if (judgeNoteValues) {
+        losses.notesLeftOut = LeaveOutUnstorableTrees(notes);
+    }
+    for (auto text : kHeaderTexts) {
+        KeepTextStorable(header.*text);
+    }
+    KeepTextStorable(exportPath);
     UpdateLastTick();
     RenumberIds();
     bookmarks.Sort();
+    return losses;
 }

@@ -5,6 +5,7 @@
 #include "chart/ChuniChartHeader.h"
 #include "chart/ChuniNote.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,14 @@ void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
         }
     }
 }
+
+// What the finishing steps of a reader left out of the chart (chart/ChartValueRules.h): the notes of the
+// trees that hold a value no chart file keeps, and the events whose value means nothing.
+struct ChartReadLosses {
+    size_t notesLeftOut = 0;
+    size_t eventsLeftOut = 0;
+    bool operator==(const ChartReadLosses&) const = default;
+};
 
 // One whole chart in memory. Always held by shared pointer: make it with `ChuniChart::Create`.
 class ChuniChart {
@@ -100,9 +109,12 @@ public:
     void UpdateLastTick();
     void SortEvents();
     void RemoveInvalidNotes(ChuniNoteList& list);
-    // The steps every reader ends with. With `removeInvalidNotes`, the note clean-up and then the shape
-    // that writing the notes to the binary file and reading them back gives (`BringIntoFileShape`).
-    void FinishAfterRead(bool removeInvalidNotes = true);
+    // The steps every reader ends with. Events whose value means nothing are left out; with
+    // `removeInvalidNotes`, the note clean-up and then the shape that writing the notes to the binary file
+    // and reading them back gives (`BringIntoFileShape`); with `judgeNoteValues`, the trees that hold a
+    // value the binary file does not keep are left out (`LeaveOutUnstorableTrees`); header texts it does
+    // not keep whole are cut as it cuts them (chart/ChartValueRules.h). Returns what was left out.
+    ChartReadLosses FinishAfterRead(bool removeInvalidNotes = true, bool judgeNoteValues = true);
 
     // Timing. The tempo and beat lists must be sorted.
     double TickToSeconds(int32_t tick) const;

@@ -48,6 +48,21 @@ struct ChuniChartHeader {
     bool operator==(const ChuniChartHeader&) const = default;
 };
 
+// Every text of the header, in declaration order.
+inline constexpr std::u16string ChuniChartHeader::*kHeaderTexts[] = {
+    &ChuniChartHeader::title,          &ChuniChartHeader::sortName,
+    &ChuniChartHeader::artist,         &ChuniChartHeader::genre,
+    &ChuniChartHeader::designer,       &ChuniChartHeader::playLevel,
+    &ChuniChartHeader::weAttribute,    &ChuniChartHeader::songId,
+    &ChuniChartHeader::musicFile,      &ChuniChartHeader::jacketFile,
+    &ChuniChartHeader::backgroundFile, &ChuniChartHeader::backgroundScene,
+    &ChuniChartHeader::fieldColour,    &ChuniChartHeader::fieldBackgroundFile,
+    &ChuniChartHeader::fieldScene,     &ChuniChartHeader::authors,
+    &ChuniChartHeader::authorSites,    &ChuniChartHeader::downloadUrl,
+    &ChuniChartHeader::copyright,      &ChuniChartHeader::licenseName,
+    &ChuniChartHeader::licenseUrl,     &ChuniChartHeader::comment,
+};
+
 namespace Difficulty {
 enum : int32_t { BASIC = 0, ADVANCED = 1, EXPERT = 2, MASTER = 3, WORLDSEND = 4, ULTIMA = 5 };
 }

@@ -140,6 +140,7 @@ ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8) : utf8(utf8), re
 ChuniChartRvcParser::~ChuniChartRvcParser() = default;
 
 bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
+    losses_ = {};
     if (!target) {
         return false;
     }
@@ -220,7 +221,7 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     AttachAirNotes();
     BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
-    chart->FinishAfterRead();
+    losses_ = chart->FinishAfterRead();
 
     rawNotes.clear();
     openLong.reset();

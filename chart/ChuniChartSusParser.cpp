@@ -92,6 +92,7 @@ ChuniChartSusParser::ChuniChartSusParser(std::string_view utf8) : utf8(utf8), re
 ChuniChartSusParser::~ChuniChartSusParser() = default;
 
 bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
+    losses_ = {};
     if (!target) {
         return false;
     }
@@ -136,7 +137,7 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     AttachAirNotes();
     BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
-    chart->FinishAfterRead();
+    losses_ = chart->FinishAfterRead();
 
     rawNotes.clear();
     arena.release();

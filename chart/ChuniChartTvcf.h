@@ -22,10 +22,18 @@ enum class TvcfNumberRule {
     // range.
     Prefix,
     // Whole or not at all, as for pasted text: a tick that is no whole number within the int32 range reads
-    // as the lowest int32 (a tick no chart can place, whatever it is moved by), and so does the tick of a
-    // note whose height is not wholly a finite number; a tempo or speed field that is not wholly a number
-    // reads as NaN.
+    // as the lowest int32 (a tick no chart can place, whatever it is moved by); a tempo, speed or height
+    // field that is not wholly a number reads as NaN (which the value rules leave out).
     Whole,
+};
+
+// Who leaves out the note trees that hold a value no chart file keeps (chart/ChartValueRules.h).
+enum class TvcfNoteValues {
+    // The reader, as every reader does for a chart file.
+    Judged,
+    // Its caller, by the same rule, once it has changed the values as it takes them in (a mirrored paste
+    // takes the mirrored lanes). Intervals without meaning are then kept for the caller too.
+    LeftToCaller,
 };
 
 // Reads TVCF text into a chart.
@@ -35,7 +43,8 @@ public:
     static constexpr int32_t kHighestVersion = 3;
 
     // Keeps the whole text.
-    explicit ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers = TvcfNumberRule::Prefix);
+    explicit ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers = TvcfNumberRule::Prefix,
+                                  TvcfNoteValues noteValues = TvcfNoteValues::Judged);
 
     // False for an empty chart pointer, a text that does not begin with "TVCF0", and a text of a version
     // above 3 with any line inside a section (the chart then keeps what was read and is not finished).
@@ -45,6 +54,7 @@ public:
 private:
     std::u16string text_;
     TvcfNumberRule numbers_;
+    TvcfNoteValues noteValues_;
 };
 
 // Writes the chart's events and notes as TVCF text (header values, measure breakers, bookmarks and

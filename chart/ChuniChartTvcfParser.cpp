@@ -368,13 +368,12 @@ private:
         note->tick = Tick(f[4]);
         note->x = Int(f[5]);
         note->width = Int(f[6]);
+        // A height that is no number (under the whole-number rule also one that is not wholly a number)
+        // is no height a chart file keeps, as an infinite one is none: the value rules that end the read
+        // leave the note out with its tree (chart/ChartValueRules.h).
         const double units = Value(f[7]);
-        note->height = TruncateToInt32(units * 10.0);
-        if (whole_ && !std::isfinite(units)) {
-            // A height that is no finite number: the note takes the tick that no chart can place, so that
-            // its tree is left out as one whose tick is no number.
-            note->tick = std::numeric_limits<int32_t>::min();
-        }
+        note->height =
+            std::isnan(units) ? std::numeric_limits<int32_t>::min() : TruncateToInt32(units * 10.0);
         note->timeline = Int(f[8]);
         if (version_ >= 2) {
             note->crushColour = Int(f[9]);
@@ -410,10 +409,12 @@ private:
 
 } // namespace
 
-ChuniChartTvxcParser::ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers)
-    : text_(std::move(text)), numbers_(numbers) {}
+ChuniChartTvxcParser::ChuniChartTvxcParser(std::u16string text, TvcfNumberRule numbers,
+                                           TvcfNoteValues noteValues)
+    : text_(std::move(text)), numbers_(numbers), noteValues_(noteValues) {}
 
 bool ChuniChartTvxcParser::Parse(const ChuniChartPtr& chart, bool headerOnly) {
+    losses_ = {};
     if (!chart) {
         return false;
     }
@@ -434,6 +435,6 @@ bool ChuniChartTvxcParser::Parse(const ChuniChartPtr& chart, bool headerOnly) {
         pos = end + 1;
     }
     SortAllChildrenByTick(chart->notes);
-    chart->FinishAfterRead(true);
+    losses_ = chart->FinishAfterRead(true, noteValues_ == TvcfNoteValues::Judged);
     return true;
 }

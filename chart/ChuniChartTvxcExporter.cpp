@@ -1,4 +1,5 @@
 #include "base/TextHelpers.h"
+#include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvxc.h"
 #include "chart/ChuniChartTvxcFormat.h"
 
@@ -38,7 +39,7 @@ public:
     void TagBytes(uint32_t tag) { U32(tag); }
     void Raw(std::string_view bytes) { out_.append(bytes); }
 
-    // Set when a length does not fit its field; the file is then not written.
+    // Set when a length or a value does not fit its field; the file is then not written.
     void Overflow() { overflow_ = true; }
     bool Overflowed() const { return overflow_; }
 
@@ -72,25 +73,12 @@ bool FitsInt16(int32_t v) {
     return v >= -32768 && v <= 32767;
 }
 
-// The UTF-8 of a meta text, cut at a character boundary when it does not fit the item's uint16 length.
-std::string MetaText(const std::u16string& text) {
-    std::string bytes = WideToUtf8(text);
-    if (bytes.size() > kMaxMetaTextBytes) {
-        size_t cut = kMaxMetaTextBytes;
-        while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        bytes.resize(cut);
-    }
-    return bytes;
-}
-
 class MetaWriter {
 public:
     explicit MetaWriter(TvxcWriter& w) : w_(w) {}
 
     void Text(const char (&tag)[5], const std::u16string& value) {
-        const std::string bytes = MetaText(value);
+        const std::string bytes = StorableTextUtf8(value);
         Header(tag, ValueType::Text, static_cast<uint16_t>(bytes.size()));
         w_.Raw(bytes);
     }
@@ -306,7 +294,17 @@ void WriteNoteRecord(TvxcWriter& w, const ChuniNote& note) {
 
 void WriteNotes(TvxcWriter& w, const ChuniChart& chart) {
     size_t count = 0;
-    ForEachNoteRecursive(chart.notes, [&count](const ChuniNotePtr&) { ++count; });
+    bool storable = true;
+    ForEachNoteRecursive(chart.notes, [&count, &storable](const ChuniNotePtr& note) {
+        ++count;
+        storable = storable && HasStorableValues(*note);
+    });
+    // A value that its field does not hold would be read back as another value: such a chart is not
+    // written at all. Every way into the chart keeps such values out (chart/ChartValueRules.h).
+    if (!storable) {
+        w.Overflow();
+        return;
+    }
     w.Bytes().reserve(w.Bytes().size() + count * (kNoteRecordSize + 4) + 64);
     ForEachNoteRecursive(chart.notes, [&w](const ChuniNotePtr& note) { WriteNoteRecord(w, *note); });
 }

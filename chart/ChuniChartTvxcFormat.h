@@ -25,9 +25,6 @@ constexpr uint16_t kHighestVersion = 3;
 // Height scale the writer declares: heights are stored in tenths, as the chart keeps them.
 constexpr double kWrittenHeightScale = 10.0;
 
-// A meta text holds at most this many bytes (its length is a uint16).
-constexpr size_t kMaxMetaTextBytes = 65535;
-
 constexpr size_t kChunkHeaderSize = 8;
 constexpr size_t kMetaItemHeaderSize = 8;
 constexpr size_t kEventItemHeaderSize = 4;

@@ -325,12 +325,15 @@ ChuniChartTvxcParserV2::ChuniChartTvxcParserV2(std::string_view bytes) : bytes_(
 bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) {
     version_ = 0;
     pos_ = 0;
+    losses_ = {};
     if (!chart || bytes_.size() < 5) {
         return false;
     }
     if (bytes_.substr(0, 5) == "TVCF0") {
         ChuniChartTvxcParser text(Utf8ToWide(bytes_));
-        return text.Parse(chart, headerOnly);
+        const bool read = text.Parse(chart, headerOnly);
+        losses_ = text.Losses();
+        return read;
     }
     if (bytes_.substr(0, 4) != "TVXC") {
         return false;
@@ -384,7 +387,7 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
     // finishing steps read the trees again until they stay, so that the chart read is the chart that
     // saving and opening it give. Files written by the editor pass through both unchanged.
     SortAllChildrenByTick(chart_->notes);
-    chart_->FinishAfterRead(true);
+    losses_ = chart_->FinishAfterRead(true);
     return true;
 }
 

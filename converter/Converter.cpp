@@ -15,19 +15,32 @@ void Line(std::ostream& stream, std::string_view label, const std::u16string& va
     stream << label << WideToUtf8(value) << '\n';
 }
 
-// What the written file could not hold, one line each on the error stream, unless quiet.
-void LossLines(std::ostream& err, const ConverterOptions& options, const ChartWriteLosses& losses) {
+// What the reader left out of the input and what the written file could not hold, one line each on the
+// error stream, unless quiet: the reader's lines name the input, the writer's the output.
+void LossLines(std::ostream& err, const ConverterOptions& options, const ChartReadLosses& read,
+               const ChartWriteLosses& written) {
     if (options.quiet) {
         return;
     }
-    const std::pair<size_t, const char*> lines[] = {
-        {losses.notesLeftOut, " left out, as the .rvc format has no form for such notes: "},
-        {losses.notesChanged,
-         " written with other values, as the .rvc format cannot hold the original ones: "}};
-    for (const auto& [count, what] : lines) {
-        if (count != 0) {
-            err << "warning: " << count << (count == 1 ? " note is" : " notes are") << what
-                << WideToPathBytes(options.output) << '\n';
+    const struct {
+        size_t count;
+        const char* one;
+        const char* many;
+        const std::u16string& path;
+    } lines[] = {{read.notesLeftOut, " note is left out, as a chart file cannot keep its values: ",
+                  " notes are left out, as a chart file cannot keep their values: ", options.input},
+                 {read.eventsLeftOut, " event is left out, as its value means nothing: ",
+                  " events are left out, as their values mean nothing: ", options.input},
+                 {written.notesLeftOut, " note is left out, as the .rvc format has no form for such notes: ",
+                  " notes are left out, as the .rvc format has no form for such notes: ", options.output},
+                 {written.notesChanged,
+                  " note is written with other values, as the .rvc format cannot hold the original ones: ",
+                  " notes are written with other values, as the .rvc format cannot hold the original ones: ",
+                  options.output}};
+    for (const auto& line : lines) {
+        if (line.count != 0) {
+            err << "warning: " << line.count << (line.count == 1 ? line.one : line.many)
+                << WideToPathBytes(line.path) << '\n';
         }
     }
 }
@@ -130,8 +143,10 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
     std::string bytes;
     const tov::ReadFileResult read = input.ReadAll(bytes);
     auto chart = ChuniChart::Create();
-    const ConvertResult parsed =
-        read == tov::ReadFileResult::Ok ? ReadChartBytes(inputType, bytes, chart) : ConvertResult::Failed;
+    ChartReadLosses readLosses;
+    const ConvertResult parsed = read == tov::ReadFileResult::Ok
+                                     ? ReadChartBytes(inputType, bytes, chart, &readLosses)
+                                     : ConvertResult::Failed;
     if (parsed == ConvertResult::NotAvailable) {
         PathLine(err, "file type not supported by this build: ", options.input);
         return 1;
@@ -159,7 +174,11 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         return 1;
     }
     if (outputType == ChartFileType::Png) {
-        return WriteChartImage(chart, options, err, programFolder);
+        const int status = WriteChartImage(chart, options, err, programFolder);
+        if (status == 0) {
+            LossLines(err, options, readLosses, {});
+        }
+        return status;
     }
 
     std::string encoded;
@@ -181,7 +200,7 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         PathLine(err, OutputFailureLabel(saved, "file open error", "file write error"), options.output);
         return 1;
     }
-    LossLines(err, options, losses);
+    LossLines(err, options, readLosses, losses);
     return 0;
 }
 

@@ -15,9 +15,10 @@
 #include <memory>
 #endif
 
-ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart) {
+ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart,
+                             ChartReadLosses* losses) {
     const ChartFileTypeInfo* info = FindChartFileType(type);
-    const ConvertResult result = info != nullptr && info->read != nullptr && info->read(bytes, chart)
+    const ConvertResult result = info != nullptr && info->read != nullptr && info->read(bytes, chart, losses)
                                      ? ConvertResult::Ok
                                      : ConvertResult::Failed;
     // A chart in the old note encodings is converted as the editor converts it on loading; otherwise the

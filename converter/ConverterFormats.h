@@ -10,8 +10,10 @@
 
 enum class ConvertResult { Ok, Failed, NotAvailable };
 
-// Reads a whole input file's bytes into `chart` with the reader of its type.
-ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart);
+// Reads a whole input file's bytes into `chart` with the reader of its type; `losses`, when given,
+// receives what the reader left out for values that no chart file keeps or that mean nothing.
+ConvertResult ReadChartBytes(ChartFileType type, std::string_view bytes, const ChuniChartPtr& chart,
+                             ChartReadLosses* losses = nullptr);
 // Encodes `chart` as the bytes of an output file of the given type; `losses`, when given, receives what
 // the file could not hold.
 ConvertResult WriteChartBytes(ChartFileType type, const ChuniChartPtr& chart, bool pretty, std::string& bytes,

@@ -4,11 +4,13 @@
 
 #include "base/FileIO.h"
 #include "base/Guid.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartFileCodec.h"
 #include "editor/NoteTreeFileShape.h"
+#include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
 #include <algorithm>
@@ -121,7 +123,8 @@ void CTovalundDoc::Serialize(TovalundArchive& archive) {
     if (archive.IsLoading()) {
         const std::string_view bytes = archive.Bytes();
         // A file of no bytes is an empty chart; it is not given to the reader.
-        if (!bytes.empty() && !ReadNativeChart(bytes, chart)) {
+        ChartReadLosses losses;
+        if (!bytes.empty() && !ReadNativeChart(bytes, chart, &losses)) {
             throw TovalundArchiveException{TovalundArchiveException::badIndex};
         }
         ProofreadFindingList fixes;
@@ -133,6 +136,7 @@ void CTovalundDoc::Serialize(TovalundArchive& archive) {
             findings = std::move(fixes);
             ShowLoadFindings();
         }
+        TellReadLosses(losses);
         ChuniChart::UpdateCurveCache(chart->notes);
         return;
     }
@@ -164,6 +168,17 @@ void CTovalundDoc::ShowLoadFindings() {
         }
     }
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
+}
+
+void CTovalundDoc::TellReadLosses(const ChartReadLosses& losses) {
+    if (services_.app == nullptr || (losses.notesLeftOut == 0 && losses.eventsLeftOut == 0)) {
+        return;
+    }
+    const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(losses.notesLeftOut)),
+                                     FormatIntW(static_cast<int64_t>(losses.eventsLeftOut))};
+    services_.app->DoMessageBox(
+        tov::FormatMessageText(services_.app->GetResString(StringId::ReadLeftOut), counts),
+        MessageBoxType::IconWarning);
 }
 
 std::u16string CTovalundDoc::GetChartFolder() const {

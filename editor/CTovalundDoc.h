@@ -202,9 +202,9 @@ public:
     // the objects (recorded in the open group); false, deleting nothing, when the copy failed. Paste
     // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
     // recording them in the open group; false, with the chart untouched, when there is no usable text.
-    // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or whose
-    // values the value rules refuse, a lane or width outside 0..255 after mirroring included, whole; an
-    // event likewise), and counted in `leftOut`.
+    // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or that
+    // holds a value no chart file keeps, a lane or width outside 0..255 after mirroring included, whole;
+    // an event likewise), and counted in `leftOut`.
     struct PasteLeftOut {
         size_t notes = 0; // every note of each tree left out
         size_t events = 0;
@@ -233,6 +233,9 @@ protected:
 private:
     void ReleaseProofreadPane();
     void ShowLoadFindings();
+    // Tells the user how many notes and events the reader of an opened or imported file left out
+    // (nothing when it left out none).
+    void TellReadLosses(const ChartReadLosses& losses);
     void AfterOpen();
     void AfterSave();
     template <class Setter>

@@ -49,28 +49,19 @@ std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
     return static_cast<int32_t>(placed);
 }
 
-// Moves a pasted tree to the base tick and holds its values to the chart's value rules, as every note from
-// outside is held. A tree with a tick that cannot be placed, with a code that no note may carry, or with a
-// lane or width that the chart file would save as another value, is refused whole (false, nothing
-// changed); heights and intervals are brought into range. Other lanes and widths stay as the text reader
-// gave them (mirrored where the paste mirrors), as they would from a chart file.
+// Moves a pasted tree to the base tick; false, with nothing changed, when a tick of the tree cannot be
+// placed there.
 bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
-    bool usable = true;
-    auto check = [&](const ChuniNote& n) {
-        usable = usable && Placed(n.tick, baseTick).has_value() && HasAcceptableCodes(n) &&
-                 HasStorableLaneAndWidth(n);
-    };
-    check(root);
-    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { check(*n); });
+    bool usable = Placed(root.tick, baseTick).has_value();
+    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) {
+        usable = usable && Placed(n->tick, baseTick).has_value();
+    });
     if (!usable) {
         return false;
     }
-    auto place = [baseTick](ChuniNote& n) {
-        n.tick = *Placed(n.tick, baseTick);
-        KeepNoteStorable(n);
-    };
-    place(root);
-    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) { place(*n); });
+    root.tick = *Placed(root.tick, baseTick);
+    ForEachNoteRecursive(root.children,
+                         [baseTick](const ChuniNotePtr& n) { n->tick = *Placed(n->tick, baseTick); });
     return true;
 }
 
@@ -164,19 +155,29 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
     }
     auto pasted = ChuniChart::Create();
     // Pasted text is read whole-number only: a tick that is no whole number in the int32 range cannot be
-    // placed, and a tempo or speed that is not wholly a number reads as NaN and is refused below.
-    if (!ChuniChartTvxcParser(DecodeClipboardText(bytes), TvcfNumberRule::Whole).Parse(pasted, false)) {
+    // placed, and a tempo, speed or height that is not wholly a number reads as NaN, which the value rules
+    // leave out (chart/ChartValueRules.h). The reader leaves out the events and counts them; the notes it
+    // leaves to the paste, which judges the lanes that come into the chart: the mirrored ones for a
+    // mirrored paste.
+    ChuniChartTvxcParser reader(DecodeClipboardText(bytes), TvcfNumberRule::Whole,
+                                TvcfNoteValues::LeftToCaller);
+    if (!reader.Parse(pasted, false)) {
         return false;
     }
+    left.events = reader.Losses().eventsLeftOut;
     // Text of an older version gets the same conversions as an older file; a paste shows no notices.
     ProofreadFindingList notices;
     ChuniChartLegacyFixer::FixIfNeeded(pasted, notices);
-
-    for (const auto& root : pasted->notes) {
-        // Mirrored first: the lanes that come in are the mirrored ones.
-        if (mirror) {
+    if (mirror) {
+        for (const auto& root : pasted->notes) {
             root->Mirror(true);
         }
+    }
+    // A tree with a value that the chart file would save as another value is left out whole, as a file
+    // reader leaves it out.
+    left.notes = LeaveOutUnstorableTrees(pasted->notes);
+
+    for (const auto& root : pasted->notes) {
         if (!PlacePastedTree(*root, baseTick)) {
             left.notes += 1;
             ForEachNoteRecursive(root->children, [&left](const ChuniNotePtr&) { ++left.notes; });
@@ -190,8 +191,8 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
         record->SetNote(root);
         undoBuffer->Register(record);
     }
-    // Tempos and speeds that are no number (read as NaN) or not finite are refused; every other value
-    // comes in as it is.
+    // Events whose tick cannot be placed are left out, and tempos and speeds that are no finite number
+    // (the reader has already left those out, by the same rule); every other value comes in as it is.
     for (const auto& e : pasted->bpmEvents) {
         auto tick = Placed(e->tick, baseTick);
         if (!tick || !IsAcceptableBpm(e->bpm)) {

@@ -64,7 +64,8 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
     }
     // Read into a chart of its own: the user's chart goes only once the new one is there.
     auto imported = ChuniChart::Create();
-    if (!type->read(bytes, imported)) {
+    ChartReadLosses losses;
+    if (!type->read(bytes, imported, &losses)) {
         return ImportResult::NotAChart;
     }
 
@@ -85,6 +86,7 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
         findings = std::move(fixes);
         ShowLoadFindings();
     }
+    TellReadLosses(losses);
     ChuniChart::UpdateCurveCache(chart->notes);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     if (services_.app != nullptr && services_.app->HasMainWindow()) {

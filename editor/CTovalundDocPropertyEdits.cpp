@@ -4,6 +4,7 @@
 #include "editor/CTovalundDoc.h"
 
 #include "base/SafeMath.h"
+#include "chart/ChartValueRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,9 +288,11 @@ void CTovalundDoc::MirrorNote(const ChuniNotePtr& note) {
     auto mirror = [this](const ChuniNotePtr& n) {
         auto record = NotePropertyRecord(n);
         record->CaptureBefore(n);
-        n->x = WrapSub(WrapSub(kLaneCount, n->width), n->x);
-        if (n->direction >= NoteDirection::L && n->direction <= NoteDirection::RR) {
-            n->direction += (n->direction % 2 == 1) ? 1 : -1;
+        n->Mirror(false);
+        // A note that a file placed outside the field has no mirror image in it: where the image would
+        // lie outside what the chart file keeps, the note is brought into the field, as a plug-in's is.
+        if (!HasStorableValues(*n)) {
+            KeepNoteInField(*n);
         }
         record->CaptureAfter(*n);
         undoBuffer->Register(record);

@@ -4,8 +4,8 @@
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartTvxc.h"
 
-bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart) {
-    return FindChartFileType(ChartFileType::Tvxc)->read(bytes, chart);
+bool ReadNativeChart(std::string_view bytes, const ChuniChartPtr& chart, ChartReadLosses* losses) {
+    return FindChartFileType(ChartFileType::Tvxc)->read(bytes, chart, losses);
 }
 
 bool WriteNativeChart(const ChuniChartPtr& chart, std::ostream& out) {

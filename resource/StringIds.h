@@ -95,6 +95,7 @@
     X(ImageTooLargeWithBand, 10182)                                                                          \
     X(OutputReadOnly, 10183)                                                                                 \
     X(SaveFolderNotWritable, 10184)                                                                          \
+    X(ReadLeftOut, 10185)                                                                                    \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

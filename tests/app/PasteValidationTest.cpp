@@ -270,9 +270,9 @@ TEST_F(PasteValidationTest, CopyThenPasteGivesBackExtremeButLegalValues) {
 }
 
 // Text from another program with note and event values that no chart file holds: each comes in as the
-// chart's value rules say (codes outside a byte refused with their tree, heights into 0..65535, lanes and
-// widths as the text gives them, an interval kept only on an AIR-CRUSH begin, a speed that is no number
-// refused), and the paste says what it left out.
+// chart's value rules say (a code, a lane or width outside a byte or a height outside 0..65535 refused with
+// its tree, other lanes and widths as the text gives them, an interval kept only on an AIR-CRUSH begin, a
+// speed that is no number refused), and the paste says what it left out.
 TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
@@ -280,8 +280,9 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     S().cursorTick = 0;
     PutOnClipboard("BEGIN\tHEADER\nSPDMOD\t480\tnan\nTIL\t0\t960\tnan\nBPM\t480\tnan\nBEGIN\tNOTES\n"
                    "t\tN\tN\tN\t0\t4\t4\t8.0\t0\t300\t0\n"       // colour 300: refused
-                   "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: 0
-                   "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: 65535
+                   "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: refused
+                   "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: refused
+                   "t\tN\tN\tN\t1200\t4\t4\t6553.5\t0\t0\t0\n"   // height 65535 tenths: kept
                    "t\tN\tN\tN\t1440\t20\t4\t8.0\t0\t0\t0\n"     // lane 20: kept, as the text says
                    "t\tN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t480\n"    // an interval on a TAP: 0
                    "t\tN\tN\tN\t2400\t4\t4\tnan\t0\t0\t0\n"      // a height that is no number: refused
@@ -291,8 +292,7 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
                    ".C\tEN\tN\tN\t4320\t4\t4\t8.0\t0\t-1\t0\n"); // the whole line is refused
     Trigger(CommandId::EditPaste);
     EXPECT_EQ(Content(), before.substr(0, before.find("BPM")) +
-                             "note 1 0 0 0 0 4 4 0 480 0 0\n"
-                             "note 1 0 0 0 0 4 4 65535 960 0 0\n"
+                             "note 1 0 0 0 0 4 4 65535 1200 0 0\n"
                              "note 1 0 0 0 0 20 4 80 1440 0 0\n"
                              "note 1 0 0 0 0 4 4 80 1920 0 0\n"
                              "note 10 1 0 0 5 4 4 80 2880 0 -1\n"
@@ -301,7 +301,7 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(
         boxes[0].content,
-        u"ノーツ 4 個とイベント 3 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
+        u"ノーツ 6 個とイベント 3 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
         u"貼り付けませんでした。");
 }
 

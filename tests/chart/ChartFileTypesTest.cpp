@@ -61,7 +61,7 @@ TEST(ChartFileTypes, EachWritableTypeReadsBackWhatItWrote) {
         std::string bytes;
         ASSERT_TRUE(info.write(chart, ChartWriteOptions{}, bytes));
         auto back = ChuniChart::Create();
-        ASSERT_TRUE(info.read(bytes, back));
+        ASSERT_TRUE(info.read(bytes, back, nullptr));
         EXPECT_EQ(DumpNotes(*back), DumpNotes(*chart));
         EXPECT_EQ(back->header.title, u"Tune");
         // The bytes are of this format, not another row's: the other readers refuse them or read no notes.
@@ -70,7 +70,7 @@ TEST(ChartFileTypes, EachWritableTypeReadsBackWhatItWrote) {
                 continue;
             }
             auto wrong = ChuniChart::Create();
-            if (other.read(bytes, wrong)) {
+            if (other.read(bytes, wrong, nullptr)) {
                 EXPECT_NE(DumpNotes(*wrong), DumpNotes(*chart)) << "read by " << other.extension;
             }
         }

@@ -440,13 +440,14 @@ TEST(RvcReader, HostileNumbers) {
     EXPECT_EQ(huge->notes[1]->tick, std::numeric_limits<int32_t>::max());
 }
 
-// Lines of a megabyte are read in one pass.
+// Lines of a megabyte are read in one pass. A title of a megabyte is read whole and then cut to what the
+// chart file keeps (65535 bytes of UTF-8), as saving would cut it.
 TEST(RvcReader, MegabyteLines) {
-    const std::string longText(size_t{1} << 20, 'x');
+    const std::string longText = std::string(size_t{1} << 20, 'x') + "end";
     auto chart =
         ReadRvc("@VER\t8\n@TICKS\t480\n@TITLE\t" + longText + "\n#0'0:t" + std::string(size_t{1} << 20, '4') +
                 "\n#" + std::string(size_t{1} << 20, '\'') + "1:d44\n");
-    EXPECT_EQ(chart->header.title.size(), longText.size());
+    EXPECT_EQ(chart->header.title, std::u16string(65535, u'x'));
     EXPECT_EQ(DumpNotes(*chart), "TAP@0:4,4\nDAMAGE@1:4,4");
 }
 

@@ -19,7 +19,7 @@
 // obsolete encodings of older charts converted. Null when the bytes are no chart.
 inline ChuniChartPtr OpenedAs(ChartFileType type, std::string_view bytes) {
     auto chart = ChuniChart::Create();
-    if (!FindChartFileType(type)->read(bytes, chart)) {
+    if (!FindChartFileType(type)->read(bytes, chart, nullptr)) {
         return nullptr;
     }
     ProofreadFindingList findings;

@@ -18,10 +18,14 @@ std::string WriteText(const ChuniChartPtr& chart) {
     return WideToUtf8(text);
 }
 
-ChuniChartPtr ReadText(std::string_view utf8, bool expectOk = true, bool headerOnly = false) {
+ChuniChartPtr ReadText(std::string_view utf8, bool expectOk = true, bool headerOnly = false,
+                       ChartReadLosses* losses = nullptr) {
     auto chart = ChuniChart::Create();
     ChuniChartTvxcParser parser(Utf8ToWide(utf8));
     EXPECT_EQ(parser.Parse(chart, headerOnly), expectOk) << utf8.substr(0, 80);
+    if (losses != nullptr) {
+        *losses = parser.Losses();
+    }
     return chart;
 }
 
@@ -83,23 +87,41 @@ TEST(TvcfRoundTrip, NotesAndEventsSurvive) {
 }
 
 TEST(TvcfRoundTrip, HeightsSurviveTheTextForm) {
-    // The height is written in units with five decimals and read back times ten, truncated.
+    // The height is written in units with five decimals and read back times ten, truncated. A height
+    // that the chart file does not keep (outside 0..65535 tenths) is written all the same, and its note is
+    // left out by the reader and counted.
     auto chart = ChuniChart::Create();
     std::vector<int32_t> heights;
     for (int32_t h = -2000; h <= 2000; ++h) {
         heights.push_back(h);
     }
-    for (int32_t h : {65535, 123456789, 2147483647, -2147483647 - 1}) {
+    for (int32_t h : {65535, 65536, 123456789, 2147483647, -2147483647 - 1}) {
         heights.push_back(h);
     }
     for (size_t i = 0; i < heights.size(); ++i) {
         chart->AddNote(Note(NoteKind::TAP, 0, static_cast<int32_t>(i), 0, 4, heights[i]));
     }
-    const auto read = ReadText(WriteText(chart));
-    ASSERT_EQ(read->notes.size(), heights.size());
+    const std::string text = WriteText(chart);
     for (size_t i = 0; i < heights.size(); ++i) {
-        EXPECT_EQ(read->notes[i]->height, heights[i]);
+        const std::string units = heights[i] == 65536 ? "6553.60000" : heights[i] == 2000 ? "200.00000" : "";
+        if (!units.empty()) {
+            EXPECT_NE(text.find("\t" + units + "\t"), std::string::npos) << units;
+        }
     }
+    ChartReadLosses losses;
+    const auto read = ReadText(text, true, false, &losses);
+    std::vector<int32_t> kept;
+    for (int32_t h : heights) {
+        if (h >= 0 && h <= 65535) {
+            kept.push_back(h);
+        }
+    }
+    ASSERT_EQ(read->notes.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(read->notes[i]->height, kept[i]);
+    }
+    EXPECT_EQ(losses.notesLeftOut, heights.size() - kept.size());
+    EXPECT_EQ(losses.eventsLeftOut, 0u);
 }
 
 TEST(TvcfRoundTrip, TemposAndSpeedsComeBackAsTheyWere) {
@@ -301,12 +323,13 @@ TEST(TvcfReader, NoteLines) {
     ASSERT_EQ(airSlide->children.size(), 2u);
     EXPECT_EQ(airSlide->children[0]->kind, NoteKind::AIRSLIDE);
     EXPECT_EQ(airSlide->children[0]->height, 80);
-    // Version 1 reads no colour, but a line of eleven fields gives an interval.
+    // Version 1 reads no colour, but a line of eleven fields gives an interval, which means something
+    // only to an AIR-CRUSH begin (below): any other note has none, as saving gives it.
     const auto& piece = airSlide->children[1];
     EXPECT_EQ(piece->kind, NoteKind::AIRSLIDE);
     EXPECT_EQ(piece->height, 79);
     EXPECT_EQ(piece->crushColour, 0);
-    EXPECT_EQ(piece->crushInterval, 4);
+    EXPECT_EQ(piece->crushInterval, 0);
     const auto& crush = chart->notes[2];
     EXPECT_EQ(crush->direction, 0);
     EXPECT_EQ(crush->extraFlag, NoteExtraFlag::AT);
@@ -370,14 +393,19 @@ TEST(TvcfReader, HostileNoteTexts) {
     EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
 
-    // Many fields, huge numbers, lone carriage returns and a line of tabs only.
-    const auto odd = ReadText("TVCF0\rBEGIN\tNOTES\r" + std::string(100000, '\t') +
-                              "\rt\tN\tN\tN\t99999999999\t-99999999999\t4\t1e308\t0\t0\t0" +
-                              std::string(1000, '\t') + "\r");
+    // Many fields, huge numbers, lone carriage returns and a line of tabs only. Numbers past the int32
+    // range stop at its ends; a lane and a height there are no values a chart file keeps, and that note is
+    // left out.
+    ChartReadLosses losses;
+    const auto odd =
+        ReadText("TVCF0\rBEGIN\tNOTES\r" + std::string(100000, '\t') +
+                     "\rt\tN\tN\tN\t99999999999\t15\t4\t8.0\t-99999999999\t0\t0" + std::string(1000, '\t') +
+                     "\rt\tN\tN\tN\t0\t-99999999999\t4\t1e308\t0\t0\t0\r",
+                 true, false, &losses);
     ASSERT_EQ(odd->notes.size(), 1u);
     EXPECT_EQ(odd->notes[0]->tick, 2147483647);
-    EXPECT_EQ(odd->notes[0]->x, -2147483647 - 1);
-    EXPECT_EQ(odd->notes[0]->height, 2147483647);
+    EXPECT_EQ(odd->notes[0]->timeline, -2147483647 - 1);
+    EXPECT_EQ(losses.notesLeftOut, 1u);
 
     // Lines far deeper than any parent and pieces without a begin note are dropped.
     const auto orphans = ReadText("TVCF0\nBEGIN\tNOTES\n" + std::string(5000, '.') +
@@ -388,32 +416,45 @@ TEST(TvcfReader, HostileNoteTexts) {
 
 // Files read numbers as far as they go; pasted text reads them whole or not at all: a tick that is no
 // whole number within the int32 range becomes the lowest int32 (which no chart can place), a tempo or
-// speed that is not wholly a number becomes NaN.
-TEST(TvcfReader, UnderTheWholeNumberRuleANoteWithoutAFiniteHeightCannotBePlaced) {
-    constexpr int32_t kUnplaceable = std::numeric_limits<int32_t>::min();
+// speed that is not wholly a number becomes NaN, and so does a height. A height that is no finite number
+// is none a chart file keeps: the reader leaves its note out, as it does with any height outside
+// 0..65535 tenths.
+TEST(TvcfReader, ANoteWithoutAHeightAChartFileKeepsIsLeftOut) {
+    constexpr int32_t kLeftOut = -1;
     const struct {
         const char* height;
-        int32_t prefixHeight, prefixTick;
-        int32_t wholeHeight, wholeTick;
+        int32_t prefixHeight, wholeHeight; // kLeftOut: the note is left out and counted
     } cases[] = {
-        {"8.0", 80, 480, 80, 480},
-        {"-0.1", -1, 480, -1, 480},
-        {"8abc", 80, 480, 0, kUnplaceable},
-        {"nan", 0, 480, 0, kUnplaceable},
-        {"inf", 2147483647, 480, 2147483647, kUnplaceable},
-        {"", 0, 480, 0, kUnplaceable},
+        {"8.0", 80, 80},
+        {"6553.5", 65535, 65535},
+        {"6553.6", kLeftOut, kLeftOut},
+        {"-0.1", kLeftOut, kLeftOut},
+        {"-0.09", 0, 0},
+        {"8abc", 80, kLeftOut},
+        {"nan", kLeftOut, kLeftOut},
+        {"inf", kLeftOut, kLeftOut},
+        {"-inf", kLeftOut, kLeftOut},
+        {"", 0, kLeftOut},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tNOTES\nt\tN\tN\tN\t480\t0\t4\t") +
-                                 c.height + "\t0\t0\t0\n";
+                                 c.height + "\t0\t0\t0\n.a\tN\tU\tN\t480\t0\t4\t8.0\t0\t0\t0\n";
         for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
             const bool whole = rule == TvcfNumberRule::Whole;
+            const int32_t height = whole ? c.wholeHeight : c.prefixHeight;
             auto chart = ChuniChart::Create();
-            ASSERT_TRUE(ChuniChartTvxcParser(Utf8ToWide(text), rule).Parse(chart, false));
-            ASSERT_EQ(chart->notes.size(), 1u);
-            EXPECT_EQ(chart->notes[0]->height, whole ? c.wholeHeight : c.prefixHeight) << whole;
-            EXPECT_EQ(chart->notes[0]->tick, whole ? c.wholeTick : c.prefixTick) << whole;
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
+            if (height == kLeftOut) {
+                EXPECT_TRUE(chart->notes.empty()) << whole;
+                EXPECT_EQ(parser.Losses().notesLeftOut, 2u) << whole << ": the TAP and the AIR on it";
+                continue;
+            }
+            ASSERT_EQ(chart->notes.size(), 1u) << whole;
+            EXPECT_EQ(chart->notes[0]->height, height) << whole;
+            EXPECT_EQ(chart->notes[0]->tick, 480) << whole;
+            EXPECT_EQ(parser.Losses().notesLeftOut, 0u) << whole;
         }
     }
 }
@@ -428,6 +469,8 @@ TEST(TvcfReader, TheWholeNumberRuleRefusesWhatTheFileRuleReadsAsFarAsItGoes) {
         int32_t wholeTick;
         double wholeValue; // NaN: no number
     };
+    // A tempo or speed that is no finite number means nothing: the reader leaves its event out and counts
+    // it.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"480", "150.5", 480, 150.5, 480, 150.5},
@@ -441,7 +484,6 @@ TEST(TvcfReader, TheWholeNumberRuleRefusesWhatTheFileRuleReadsAsFarAsItGoes) {
         {"soon", "inf", 0, std::numeric_limits<double>::infinity(), kUnplaceable,
          std::numeric_limits<double>::infinity()},
     };
-    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tick) + " / " + c.value);
         const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tHEADER\nBPM\t") + c.tick + "\t" +
@@ -452,21 +494,30 @@ TEST(TvcfReader, TheWholeNumberRuleRefusesWhatTheFileRuleReadsAsFarAsItGoes) {
             const bool whole = rule == TvcfNumberRule::Whole;
             SCOPED_TRACE(whole ? "whole" : "prefix");
             auto chart = ChuniChart::Create();
-            ASSERT_TRUE(ChuniChartTvxcParser(Utf8ToWide(text), rule).Parse(chart, false));
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
             const int32_t tick = whole ? c.wholeTick : c.prefixTick;
             const double value = whole ? c.wholeValue : c.prefixValue;
+            ASSERT_EQ(chart->notes.size(), 1u);
+            EXPECT_EQ(chart->notes[0]->tick, tick);
+            if (!std::isfinite(value)) {
+                EXPECT_TRUE(chart->bpmEvents.empty());
+                EXPECT_TRUE(chart->noteSpeedEvents.empty());
+                EXPECT_TRUE(chart->timelineEvents.empty());
+                EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 3}));
+                continue;
+            }
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0}));
             ASSERT_EQ(chart->bpmEvents.size(), 1u);
             ASSERT_EQ(chart->noteSpeedEvents.size(), 1u);
             ASSERT_EQ(chart->timelineEvents.size(), 1u);
-            ASSERT_EQ(chart->notes.size(), 1u);
             EXPECT_EQ(chart->bpmEvents[0]->tick, tick);
             EXPECT_EQ(chart->noteSpeedEvents[0]->tick, tick);
             EXPECT_EQ(chart->timelineEvents[0]->tick, tick);
             EXPECT_EQ(chart->timelineEvents[0]->timeline, 2);
-            EXPECT_EQ(chart->notes[0]->tick, tick);
-            EXPECT_TRUE(same(chart->bpmEvents[0]->bpm, value)) << chart->bpmEvents[0]->bpm;
-            EXPECT_TRUE(same(chart->noteSpeedEvents[0]->speed, value)) << chart->noteSpeedEvents[0]->speed;
-            EXPECT_TRUE(same(chart->timelineEvents[0]->speed, value)) << chart->timelineEvents[0]->speed;
+            EXPECT_EQ(chart->bpmEvents[0]->bpm, value);
+            EXPECT_EQ(chart->noteSpeedEvents[0]->speed, value);
+            EXPECT_EQ(chart->timelineEvents[0]->speed, value);
         }
     }
 }

@@ -173,15 +173,57 @@ TEST(TvxcWriter, NotesAreExactInPreOrder) {
     EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(BuildFixtureChart()), "dat2")), ToHex(expected));
 }
 
-TEST(TvxcWriter, FieldsKeepTheirLowBitsAndTheIntervalFollowsTheStoredCodes) {
+TEST(TvxcWriter, FieldsAtTheEndsOfTheirRangesAreExactAndTheIntervalFollowsTheCodes) {
     auto chart = ChuniChart::Create();
-    // Kind 266 and role 257 are stored as 10 (AIR-CRUSH) and 1 (BG): the interval must follow, or the
-    // reader would take the next record's bytes for it.
-    auto odd = Note(256 + NoteKind::AIRCRUSH, 256 + LongAttribute::BG, 7, 300, -1, 70000);
-    odd->crushInterval = -2;
-    chart->AddNote(odd);
-    const std::string expected = Hex("0a 01 00 00 00 2c ff 00  7011 0000  07000000 00000000  feffffff");
+    auto crush = Note(NoteKind::AIRCRUSH, LongAttribute::BG, -7, 255, 255, 65535);
+    crush->direction = 255;
+    crush->extraFlag = 255;
+    crush->crushColour = 255;
+    crush->timeline = -2147483647 - 1;
+    crush->crushInterval = -2;
+    Child(crush, Note(NoteKind::AIRCRUSH, LongAttribute::EN, 2147483647, 0, 0, 0));
+    chart->AddNote(crush);
+    chart->AddNote(Note(255, 255, 0, 0, 1, 80));
+    const std::string expected = Hex(R"(
+        0a 01 ff ff ff ff ff 00  ffff 0000  f9ffffff 00000080  feffffff  | AIR-CRUSH BG, interval -2
+        0a 05 00 00 00 00 00 00  0000 0000  ffffff7f 00000000            | EN
+        ff ff 00 00 00 00 01 00  5000 0000  00000000 00000000            | kind 255, role 255
+    )");
     EXPECT_EQ(ToHex(ChunkContent(TvxcBytes(chart), "dat2")), ToHex(expected));
+}
+
+// A value that its field does not hold would be read back as another value (lane 300 as lane 44): the
+// writer does not write such a chart at all. No way into the chart lets one in.
+TEST(TvxcWriter, AValueItsFieldDoesNotHoldIsNotWritten) {
+    const struct {
+        const char* name;
+        void (*set)(ChuniNote&);
+    } cases[] = {
+        {"lane 256", [](ChuniNote& n) { n.x = 256; }},
+        {"lane -1", [](ChuniNote& n) { n.x = -1; }},
+        {"width 256", [](ChuniNote& n) { n.width = 256; }},
+        {"width -1", [](ChuniNote& n) { n.width = -1; }},
+        {"height 65536", [](ChuniNote& n) { n.height = 65536; }},
+        {"height -1", [](ChuniNote& n) { n.height = -1; }},
+        {"kind 266", [](ChuniNote& n) { n.kind = 266; }},
+        {"role -1", [](ChuniNote& n) { n.longAttribute = -1; }},
+        {"direction 256", [](ChuniNote& n) { n.direction = 256; }},
+        {"extra flag 300", [](ChuniNote& n) { n.extraFlag = 300; }},
+        {"colour -1", [](ChuniNote& n) { n.crushColour = -1; }},
+    };
+    for (const auto& c : cases) {
+        for (bool onThePiece : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (onThePiece ? " on a piece" : " on a root"));
+            auto chart = BuildFixtureChart();
+            auto hold = Note(NoteKind::HOLD, LongAttribute::BG, 0);
+            auto end = Child(hold, Note(NoteKind::HOLD, LongAttribute::EN, 480));
+            chart->AddNote(hold);
+            c.set(onThePiece ? *end : *hold);
+            std::ostringstream out;
+            EXPECT_FALSE(ChuniChartTvxcExporterV2(chart).Export(out));
+            EXPECT_TRUE(out.str().empty());
+        }
+    }
 }
 
 TEST(TvxcWriter, LongMetaTextIsCutAtACharacterBoundary) {
@@ -351,6 +393,22 @@ TEST(TvxcReader, VersionsAndHeightScale) {
         ASSERT_EQ(chart->notes.size(), 1u);
         EXPECT_EQ(chart->notes[0]->height, c.height) << c.version << " " << ToHex(c.meta);
     }
+}
+
+// Without a height scale the stored heights are whole units: one that comes to more tenths than the file
+// keeps (65535) would be saved as another height, and its note is left out and counted.
+TEST(TvxcReader, AHeightTheScaleTakesPastWhatTheFileKeepsLeavesItsNoteOut) {
+    const std::string tooHigh = Hex("01 00 00 00 00 03 02 00  9a19 0000  e0010000 00000000"); // 6554 units
+    const std::string highest = Hex("01 00 00 00 00 03 02 00  9919 0000  c0030000 00000000"); // 6553 units
+    auto chart = ChuniChart::Create();
+    const std::string file =
+        File(Chunk("meta", kEndItem) + Chunk("evnt", "") + Chunk("dat2", tooHigh + highest), 2);
+    ChuniChartTvxcParserV2 parser(file);
+    ASSERT_TRUE(parser.Parse(chart, false));
+    ASSERT_EQ(chart->notes.size(), 1u);
+    EXPECT_EQ(chart->notes[0]->tick, 960);
+    EXPECT_EQ(chart->notes[0]->height, 65530);
+    EXPECT_EQ(parser.Losses(), (ChartReadLosses{1, 0}));
 }
 
 TEST(TvxcReader, CrushIntervalOnlyFromVersionOne) {

@@ -1,5 +1,6 @@
 #include "base/TextHelpers.h"
 #include "converter/Converter.h"
+#include "converter/ConverterFormats.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -7,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,6 +129,42 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
         const std::string text = TempDir::Read(output);
         EXPECT_EQ(text.substr(text.find("@ENDHEAD")), "@ENDHEAD\n\n#0'0:h04\n#480>s\n#0'960:tZ2\n");
     }
+}
+
+// What the reader leaves out of the input is counted on the error stream too, naming the input: a tree
+// with a value that no chart file keeps (a lane of 300 would be saved as lane 44), and a tempo that is no
+// number. The chart written is the one the editor would hold: the rest of it, as it was.
+TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
+    TempDir dir;
+    const auto input = dir.Write("in.tvxc", "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\n"
+                                            "BPM\t960\tnan\nBEGIN\tNOTES\n"
+                                            "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
+                                            ".a\tN\tU\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
+                                            "t\tN\tN\tN\t480\t200\t200\t8.0\t0\t0\t0\n");
+    const auto output = dir / "out.tvxc";
+    const std::string warnings =
+        "warning: 2 notes are left out, as a chart file cannot keep their values: " + input.string() +
+        "\nwarning: 1 event is left out, as its value means nothing: " + input.string() + "\n";
+    for (const auto& [option, expected] :
+         {std::pair<std::string, std::string>{"-i", warnings}, {"-qi", ""}}) {
+        SCOPED_TRACE(option);
+        std::string err;
+        ASSERT_EQ(Convert({option, input.string(), output.string()}, &err), 0) << err;
+        EXPECT_EQ(err, expected);
+        std::string back;
+        ASSERT_EQ(Convert({"-qi", output.string(), (dir / "back.tvxc").string()}, &back), 0);
+        EXPECT_EQ(back, "") << "what was written reads back without losses";
+        EXPECT_EQ(TempDir::Read(dir / "back.tvxc"), TempDir::Read(output));
+    }
+    // What stays is as it was: the TAP at lane 200, width 200, which the file holds, and the first tempo.
+    auto chart = ChuniChart::Create();
+    ASSERT_EQ(ReadChartBytes(ChartFileType::Tvxc, TempDir::Read(output), chart), ConvertResult::Ok);
+    ASSERT_EQ(chart->notes.size(), 1u);
+    EXPECT_EQ(chart->notes[0]->tick, 480);
+    EXPECT_EQ(chart->notes[0]->x, 200);
+    EXPECT_EQ(chart->notes[0]->width, 200);
+    ASSERT_EQ(chart->bpmEvents.size(), 1u);
+    EXPECT_EQ(chart->bpmEvents[0]->bpm, 120.0);
 }
 
 // Notes standing on one of two notes at one place: the reader sets their records onto the other note

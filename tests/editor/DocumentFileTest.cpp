@@ -1,5 +1,6 @@
 #include "editor/CTovalundDoc.h"
 #include "tests/editor/ChartDump.h"
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OutputTargets.h"
@@ -427,6 +428,52 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     // Still in compatibility mode after answering no.
     EXPECT_EQ(fakes.app.asked.size(), 1u);
     EXPECT_EQ(doc.chart->header.exVersion, 0);
+}
+
+// What a reader leaves out of an opened or imported file (a tree with a value no chart file keeps, an
+// event whose value means nothing) is said in one box; what stays saves and reopens as it is, without a
+// box.
+TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
+    const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
+                             "BEGIN\tNOTES\n"
+                             "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n" // lane 300: left out, with its AIR
+                             ".a\tN\tU\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
+                             "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: left out
+                             "t\tN\tN\tN\t960\t200\t200\t8.0\t0\t0\t0\n";
+    const std::string rvc = "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n";
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> open;
+        std::string bytes;
+        std::u16string box;
+    } ways[] = {
+        {"open.tvxc", [this](const fs::path& p) { return doc.OpenDocumentFile(p); }, tvcf,
+         u"ノーツ 3 個とイベント 1 "
+         u"個は、譜面ファイルに保存できないか意味をなさない値を持つため、読み込みませんでした。"},
+        {"import.rvc", [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; }, rvc,
+         u"ノーツ 0 個とイベント 1 "
+         u"個は、譜面ファイルに保存できないか意味をなさない値を持つため、読み込みませんでした。"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        fakes.app.boxes.clear();
+        ASSERT_TRUE(way.open(dir.Write(way.name, way.bytes)));
+        ASSERT_EQ(fakes.app.boxes.size(), 1u);
+        EXPECT_EQ(fakes.app.boxes[0].text, way.box);
+        EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconWarning);
+        ASSERT_EQ(doc.chart->notes.size(), 1u);
+        EXPECT_EQ(doc.chart->notes[0]->tick, 960);
+        ASSERT_EQ(doc.chart->bpmEvents.size(), 1u);
+
+        const std::string held = ChartContent(*doc.chart);
+        ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+        fakes.app.boxes.clear();
+        FakeServices other;
+        CTovalundDoc reopened(other.Services());
+        ASSERT_TRUE(reopened.OpenDocumentFile(dir / "saved.tvxc"));
+        EXPECT_TRUE(other.app.boxes.empty());
+        EXPECT_EQ(ChartContent(*reopened.chart), held);
+    }
 }
 
 // The temporary file beside the target keeps within the file system's limit on a name, so Save, Save

@@ -1,4 +1,5 @@
 #include "chart/ChuniNoteCurveCache.h"
+#include "editor/ChartFileCodec.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -277,6 +280,26 @@ TEST_F(PropertyEdits, MirrorFlipsTheTreeAndDirectionPairs) {
     EXPECT_EQ(line->direction, NoteDirection::RR);
     EXPECT_EQ(a->direction, NoteDirection::C);
     EXPECT_EQ(b->direction, NoteDirection::UL);
+}
+
+// A note that a file placed outside the field (lane 20, or lane 200 width 200, which the chart file
+// keeps) mirrors into the field, as a plug-in's mirror does, never to a lane the file would save as
+// another: the chart saves and reopens as it is held.
+TEST_F(PropertyEdits, MirrorKeepsNotesOutsideTheFieldToWhatTheFileKeeps) {
+    auto far = Root(NoteKind::TAP, 0, 0, 20, 4);
+    auto wide = Root(NoteKind::TAP, 0, 480, 200, 200);
+    auto narrow = Root(NoteKind::TAP, 0, 960, 3, 0);
+    EditUndoRedo([&] {
+        for (const auto& n : {far, wide, narrow}) {
+            doc.MirrorNote(n);
+        }
+    });
+    EXPECT_EQ(std::make_pair(far->x, far->width), std::make_pair(0, 4));
+    EXPECT_EQ(std::make_pair(wide->x, wide->width), std::make_pair(0, 16));
+    EXPECT_EQ(std::make_pair(narrow->x, narrow->width),
+              std::make_pair(13, 0)); // its image is in the file's range
+    std::ostringstream out;
+    EXPECT_TRUE(WriteNativeChart(doc.chart, out));
 }
 
 TEST_F(PropertyEdits, Bookmarks) {

@@ -1,8 +1,10 @@
 // One table of note and event values judged three ways: by the chart's value rules themselves, written by
 // a plug-in through the host objects, and pasted as clipboard text made by the editor's own writer. Each
-// way must give the same answer: the value kept as it is, brought into range, or refused; but for lanes
-// and widths, which a plug-in sets within the play field and a paste takes as the chart text gives them,
-// as far as the chart file holds them (in a byte: a paste refuses a lane or width outside 0..255).
+// way must give the same answer: the value kept as it is, made the default where it means nothing, or
+// refused; but for lanes, widths and heights, which a plug-in sets within the play field and into range
+// as the editor's own tools do, and which a paste, like every reader of outside input, takes as the chart
+// text gives them as far as the chart file keeps them (a lane or width outside 0..255, a height outside
+// 0..65535: the note is left out with its tree).
 
 #include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvcf.h"
@@ -122,8 +124,9 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         {"negative colour", Target::CrushEnd, Colour, -1, refused},
         {"colour 255", Target::CrushBegin, Colour, 255, 255},
         {"transparent", Target::CrushBegin, Colour, CrushColour::Transparent, CrushColour::Transparent},
-        {"negative height", Target::Tap, Height, -1, 0},
-        {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535},
+        {"negative height", Target::Tap, Height, -1, 0, false, true},
+        {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535, false, true},
+        {"height 0", Target::CrushEnd, Height, 0, 0},
         {"highest height", Target::CrushBegin, Height, 65535, 65535},
         {"lane below the field", Target::Tap, X, -3, 0, false, true},
         {"lane past a byte", Target::Tap, X, 300, 15, false, true},
