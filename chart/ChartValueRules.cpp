@@ -1,38 +1,17 @@
 #include "chart/ChartValueRules.h"
 
 #include "base/TextHelpers.h"
+#include "chart/ChuniChart.h"
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 namespace {
 bool FitsLaneOrWidth(int32_t value) {
     return value >= 0 && value <= kMaxStoredLaneOrWidth;
-}
-
-// Visits the notes of the list and their descendants in pre-order, without recursion (trees of any
-// depth), until the visitor returns false.
-template <class Visit>
-void ForEachNoteOf(const ChuniNoteList& notes, Visit visit) {
-    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
-    while (!stack.empty()) {
-        auto& [list, index] = stack.back();
-        if (index >= list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ChuniNotePtr& note = (*list)[index++];
-        if (!visit(note)) {
-            return;
-        }
-        if (!note->children.empty()) {
-            stack.emplace_back(&note->children, 0);
-        }
-    }
 }
 } // namespace
 
@@ -60,12 +39,8 @@ bool HasStorableValues(const ChuniNote& note) {
 }
 
 bool TreeHasStorableValues(const ChuniNote& root) {
-    bool storable = HasStorableValues(root);
-    ForEachNoteOf(root.children, [&storable](const ChuniNotePtr& n) {
-        storable = storable && HasStorableValues(*n);
-        return storable;
-    });
-    return storable;
+    return HasStorableValues(root) &&
+           ForEachNoteWhile(root.children, [](const ChuniNotePtr& n) { return HasStorableValues(*n); });
 }
 
 void DropMeaninglessInterval(ChuniNote& note) {
@@ -81,17 +56,11 @@ size_t LeaveOutUnstorableTrees(ChuniNoteList& roots) {
         ChuniNotePtr& root = roots[i];
         if (!TreeHasStorableValues(*root)) {
             leftOut += 1;
-            ForEachNoteOf(root->children, [&leftOut](const ChuniNotePtr&) {
-                ++leftOut;
-                return true;
-            });
+            ForEachNoteRecursive(root->children, [&leftOut](const ChuniNotePtr&) { ++leftOut; });
             continue;
         }
         DropMeaninglessInterval(*root);
-        ForEachNoteOf(root->children, [](const ChuniNotePtr& n) {
-            DropMeaninglessInterval(*n);
-            return true;
-        });
+        ForEachNoteRecursive(root->children, [](const ChuniNotePtr& n) { DropMeaninglessInterval(*n); });
         if (kept != i) {
             roots[kept] = std::move(root);
         }

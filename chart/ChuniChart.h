@@ -27,8 +27,9 @@ struct MeasurePosition {
 // Visits each note of the list and, right after it, its descendants (pre-order). Iterative, so trees of
 // any depth are safe. The visitor may change notes and their children but must not add or remove
 // notes of a list that is being walked above the visited note.
+// `ForEachNoteWhile` stops the walk as soon as the visitor returns false, and says whether it went through.
 template <class Visitor>
-void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
+bool ForEachNoteWhile(const ChuniNoteList& notes, Visitor&& visitor) {
     std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
     while (!stack.empty()) {
         auto& [list, index] = stack.back();
@@ -37,11 +38,22 @@ void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
             continue;
         }
         const ChuniNotePtr& note = (*list)[index++];
-        visitor(note);
+        if (!visitor(note)) {
+            return false;
+        }
         if (!note->children.empty()) {
             stack.emplace_back(&note->children, 0);
         }
     }
+    return true;
+}
+
+template <class Visitor>
+void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
+    ForEachNoteWhile(notes, [&visitor](const ChuniNotePtr& note) {
+        visitor(note);
+        return true;
+    });
 }
 
 // What the finishing steps of a reader left out of the chart (chart/ChartValueRules.h): the notes of the
