@@ -77,6 +77,12 @@ inline bool IsBeginWithPieces(const ChuniNote& note, int32_t kind) {
     return IsBeginOf(note, kind) && !note.children.empty();
 }
 
+// A later piece of the long note that `begin` begins: a note of its kind in any role but the begin. Other
+// notes below a begin (an AIR that a file stands on it) are no pieces.
+inline bool IsPieceOf(const ChuniNote& begin, const ChuniNote& note) {
+    return note.kind == begin.kind && note.longAttribute != LongAttribute::BG;
+}
+
 // An AIR-HOLD or AIR-SLIDE begin: a note that stands on another note.
 inline bool IsStandingBegin(const ChuniNote& note) {
     return IsStandingLongKind(note.kind) && note.longAttribute == LongAttribute::BG;

@@ -85,12 +85,6 @@ bool BeginsLongNote(const ChuniNote& note) {
     return IsLongOrRawCrushKind(note.kind) && note.longAttribute == LongAttribute::BG;
 }
 
-// A later piece of the long note that `begin` begins: a note of its kind in any role but the begin. Other
-// notes below a begin (an AIR that a file stands on it) are no pieces.
-bool IsPieceOf(const ChuniNote& begin, const ChuniNote& note) {
-    return note.kind == begin.kind && note.longAttribute != LongAttribute::BG;
-}
-
 // The last piece of the long note other than `except`; null when it has no other.
 ChuniNotePtr LastPieceBesides(const ChuniNote& begin, const ChuniNote* except) {
     for (auto it = begin.children.rbegin(); it != begin.children.rend(); ++it) {

@@ -3,6 +3,8 @@
 #include "chart/NoteKinds.h"
 #include "editor/AppState.h"
 
+#include <algorithm>
+
 bool ChildrenFollow(const ChuniNote& note) {
     const bool unlinked = GetAppState().UnlinkSlideStart && note.longAttribute == LongAttribute::BG &&
                           (note.kind == NoteKind::SLIDE || note.kind == NoteKind::AIRCRUSH);
@@ -12,7 +14,10 @@ bool ChildrenFollow(const ChuniNote& note) {
 std::shared_ptr<ChuniChartObject> EraseTargetOf(const ChuniNotePtr& note) {
     if (note && IsStandingLongKind(note->kind) && IsEndAttribute(note->longAttribute)) {
         const ChuniNotePtr parent = note->parent.lock();
-        if (parent && IsStandingLongKind(parent->kind) && parent->children.size() == 1) {
+        // The long note's only piece takes the whole long note; notes that stand on its begin go with it.
+        if (parent && IsStandingLongKind(parent->kind) &&
+            std::count_if(parent->children.begin(), parent->children.end(),
+                          [&parent](const ChuniNotePtr& c) { return IsPieceOf(*parent, *c); }) == 1) {
             return parent;
         }
     }

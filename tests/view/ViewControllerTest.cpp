@@ -3,6 +3,7 @@
 
 #include "chart/NoteCodes.h"
 #include "editor/AppState.h"
+#include "editor/ChartFileCodec.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 #include "tests/view/FakeViewHost.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -783,36 +785,59 @@ TEST_F(ViewControllerTest, TheGhostNoteFollowsThePenOnly) {
     EXPECT_FALSE(S().penPreviewVisible);
 }
 
+// Shift+right-click on an AIR-HOLD's only end takes the whole AIR-HOLD, also when an AIR stands on its
+// begin (a file may stand one there: the chart is read from the native file's text, so its trees have the
+// shape a file gives them). Either way it is one undo step.
 TEST_F(ViewControllerTest, ShiftRightClickDeletesANoteAsOneUndoStep) {
-    // A TAP carrying an AIR carrying an AIR-HOLD with only its end: the end takes the whole AIR-HOLD.
-    auto tap = Note(NoteKind::TAP, LongAttribute::N, 960, 4, 4);
-    auto air = Note(NoteKind::AIR, LongAttribute::N, 960, 4, 4);
-    auto holdBegin = Note(NoteKind::AIRHOLD, LongAttribute::BG, 960, 4, 4);
-    auto holdEnd = Note(NoteKind::AIRHOLD, LongAttribute::EN, 1920, 4, 4);
-    doc.chart->AddNote(tap);
-    tap->AddChild(air);
-    air->AddChild(holdBegin);
-    holdBegin->AddChild(holdEnd);
-    S().scrollTick = 0;
-    view->GetRenderer().InvalidateNoteIndex();
-    ChartViewLayout layout;
-    ASSERT_TRUE(view->ComputeLayout(layout));
-    const ChartRect end = view->GetRenderer().GetObjectRect(holdEnd, &layout, false);
-    ASSERT_FALSE(end.IsEmpty());
-    host.pointerX = (end.left + end.right) / 2;
-    host.pointerY = (end.top + end.bottom) / 2;
-    ASSERT_EQ(view->GetHitAtCursor(0, false).object, holdEnd);
+    const struct {
+        const char* name;
+        const char* onTheBegin; // lines below the AIR-HOLD's begin
+    } cases[] = {
+        {"only its end", "...H\tEN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t0\n"},
+        {"an AIR on its begin too",
+         "...a\tN\tU\tN\t960\t4\t4\t8.0\t0\t0\t0\n...H\tEN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tNOTES\n"
+                                             "t\tN\tN\tN\t960\t4\t4\t8.0\t0\t0\t0\n"
+                                             ".a\tN\tU\tN\t960\t4\t4\t8.0\t0\t0\t0\n"
+                                             "..H\tBG\tN\tN\t960\t4\t4\t8.0\t0\t0\t0\n") +
+                                 c.onTheBegin;
+        auto read = ChuniChart::Create();
+        ASSERT_TRUE(ReadNativeChart(text, read));
+        doc.chart->notes = read->notes;
+        ASSERT_EQ(doc.chart->notes.size(), 1u);
+        const ChuniNotePtr tap = doc.chart->notes[0];
+        ASSERT_EQ(tap->children.size(), 1u);
+        const ChuniNotePtr air = tap->children[0];
+        ASSERT_EQ(air->children.size(), 1u);
+        const ChuniNotePtr holdBegin = air->children[0];
+        ASSERT_EQ(holdBegin->kind, NoteKind::AIRHOLD);
+        const ChuniNotePtr holdEnd = holdBegin->children.back();
+        ASSERT_EQ(holdEnd->longAttribute, LongAttribute::EN);
+        const std::string before = DumpChart(*doc.chart);
 
-    view->OnRButtonDown(0, {host.pointerX, host.pointerY}); // without Shift: nothing
-    EXPECT_EQ(holdBegin->parent.lock(), air);
+        S().scrollTick = 0;
+        view->GetRenderer().InvalidateNoteIndex();
+        ChartViewLayout layout;
+        ASSERT_TRUE(view->ComputeLayout(layout));
+        const ChartRect end = view->GetRenderer().GetObjectRect(holdEnd, &layout, false);
+        ASSERT_FALSE(end.IsEmpty());
+        host.pointerX = (end.left + end.right) / 2;
+        host.pointerY = (end.top + end.bottom) / 2;
+        ASSERT_EQ(view->GetHitAtCursor(0, false).object, holdEnd);
 
-    view->OnRButtonDown(MouseKeyFlags::Shift, {host.pointerX, host.pointerY});
-    EXPECT_TRUE(air->children.empty());
-    EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
-    ASSERT_TRUE(doc.UndoAndRefresh());
-    ASSERT_EQ(air->children.size(), 1u);
-    EXPECT_EQ(air->children.front(), holdBegin);
-    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+        view->OnRButtonDown(0, {host.pointerX, host.pointerY}); // without Shift: nothing
+        EXPECT_EQ(holdBegin->parent.lock(), air);
+
+        view->OnRButtonDown(MouseKeyFlags::Shift, {host.pointerX, host.pointerY});
+        EXPECT_TRUE(air->children.empty());
+        EXPECT_EQ(doc.undoBuffer->GroupDepth(), 0);
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(DumpChart(*doc.chart), before);
+        EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    }
 }
 
 } // namespace
