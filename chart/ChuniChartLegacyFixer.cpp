@@ -95,7 +95,11 @@ void FixAirCrushLine(ChuniChart& chart, const ChuniNotePtr& line, ChuniNoteList&
     if (!IsBeginWithPieces(r, NoteKind::AIRCRUSH) || r.crushInterval != 0) {
         return;
     }
-    ChuniNote& last = *r.children.back();
+    const ChuniNotePtr lastPiece = LastPieceOf(r);
+    if (!lastPiece) {
+        return;
+    }
+    ChuniNote& last = *lastPiece;
     const bool headMarked = r.extraFlag == NoteExtraFlag::AT;
     const bool lastMarked = last.extraFlag == NoteExtraFlag::AT;
 

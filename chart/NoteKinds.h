@@ -83,6 +83,26 @@ inline bool IsPieceOf(const ChuniNote& begin, const ChuniNote& note) {
     return note.kind == begin.kind && note.longAttribute != LongAttribute::BG;
 }
 
+// The last piece of the long note that `begin` begins, other than `except`; null when it has none.
+inline ChuniNotePtr LastPieceOf(const ChuniNote& begin, const ChuniNote* except = nullptr) {
+    for (auto it = begin.children.rbegin(); it != begin.children.rend(); ++it) {
+        if (it->get() != except && IsPieceOf(begin, **it)) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+// Every note below the begin is a piece of its long note (none stands on the begin).
+inline bool HoldsOnlyPieces(const ChuniNote& begin) {
+    for (const auto& child : begin.children) {
+        if (!IsPieceOf(begin, *child)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // An AIR-HOLD or AIR-SLIDE begin: a note that stands on another note.
 inline bool IsStandingBegin(const ChuniNote& note) {
     return IsStandingLongKind(note.kind) && note.longAttribute == LongAttribute::BG;

@@ -85,16 +85,6 @@ bool BeginsLongNote(const ChuniNote& note) {
     return IsLongOrRawCrushKind(note.kind) && note.longAttribute == LongAttribute::BG;
 }
 
-// The last piece of the long note other than `except`; null when it has no other.
-ChuniNotePtr LastPieceBesides(const ChuniNote& begin, const ChuniNote* except) {
-    for (auto it = begin.children.rbegin(); it != begin.children.rend(); ++it) {
-        if (it->get() != except && IsPieceOf(begin, **it)) {
-            return *it;
-        }
-    }
-    return nullptr;
-}
-
 // Puts the new end of an AIR-CRUSH that is an ST point on the straight line from the last point that is
 // not an ST point to the next such point (the deleted end).
 void PlaceCrushEndOnLine(const ChuniNote& begin, ChuniNote& newEnd) {
@@ -457,7 +447,7 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 // saving and opening the chart would drop the whole long note.
                 const bool longNote = BeginsLongNote(*parent);
                 const bool piece = longNote && IsPieceOf(*parent, *note);
-                const ChuniNotePtr pieceBefore = piece ? LastPieceBesides(*parent, note.get()) : nullptr;
+                const ChuniNotePtr pieceBefore = piece ? LastPieceOf(*parent, note.get()) : nullptr;
                 if (longNote && (piece ? !pieceBefore : parent->children.size() < 2)) {
                     continue;
                 }

@@ -84,7 +84,8 @@ bool CTovalundDoc::FlipNotesInTime(const ChuniNoteList& notes, int32_t low, int3
         if (!note || HasLiveParent(*note) || bound(*note)) {
             continue;
         }
-        if (IsLongOrRawCrushKind(note->kind) && !note->children.empty() && bound(*note->children.back())) {
+        const ChuniNotePtr end = IsLongOrRawCrushKind(note->kind) ? LastPieceOf(*note) : nullptr;
+        if (end && bound(*end)) {
             continue;
         }
         FlipNoteInTime(note, low, high);
@@ -121,9 +122,11 @@ void CTovalundDoc::FlipNoteInTime(const ChuniNotePtr& note, int32_t low, int32_t
         }
         const ChuniNotePtr n = frame.note;
         stack.pop_back();
-        if (IsLongOrRawCrushKind(n->kind) && n->longAttribute == LongAttribute::BG && !n->children.empty()) {
+        const ChuniNotePtr end = IsLongOrRawCrushKind(n->kind) && n->longAttribute == LongAttribute::BG
+                                     ? LastPieceOf(*n)
+                                     : nullptr;
+        if (end) {
             // The begin stays the begin, at the earliest tick: it trades its place with the end.
-            const ChuniNotePtr end = n->children.back();
             auto endRecord = NotePropertyRecord(end);
             endRecord->CaptureBefore(end);
             std::swap(n->tick, end->tick);
@@ -162,10 +165,10 @@ void JoinLines(ChuniChart& chart, const ChuniNoteList& candidates, bool airCrush
                 continue;
             }
             const ChuniNotePtr& a = candidates[i];
-            if (a->children.empty()) {
+            const ChuniNotePtr end = LastPieceOf(*a);
+            if (!end) {
                 continue;
             }
-            const ChuniNotePtr end = a->children.back();
             // Something riding on the end of a SLIDE keeps it from being continued.
             if (!airCrush && !end->children.empty()) {
                 continue;
@@ -254,10 +257,12 @@ void CTovalundDoc::SplitLines(int32_t kind, int32_t tick) {
         if (!IsBeginWithPieces(*line, kind)) {
             continue;
         }
+        // The cut is a piece of the line, not its end; notes standing on the begin stay with it.
         auto& pieces = line->children;
-        const ChuniNotePtr end = pieces.back();
-        auto at = std::find_if(pieces.begin(), pieces.end(),
-                               [&](const ChuniNotePtr& c) { return c->tick == tick && c != end; });
+        const ChuniNotePtr end = LastPieceOf(*line);
+        auto at = std::find_if(pieces.begin(), pieces.end(), [&](const ChuniNotePtr& c) {
+            return c->tick == tick && c != end && IsPieceOf(*line, *c);
+        });
         if (at == pieces.end()) {
             continue;
         }
@@ -325,14 +330,17 @@ bool CTovalundDoc::ConvertSlidesToAirSlides(const ChuniNoteList& notes) {
         if (IsGroundKind(d->kind) || d->kind == NoteKind::AIR) {
             air = AirOf(*d);
         } else if (IsGroundLongKind(d->kind)) {
-            air = AirOf(*d->children.back());
+            const ChuniNotePtr end = LastPieceOf(*d);
+            air = end ? AirOf(*end) : nullptr;
         }
         if (!air || HasStandingBeginChild(*air)) {
             continue;
         }
         auto found = std::find_if(candidates.begin(), candidates.end(), [&](const ChuniNotePtr& s) {
+            // A SLIDE whose begin carries a note is not taken: that note would become a piece of it.
             return s != d && s->tick == air->tick && s->x == air->x && s->width == air->width &&
-                   s->timeline == air->timeline && !AirOf(*s->children.back()) && !IsAncestorOf(*s, *air);
+                   s->timeline == air->timeline && HoldsOnlyPieces(*s) && !AirOf(*s->children.back()) &&
+                   !IsAncestorOf(*s, *air);
         });
         if (found == candidates.end()) {
             continue;
@@ -375,20 +383,18 @@ void CTovalundDoc::ConvertAirSlidesToSlides(int32_t tick) {
     const ChuniNoteList roots = chart->notes;
     for (const auto& root : roots) {
         ChuniNotePtr carrier;
-        if (IsGroundLongKind(root->kind) && !root->children.empty()) {
-            carrier = root->children.back();
+        if (IsGroundLongKind(root->kind)) {
+            carrier = LastPieceOf(*root);
         } else if (IsGroundKind(root->kind)) {
             carrier = root;
-        } else {
-            continue;
         }
-        const ChuniNotePtr air = AirOf(*carrier);
+        const ChuniNotePtr air = carrier ? AirOf(*carrier) : nullptr;
         if (!air) {
             continue;
         }
         auto it = std::find_if(air->children.begin(), air->children.end(),
                                [](const ChuniNotePtr& c) { return IsBeginOf(*c, NoteKind::AIRSLIDE); });
-        if (it == air->children.end() || (*it)->tick != tick) {
+        if (it == air->children.end() || (*it)->tick != tick || !HoldsOnlyPieces(**it)) {
             continue;
         }
         const ChuniNotePtr slide = *it;

@@ -1,8 +1,10 @@
+#include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/EditorFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -256,6 +258,82 @@ TEST_F(Transforms, SlideToAirSlideAndBack) {
     EXPECT_EQ(curve->longAttribute, LongAttribute::LC);
     EXPECT_EQ(end->extraFlag, NoteExtraFlag::N);
     EXPECT_EQ(air->direction, NoteDirection::U);
+}
+
+// A file may stand an AIR on a long note's begin. The splits and the conversion to AIR-SLIDE take only a
+// long note's own pieces for its pieces: a line is split only at a piece, the AIR staying on the begin,
+// and a SLIDE whose begin carries a note is not made an AIR-SLIDE (the AIR would become a piece of it). A
+// join takes the AIR along with the later line's pieces, at its place. Every result is a chart that
+// saving and opening give back as it is.
+TEST_F(Transforms, ANoteOnALinesBeginIsNoPieceOfIt) {
+    struct Notes {
+        ChuniNotePtr other, tap, line, air, relay, end;
+    };
+    const struct {
+        const char* name;
+        int32_t kind; // of the lines
+        std::function<void(CTovalundDoc&, const Notes&)> run;
+        std::function<void(const Notes&)> check; // empty: the chart stays as it was
+    } cases[] = {
+        {"join of SLIDEs", NoteKind::SLIDE,
+         [](CTovalundDoc& d, const Notes& n) {
+             d.JoinSlides({n.other, n.line}, true);
+         },
+         [](const Notes& n) {
+             EXPECT_EQ(n.air->parent.lock(), n.other);
+             EXPECT_EQ(n.other->children.back(), n.end);
+         }},
+        {"join of AIR-CRUSH lines", NoteKind::AIRCRUSH,
+         [](CTovalundDoc& d, const Notes& n) {
+             d.JoinAirCrushes({n.other, n.line});
+         },
+         [](const Notes& n) {
+             EXPECT_EQ(n.air->parent.lock(), n.other);
+             EXPECT_EQ(n.other->children.back(), n.end);
+         }},
+        {"split at the begin",
+         NoteKind::SLIDE,
+         [](CTovalundDoc& d, const Notes&) { d.SplitSlides(480); },
+         {}},
+        {"split at the relay", NoteKind::AIRCRUSH,
+         [](CTovalundDoc& d, const Notes&) { d.SplitAirCrushes(720); },
+         [](const Notes& n) {
+             EXPECT_EQ(n.line->children, (ChuniNoteList{n.air, n.relay}));
+             EXPECT_EQ(n.relay->longAttribute, LongAttribute::EN);
+         }},
+        {"SLIDE to AIR-SLIDE",
+         NoteKind::SLIDE,
+         [](CTovalundDoc& d, const Notes& n) {
+             d.ConvertSlidesToAirSlides({n.tap, n.line});
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.chart->notes.clear();
+        // A line from 480 to 960 with a relay at 720 and an AIR on its begin; a line of the same kind that
+        // ends where it begins; a TAP with an AIR at its begin, on which an AIR-SLIDE could stand.
+        Notes n;
+        n.other = Root(c.kind, LongAttribute::BG, 0, 4, 4);
+        Child(n.other, c.kind, LongAttribute::EN, 480, 4, 4);
+        n.tap = Root(NoteKind::TAP, 0, 480, 4, 4);
+        Child(n.tap, NoteKind::AIR, 0, 480, 4, 4)->direction = NoteDirection::U;
+        n.line = Root(c.kind, LongAttribute::BG, 480, 4, 4);
+        n.air = Child(n.line, NoteKind::AIR, 0, 480, 4, 4);
+        n.relay = Child(n.line, c.kind, LongAttribute::LC, 720, 6, 4);
+        n.end = Child(n.line, c.kind, LongAttribute::EN, 960, 8, 4);
+        ASSERT_EQ(ContentAfterRoundTrip(doc.chart), ChartContent(*doc.chart));
+        const std::string before = Dump();
+
+        const std::string after = Run([&] { c.run(doc, n); });
+        EXPECT_EQ(n.air->kind, NoteKind::AIR);
+        EXPECT_EQ(ContentAfterRoundTrip(doc.chart), ChartContent(*doc.chart));
+        if (c.check) {
+            c.check(n);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+    }
 }
 
 TEST_F(Transforms, ScaleAboutAPivot) {
