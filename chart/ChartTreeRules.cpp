@@ -279,27 +279,15 @@ NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
     std::unordered_map<const ChuniNote*, size_t> indexOf;
 
     // The records: every note in pre-order, with the entry that holds it now.
-    struct Frame {
-        const ChuniNoteList* list;
-        size_t index;
-        size_t holder;
-    };
-    std::vector<Frame> stack{{&roots, 0, NoteFileShape::kNone}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.index >= frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ChuniNotePtr& note = (*frame.list)[frame.index++];
-        if (!note || !indexOf.emplace(note.get(), entries.size()).second) {
-            continue;
-        }
-        entries.push_back({note, frame.holder, NoteFileShape::kNone, true, {}});
-        if (!note->children.empty()) {
-            stack.push_back({&note->children, 0, entries.size() - 1});
-        }
-    }
+    WalkNotes(roots, NoteFileShape::kNone,
+              [&](const ChuniNotePtr& note, size_t& holder, size_t& childHolder) {
+                  if (!note || !indexOf.emplace(note.get(), entries.size()).second) {
+                      return NoteWalk::SkipChildren;
+                  }
+                  entries.push_back({note, holder, NoteFileShape::kNone, true, {}});
+                  childHolder = entries.size() - 1;
+                  return NoteWalk::Descend;
+              });
 
     // Read, and read again what the reading gives, written, until a reading gives its own records back.
     // A reading after the first moves a note only deeper into its tree (onto the end that its sorted place
@@ -323,22 +311,10 @@ NoteFileShape PlanFileShape(const ChuniNoteList& roots) {
 
 bool HasFileShape(const ChuniNoteList& roots) {
     NoteRecordPlacer placer;
-    struct Frame {
-        const ChuniNoteList* list;
-        size_t index;
-        const ChuniNote* holder;
-    };
-    std::vector<Frame> stack{{&roots, 0, nullptr}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.index >= frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ChuniNotePtr& note = (*frame.list)[frame.index++];
-        const ChuniNote* holder = frame.holder;
+    const auto visit = [&placer](const ChuniNotePtr& note, const ChuniNote*& holder,
+                                 const ChuniNote*& childHolder) {
         if (!note || note->parent.lock().get() != holder) {
-            return false;
+            return NoteWalk::Stop;
         }
         const NoteRecordPlacer::Placement placement = placer.Place(note);
         const bool inPlace = holder == nullptr ? placement.where == NoteRecordPlacer::Where::Root
@@ -347,19 +323,18 @@ bool HasFileShape(const ChuniNoteList& roots) {
         // A note placed where it is went no deeper than the reader builds, so neither does the walk.
         if (!inPlace ||
             IsInvalidPlacement(note->kind, note->longAttribute, holder != nullptr, !note->children.empty())) {
-            return false;
+            return NoteWalk::Stop;
         }
         const ChuniNoteList& children = note->children;
         for (size_t i = 1; i < children.size(); ++i) {
             if (children[i] && children[i - 1] && children[i]->tick < children[i - 1]->tick) {
-                return false;
+                return NoteWalk::Stop;
             }
         }
-        if (!children.empty()) {
-            stack.push_back({&children, 0, note.get()}); // `frame` is not used after this
-        }
-    }
-    return true;
+        childHolder = note.get();
+        return NoteWalk::Descend;
+    };
+    return WalkNotes(roots, static_cast<const ChuniNote*>(nullptr), visit);
 }
 
 void BringIntoFileShape(ChuniNoteList& roots) {

@@ -24,28 +24,50 @@ struct MeasurePosition {
     bool operator==(const MeasurePosition&) const = default;
 };
 
+// What a walk over note trees does after visiting a note.
+enum class NoteWalk { Descend, SkipChildren, Stop };
+
 // Visits each note of the list and, right after it, its descendants (pre-order). Iterative, so trees of
 // any depth are safe. The visitor may change notes and their children but must not add or remove
 // notes of a list that is being walked above the visited note.
-// `ForEachNoteWhile` stops the walk as soon as the visitor returns false, and says whether it went through.
-template <class Visitor>
-bool ForEachNoteWhile(const ChuniNoteList& notes, Visitor&& visitor) {
-    std::vector<std::pair<const ChuniNoteList*, size_t>> stack{{&notes, 0}};
+//
+// `WalkNotes` keeps a state for each list being walked: `visit(note, state, childState)` gets the state
+// of the note's list, which it may change for the notes after it, and sets the state its children's list
+// starts with (a copy of `state` unless it sets another). It answers whether to go down to the note's
+// children, pass over them, or stop; the walk says whether it went through.
+template <class State, class Visit>
+bool WalkNotes(const ChuniNoteList& notes, State top, Visit&& visit) {
+    struct Frame {
+        const ChuniNoteList* list;
+        size_t index;
+        State state;
+    };
+    std::vector<Frame> stack{{&notes, 0, std::move(top)}};
     while (!stack.empty()) {
-        auto& [list, index] = stack.back();
-        if (index >= list->size()) {
+        Frame& frame = stack.back();
+        if (frame.index >= frame.list->size()) {
             stack.pop_back();
             continue;
         }
-        const ChuniNotePtr& note = (*list)[index++];
-        if (!visitor(note)) {
+        const ChuniNotePtr& note = (*frame.list)[frame.index++];
+        State childState = frame.state;
+        const NoteWalk next = visit(note, frame.state, childState);
+        if (next == NoteWalk::Stop) {
             return false;
         }
-        if (!note->children.empty()) {
-            stack.emplace_back(&note->children, 0);
+        if (next == NoteWalk::Descend && note && !note->children.empty()) {
+            stack.push_back({&note->children, 0, std::move(childState)}); // `frame` is not used after this
         }
     }
     return true;
+}
+
+// `ForEachNoteWhile` stops the walk as soon as the visitor returns false, and says whether it went through.
+template <class Visitor>
+bool ForEachNoteWhile(const ChuniNoteList& notes, Visitor&& visitor) {
+    return WalkNotes(notes, 0, [&visitor](const ChuniNotePtr& note, int&, int&) {
+        return visitor(note) ? NoteWalk::Descend : NoteWalk::Stop;
+    });
 }
 
 template <class Visitor>

@@ -44,28 +44,16 @@ void ChuniChartProofreadFilterInvalidLong::Check(ProofreadFindingList& findings)
 
 void ChuniChartProofreadFilterInvalidLong::CheckChildren(const ChuniNoteList& notes, int32_t previousTick,
                                                          ProofreadFindingList& findings) {
-    // Explicit stack of lists being walked, each with its next index and its previous part's tick.
-    struct Frame {
-        const ChuniNoteList* list;
-        size_t index;
-        int32_t previous;
-    };
-    std::vector<Frame> stack{{&notes, 0, previousTick}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.index >= frame.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const ChuniNotePtr& note = (*frame.list)[frame.index++];
-        if (IsPart(*note)) {
-            if (note->tick <= frame.previous) {
-                findings.push_back({note, ProofreadFindingCode::InvalidLong});
-            }
-            frame.previous = note->tick;
-        }
-        if (!note->children.empty()) {
-            stack.push_back({&note->children, 0, note->tick});
-        }
-    }
+    // Each list being walked keeps its previous part's tick.
+    WalkNotes(notes, previousTick,
+              [&findings](const ChuniNotePtr& note, int32_t& previous, int32_t& childPrevious) {
+                  if (IsPart(*note)) {
+                      if (note->tick <= previous) {
+                          findings.push_back({note, ProofreadFindingCode::InvalidLong});
+                      }
+                      previous = note->tick;
+                  }
+                  childPrevious = note->tick;
+                  return NoteWalk::Descend;
+              });
 }
