@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace {
 // The notice after a load that converted obsolete note encodings. Built into the load path; it does not
@@ -123,20 +124,19 @@ void CTovalundDoc::Serialize(TovalundArchive& archive) {
     if (archive.IsLoading()) {
         const std::string_view bytes = archive.Bytes();
         // A file of no bytes is an empty chart; it is not given to the reader.
-        ChartReadLosses losses;
-        if (!bytes.empty() && !ReadNativeChart(bytes, chart, &losses)) {
+        // What the reader left out and what the load converted are told once the document is open
+        // (`AfterOpen`), not half-way.
+        openLosses_ = {};
+        openFixed_ = false;
+        if (!bytes.empty() && !ReadNativeChart(bytes, chart, &openLosses_)) {
             throw TovalundArchiveException{TovalundArchiveException::badIndex};
         }
         ProofreadFindingList fixes;
         FixLegacyEncodings(chart, fixes);
         if (!fixes.empty()) {
-            if (services_.app != nullptr) {
-                services_.app->DoMessageBox(kLegacyFixNotice, MessageBoxType::IconInformation);
-            }
             findings = std::move(fixes);
-            ShowLoadFindings();
+            openFixed_ = true;
         }
-        TellReadLosses(losses);
         ChuniChart::UpdateCurveCache(chart->notes);
         return;
     }
@@ -212,6 +212,13 @@ void CTovalundDoc::AfterOpen() {
             sync->SendLoadChart(GetChartFolder());
         }
     }
+    if (std::exchange(openFixed_, false)) {
+        if (services_.app != nullptr) {
+            services_.app->DoMessageBox(kLegacyFixNotice, MessageBoxType::IconInformation);
+        }
+        ShowLoadFindings();
+    }
+    TellReadLosses(std::exchange(openLosses_, {}));
     OfferCompatibilityConversion(PathDisplayText(GetPathName().filename()));
 }
 

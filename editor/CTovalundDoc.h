@@ -236,6 +236,10 @@ private:
     // Tells the user how many notes and events the reader of an opened or imported file left out
     // (nothing when it left out none).
     void TellReadLosses(const ChartReadLosses& losses);
+    // What the reader of the file being opened left out, and whether the load converted old encodings
+    // (its findings), until the open is done.
+    ChartReadLosses openLosses_;
+    bool openFixed_ = false;
     void AfterOpen();
     void AfterSave();
     template <class Setter>

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -405,8 +406,12 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     doc.CommitUndoGroup();
     view.hints.clear();
     fakes.app.answer = MessageBoxButton::No;
+    std::vector<fs::path> behindTheBox; // the chart the user sees behind the notice
+    fakes.app.whileBoxShows = [&] { behindTheBox.push_back(doc.GetPathName()); };
     ASSERT_TRUE(doc.OpenDocumentFile(path));
+    fakes.app.whileBoxShows = nullptr;
 
+    EXPECT_EQ(behindTheBox, std::vector<fs::path>{path});
     ASSERT_EQ(fakes.app.boxes.size(), 1u); // shown once
     EXPECT_EQ(fakes.app.boxes[0].text, u"廃止されたノーツ形式が譜面に含まれていたため、修正しました。");
     EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconInformation);
@@ -431,8 +436,8 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
 }
 
 // What a reader leaves out of an opened or imported file (a tree with a value no chart file keeps, an
-// event whose value means nothing) is said in one box; what stays saves and reopens as it is, without a
-// box.
+// event whose value means nothing) is said in one box, once the chart is there under its name; what stays
+// saves and reopens as it is, without a box.
 TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
                              "BEGIN\tNOTES\n"
@@ -457,7 +462,15 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         fakes.app.boxes.clear();
-        ASSERT_TRUE(way.open(dir.Write(way.name, way.bytes)));
+        const fs::path path = dir.Write(way.name, way.bytes);
+        const fs::path named = way.name == std::string("open.tvxc") ? path : fs::path();
+        std::vector<std::pair<fs::path, size_t>> behindTheBox;
+        fakes.app.whileBoxShows = [&] {
+            behindTheBox.emplace_back(doc.GetPathName(), doc.chart->notes.size());
+        };
+        ASSERT_TRUE(way.open(path));
+        fakes.app.whileBoxShows = nullptr;
+        EXPECT_EQ(behindTheBox, (std::vector<std::pair<fs::path, size_t>>{{named, 1}}));
         ASSERT_EQ(fakes.app.boxes.size(), 1u);
         EXPECT_EQ(fakes.app.boxes[0].text, way.box);
         EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconWarning);

@@ -136,6 +136,9 @@ public:
     }
     int32_t DoMessageBox(const std::u16string& text, uint32_t type) override {
         boxes.push_back({text, type});
+        if (whileBoxShows) {
+            whileBoxShows();
+        }
         return MessageBoxButton::Ok;
     }
     int32_t ShowMessageBox(const std::u16string& content, const std::u16string& instruction, uint32_t type,
@@ -188,6 +191,8 @@ public:
 
     bool mainWindow = true;
     std::vector<Box> boxes;
+    // Runs while a box of DoMessageBox is up: what the user sees behind it.
+    std::function<void()> whileBoxShows;
     std::vector<CustomMessageBox> asked;
     int32_t answer = 0;
     bool answerChecked = false;
