@@ -124,8 +124,8 @@ void CTovalundDoc::Serialize(TovalundArchive& archive) {
     if (archive.IsLoading()) {
         const std::string_view bytes = archive.Bytes();
         // A file of no bytes is an empty chart; it is not given to the reader.
-        // What the reader left out and what the load converted are told once the document is open
-        // (`AfterOpen`), not half-way.
+        // What the reader left out and what the load converted are told once the opened chart is shown
+        // (`TellAboutTheOpenedChart`), not half-way.
         openLosses_ = {};
         openFixed_ = false;
         if (!bytes.empty() && !ReadNativeChart(bytes, chart, &openLosses_)) {
@@ -192,6 +192,8 @@ void CTovalundDoc::OnDocumentEvent(DocumentEvent event) {
     TovalundDocumentBase::OnDocumentEvent(event);
     if (event == DocumentEvent::AfterOpenDocument) {
         AfterOpen();
+    } else if (event == DocumentEvent::OpenDocumentShown) {
+        TellAboutTheOpenedChart();
     } else if (event == DocumentEvent::AfterSaveDocument) {
         AfterSave();
     }
@@ -211,6 +213,13 @@ void CTovalundDoc::AfterOpen() {
         if (ISyncDialog* sync = services_.app->GetSyncDialog()) {
             sync->SendLoadChart(GetChartFolder());
         }
+    }
+}
+
+void CTovalundDoc::TellAboutTheOpenedChart() {
+    // The window is named after the opened chart before anything is said about it.
+    if (services_.app != nullptr && services_.app->HasMainWindow()) {
+        services_.app->UpdateFrameTitle();
     }
     if (std::exchange(openFixed_, false)) {
         if (services_.app != nullptr) {

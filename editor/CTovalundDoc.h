@@ -241,6 +241,8 @@ private:
     ChartReadLosses openLosses_;
     bool openFixed_ = false;
     void AfterOpen();
+    // The notices of an open and the compatibility question, once the views show the opened chart.
+    void TellAboutTheOpenedChart();
     void AfterSave();
     template <class Setter>
     void SetNoteField(const ChuniNotePtr& note, Setter set);

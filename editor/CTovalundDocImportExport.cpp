@@ -78,15 +78,6 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
 
     ProofreadFindingList fixes;
     ChuniChartLegacyFixer::FixIfNeeded(chart, fixes);
-    if (!fixes.empty()) {
-        if (services_.app != nullptr) {
-            services_.app->DoMessageBox(services_.app->GetResString(StringId::LegacyNotesFixed),
-                                        MessageBoxType::IconInformation);
-        }
-        findings = std::move(fixes);
-        ShowLoadFindings();
-    }
-    TellReadLosses(losses);
     ChuniChart::UpdateCurveCache(chart->notes);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     if (services_.app != nullptr && services_.app->HasMainWindow()) {
@@ -97,6 +88,16 @@ ImportResult CTovalundDoc::ImportChart(const std::filesystem::path& path) {
             sync->SendLoadChart(u"");
         }
     }
+    // The notices, once the views show the imported chart.
+    if (!fixes.empty()) {
+        if (services_.app != nullptr) {
+            services_.app->DoMessageBox(services_.app->GetResString(StringId::LegacyNotesFixed),
+                                        MessageBoxType::IconInformation);
+        }
+        findings = std::move(fixes);
+        ShowLoadFindings();
+    }
+    TellReadLosses(losses);
     return ImportResult::Ok;
 }
 

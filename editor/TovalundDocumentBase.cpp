@@ -103,6 +103,7 @@ bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
     pathName_ = path;
     OnDocumentEvent(DocumentEvent::AfterOpenDocument);
     InitialUpdateViews();
+    OnDocumentEvent(DocumentEvent::OpenDocumentShown);
     return true;
 }
 

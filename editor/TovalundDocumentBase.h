@@ -85,7 +85,8 @@ struct TovalundFileException {
     std::string reason;
 };
 
-enum class DocumentEvent { AfterNewDocument, AfterOpenDocument, AfterSaveDocument };
+// `OpenDocumentShown` follows `AfterOpenDocument` once the views show the opened document.
+enum class DocumentEvent { AfterNewDocument, AfterOpenDocument, OpenDocumentShown, AfterSaveDocument };
 
 class TovalundDocumentBase {
 public:

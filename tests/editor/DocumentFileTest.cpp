@@ -464,13 +464,22 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         fakes.app.boxes.clear();
         const fs::path path = dir.Write(way.name, way.bytes);
         const fs::path named = way.name == std::string("open.tvxc") ? path : fs::path();
-        std::vector<std::pair<fs::path, size_t>> behindTheBox;
+        // Behind the box: the chart opened, under its name, in views that show it and a titled window.
+        fakes.app.mainWindow = true;
+        const int views = view.initialUpdates;
+        view.hints.clear();
+        const int titles = fakes.app.titleUpdates;
+        std::vector<std::string> behindTheBox;
         fakes.app.whileBoxShows = [&] {
-            behindTheBox.emplace_back(doc.GetPathName(), doc.chart->notes.size());
+            behindTheBox.push_back(
+                doc.GetPathName().string() + " " + std::to_string(doc.chart->notes.size()) +
+                (view.initialUpdates > views || !view.hints.empty() ? " shown" : " not shown") +
+                (fakes.app.titleUpdates > titles ? " titled" : " not titled"));
         };
         ASSERT_TRUE(way.open(path));
         fakes.app.whileBoxShows = nullptr;
-        EXPECT_EQ(behindTheBox, (std::vector<std::pair<fs::path, size_t>>{{named, 1}}));
+        fakes.app.mainWindow = false;
+        EXPECT_EQ(behindTheBox, std::vector<std::string>{named.string() + " 1 shown titled"});
         ASSERT_EQ(fakes.app.boxes.size(), 1u);
         EXPECT_EQ(fakes.app.boxes[0].text, way.box);
         EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconWarning);
