@@ -42,7 +42,8 @@ void DottedRing(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, 
 
 } // namespace
 
-DarkListRowDelegate::DarkListRowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {
+DarkListRowDelegate::DarkListRowDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view), view_(view), viewObject_(view) {
     if (view != nullptr) {
         view->installEventFilter(this);
     }
@@ -57,7 +58,12 @@ bool DarkListRowDelegate::HasFocusMark(const QModelIndex& index) const {
 }
 
 bool DarkListRowDelegate::eventFilter(QObject* object, QEvent* event) {
-    if (object == view_ && view_ != nullptr && event->type() == QEvent::KeyPress) {
+    // The list also passes through here while it is destroyed (its focus leaving it), when it is no list
+    // any more: it is recognised by its address alone.
+    if (object != viewObject_) {
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+    if (event->type() == QEvent::KeyPress && view_ != nullptr) {
         // With no row selected, the arrows select the row that carries the focus mark (the first one
         // when the list has just taken the focus) rather than step past it.
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -74,10 +80,7 @@ bool DarkListRowDelegate::eventFilter(QObject* object, QEvent* event) {
             return true;
         }
     }
-    if (object == view_) {
-        return false; // the list itself is no editor of this delegate
-    }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return false; // the list itself is no editor of this delegate
 }
 
 void DarkListRowDelegate::Track() const {

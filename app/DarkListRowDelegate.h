@@ -38,6 +38,8 @@ private:
     void Track() const;
 
     QPointer<QAbstractItemView> view_;
+    // The same list, only compared with the objects whose events pass the filter.
+    const QObject* viewObject_ = nullptr;
     mutable QPointer<QItemSelectionModel> tracked_;
     mutable QPersistentModelIndex row_;
 };

@@ -206,7 +206,7 @@ TEST_F(SettingsSheetTest, TheKeysGoToThePagesFirstControlAndEnterIsOk) {
         sheet.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, 5000));
         QSpinBox* count = sheet.GeneralPage()->RecentFileCount();
-        ASSERT_TRUE(count->hasFocus()) << "the focus is not on the page's first control";
+        ASSERT_EQ(sheet.focusWidget(), count) << "the focus is not on the page's first control";
         TypeText(sheet.focusWidget(), QStringLiteral("12"));
         QTest::keyClick(sheet.focusWidget(), Qt::Key_Return);
         if (sheet.isVisible()) {
