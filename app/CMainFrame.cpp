@@ -251,7 +251,8 @@ void CMainFrame::OnUpdateFrameTitle() {
     if (document_.GetPathName().empty()) {
         title = Text(StringId::Untitled);
     } else {
-        title = PathToQString(document_.GetPathName().filename());
+        // On one line, as the recent files show it: a control character of the name written out.
+        title = ToQString(ControlCharactersWritten(PathDisplayText(document_.GetPathName().filename())));
     }
     title += document_.IsModified() ? QStringLiteral(" * - ") : QStringLiteral(" - ");
     title += ToQString(kTitle);

@@ -146,7 +146,27 @@ void CTovalundPropertySheet::OnTabChanged(int index) {
 bool CTovalundPropertySheet::OnInitDialog() {
     CTovalundDialog::OnInitDialog();
     shownIndex_ = tabs_->currentIndex();
+    // A sheet opens with the focus on the first control of the page on show, as a dialog opens on its
+    // first control: Enter then goes to that control first, and the default button takes it only when
+    // the control leaves it.
+    if (QWidget* first = FirstControl(GetPage(shownIndex_))) {
+        first->setFocus(Qt::TabFocusReason);
+    }
     return true;
+}
+
+QWidget* CTovalundPropertySheet::FirstControl(QWidget* page) {
+    if (page == nullptr) {
+        return nullptr;
+    }
+    // The Tab order runs through the whole window; the page's controls are those below it.
+    for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() &&
+            w->isVisibleTo(page)) {
+            return w;
+        }
+    }
+    return nullptr;
 }
 
 void CTovalundPropertySheet::OnOK() {

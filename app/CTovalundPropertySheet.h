@@ -11,7 +11,8 @@ class QTabWidget;
 // A dialog of pages behind tabs, with OK and Cancel (no Apply) and, when asked for, Help. It carries the
 // program's caption like every `CTovalundDialog`. Pages are initialised when first shown; OK asks the
 // page on show whether it may be left, then has every page that was shown store its values, in the order
-// of the tabs, and ends with IDOK; Cancel ends with IDCANCEL and stores nothing.
+// of the tabs, and ends with IDOK; Cancel ends with IDCANCEL and stores nothing. It opens with the focus on
+// the first control of the page on show.
 //
 //     class CDialogSettings : public CTovalundPropertySheet {
 //     public:
@@ -57,6 +58,8 @@ private:
     void OnTabChanged(int index);
     // Whether the page on show agrees to be left (a page never shown always does).
     bool MayLeaveActivePage();
+    // The first control of a page in the Tab order that takes the focus by Tab; null for none.
+    static QWidget* FirstControl(QWidget* page);
 
     QTabWidget* tabs_ = nullptr;
     QPushButton* ok_ = nullptr;

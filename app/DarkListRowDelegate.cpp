@@ -14,7 +14,74 @@
 
 #include <cmath>
 
-DarkListRowDelegate::DarkListRowDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+namespace {
+
+// A dotted one-pixel ring along the inside of `r`: every other device pixel, from the top-left corner.
+void DottedRing(QPainter& p, const QRectF& r, bool top, bool bottom, bool left, bool right, uint32_t color) {
+    const qreal px = dark::Px(p);
+    if (r.width() < 2 * px || r.height() < 2 * px) {
+        return;
+    }
+    for (qreal x = r.left(); x + px <= r.right() + px / 2; x += 2 * px) {
+        if (top) {
+            dark::Fill(p, QRectF(x, r.top(), px, px), color);
+        }
+        if (bottom) {
+            dark::Fill(p, QRectF(x, r.bottom() - px, px, px), color);
+        }
+    }
+    for (qreal y = r.top(); y + px <= r.bottom() + px / 2; y += 2 * px) {
+        if (left) {
+            dark::Fill(p, QRectF(r.left(), y, px, px), color);
+        }
+        if (right) {
+            dark::Fill(p, QRectF(r.right() - px, y, px, px), color);
+        }
+    }
+}
+
+} // namespace
+
+DarkListRowDelegate::DarkListRowDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view), view_(view), viewObject_(view) {
+    if (view != nullptr) {
+        view->installEventFilter(this);
+    }
+}
+
+bool DarkListRowDelegate::HasFocusMark(const QModelIndex& index) const {
+    if (view_ == nullptr || !(view_->hasFocus() || view_->viewport()->hasFocus())) {
+        return false;
+    }
+    const QModelIndex current = view_->currentIndex();
+    return current.isValid() && current.row() == index.row() && current.parent() == index.parent();
+}
+
+bool DarkListRowDelegate::eventFilter(QObject* object, QEvent* event) {
+    // The list also passes through here while it is destroyed (its focus leaving it), when it is no list
+    // any more: it is recognised by its address alone.
+    if (object != viewObject_) {
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+    if (event->type() == QEvent::KeyPress && view_ != nullptr) {
+        // With no row selected, the arrows select the row that carries the focus mark (the first one
+        // when the list has just taken the focus) rather than step past it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QItemSelectionModel* selection = view_->selectionModel();
+        const QModelIndex current = view_->currentIndex();
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier &&
+            selection != nullptr && !selection->hasSelection() && current.isValid() &&
+            view_->selectionMode() != QAbstractItemView::NoSelection) {
+            QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect;
+            if (view_->selectionBehavior() == QAbstractItemView::SelectRows) {
+                how |= QItemSelectionModel::Rows;
+            }
+            selection->select(current, how);
+            return true;
+        }
+    }
+    return false; // the list itself is no editor of this delegate
+}
 
 void DarkListRowDelegate::Track() const {
     if (view_ == nullptr) {
@@ -99,6 +166,25 @@ void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         if (index.column() == last) {
             dark::Fill(p, QRectF(cell.right() - px, cell.top(), px, cell.height()), DarkColorFocus);
         }
+    }
+
+    if (HasFocusMark(index)) {
+        // The row with the keyboard focus, while the list has it: a dotted ring inside the row.
+        int first = index.column();
+        int last = index.column();
+        if (const auto* tree = qobject_cast<const QTreeView*>(option.widget); tree != nullptr) {
+            const int columns = index.model()->columnCount(index.parent());
+            first = tree->header()->logicalIndex(0);
+            last = tree->header()->logicalIndex(columns - 1);
+        } else if (const auto* table = qobject_cast<const QTableView*>(option.widget); table != nullptr) {
+            const int columns = index.model()->columnCount(index.parent());
+            first = table->horizontalHeader()->logicalIndex(0);
+            last = table->horizontalHeader()->logicalIndex(columns - 1);
+        }
+        const bool isFirst = index.column() == first;
+        const bool isLast = index.column() == last;
+        DottedRing(p, cell.adjusted(isFirst ? px : 0, px, isLast ? -px : 0, -px), true, true, isFirst, isLast,
+                   DarkColorText);
     }
 
     QRectF label = cell;

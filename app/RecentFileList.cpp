@@ -43,7 +43,9 @@ std::u16string RecentFileList::DisplayName(size_t index) const {
         }
         name.resize(cut);
     }
-    return name;
+    // A TAB would start the entry's shortcut column and other control characters show as nothing or
+    // boxes: they are written out.
+    return ControlCharactersWritten(name);
 }
 
 std::u16string RecentFileList::MenuCaption(size_t index) const {

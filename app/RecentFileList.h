@@ -24,7 +24,8 @@ public:
     // Puts the file at the top (moving it there when it is listed already).
     void Add(const std::filesystem::path& file);
     void Remove(size_t index);
-    // The text of a menu entry: the file name, cut to `kDisplayChars` characters.
+    // The text of a menu entry: the file name, cut to `kDisplayChars` characters, with its control
+    // characters written out ("\t" for a TAB).
     std::u16string DisplayName(size_t index) const;
     // The menu entry's whole caption: its number, then the shown name with any "&" doubled. The first
     // nine numbers carry their digit as mnemonic, the tenth its "0" ("1&0"), later ones none.

@@ -182,6 +182,37 @@ std::u16string PathDisplayText(const std::filesystem::path& path) {
     return Utf8ToWide(path.native());
 }
 
+std::u16string ControlCharactersWritten(std::u16string_view text) {
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    std::u16string out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        switch (c) {
+        case u'\t':
+            out += u"\\t";
+            continue;
+        case u'\n':
+            out += u"\\n";
+            continue;
+        case u'\r':
+            out += u"\\r";
+            continue;
+        default:
+            break;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            out += u"\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 0x0F];
+        } else if (c == 0x2028 || c == 0x2029) {
+            out += c == 0x2028 ? u"\\u2028" : u"\\u2029";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string WideToAnsi(std::u16string_view text) {
     return WideToUtf8(text);
 }

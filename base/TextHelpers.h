@@ -25,6 +25,10 @@ std::filesystem::path WideToPath(std::u16string_view text);
 // A file name as text to show: readable UTF-16, a byte that is not part of valid UTF-8 shown as U+FFFD.
 // Not for opening: the name it shows may differ from the one it came from.
 std::u16string PathDisplayText(const std::filesystem::path& path);
+// Text shown on one line (a menu entry, say) with its control characters written out so that it reads
+// as it is: TAB, LF and CR as "\t", "\n" and "\r", every other C0 or C1 control and DEL as "\x" and two
+// hexadecimal digits, the line and paragraph separators as "\u2028" and "\u2029". Other text is kept.
+std::u16string ControlCharactersWritten(std::u16string_view text);
 // Text for file names and the script library. The system code page here is UTF-8.
 std::string WideToAnsi(std::u16string_view text);
 

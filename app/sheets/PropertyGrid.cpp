@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,6 +32,32 @@ PropertyKind KindOf(const QModelIndex& index) {
 
 bool HasKind(const QModelIndex& index) {
     return index.data(PropertyGrid::KindRole).isValid();
+}
+
+// The drop-down of flags and lists. A choice from its open list ends the edit; one made with keys on the
+// closed box (the arrows, a first letter) leaves the edit open for the next key, which Enter, Tab or the
+// focus leaving end.
+class GridComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    // Whether the open list is just reporting its choice.
+    bool ChoosingFromList() const { return fromList_; }
+
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        // The list reports its choice right after it closes, in the same turn of the event loop.
+        fromList_ = true;
+        QTimer::singleShot(0, this, [this] { fromList_ = false; });
+    }
+
+private:
+    bool fromList_ = false;
+};
+
+bool IsTabKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) &&
+           (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
 // Edits the value cells: a line for texts and numbers, a drop-down for flags and lists.
@@ -76,7 +104,7 @@ public:
         case PropertyKind::FixedList:
             break;
         }
-        auto* combo = new QComboBox(parent);
+        auto* combo = new GridComboBox(parent);
         const PropertyKind kind = KindOf(index);
         if (kind == PropertyKind::YesNo) {
             combo->addItems({grid_.YesLabel(), grid_.NoLabel()});
@@ -92,6 +120,9 @@ public:
             combo->lineEdit()->installEventFilter(self);
         }
         QObject::connect(combo, &QComboBox::activated, combo, [self, combo] {
+            if (!combo->ChoosingFromList()) {
+                return; // a key on the closed box: the edit goes on
+            }
             emit self->commitData(combo);
             emit self->closeEditor(combo);
         });
@@ -110,6 +141,7 @@ public:
             } else if (kind == PropertyKind::EditableList) {
                 combo->setCurrentIndex(combo->findText(value.toString(), Qt::MatchExactly));
                 combo->setEditText(value.toString());
+                combo->lineEdit()->selectAll(); // what is typed replaces it, as in a text row
             } else {
                 combo->setCurrentIndex(combo->findText(value.toString(), Qt::MatchExactly));
             }
@@ -146,6 +178,23 @@ public:
     }
 
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && IsTabKey(*static_cast<QKeyEvent*>(event))) {
+            // Tab takes the value and goes on to the next control, as from any other; it does not open
+            // the next row's edit.
+            auto* editor = qobject_cast<QWidget*>(object);
+            if (auto* combo = qobject_cast<QComboBox*>(editor != nullptr ? editor->parentWidget() : nullptr);
+                combo != nullptr && combo->lineEdit() == editor) {
+                editor = combo;
+            }
+            if (editor != nullptr) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                QCoreApplication::sendEvent(grid_.Tree(), &again);
+                return true;
+            }
+        }
         if (auto* line = qobject_cast<QLineEdit*>(object);
             line != nullptr && event->type() == QEvent::KeyPress) {
             auto* combo = qobject_cast<QComboBox*>(line->parentWidget());
@@ -175,15 +224,39 @@ private:
     const PropertyGrid& grid_;
 };
 
+// The rows are walked at their names and edited at their values: a key that starts an edit (a character,
+// F2) or a double click on a row's name edits its value.
 class GridTree : public QTreeView {
 public:
-    using QTreeView::QTreeView;
+    explicit GridTree(PropertyGrid& grid) : QTreeView(&grid), grid_(grid) {}
+
+    using QTreeView::edit;
 
 protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (index.isValid() && index.column() == 0) {
+            const QModelIndex value = index.siblingAtColumn(1);
+            if ((value.flags() & Qt::ItemIsEditable) != 0) {
+                return QTreeView::edit(value, trigger, event);
+            }
+        }
+        return QTreeView::edit(index, trigger, event);
+    }
+
     void resizeEvent(QResizeEvent* event) override {
         QTreeView::resizeEvent(event);
-        setColumnWidth(0, viewport()->width() * 2 / 5);
+        grid_.FitNameColumn();
     }
+
+    void changeEvent(QEvent* event) override {
+        QTreeView::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            grid_.FitNameColumn();
+        }
+    }
+
+private:
+    PropertyGrid& grid_;
 };
 
 } // namespace
@@ -224,15 +297,15 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     model_ = new QStandardItemModel(0, 2, this);
-    tree_ = new GridTree(this);
+    tree_ = new GridTree(*this);
     tree_->setModel(model_);
     tree_->setItemDelegate(new PropertyGridDelegate(*this, tree_));
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
-                           QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+    // A click edits through `clicked` below; moving the current row with the keys does not.
+    tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
     tree_->header()->setStretchLastSection(true);
     QPalette palette = tree_->palette();
@@ -263,7 +336,7 @@ PropertyGrid::PropertyGrid(QWidget* parent) : QWidget(parent) {
                      [this](const QModelIndex& current) { OnCurrentChanged(current); });
     QObject::connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
         const QModelIndex value = index.siblingAtColumn(1);
-        if (index.column() == 0 && (value.flags() & Qt::ItemIsEditable)) {
+        if ((value.flags() & Qt::ItemIsEditable) != 0 && tree_->indexWidget(value) == nullptr) {
             EditValue(value.data(KeyRole).toInt());
         }
     });
@@ -341,6 +414,34 @@ void PropertyGrid::AddProperty(int key, int groupKey, const QString& name, Prope
         RefreshListGroup(parent);
     }
     loading_ = false;
+    FitNameColumn();
+}
+
+int PropertyGrid::NameColumnWidth() const {
+    int widest = 0;
+    for (const auto& [key, item] : names_) {
+        const QModelIndex index = item->index();
+        if (tree_->isFirstColumnSpanned(index.row(), index.parent())) {
+            continue; // a group's name runs across the grid
+        }
+        int depth = tree_->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+            ++depth;
+        }
+        widest = std::max(widest, tree_->indentation() * depth + tree_->sizeHintForIndex(index).width());
+    }
+    // The line between the columns, and a little room before it.
+    return widest + 4;
+}
+
+void PropertyGrid::FitNameColumn() {
+    if (tree_ == nullptr) {
+        return; // still being made
+    }
+    // Hidden rows count too, so that the column does not change as they come and go. The values keep
+    // a third of the grid however long a name is.
+    const int room = tree_->viewport()->width();
+    tree_->setColumnWidth(0, std::max(1, std::min(NameColumnWidth(), room - room / 3)));
 }
 
 QModelIndex PropertyGrid::NameIndex(int key) const {
@@ -398,7 +499,6 @@ void PropertyGrid::EditValue(int key) {
     if (!index.isValid()) {
         return;
     }
-    // Making the value current opens its editor; the call to edit covers a value that was current.
     tree_->setCurrentIndex(index);
     if (tree_->indexWidget(index) == nullptr) {
         tree_->edit(index);

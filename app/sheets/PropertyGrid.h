@@ -19,6 +19,10 @@ class QTreeView;
 // group may also show as one row whose value is its rows' values together ("1.5, 20"). Rows and groups
 // are keyed by the caller's numbers. A changed value is shown in bold.
 //
+// The keyboard walks the rows at their names; a character or F2 starts an edit of the current row's
+// value (the character typed into it), Enter or Tab takes the edit, Escape drops it. Enter outside an edit
+// is left to the dialog.
+//
 // Numbers are shown and read without the locale ("1.5" everywhere); a typed text that is not a number
 // (or not a finite one) leaves the value as it was.
 class PropertyGrid : public QWidget {
@@ -58,6 +62,10 @@ public:
     QString ValueText(int key) const;
     // Starts editing a row's value, as a click on it does.
     void EditValue(int key);
+    // The width the name column needs for the longest name, hidden rows included, with its indentation.
+    int NameColumnWidth() const;
+    // Gives the name column that width, within two thirds of the grid.
+    void FitNameColumn();
 
     // Item-data roles of the value cells.
     enum Role {

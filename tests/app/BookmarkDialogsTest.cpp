@@ -2,6 +2,7 @@
 // chart's bookmarks at once (not undoably), moves the view's cursor to the selected bookmark while it
 // is open, and inserts nothing when no identifier can be made for a new bookmark.
 
+#include "app/DarkPalette.h"
 #include "app/dialogs/CColorButton.h"
 #include "app/dialogs/CDialogEditBookmarks.h"
 #include "app/dialogs/CDialogInsertBookmark.h"
@@ -210,6 +211,143 @@ TEST_F(BookmarkDialogsTest, TheListShowsPositionsAndNamesAndMovesTheCursorToTheS
     // Looking changes nothing.
     EXPECT_FALSE(Doc().IsModified());
     EXPECT_EQ(Bookmarks().size(), 3u);
+}
+
+// Keys go to what has the focus, as the window system delivers them.
+void Press(QWidget& window, Qt::Key key) {
+    QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window, key);
+}
+
+// The push buttons of the window drawn as emphasised: with the default's rings, or with the lighter face
+// of a button under the pointer.
+std::vector<QPushButton*> Emphasised(QWidget& window) {
+    std::vector<QPushButton*> found;
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->window() != &window || !button->isVisible()) {
+            continue;
+        }
+        const QImage image = button->grab().toImage();
+        const int middle = image.height() / 2;
+        const bool ringed = image.pixelColor(0, middle) == DarkQColor(DarkColorFocus);
+        const bool lighter = image.pixelColor(3, 3) == DarkQColor(DarkColorFaceHot);
+        if (ringed || lighter) {
+            found.push_back(button);
+        }
+    }
+    return found;
+}
+
+// How many pixels of a row's second line from the top are drawn in the text colour: the focus mark's
+// dots (the text itself stays below that line).
+int FocusMarkDots(QTreeView& view, int row) {
+    const QImage image = view.viewport()->grab().toImage();
+    const QModelIndex index = view.model()->index(row, 0);
+    const QRect rect = view.visualRect(index).united(view.visualRect(index.siblingAtColumn(1)));
+    int dots = 0;
+    for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x) {
+        dots += image.pixelColor(x, rect.top() + 1) == DarkQColor(DarkColorText) ? 1 : 0;
+    }
+    return dots;
+}
+
+// The list as a keyboard user meets it: it has the focus, its first row carries the focus mark, Down
+// selects that row (Edit and Delete come on, the view's cursor goes there) and then the next ones; only
+// Close, the default, looks emphasised; Enter on the list closes it.
+TEST_F(BookmarkDialogsTest, DownSelectsTheFirstRowUnderTheFocusMarkAndOnlyCloseLooksLikeTheDefault) {
+    Seed();
+    S().cursorTick = 960;
+    struct Step {
+        int selected;
+        bool buttons;
+        int32_t cursor;
+    };
+    std::vector<Step> steps;
+    bool closedByEnter = false;
+    ModalScript script;
+    script.Then<CDialogEditBookmarks>([&](CDialogEditBookmarks& list) {
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list, 5000));
+        QTreeView* view = list.List();
+        ASSERT_EQ(list.focusWidget(), view);
+        EXPECT_EQ(view->currentIndex().row(), 0);
+        EXPECT_GT(FocusMarkDots(*view, 0), view->viewport()->width() / 4) << "no focus mark";
+        EXPECT_EQ(FocusMarkDots(*view, 1), 0);
+        EXPECT_EQ(Emphasised(list), std::vector<QPushButton*>{list.CloseButton()});
+        auto note = [&] {
+            steps.push_back({list.SelectedRow(),
+                             list.EditButton()->isEnabled() && list.DeleteButton()->isEnabled(),
+                             S().cursorTick});
+        };
+        note();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+            Press(list, key);
+            note();
+        }
+        EXPECT_GT(FocusMarkDots(*view, 1), view->viewport()->width() / 4);
+        EXPECT_EQ(Emphasised(list), std::vector<QPushButton*>{list.CloseButton()});
+        // Tab takes the focus, and the mark, to the buttons; Shift+Tab brings both back.
+        Press(list, Qt::Key_Tab);
+        EXPECT_NE(list.focusWidget(), view);
+        EXPECT_EQ(FocusMarkDots(*view, 1), 0);
+        QTest::keyClick(list.focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(list.focusWidget(), view);
+        EXPECT_GT(FocusMarkDots(*view, 1), 0);
+        Press(list, Qt::Key_Return);
+        closedByEnter = !list.isVisible();
+        if (!closedByEnter) {
+            list.reject();
+        }
+    });
+    RunList();
+    ASSERT_TRUE(script.Finished());
+    ASSERT_EQ(steps.size(), 6u);
+    const Step expected[] = {{-1, false, 960}, {0, true, 0},    {1, true, 2400},
+                             {2, true, 7680},  {2, true, 7680}, {1, true, 2400}};
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(steps[i].selected, expected[i].selected);
+        EXPECT_EQ(steps[i].buttons, expected[i].buttons);
+        EXPECT_EQ(steps[i].cursor, expected[i].cursor);
+    }
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+// An empty list has the focus too: the arrows change nothing, Edit and Delete stay off, Tab reaches
+// Insert, whose Enter opens the form; Escape there and in the list closes each.
+TEST_F(BookmarkDialogsTest, TheKeysOnAnEmptyListChangeNothingAndReachInsert) {
+    bool formOpened = false;
+    bool listClosed = false;
+    ModalScript script;
+    script.Then<CDialogEditBookmarks>([&](CDialogEditBookmarks& list) {
+        list.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&list, 5000));
+        ASSERT_EQ(list.focusWidget(), list.List());
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Home}) {
+            Press(list, key);
+        }
+        EXPECT_EQ(list.SelectedRow(), -1);
+        EXPECT_FALSE(list.EditButton()->isEnabled());
+        EXPECT_FALSE(list.DeleteButton()->isEnabled());
+        EXPECT_EQ(Emphasised(list), std::vector<QPushButton*>{list.CloseButton()});
+        Press(list, Qt::Key_Tab);
+        ASSERT_EQ(list.focusWidget(), list.InsertButton());
+        EXPECT_EQ(Emphasised(list), std::vector<QPushButton*>{list.InsertButton()});
+        Press(list, Qt::Key_Return); // the form (next step), answered with Escape
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_TRUE(Bookmarks().empty());
+        Press(list, Qt::Key_Escape);
+        listClosed = !list.isVisible();
+    });
+    script.Then<CDialogInsertBookmark>([&](CDialogInsertBookmark& form) {
+        formOpened = true;
+        Press(form, Qt::Key_Escape);
+    });
+    RunList();
+    ASSERT_TRUE(script.Finished());
+    EXPECT_TRUE(formOpened);
+    EXPECT_TRUE(listClosed);
+    EXPECT_FALSE(Doc().IsModified());
 }
 
 TEST_F(BookmarkDialogsTest, InsertAddsABookmarkAtTheCursorWithANewIdentifierNotUndoably) {

@@ -72,13 +72,19 @@ protected:
             << "row " << row << " still edited";
     }
 
-    // Picks an option of a drop-down row with a key (Home, End, Up, Down).
+    // Picks an option of a drop-down row with a key (Home, End, Up, Down) on the closed box, which leaves
+    // the edit open, and takes it with Enter.
     static void Pick(PropertyGrid& grid, int row, Qt::Key key) {
         grid.EditValue(row);
         auto* combo = qobject_cast<QComboBox*>(grid.Tree()->indexWidget(grid.ValueIndex(row)));
         ASSERT_NE(combo, nullptr) << "row " << row;
         QTest::keyClick(combo, key);
         QCoreApplication::processEvents();
+        EXPECT_EQ(grid.Tree()->indexWidget(grid.ValueIndex(row)), combo)
+            << "a key ended the edit of row " << row;
+        QTest::keyClick(combo, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(grid.window()->isVisible()) << "Enter in row " << row << " ended the sheet";
         EXPECT_EQ(grid.Tree()->indexWidget(grid.ValueIndex(row)), nullptr)
             << "row " << row << " still edited";
     }
@@ -265,6 +271,181 @@ TEST_F(ChartPropertySheetTest, HelpOpensTheGuideBesideTheProgram) {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opened.source(), QUrl::fromLocalFile(PathToQString(guide)));
     EXPECT_FALSE(Doc().IsModified());
+}
+
+// Keys go to what has the focus, as the window system delivers them.
+void Press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window, key, modifiers);
+    QCoreApplication::processEvents(); // the grid commits and closes an edit once the key is handled
+}
+
+void TypeAtFocus(QWidget& window, const QString& text) {
+    for (QChar c : text) {
+        TypeText(window.focusWidget() != nullptr ? window.focusWidget() : &window, QString(c));
+    }
+}
+
+// The grid's row of the current index, by its row number (0 for a group or none).
+int CurrentRow(PropertyGrid& grid) {
+    return grid.Tree()->currentIndex().siblingAtColumn(1).data(PropertyGrid::KeyRole).toInt();
+}
+
+// The sheet as a keyboard user meets it: the grid has the focus with its first value row selected, the
+// arrows walk the rows, typing or F2 edits the current row, Enter takes the typed value and stays,
+// Escape drops it and stays, and Enter outside an edit is OK.
+TEST_F(ChartPropertySheetTest, TheKeyboardWalksTheGridEditsItsRowsAndEndsTheSheet) {
+    StartWithSample();
+    Header().difficulty = 3;
+    Header().mainBpm = 120.0;
+    RunSheet([&](CDialogChartProperty& sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, 5000));
+        PropertyGrid& grid = Grid(sheet);
+        QTreeView* tree = grid.Tree();
+        EXPECT_EQ(sheet.focusWidget(), tree);
+        EXPECT_EQ(CurrentRow(grid), R::SongId);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(grid.NameIndex(R::SongId)));
+
+        // Down twice: the title's reading. Typing replaces its value; Enter takes it and stays.
+        Press(sheet, Qt::Key_Down);
+        Press(sheet, Qt::Key_Down);
+        EXPECT_EQ(CurrentRow(grid), R::Sort);
+        EXPECT_TRUE(tree->selectionModel()->isSelected(grid.NameIndex(R::Sort)));
+        TypeAtFocus(sheet, QStringLiteral("yomi"));
+        EXPECT_NE(tree->indexWidget(grid.ValueIndex(R::Sort)), nullptr) << "typing started no edit";
+        Press(sheet, Qt::Key_Return);
+        ASSERT_TRUE(sheet.isVisible()) << "Enter in an edit ended the sheet";
+        EXPECT_EQ(grid.ValueText(R::Sort), QStringLiteral("yomi"));
+        EXPECT_EQ(tree->indexWidget(grid.ValueIndex(R::Sort)), nullptr);
+        EXPECT_EQ(sheet.focusWidget(), tree);
+
+        // F2 edits too; Escape leaves the value as it was and the sheet open.
+        Press(sheet, Qt::Key_F2);
+        EXPECT_NE(tree->indexWidget(grid.ValueIndex(R::Sort)), nullptr) << "F2 started no edit";
+        TypeAtFocus(sheet, QStringLiteral("dropped"));
+        Press(sheet, Qt::Key_Escape);
+        ASSERT_TRUE(sheet.isVisible()) << "Escape in an edit ended the sheet";
+        EXPECT_EQ(grid.ValueText(R::Sort), QStringLiteral("yomi"));
+        EXPECT_EQ(sheet.focusWidget(), tree);
+
+        // Down to a number (past the group's row and the hidden WE attribute), F2 and a new one.
+        while (CurrentRow(grid) != R::MainBpm && CurrentRow(grid) != R::ExVersion) {
+            Press(sheet, Qt::Key_Down);
+        }
+        EXPECT_EQ(CurrentRow(grid), R::MainBpm);
+        Press(sheet, Qt::Key_F2);
+        TypeAtFocus(sheet, QStringLiteral("150.5"));
+        Press(sheet, Qt::Key_Return);
+        ASSERT_TRUE(sheet.isVisible());
+        EXPECT_EQ(grid.ValueText(R::MainBpm), QStringLiteral("150.5"));
+
+        // Up to the difficulty, a list of fixed names: a letter picks the name it begins with.
+        while (CurrentRow(grid) != R::Difficulty && CurrentRow(grid) != R::SongId) {
+            Press(sheet, Qt::Key_Up);
+        }
+        EXPECT_EQ(CurrentRow(grid), R::Difficulty);
+        TypeAtFocus(sheet, QStringLiteral("E"));
+        Press(sheet, Qt::Key_Return);
+        ASSERT_TRUE(sheet.isVisible());
+        EXPECT_EQ(grid.ValueText(R::Difficulty), QStringLiteral("EXPERT"));
+        EXPECT_EQ(sheet.focusWidget(), tree);
+
+        // Alt+Down opens its list; a choice there ends the edit at once.
+        Press(sheet, Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(tree->indexWidget(grid.ValueIndex(R::Difficulty)));
+        ASSERT_NE(combo, nullptr);
+        Press(sheet, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(combo->view()->isVisible()) << "the list did not open";
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(sheet.isVisible());
+        EXPECT_EQ(grid.ValueText(R::Difficulty), QStringLiteral("MASTER"));
+        EXPECT_EQ(tree->indexWidget(grid.ValueIndex(R::Difficulty)), nullptr)
+            << "the choice left the edit open";
+
+        // Enter outside an edit: OK.
+        Press(sheet, Qt::Key_Return);
+        EXPECT_FALSE(sheet.isVisible()) << "Enter on the grid did not end the sheet";
+    });
+    EXPECT_EQ(Header().sortName, u"yomi");
+    EXPECT_EQ(Header().mainBpm, 150.5);
+    EXPECT_EQ(Header().difficulty, 3);
+    EXPECT_TRUE(Doc().IsModified());
+}
+
+// Tab and Shift+Tab go from control to control, also out of an edit, which takes its value; Escape
+// outside an edit cancels. The sheet opened again starts as the first time did.
+TEST_F(ChartPropertySheetTest, TabLeavesAnEditWithItsValueAndEscapeCancelsTheSheet) {
+    StartWithSample();
+    const ChuniChartHeader before = Header();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        RunSheet([&](CDialogChartProperty& sheet) {
+            sheet.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, 5000));
+            PropertyGrid& grid = Grid(sheet);
+            QTreeView* tree = grid.Tree();
+            ASSERT_EQ(sheet.focusWidget(), tree);
+            EXPECT_EQ(CurrentRow(grid), R::SongId);
+            TypeAtFocus(sheet, QStringLiteral("id"));
+            Press(sheet, Qt::Key_Tab);
+            EXPECT_EQ(grid.ValueText(R::SongId), QStringLiteral("id"));
+            EXPECT_EQ(tree->indexWidget(grid.ValueIndex(R::SongId)), nullptr) << "Tab left the edit open";
+            EXPECT_NE(sheet.focusWidget(), tree);
+            EXPECT_NE(sheet.focusWidget(), nullptr);
+            EXPECT_FALSE(tree->isAncestorOf(sheet.focusWidget())) << "Tab stayed in the grid";
+            Press(sheet, Qt::Key_Backtab);
+            EXPECT_EQ(sheet.focusWidget(), tree);
+            TypeAtFocus(sheet, QStringLiteral("x"));
+            Press(sheet, Qt::Key_Backtab);
+            EXPECT_EQ(grid.ValueText(R::SongId), QStringLiteral("x"));
+            EXPECT_FALSE(tree->isAncestorOf(sheet.focusWidget()));
+            EXPECT_NE(sheet.focusWidget(), tree);
+            Press(sheet, Qt::Key_Escape);
+            EXPECT_FALSE(sheet.isVisible()) << "Escape did not cancel the sheet";
+        });
+        EXPECT_EQ(Header(), before);
+        EXPECT_FALSE(Doc().IsModified());
+    }
+}
+
+// At the sheet's first size the name column shows every name whole, the hidden rows' too, in either
+// language, and the values keep room beside it.
+TEST_F(ChartPropertySheetTest, TheNameColumnFitsTheLongestNameInBothLanguages) {
+    for (const char* language : {"ja_JP", "en_US"}) {
+        SCOPED_TRACE(language);
+        InstallEnglishModule();
+        std::ofstream(configFolder() / "conf") << "[app]\nlang=" << language << "\n";
+        StartWithSample();
+        ASSERT_EQ(WideToUtf8(app->LanguageCode()), language);
+        RunSheet([&](CDialogChartProperty& sheet) {
+            PropertyGrid& grid = Grid(sheet);
+            QTreeView* tree = grid.Tree();
+            const QFontMetrics metrics(tree->font());
+            const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+            int longest = 0;
+            QString longestName;
+            for (int row = R::SongId; row <= R::ExVersion; ++row) {
+                const QModelIndex name = grid.NameIndex(row);
+                int depth = 1;
+                for (QModelIndex parent = name.parent(); parent.isValid(); parent = parent.parent()) {
+                    ++depth;
+                }
+                const QString text = name.data().toString();
+                const int needed = tree->indentation() * depth + metrics.horizontalAdvance(text) + 2 * margin;
+                EXPECT_LE(needed, tree->columnWidth(0)) << text.toStdString() << " is cut";
+                if (needed > longest) {
+                    longest = needed;
+                    longestName = text;
+                }
+            }
+            EXPECT_GE(tree->viewport()->width() - tree->columnWidth(0), tree->viewport()->width() / 3)
+                << "the values lost their room to " << longestName.toStdString();
+            QTest::keyClick(&sheet, Qt::Key_Escape);
+        });
+        Quit();
+    }
 }
 
 // The grid's description area tells what the current row is.

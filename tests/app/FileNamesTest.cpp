@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -111,6 +112,45 @@ TEST_F(AppFixture, ANameThatIsNotUtf8OpensSavesAndIsRememberedAsItsBytes) {
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(Doc().GetPathName(), dropped);
     }
+    Quit();
+}
+
+// A name with a TAB and control characters: the File > Recent Files entry reads it on one line, each such
+// character written out in letters the menu's font has (a TAB is no shortcut column), and opens the file;
+// the window's title reads it so too.
+TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens) {
+    const std::filesystem::path chart = CopySample("a\tb\x07"
+                                                   "c\x7F"
+                                                   "d\x1B.tvxc");
+    const std::filesystem::path other = CopySample("other.tvxc");
+    ASSERT_TRUE(Start({PathToWide(chart)}));
+    ASSERT_TRUE(app->OpenDocumentFile(other));
+    Pump();
+    QAction* entry = Frame().Action(CommandId::FileMruFirst + 1);
+    ASSERT_NE(entry, nullptr);
+    const QString text = entry->text();
+    EXPECT_EQ(FromQString(text), u"&2 a\\tb\\x07c\\x7Fd\\x1B.tvxc");
+    EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << "the rest of the name goes to the shortcut column";
+    QMenu* recent = nullptr;
+    for (QMenu* menu : Frame().findChildren<QMenu*>()) {
+        if (menu->actions().contains(entry)) {
+            recent = menu;
+        }
+    }
+    ASSERT_NE(recent, nullptr);
+    const QFontMetrics metrics(recent->font());
+    for (QChar c : text) {
+        EXPECT_TRUE(c.isPrint()) << "U+" << std::hex << static_cast<int>(c.unicode());
+        EXPECT_TRUE(metrics.inFont(c))
+            << "U+" << std::hex << static_cast<int>(c.unicode()) << " shows as a box";
+    }
+    entry->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Doc().GetPathName(), chart);
+    EXPECT_FALSE(Doc().chart->notes.empty());
+    // The window's title shows the name the same way.
+    Pump();
+    EXPECT_EQ(FromQString(Frame().windowTitle()), u"a\\tb\\x07c\\x7Fd\\x1B.tvxc - Tovalund 1.8.0");
     Quit();
 }
 

@@ -3,13 +3,16 @@
 
 #include "tests/app/AppFixture.h"
 
+#include "chart/NoteKinds.h"
 #include "resource/StringIds.h"
+#include "view/NotePropertyMenu.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -99,6 +102,78 @@ struct MenuEntry {
     std::vector<QAction*> items;
 };
 
+// The captions of one menu, by the menu's name.
+struct CaptionList {
+    std::string menu;
+    QStringList captions;
+};
+
+// The items of one menu that answer to the same access letter, as "menu: first / second", except pairs
+// whose captions are both in `allowed`.
+std::vector<std::string> SharedMnemonics(const CaptionList& menu, const std::set<QString>& allowed) {
+    std::vector<std::string> shared;
+    std::map<QChar, QString> seen;
+    for (const QString& caption : menu.captions) {
+        const QChar key = Mnemonic(caption);
+        if (key.isNull()) {
+            continue;
+        }
+        const auto [it, fresh] = seen.emplace(key, caption);
+        if (!fresh && (allowed.count(it->second) == 0 || allowed.count(caption) == 0)) {
+            shared.push_back(menu.menu + ": " + it->second.toStdString() + " / " + caption.toStdString());
+        }
+    }
+    return shared;
+}
+
+// Captions whose access letter is not one of their words' letters but added to them in brackets
+// ("Split SLIDE (&K)"): the underline then stands apart from the words it is to recall.
+std::vector<std::string> AccessLettersApart(const CaptionList& menu) {
+    std::vector<std::string> apart;
+    for (const QString& caption : menu.captions) {
+        if (caption.contains(QRegularExpression(QStringLiteral("\\(&[^&]\\)")))) {
+            apart.push_back(menu.menu + ": " + caption.toStdString());
+        }
+    }
+    return apart;
+}
+
+// The attribute tool's note property menus, one for every kind of menu, by the captions of their items.
+std::vector<CaptionList> NotePropertyMenus(const CTovalundDoc& doc) {
+    auto air = MakeNote(NoteKind::AIR, LongAttribute::N, 0);
+    auto carrying = MakeNote(NoteKind::AIR, LongAttribute::N, 0);
+    carrying->AddChild(MakeNote(NoteKind::AIRHOLD, LongAttribute::BG, 0));
+    const struct {
+        const char* name;
+        ChuniNotePtr note;
+    } notes[] = {
+        {"AIR", air},
+        {"AIR carrying an AIR-HOLD", carrying},
+        {"ExTAP", MakeNote(NoteKind::ExTAP, LongAttribute::N, 0)},
+        {"FLICK", MakeNote(NoteKind::FLICK, LongAttribute::N, 0)},
+        {"TAP", MakeNote(NoteKind::TAP, LongAttribute::N, 0)},
+        {"DAMAGE", MakeNote(NoteKind::DAMAGE, LongAttribute::N, 0)},
+        {"SLIDE relay", MakeNote(NoteKind::SLIDE, LongAttribute::ST, 0)},
+        {"AIR-HOLD end", MakeNote(NoteKind::AIRHOLD, LongAttribute::EN, 0)},
+        {"AIR-CRUSH", MakeNote(NoteKind::AIRCRUSH, LongAttribute::BG, 0)},
+        {"HOLD", MakeNote(NoteKind::HOLD, LongAttribute::BG, 0)},
+    };
+    std::vector<CaptionList> menus;
+    std::set<NotePropertyMenu::Kind> kinds;
+    for (const auto& n : notes) {
+        kinds.insert(NotePropertyMenu::KindOf(*n.note));
+        CaptionList menu{std::string("note property menu of ") + n.name, {}};
+        for (const PopupMenuItem& item : NotePropertyMenu::Build(doc, *n.note)) {
+            if (item.kind == PopupMenuItem::Kind::Command) {
+                menu.captions << QString::fromStdU16String(item.text);
+            }
+        }
+        menus.push_back(std::move(menu));
+    }
+    EXPECT_EQ(kinds.size(), 10u) << "a kind of note property menu is not looked at";
+    return menus;
+}
+
 void Collect(const QString& title, const QList<QAction*>& actions, std::vector<MenuEntry>& out) {
     MenuEntry entry{title, {}};
     for (QAction* action : actions) {
@@ -156,23 +231,25 @@ protected:
         }
         return nullptr;
     }
+    // The menu bar and its menus by their captions.
+    std::vector<CaptionList> MenuCaptions() const {
+        std::vector<CaptionList> lists;
+        for (const MenuEntry& menu : menus) {
+            CaptionList list{(menu.title.isEmpty() ? QStringLiteral("menu bar") : menu.title).toStdString(),
+                             {}};
+            for (const QAction* action : menu.items) {
+                list.captions << action->text();
+            }
+            lists.push_back(std::move(list));
+        }
+        return lists;
+    }
     // Every pair of items of one menu on one mnemonic, except pairs whose captions are both in `allowed`.
     std::vector<std::string> SharedMnemonics(const std::set<QString>& allowed) const {
         std::vector<std::string> shared;
-        for (const MenuEntry& menu : menus) {
-            std::map<QChar, QString> seen;
-            for (const QAction* action : menu.items) {
-                const QChar key = Mnemonic(action->text());
-                if (key.isNull()) {
-                    continue;
-                }
-                const auto [it, fresh] = seen.emplace(key, action->text());
-                if (!fresh && (allowed.count(it->second) == 0 || allowed.count(action->text()) == 0)) {
-                    shared.push_back(
-                        (menu.title.isEmpty() ? QStringLiteral("menu bar") : menu.title).toStdString() +
-                        ": " + it->second.toStdString() + " / " + action->text().toStdString());
-                }
-            }
+        for (const CaptionList& menu : MenuCaptions()) {
+            const std::vector<std::string> pairs = ::SharedMnemonics(menu, allowed);
+            shared.insert(shared.end(), pairs.begin(), pairs.end());
         }
         return shared;
     }
@@ -217,10 +294,49 @@ TEST_F(MenuCaptionsTest, TheJapaneseMenusCarryTheGivenCaptionsKeysAndMnemonics) 
     Quit();
 }
 
-TEST_F(MenuCaptionsTest, NoTwoEnglishItemsOfOneMenuShareAMnemonic) {
+// Every English menu, the note property menus too: each access letter is one of its caption's own letters,
+// and no two items of one menu answer to the same one.
+TEST_F(MenuCaptionsTest, EachEnglishAccessLetterStandsInItsWordsOnceInItsMenu) {
     StartIn("en_US");
     ASSERT_EQ(app->LanguageCode(), u"en_US");
-    EXPECT_EQ(SharedMnemonics({}), std::vector<std::string>{});
+    std::vector<CaptionList> lists = MenuCaptions();
+    for (CaptionList& menu : NotePropertyMenus(Doc())) {
+        lists.push_back(std::move(menu));
+    }
+    std::vector<std::string> shared;
+    std::vector<std::string> apart;
+    size_t lettered = 0;
+    for (const CaptionList& menu : lists) {
+        for (const std::string& pair : ::SharedMnemonics(menu, {})) {
+            shared.push_back(pair);
+        }
+        for (const std::string& caption : AccessLettersApart(menu)) {
+            apart.push_back(caption);
+        }
+        lettered +=
+            static_cast<size_t>(std::count_if(menu.captions.begin(), menu.captions.end(),
+                                              [](const QString& c) { return !Mnemonic(c).isNull(); }));
+    }
+    EXPECT_EQ(shared, std::vector<std::string>{});
+    EXPECT_EQ(apart, std::vector<std::string>{});
+    EXPECT_GT(lettered, 120u); // the menus were all looked at
+    Quit();
+}
+
+// The Japanese note property menus keep the design's captions, which give the AIR's directions to the
+// left and to the right one letter each for up and down.
+TEST_F(MenuCaptionsTest, TheJapaneseNotePropertyMenusShareOnlyTheLettersTheDesignGives) {
+    StartIn("ja_JP");
+    std::vector<std::string> shared;
+    for (const CaptionList& menu : NotePropertyMenus(Doc())) {
+        for (const std::string& pair : ::SharedMnemonics(menu, {})) {
+            shared.push_back(pair);
+        }
+    }
+    EXPECT_EQ(shared, (std::vector<std::string>{
+                          "note property menu of AIR: (U&L) 左上 / (D&L) 左下",
+                          "note property menu of AIR: (U&R) 右上 / (D&R) 右下",
+                      }));
     Quit();
 }
 

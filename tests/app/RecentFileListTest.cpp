@@ -50,6 +50,37 @@ TEST(RecentFileListTest, MenuCaptionsGiveEachOfTheFirstTenItsOwnMnemonic) {
     }
 }
 
+// A name with control characters reads as it is on its one line: a TAB would start the shortcut column,
+// the others show as nothing or boxes; each is written out, after the name is cut.
+TEST(RecentFileListTest, ControlCharactersOfANameAreWrittenOut) {
+    const struct {
+        std::string name;
+        std::u16string caption;
+    } cases[] = {
+        {"a\tb.tvxc", u"&1 a\\tb.tvxc"},
+        {"line\nbreak\r.tvxc", u"&1 line\\nbreak\\r.tvxc"},
+        {"bell\x07"
+         "del\x7F"
+         "esc\x1B.tvxc",
+         u"&1 bell\\x07del\\x7Fesc\\x1B.tvxc"},
+        {"next\xC2\x85"
+         "line\xE2\x80\xA8"
+         "par\xE2\x80\xA9.tvxc",
+         u"&1 next\\x85line\\u2028par\\u2029.tvxc"},
+        {"back\\slash & tab.tvxc", u"&1 back\\slash && tab.tvxc"},
+        {"譜面\t2.tvxc", u"&1 譜面\\t2.tvxc"},
+        // Cut to thirty characters first, then written out.
+        {std::string(29, 'x') + "\t\t.tvxc", u"&1 " + std::u16string(29, u'x') + u"\\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecentFileList list(1);
+        list.Add("/c/" + c.name);
+        EXPECT_EQ(list.MenuCaption(0), c.caption);
+        EXPECT_EQ(list.Files()[0], std::filesystem::path("/c/" + c.name)); // the file itself is kept
+    }
+}
+
 TEST(RecentFileListTest, TheProfileKeepsTheListAndForgetsStaleSlots) {
     tov::MemorySettingsStore store;
     store.WriteString(u"Recent File List", u"File1", u"/c/one.tvxc");

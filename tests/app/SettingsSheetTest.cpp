@@ -198,4 +198,23 @@ TEST_F(SettingsSheetTest, TheRecentFileArrowsStayInRange) {
     EXPECT_EQ(Stored().MRUFiles, 2);
 }
 
+// The sheet opens with the focus on the first control of its first page, its value ready to be typed
+// over; Enter there is OK.
+TEST_F(SettingsSheetTest, TheKeysGoToThePagesFirstControlAndEnterIsOk) {
+    ASSERT_TRUE(StartCounting());
+    RunSheet([&](CDialogSettings& sheet) {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet, 5000));
+        QSpinBox* count = sheet.GeneralPage()->RecentFileCount();
+        ASSERT_EQ(sheet.focusWidget(), count) << "the focus is not on the page's first control";
+        TypeText(sheet.focusWidget(), QStringLiteral("12"));
+        QTest::keyClick(sheet.focusWidget(), Qt::Key_Return);
+        if (sheet.isVisible()) {
+            ADD_FAILURE() << "Enter did not end the sheet";
+            sheet.reject();
+        }
+    });
+    EXPECT_EQ(Stored().MRUFiles, 12);
+}
+
 } // namespace
