@@ -225,7 +225,9 @@ private:
     CTovalundApp& app_;
     CTovalundDoc& document_;
     uint64_t handle_;
-    std::map<int32_t, QAction*> actions_;
+    // The command-to-action table the idle work enables and checks. An action that goes (a plug-in item
+    // when the extensions menu is filled again) is seen gone and leaves the table.
+    std::map<int32_t, QPointer<QAction>> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
     WorkspacePlacement placement_;           // the window's and the panes' places as last seen or kept
