@@ -1,18 +1,15 @@
 #pragma once
 
 // The plug-ins in the running editor: a fixture that installs plug-in modules into a `plugins` folder
-// beside a test program folder, switches them on in the profile and opens the extensions menu; and the
-// hooks of the tree fixture module, whose command can wait in a nested event loop the test runs.
+// beside a test program folder, switches them on in the profile and opens the extensions menu.
 
 #include "platform/QtSettingsStore.h"
 #include "tests/app/AppFixture.h"
+#include "tests/app/TreeFixtureHooks.h"
 #include "tests/editor/ChartDump.h"
-#include "tests/plugin/fixtures/FixtureCall.h"
 
 #include <QAction>
 #include <QMenu>
-
-#include <dlfcn.h>
 
 #include <filesystem>
 #include <fstream>
@@ -80,26 +77,3 @@ protected:
         return true;
     }
 };
-
-// What the test's nested loop does while the plug-in waits in it (the fixture calls a plain function).
-inline std::function<void()> nestedLoopWork;
-
-// The tree fixture module the editor loaded: its program and its nested-loop hook, set to run
-// nestedLoopWork; both null when the editor has not loaded it.
-struct TreeFixtureHooks {
-    FixtureTree* tree = nullptr;
-    void (**loop)() = nullptr;
-};
-inline TreeFixtureHooks LoadedTreeFixture(const std::filesystem::path& module) {
-    TreeFixtureHooks hooks;
-    if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
-        hooks.tree = static_cast<FixtureTree*>(dlsym(handle, "tov_fixture_tree"));
-        hooks.loop = static_cast<void (**)()>(dlsym(handle, "tov_fixture_loop"));
-        dlclose(handle);
-    }
-    if (hooks.tree == nullptr || hooks.loop == nullptr) {
-        return {};
-    }
-    *hooks.loop = [] { nestedLoopWork(); };
-    return hooks;
-}

@@ -23,6 +23,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -321,6 +322,76 @@ TEST_F(WaveformPaneTest, KeysDeliveredToTheClosedTooltipShowTheTooltipOnThePanes
     }
     QCursor::setPos(pointerBefore);
     EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+}
+
+// A key change noted over the pane waits for the pane's turn of the loop; whatever goes or changes
+// meanwhile is seen then: the pane's dock closed, the view let go of, the chart playing, the window
+// closed (the pane goes with it, and its waiting call with the pane).
+TEST_F(WaveformPaneTest, AKeyChangeWaitingForThePanesTurnOutlivesNothing) {
+    QDockWidget* dock = Frame().Pane(PaneId::Waveform);
+    Frame().setGeometry(0, 0, 400, 300);
+    dock->move(Frame().frameGeometry().right() + 20, 0);
+    Pump();
+    const QPoint pointerBefore = QCursor::pos();
+    QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool tipShown; // the pane shows its tooltip on its turn
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the pane's dock closed", [dock] { dock->close(); }, false},
+        {"the view let go of", [this] { pane->AttachActiveView(true); }, false},
+        {"the chart playing", [this] { S().playing = true; }, false},
+    };
+    int y = Y(1320);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dock->show();
+        pane->AttachActiveView(false);
+        S().playing = false;
+        Pump();
+        y += 3; // a move to a point of its own each time
+        QCursor::setPos(pane->mapToGlobal(QPoint(pane->width() / 2, y)));
+        Pump();
+        Mouse(QEvent::MouseMove, y, Qt::NoButton, Qt::NoModifier);
+        ASSERT_TRUE(pane->HoverValid());
+        ASSERT_NE(ShownTip(), nullptr);
+        Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        ASSERT_TRUE(pane->KeyChangePending());
+        c.meanwhile();
+        Turn();
+        EXPECT_FALSE(pane->KeyChangePending());
+        const bool shiftShown = ShownTip() != nullptr && QToolTip::text().startsWith(QStringLiteral("Shift"));
+        EXPECT_EQ(shiftShown, c.tipShown);
+        Key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
+        QCursor::setPos(Frame().mapToGlobal(QPoint(10, 10)));
+        Pump();
+    }
+    S().playing = false;
+    dock->show();
+    pane->AttachActiveView(false);
+    Pump();
+    // The window closed with the button held on the pane, and Shift pressed after: the change waits, the
+    // window goes on the loop's turn, and the pane's call with the pane.
+    y += 3;
+    QCursor::setPos(pane->mapToGlobal(QPoint(pane->width() / 2, y)));
+    Pump();
+    Mouse(QEvent::MouseMove, y, Qt::NoButton, Qt::NoModifier);
+    Mouse(QEvent::MouseButtonPress, y, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton);
+    ASSERT_TRUE(pane->Pressed());
+    Frame().close();
+    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_TRUE(pane->KeyChangePending());
+    for (int i = 0; i < 10 && app->MainFrame() != nullptr; ++i) {
+        app->PumpMessagePass(false);
+    }
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    Pump();
+    QWidget keyboard; // Shift up for the tests after this one
+    QTest::keyClick(&keyboard, Qt::Key_Escape);
+    QCursor::setPos(pointerBefore);
 }
 
 TEST_F(WaveformPaneTest, ShiftDragMovesTheOffsetEscPutsItBackAndReleaseMarksTheChart) {
