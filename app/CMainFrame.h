@@ -225,8 +225,8 @@ private:
     CTovalundApp& app_;
     CTovalundDoc& document_;
     uint64_t handle_;
-    // The command-to-action table the idle work enables and checks. An action that goes (a plug-in item
-    // when the extensions menu is filled again) is seen gone and leaves the table.
+    // The command-to-action table the idle work enables and checks, held so that an action that goes is
+    // seen gone and leaves the table (filling a menu again takes no action of the table away).
     std::map<int32_t, QPointer<QAction>> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
