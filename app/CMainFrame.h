@@ -225,7 +225,9 @@ private:
     CTovalundApp& app_;
     CTovalundDoc& document_;
     uint64_t handle_;
-    std::map<int32_t, QAction*> actions_;
+    // The command-to-action table the idle work enables and checks, held so that an action that goes is
+    // seen gone and leaves the table (filling a menu again takes no action of the table away).
+    std::map<int32_t, QPointer<QAction>> actions_;
     std::map<int32_t, QToolBar*> toolbars_;
     std::map<int32_t, QDockWidget*> panes_;
     WorkspacePlacement placement_;           // the window's and the panes' places as last seen or kept

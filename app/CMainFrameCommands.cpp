@@ -291,13 +291,23 @@ bool CMainFrame::ToolbarEvent(QToolBar* bar, QEvent* event) {
 
 void CMainFrame::UpdateCommandUI() {
     OnUpdateFrameTitle();
-    for (const auto& [id, action] : actions_) {
+    // From a copy of the table: whatever a state's query or an action's change sets off may fill the
+    // table again meanwhile; an action that went is passed over and leaves the table.
+    const std::vector<std::pair<int32_t, QPointer<QAction>>> table(actions_.begin(), actions_.end());
+    for (const auto& [id, action] : table) {
+        if (action.isNull()) {
+            continue;
+        }
         const CommandState state = app_.QueryCommandState(id);
+        if (action.isNull()) {
+            continue;
+        }
         action->setEnabled(state.enabled);
         if (action->isCheckable()) {
             action->setChecked(state.checked);
         }
     }
+    std::erase_if(actions_, [](const auto& entry) { return entry.second.isNull(); });
     if (CTovalundView* view = ActiveView()) {
         for (int32_t pane : {StatusPaneId::Combo, StatusPaneId::Bpm, StatusPaneId::MeasureBeat}) {
             std::u16string text;

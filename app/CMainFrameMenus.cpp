@@ -71,7 +71,7 @@ bool IsCheckableCommand(int32_t id) {
 
 QAction* CMainFrame::MakeAction(int32_t id, bool checkable) {
     auto it = actions_.find(id);
-    if (it != actions_.end()) {
+    if (it != actions_.end() && !it->second.isNull()) {
         return it->second;
     }
     auto* action = new QAction(this);
@@ -299,10 +299,11 @@ void CMainFrame::FillPluginMenu() {
     if (extensionsMenu_ == nullptr) {
         return;
     }
+    // The items leave the menu, but their actions stay, one for each command id, and come back with their
+    // plug-in: the item whose command runs now (a plug-in waiting in a nested loop, where the menu can be
+    // opened and filled again) is never taken away under it. There are at most as many as command ids.
     for (QAction* action : pluginActions_) {
         extensionsMenu_->removeAction(action);
-        actions_.erase(action->data().toInt());
-        delete action;
     }
     pluginActions_.clear();
     std::vector<PluginManager::MenuItem> items = app_.Plugins().MenuItems();
@@ -313,13 +314,17 @@ void CMainFrame::FillPluginMenu() {
     }
     for (const PluginManager::MenuItem& entry : items) {
         const int32_t id = entry.commandId;
-        auto* action = new QAction(ToQString(entry.text), this);
-        action->setData(id);
+        QAction* action = Action(id);
+        if (action == nullptr) {
+            action = new QAction(this);
+            action->setData(id);
+            connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
+            actions_[id] = action;
+        }
+        action->setText(ToQString(entry.text));
         action->setEnabled(app_.QueryCommandState(id).enabled);
-        connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
         extensionsMenu_->insertAction(extensionsSeparator_, action);
         pluginActions_.push_back(action);
-        actions_[id] = action;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,7 +44,9 @@ QFont LabelFont() {
 } // namespace
 
 // Follows the keys for the pane wherever the keyboard focus is: every key press and release of this
-// program passes here first and goes on unchanged.
+// program passes here first and goes on unchanged. It only tells the pane: it runs inside the delivery of
+// an event to another object (the tooltip's window, when the window system gave it the focus), where
+// showing, hiding or replacing the tooltip would take that window away under the delivery.
 class CPaneWaveform::KeyFilter : public QObject {
 public:
     explicit KeyFilter(CPaneWaveform& pane) : pane_(pane) {}
@@ -279,10 +282,55 @@ void CPaneWaveform::OnKeyState(Qt::KeyboardModifiers modifiers, bool escape) {
     if (modifiers == modifiers_ && escape == escape_) {
         return;
     }
+    const bool escapeDown = escape && !escape_;
     modifiers_ = modifiers;
     escape_ = escape;
+    if (!hoverValid_ && !pressed_) {
+        return;
+    }
+    // Acts on the pane's own turn of the loop; a call still waiting takes the newest keys. A pane that
+    // goes first takes its call with it.
+    escapePressed_ = escapePressed_ || escapeDown;
+    if (!keyChangeQueued_) {
+        keyChangeQueued_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { ApplyKeyChange(); }, Qt::QueuedConnection);
+    }
+}
+
+void CPaneWaveform::ApplyKeyChange() {
+    keyChangeQueued_ = false;
+    KeyState keys = Keys();
+    // An Esc pressed and released before this turn still cancels the drag.
+    keys.escape = keys.escape || escapePressed_;
+    escapePressed_ = false;
     if (hoverValid_ || pressed_) {
-        PointerMove(pointer_, mapToGlobal(pointer_), Keys());
+        PointerMove(pointer_, mapToGlobal(pointer_), keys);
+    }
+}
+
+bool CPaneWaveform::PointerOverPane() const {
+    if (!isVisible()) {
+        return false;
+    }
+    // Not while a modal dialog blocks the pane's window.
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != window()) {
+        return false;
+    }
+    // The window system's answer, not the last enter and leave: a window it put above the pane (the
+    // tooltip itself, a dialog) takes the pointer from the pane.
+    const QWidget* at = QApplication::widgetAt(QCursor::pos());
+    return at != nullptr && (at == this || isAncestorOf(at));
+}
+
+void CPaneWaveform::UpdateTip(QPoint screen) {
+    if (!PointerOverPane()) {
+        return;
+    }
+    if (tipText_.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(screen, tipText_, this, rect(), 0);
     }
 }
 
@@ -297,7 +345,7 @@ void CPaneWaveform::PointerMove(QPoint client, QPoint screen, KeyState keys) {
     // While playing there is nothing to point at.
     if (state_->playing) {
         tipText_.clear();
-        QToolTip::hideText();
+        UpdateTip(screen);
         if (hoverValid_) {
             hoverValid_ = false;
             update();
@@ -336,9 +384,7 @@ void CPaneWaveform::PointerMove(QPoint client, QPoint screen, KeyState keys) {
         setCursor(*shape);
     }
     update();
-    if (underMouse()) {
-        QToolTip::showText(screen, tipText_, this, rect(), 0);
-    }
+    UpdateTip(screen);
     hasLast_ = true;
     lastScreen_ = screen;
     lastKeys_ = keys;

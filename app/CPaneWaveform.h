@@ -23,7 +23,10 @@ class QPainter;
 // A drag with Shift held (Ctrl not) moves the chart's music offset; Esc during the drag puts it back.
 //
 // The keys are followed through an application-wide key filter, so that Shift and Esc act while the
-// keyboard focus is elsewhere (in the chart view), without a move of the mouse.
+// keyboard focus is elsewhere (in the chart view), without a move of the mouse. The filter only notes them:
+// it runs inside the delivery of another window's event (the tooltip's own window among them), so the
+// change acts on the pane's own turn of the event loop, and the tooltip is shown only while the pointer is
+// over the pane.
 class CPaneWaveform : public QWidget, public IWaveformPane {
 public:
     // The hover timer that notices key changes while the pointer rests over the pane.
@@ -66,9 +69,12 @@ public:
     bool Dragging() const { return dragging_; }
     bool OffsetDrag() const { return dragMode_ == DragMode::Offset; }
 
-    // The keys as the application's key filter sees them (any thread's key event of this program). A
-    // change acts at once, as a move of the pointer to where it is.
+    // The keys as the application's key filter sees them (every key event of this program, and its
+    // deactivation). A change is noted here and acts on the pane's next turn of the event loop (a queued
+    // call), as a move of the pointer to where it is; an Esc pressed meanwhile is not lost.
     void OnKeyState(Qt::KeyboardModifiers modifiers, bool escape);
+    // A key change waits for the pane's turn of the loop.
+    bool KeyChangePending() const { return keyChangeQueued_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,8 +101,16 @@ private:
     bool LayoutOf(WaveformLayout& layout) const;
     WaveformPointer PositionAtY(double y, bool& valid) const;
     KeyState Keys() const;
-    // One pointer move (also made up by the hover timer and the key filter).
+    // One pointer move (also made up by the hover timer and by a key change).
     void PointerMove(QPoint client, QPoint screen, KeyState keys);
+    // The key change noted by the filter, on the pane's own turn of the loop.
+    void ApplyKeyChange();
+    // The pointer is over this pane's window now (not over another window above it), and no modal dialog
+    // blocks it.
+    bool PointerOverPane() const;
+    // Shows the tooltip's text at a screen point (hides the tooltip when the text is empty), only while
+    // the pointer is over the pane.
+    void UpdateTip(QPoint screen);
     void CancelDrag();
     double MusicOffset() const;
     void SetMusicOffset(double seconds);
@@ -124,6 +138,9 @@ private:
     // The keys as the last input event told them.
     Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
     bool escape_ = false;
+    // A key change waits for its queued call; Esc was pressed since the last one.
+    bool keyChangeQueued_ = false;
+    bool escapePressed_ = false;
     QString tipText_;
     QBasicTimer hoverTimer_;
 };

@@ -1,6 +1,7 @@
 // The waveform pane in the running application on Qt's offscreen platform: its pixels at places computed
 // here from the chart's tempo map, and the pointer: hover time, the Shift-drag of the music offset, Esc
-// through the application's key filter, the wheel.
+// through the application's key filter (whose keys act on the pane's next turn of the loop), the tooltip
+// when the keys go to the tooltip's own window, the wheel.
 //
 // The chart: 120 BPM, then 240 BPM from tick 1920 (chart time 2 s); BGMOFFSET 0.5 s. The music is silent
 // but for a burst from 0.5 s to 2.5 s of the file, that is chart time 1 s to 3 s: ticks 960 to 3840.
@@ -11,13 +12,18 @@
 #include "audio/AudioFileWriter.h"
 #include "resource/ControlIds.h"
 
+#include <QCursor>
 #include <QDockWidget>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -111,6 +117,17 @@ protected:
         QKeyEvent event(type, key, modifiers);
         QApplication::sendEvent(Frame().ActiveViewWidget(), &event);
     }
+    // The loop's next turn, where the pane acts on the keys its filter noted.
+    void Turn() { app->PumpMessagePass(false); }
+    // The tooltip window Qt shows, or null while none is shown.
+    static QWidget* ShownTip() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowType() == Qt::ToolTip && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
+    }
 
     CPaneWaveform* pane = nullptr;
 };
@@ -201,24 +218,35 @@ TEST_F(WaveformPaneTest, TheHoverTellsTheTimeByTheTempoMapAndShiftOffersTheOffse
         EXPECT_EQ(Rgb(Grab(), pane->width() - 3, y), CPaneWaveform::kHoverColor);
     }
 
-    // Shift pressed in the chart view changes the tooltip and the cursor at once, without a move.
+    // Shift pressed in the chart view changes the tooltip and the cursor without a move, on the pane's
+    // next turn of the loop: the key filter itself changes nothing.
+    const QString plain = pane->TipText();
     Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    EXPECT_EQ(pane->TipText(), plain) << "changed inside the key filter";
+    EXPECT_TRUE(pane->KeyChangePending());
+    Turn();
+    EXPECT_FALSE(pane->KeyChangePending());
     EXPECT_EQ(pane->TipText(),
               QStringLiteral("Shift - 音源オフセット調整モード\n音源オフセット: 0.500000 秒\n位置: %1 秒")
                   .arg(pane->HoverSeconds(), 0, 'f', 6));
     EXPECT_EQ(pane->cursor().shape(), Qt::SizeVerCursor);
     Key(QEvent::KeyPress, Qt::Key_Control, Qt::ShiftModifier); // Ctrl too: no offset
+    Turn();
     EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("位置: ")));
     Key(QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
     Key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    Turn();
     EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("位置: ")));
     EXPECT_EQ(pane->cursor().shape(), Qt::ArrowCursor);
 
     // Shift held when the program loses the keyboard: its release is never seen, so it counts as released.
     Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    Turn();
     ASSERT_TRUE(pane->TipText().startsWith(QStringLiteral("Shift")));
     QEvent deactivate(QEvent::ApplicationDeactivate);
     QApplication::sendEvent(QApplication::instance(), &deactivate);
+    EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("Shift"))) << "changed inside the key filter";
+    Turn();
     EXPECT_TRUE(pane->TipText().startsWith(QStringLiteral("位置: ")));
 
     // Leaving the pane takes the hover line away.
@@ -226,6 +254,144 @@ TEST_F(WaveformPaneTest, TheHoverTellsTheTimeByTheTempoMapAndShiftOffersTheOffse
     QApplication::sendEvent(pane, &leave);
     EXPECT_FALSE(pane->HoverValid());
     EXPECT_EQ(Rgb(Grab(), pane->width() - 3, Y(2760)), 0xFF000000u);
+}
+
+// Where the window system gives the tooltip's own window the focus (a window manager or a script may),
+// Qt's tooltip closes at once, and the keys the window system sent meanwhile still go to its closed
+// window; the application's key filter sees them there, inside their delivery to that window. A change of
+// the keys there shows the pane's tooltip again on the pane's own turn of the loop, never from inside the
+// filter, where a new tooltip would free the closed one that the key is still being delivered to. The
+// same when the program loses the keyboard then.
+TEST_F(WaveformPaneTest, KeysDeliveredToTheClosedTooltipShowTheTooltipOnThePanesTurn) {
+    QDockWidget* dock = Frame().Pane(PaneId::Waveform);
+    // Beside the main window on the screen, so that the pointer over the pane is over nothing else.
+    Frame().setGeometry(0, 0, 400, 300);
+    dock->move(Frame().frameGeometry().right() + 20, 0);
+    Pump();
+    const QPoint pointerBefore = QCursor::pos();
+    // No modifier held, whatever keys the tests before left Qt believing held.
+    QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
+    ASSERT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+    const QString shift = QStringLiteral("Shift - ");
+    const QString plain = QStringLiteral("位置: ");
+    // The tooltip shown over the pane, its window given the focus: closed, not gone yet.
+    auto focusTip = []() -> QPointer<QWidget> {
+        QPointer<QWidget> tip = ShownTip();
+        if (tip == nullptr) {
+            ADD_FAILURE() << "no tooltip";
+            return nullptr;
+        }
+        tip->activateWindow();
+        // The window system's events, without the turn that deletes what was closed meanwhile.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ShownTip(), nullptr) << "the tooltip stays open with the focus";
+        return tip;
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const int y = Y(1320) + round;
+        QCursor::setPos(pane->mapToGlobal(QPoint(pane->width() / 2, y)));
+        Pump();
+        Mouse(QEvent::MouseMove, y, Qt::NoButton, Qt::NoModifier);
+        ASSERT_TRUE(pane->HoverValid());
+        ASSERT_TRUE(QToolTip::text().startsWith(plain));
+        QPointer<QWidget> tip = focusTip();
+        ASSERT_FALSE(tip.isNull());
+        QTest::keyPress(tip, Qt::Key_Shift);
+        EXPECT_TRUE(pane->TipText().startsWith(plain)) << "changed inside the key filter";
+        EXPECT_EQ(ShownTip(), nullptr) << "shown inside the key filter";
+        Turn();
+        ASSERT_NE(ShownTip(), nullptr);
+        EXPECT_TRUE(QToolTip::text().startsWith(shift));
+
+        // The tooltip's window given the focus again, and then the program loses the keyboard with Shift
+        // held: its release is never seen.
+        tip = focusTip();
+        ASSERT_FALSE(tip.isNull());
+        QEvent deactivate(QEvent::ApplicationDeactivate);
+        QApplication::sendEvent(QApplication::instance(), &deactivate);
+        EXPECT_EQ(ShownTip(), nullptr) << "shown inside the key filter";
+        Turn();
+        EXPECT_TRUE(pane->TipText().startsWith(plain));
+        ASSERT_NE(ShownTip(), nullptr);
+        EXPECT_TRUE(QToolTip::text().startsWith(plain));
+        // Shift comes up where the keyboard is now, the pointer off the pane.
+        QTest::keyRelease(&Frame(), Qt::Key_Shift);
+        QCursor::setPos(Frame().mapToGlobal(QPoint(10, 10)));
+        Pump();
+    }
+    QCursor::setPos(pointerBefore);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
+}
+
+// A key change noted over the pane waits for the pane's turn of the loop; whatever goes or changes
+// meanwhile is seen then: the pane's dock closed, the view let go of, the chart playing, the window
+// closed (the pane goes with it, and its waiting call with the pane).
+TEST_F(WaveformPaneTest, AKeyChangeWaitingForThePanesTurnOutlivesNothing) {
+    QDockWidget* dock = Frame().Pane(PaneId::Waveform);
+    Frame().setGeometry(0, 0, 400, 300);
+    dock->move(Frame().frameGeometry().right() + 20, 0);
+    Pump();
+    const QPoint pointerBefore = QCursor::pos();
+    QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        bool tipShown; // the pane shows its tooltip on its turn
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the pane's dock closed", [dock] { dock->close(); }, false},
+        {"the view let go of", [this] { pane->AttachActiveView(true); }, false},
+        {"the chart playing", [this] { S().playing = true; }, false},
+    };
+    int y = Y(1320);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dock->show();
+        pane->AttachActiveView(false);
+        S().playing = false;
+        Pump();
+        y += 3; // a move to a point of its own each time
+        QCursor::setPos(pane->mapToGlobal(QPoint(pane->width() / 2, y)));
+        Pump();
+        Mouse(QEvent::MouseMove, y, Qt::NoButton, Qt::NoModifier);
+        ASSERT_TRUE(pane->HoverValid());
+        ASSERT_NE(ShownTip(), nullptr);
+        Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        ASSERT_TRUE(pane->KeyChangePending());
+        c.meanwhile();
+        Turn();
+        EXPECT_FALSE(pane->KeyChangePending());
+        const bool shiftShown = ShownTip() != nullptr && QToolTip::text().startsWith(QStringLiteral("Shift"));
+        EXPECT_EQ(shiftShown, c.tipShown);
+        Key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
+        QCursor::setPos(Frame().mapToGlobal(QPoint(10, 10)));
+        Pump();
+    }
+    S().playing = false;
+    dock->show();
+    pane->AttachActiveView(false);
+    Pump();
+    // The window closed with the button held on the pane, and Shift pressed after: the change waits, the
+    // window goes on the loop's turn, and the pane's call with the pane.
+    y += 3;
+    QCursor::setPos(pane->mapToGlobal(QPoint(pane->width() / 2, y)));
+    Pump();
+    Mouse(QEvent::MouseMove, y, Qt::NoButton, Qt::NoModifier);
+    Mouse(QEvent::MouseButtonPress, y, Qt::LeftButton, Qt::NoModifier, Qt::LeftButton);
+    ASSERT_TRUE(pane->Pressed());
+    Frame().close();
+    Key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    ASSERT_TRUE(pane->KeyChangePending());
+    for (int i = 0; i < 10 && app->MainFrame() != nullptr; ++i) {
+        app->PumpMessagePass(false);
+    }
+    EXPECT_EQ(app->MainFrame(), nullptr);
+    Pump();
+    QWidget keyboard; // Shift up for the tests after this one
+    QTest::keyClick(&keyboard, Qt::Key_Escape);
+    QCursor::setPos(pointerBefore);
 }
 
 TEST_F(WaveformPaneTest, ShiftDragMovesTheOffsetEscPutsItBackAndReleaseMarksTheChart) {
@@ -247,12 +413,15 @@ TEST_F(WaveformPaneTest, ShiftDragMovesTheOffsetEscPutsItBackAndReleaseMarksTheC
     // The burst moved with the offset: one second later, so that it now reaches past tick 3840.
     EXPECT_EQ(Rgb(Grab(), X(0.86), Y(kBurstEnd + 120)), CPaneWaveform::kOuterColor);
 
-    // Esc, pressed where the focus is, cancels the drag and puts the offset back.
+    // Esc, pressed where the focus is, cancels the drag and puts the offset back, also when it is
+    // released before the pane's turn of the loop comes.
     Key(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(pane->Dragging()) << "cancelled inside the key filter";
+    Turn();
     EXPECT_FALSE(pane->Dragging());
     EXPECT_FALSE(pane->Pressed());
     EXPECT_DOUBLE_EQ(Doc().chart->header.musicOffset, kOffset);
-    Key(QEvent::KeyRelease, Qt::Key_Escape, Qt::ShiftModifier);
     Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, Qt::ShiftModifier, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Doc().chart->header.musicOffset, kOffset);
     EXPECT_FALSE(Doc().IsModified());
