@@ -332,8 +332,11 @@ void CMainFrame::RebuildRecentFileMenu() {
     if (recentMenu_ == nullptr) {
         return;
     }
+    // The old entries belong to the frame, so the menu's clear does not free them; the one whose command
+    // is running (it opened a file, which rebuilds this menu) must outlive its own signal.
     for (QAction* action : recentActions_) {
         actions_.erase(action->data().toInt());
+        action->deleteLater();
     }
     recentActions_.clear();
     recentMenu_->clear();

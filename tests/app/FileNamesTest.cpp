@@ -154,6 +154,29 @@ TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens)
     Quit();
 }
 
+// The recent-file entries are made anew each time the list changes: the old ones go, also the one whose
+// command opened the file, so that opening charts one after another does not pile up entries.
+TEST_F(AppFixture, OpeningFromTheRecentFilesAgainAndAgainKeepsOneEntryPerFile) {
+    const std::filesystem::path first = CopySample("first.tvxc");
+    const std::filesystem::path second = CopySample("second.tvxc");
+    ASSERT_TRUE(Start({PathToWide(first)}));
+    ASSERT_TRUE(app->OpenDocumentFile(second));
+    Pump();
+    const auto actionCount = [this] { return Frame().findChildren<QAction*>().size(); };
+    const auto before = actionCount();
+    for (int round = 0; round < 20; ++round) {
+        // The older of the two is the second entry; opening it makes it the first.
+        QAction* entry = Frame().Action(CommandId::FileMruFirst + 1);
+        ASSERT_NE(entry, nullptr) << "round " << round;
+        entry->trigger();
+        Pump();
+        EXPECT_EQ(Doc().GetPathName(), round % 2 == 0 ? first : second) << "round " << round;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(actionCount(), before);
+    Quit();
+}
+
 // A chart under a folder whose name is not UTF-8 (an archive made on a Japanese system, unpacked without
 // converting its names): the .rvc export's dialog, which shows only names that are text, is proposed the
 // nearest folder above that it can show, and a name without U+FFFD (the chart's own, or the untitled
