@@ -72,16 +72,17 @@ namespace {
 // other note stays where it is.
 void LeaveOutNotes(ChuniNoteList& roots, const std::function<bool(const ChuniNote&)>& leftOut) {
     struct Item {
-        ChuniNote* note;
+        ChuniNotePtr note;
         size_t parent; // index of the holder in `items`, or kNone for a root
         size_t keptChildren;
         bool lostChild = false;
-        bool goes = false;
+        bool goes = false;   // goes for a cause of its own
+        bool staysIn = true; // neither it nor a note it stands on goes
     };
     constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<Item> items; // pre-order: every note after the notes above it
     WalkNotes(roots, kNone, [&items](const ChuniNotePtr& note, size_t& parent, size_t& childParent) {
-        items.push_back({note.get(), parent, note->children.size()});
+        items.push_back({note, parent, note->children.size()});
         childParent = items.size() - 1;
         return NoteWalk::Descend;
     });
@@ -104,15 +105,17 @@ void LeaveOutNotes(ChuniNoteList& roots, const std::function<bool(const ChuniNot
     if (!any) {
         return;
     }
+    // Only the notes that stay lose children: the others leave the chart with all they hold.
     std::unordered_set<const ChuniNote*> going;
-    for (const Item& item : items) {
+    for (Item& item : items) {
+        item.staysIn = !item.goes && (item.parent == kNone || items[item.parent].staysIn);
         if (item.goes) {
-            going.insert(item.note);
+            going.insert(item.note.get());
         }
     }
     auto goes = [&going](const ChuniNotePtr& n) { return going.count(n.get()) != 0; };
     for (const Item& item : items) {
-        if (item.lostChild && !item.goes) {
+        if (item.lostChild && item.staysIn) {
             std::erase_if(item.note->children, goes);
         }
     }
