@@ -1,13 +1,16 @@
 #include "chart/ChartValueRules.h"
 
 #include "base/TextHelpers.h"
+#include "chart/ChartTreeRules.h"
 #include "chart/ChuniChart.h"
 #include "chart/NoteKinds.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 bool FitsLaneOrWidth(int32_t value) {
@@ -31,16 +34,14 @@ bool HasAcceptableCodes(int32_t kind, int32_t longAttribute, int32_t direction, 
            HasStorableCodes(kind, longAttribute, direction, extraFlag, crushColour);
 }
 
-bool HasStorableValues(const ChuniNote& note) {
+bool HasStorableCodesAndLanes(const ChuniNote& note) {
     return HasStorableCodes(note.kind, note.longAttribute, note.direction, note.extraFlag,
                             note.crushColour) &&
-           FitsLaneOrWidth(note.x) && FitsLaneOrWidth(note.width) && note.height >= 0 &&
-           note.height <= kMaxStoredHeight;
+           FitsLaneOrWidth(note.x) && FitsLaneOrWidth(note.width);
 }
 
-bool TreeHasStorableValues(const ChuniNote& root) {
-    return HasStorableValues(root) &&
-           ForEachNoteWhile(root.children, [](const ChuniNotePtr& n) { return HasStorableValues(*n); });
+bool HasStorableValues(const ChuniNote& note) {
+    return HasStorableCodesAndLanes(note) && note.height >= 0 && note.height <= kMaxStoredHeight;
 }
 
 void DropMeaninglessInterval(ChuniNote& note) {
@@ -49,25 +50,110 @@ void DropMeaninglessInterval(ChuniNote& note) {
     }
 }
 
-size_t LeaveOutUnstorableTrees(ChuniNoteList& roots) {
-    size_t leftOut = 0;
-    size_t kept = 0;
-    for (size_t i = 0; i < roots.size(); ++i) {
-        ChuniNotePtr& root = roots[i];
-        if (!TreeHasStorableValues(*root)) {
-            leftOut += 1;
-            ForEachNoteRecursive(root->children, [&leftOut](const ChuniNotePtr&) { ++leftOut; });
-            continue;
-        }
-        DropMeaninglessInterval(*root);
-        ForEachNoteRecursive(root->children, [](const ChuniNotePtr& n) { DropMeaninglessInterval(*n); });
-        if (kept != i) {
-            roots[kept] = std::move(root);
-        }
-        ++kept;
+void SetHeightRead(ChuniNote& note, double tenths) {
+    if (std::isnan(tenths)) {
+        note.height = kDefaultHeight;
+        note.workFlags |= ChuniNote::kWorkFlagHeightHeld;
+        return;
     }
-    roots.resize(kept);
-    return leftOut;
+    const double whole = std::trunc(tenths);
+    if (whole < 0.0 || whole > kMaxStoredHeight) {
+        note.height = whole < 0.0 ? 0 : kMaxStoredHeight;
+        note.workFlags |= ChuniNote::kWorkFlagHeightHeld;
+        return;
+    }
+    note.height = static_cast<int32_t>(whole);
+}
+
+namespace {
+
+// Leaves out the notes `leftOut` names, with what stands on them, and the begin notes that go with them:
+// one whose every note below goes, where the clean-up after reading would take it without them. Every
+// other note stays where it is.
+void LeaveOutNotes(ChuniNoteList& roots, const std::function<bool(const ChuniNote&)>& leftOut) {
+    struct Item {
+        ChuniNotePtr note;
+        size_t parent; // index of the holder in `items`, or kNone for a root
+        size_t keptChildren;
+        bool lostChild = false;
+        bool goes = false;   // goes for a cause of its own
+        bool staysIn = true; // neither it nor a note it stands on goes
+    };
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<Item> items; // pre-order: every note after the notes above it
+    WalkNotes(roots, kNone, [&items](const ChuniNotePtr& note, size_t& parent, size_t& childParent) {
+        items.push_back({note, parent, note->children.size()});
+        childParent = items.size() - 1;
+        return NoteWalk::Descend;
+    });
+    // Children before the notes they stand on.
+    bool any = false;
+    for (size_t i = items.size(); i-- > 0;) {
+        Item& item = items[i];
+        const ChuniNote& n = *item.note;
+        const bool hasParent = item.parent != kNone;
+        item.goes = leftOut(n) || (item.lostChild && item.keptChildren == 0 &&
+                                   IsInvalidPlacement(n.kind, n.longAttribute, hasParent, false) &&
+                                   !IsInvalidPlacement(n.kind, n.longAttribute, hasParent, true));
+        if (item.goes && hasParent) {
+            Item& parent = items[item.parent];
+            parent.lostChild = true;
+            --parent.keptChildren;
+        }
+        any = any || item.goes;
+    }
+    if (!any) {
+        return;
+    }
+    // Only the notes that stay lose children: the others leave the chart with all they hold.
+    std::unordered_set<const ChuniNote*> going;
+    for (Item& item : items) {
+        item.staysIn = !item.goes && (item.parent == kNone || items[item.parent].staysIn);
+        if (item.goes) {
+            going.insert(item.note.get());
+        }
+    }
+    auto goes = [&going](const ChuniNotePtr& n) { return going.count(n.get()) != 0; };
+    for (const Item& item : items) {
+        if (item.lostChild && item.staysIn) {
+            std::erase_if(item.note->children, goes);
+        }
+    }
+    std::erase_if(roots, goes);
+}
+
+} // namespace
+
+NoteValueJudgement JudgeNoteValues(ChuniNoteList& roots,
+                                   const std::function<bool(const ChuniNote&)>& alsoLeaveOut) {
+    NoteValueJudgement judged;
+    auto leftOut = [&alsoLeaveOut](const ChuniNote& n) {
+        return !HasStorableCodesAndLanes(n) || (alsoLeaveOut && alsoLeaveOut(n));
+    };
+    size_t before = 0;
+    bool anyLeftOut = false;
+    ForEachNoteRecursive(roots, [&](const ChuniNotePtr& n) {
+        ++before;
+        anyLeftOut = anyLeftOut || leftOut(*n);
+    });
+    if (anyLeftOut) {
+        LeaveOutNotes(roots, leftOut);
+    }
+    size_t after = 0;
+    ForEachNoteRecursive(roots, [&](const ChuniNotePtr& n) {
+        ++after;
+        if (n->height < 0 || n->height > kMaxStoredHeight) {
+            n->height = n->height < 0 ? 0 : kMaxStoredHeight;
+            n->workFlags |= ChuniNote::kWorkFlagHeightHeld;
+        }
+        if ((n->workFlags & ChuniNote::kWorkFlagHeightHeld) != 0) {
+            n->workFlags &= ~ChuniNote::kWorkFlagHeightHeld;
+            ++judged.valuesHeld;
+        }
+        DropMeaninglessInterval(*n);
+    });
+    judged.notesLeftOut = before - after;
+    return judged;
 }
 
 void KeepNoteInField(ChuniNote& note) {

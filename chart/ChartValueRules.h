@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,14 +21,21 @@
 // notes, 2147483647 the head only, a negative one the head only too); header texts in at most 65535 bytes
 // of UTF-8. Signatures before measure 0 are written to no file.
 //
-// Outside input: chart files and pasted text. A note with a value the file does not keep is not changed
-// into another value (a lane of 300 is not lane 44, nor lane 255): it is left out, with the tree it
-// belongs to (the root and every note on it), and counted, so that the user is told. An interval on a note
-// that has none (any note but an AIR-CRUSH begin) means nothing and becomes 0, as saving gives it; a
-// signature before measure 0 describes no measure and is left out (the text readers pass it over without
-// counting it, as they always did); a header text longer than the file keeps is cut as the file cuts it.
-// Values the file keeps come in as they are, whatever the tools of the editor would make (a note at lane 200,
-// width 200, or of kind 200, opens and saves as it was).
+// Outside input: chart files and pasted text. A value the file does not keep is not changed into another
+// value that means something else (a lane of 300 is not lane 44, nor lane 255). What the readers do:
+//  - A height outside what the file keeps is held at the nearest value it keeps (0 or 65535 tenths), and
+//    one that is no number takes the default 80; the note stays, whatever its kind, and the value is
+//    counted as changed. A height moves nothing the note stands on or carries.
+//  - A code, a lane or a width outside 0..255 (or a lane or width that is no number) leaves out that note
+//    and what stands on it, and the long note it is a piece of where the file cannot keep that long note
+//    without it (a begin note left without any note below it, as the clean-up after reading takes it);
+//    other branches of its tree stay. The notes left out are counted, so that the user is told.
+//  - An interval on a note that has none (any note but an AIR-CRUSH begin) means nothing and becomes 0, as
+//    saving gives it; a signature before measure 0 describes no measure and is left out (the text readers
+//    pass it over without counting it, as they always did); a header text longer than the file keeps is
+//    cut as the file cuts it.
+// Values the file keeps come in as they are, whatever the tools of the editor would make (a note at lane
+// 200, width 200, or of kind 200, opens and saves as it was).
 //
 // Plug-ins act on the open chart as the editor's own tools do: a code the file does not keep, or a kind
 // that no tool of the editor knows (above 12: 0 is a new note, 1 TAP to 11 CLICK, 12 the AIR-CRUSH code of
@@ -46,6 +55,11 @@ constexpr int32_t kMaxStoredHeight = 65535;
 constexpr int32_t kMaxStoredLaneOrWidth = 255;
 constexpr size_t kMaxStoredTextBytes = 65535;
 constexpr int32_t kHighestAcceptableKind = NoteKind::AIRCRUSH_WITHOUT_AT;
+// The height a note takes when its height is no number: a new note's.
+constexpr int32_t kDefaultHeight = 80;
+// What a text reader gives a lane or a width that is no number: outside what the file keeps, also once
+// mirrored (a mirrored lane is 16 - width - lane, in wrapping arithmetic).
+constexpr int32_t kLaneOrWidthNoNumber = std::numeric_limits<int32_t>::min();
 
 // Whether each of the five codes fits its byte.
 bool HasStorableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,
@@ -60,14 +74,31 @@ inline bool HasAcceptableCodes(const ChuniNote& note) {
 // Whether the native file keeps every value of the note as it is: the codes, the lane, the width and the
 // height. (The tick and the timeline it always keeps; the interval it keeps where it means something.)
 bool HasStorableValues(const ChuniNote& note);
-// The same for the note and every note below it.
-bool TreeHasStorableValues(const ChuniNote& root);
+// Whether the note's codes, lane and width fit their bytes: a note for which this does not hold is left out
+// of outside input.
+bool HasStorableCodesAndLanes(const ChuniNote& note);
 // An interval on a note that has none (any note but an AIR-CRUSH begin) becomes 0.
 void DropMeaninglessInterval(ChuniNote& note);
-// Outside input: leaves out every tree of the list that holds a note with a value the file does not keep,
-// and gives the other notes' intervals without meaning the value 0. Returns the number of notes left out
-// (every note of each tree left out). The order of the trees that stay is kept.
-size_t LeaveOutUnstorableTrees(ChuniNoteList& roots);
+
+// Sets the height that a reader takes for `tenths` read from outside input: truncated toward zero and held
+// at the nearest value the file keeps, or 80 for no number (NaN). A height held marks the note
+// (`ChuniNote::kWorkFlagHeightHeld`) for `JudgeNoteValues` to count, once it knows the note stays.
+void SetHeightRead(ChuniNote& note, double tenths);
+
+// What judging the values of outside input did.
+struct NoteValueJudgement {
+    size_t notesLeftOut = 0; // every note left out, those that went with another counted too
+    size_t valuesHeld = 0;   // heights held at the nearest value the file keeps
+    bool operator==(const NoteValueJudgement&) const = default;
+};
+// Outside input: leaves out every note whose codes, lane or width the file does not keep, or that
+// `alsoLeaveOut` names (a paste: a tick it cannot place), with what stands on it, and the begin note of a
+// long note that is left without any note below it; holds every other note's height that the file does not
+// keep and counts it with those a reader held (`SetHeightRead`); gives their intervals without meaning the
+// value 0. The order of the notes that stay is kept.
+NoteValueJudgement JudgeNoteValues(ChuniNoteList& roots,
+                                   const std::function<bool(const ChuniNote&)>& alsoLeaveOut = nullptr);
+
 // A plug-in's note: the lane and the width into the field, the height into range, an interval without
 // meaning to 0.
 void KeepNoteInField(ChuniNote& note);

@@ -214,13 +214,25 @@ ChartReadLosses ChuniChart::FinishAfterRead(bool removeInvalidNotes, bool judgeN
             return IsAcceptableBeat(e.measure, e.numerator, e.denominator);
         });
     SortEvents();
+    // Every note that does not come out of these steps is counted, whichever step left it out.
+    size_t read = 0;
+    ForEachNoteRecursive(notes, [&read](const ChuniNotePtr&) { ++read; });
     if (removeInvalidNotes) {
         RemoveInvalidNotes(notes);
         BringIntoFileShape(notes);
     }
+    // The values are judged on the trees in the shape the file gives them, so that what stands on a note
+    // left out is what stands on it in the file.
     if (judgeNoteValues) {
-        losses.notesLeftOut = LeaveOutUnstorableTrees(notes);
+        const NoteValueJudgement judged = JudgeNoteValues(notes);
+        losses.valuesHeld = judged.valuesHeld;
+        if (judged.notesLeftOut != 0 && removeInvalidNotes) {
+            BringIntoFileShape(notes);
+        }
     }
+    size_t kept = 0;
+    ForEachNoteRecursive(notes, [&kept](const ChuniNotePtr&) { ++kept; });
+    losses.notesLeftOut = read - kept;
     for (auto text : kHeaderTexts) {
         KeepTextStorable(header.*text);
     }

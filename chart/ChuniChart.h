@@ -78,11 +78,14 @@ void ForEachNoteRecursive(const ChuniNoteList& notes, Visitor&& visitor) {
     });
 }
 
-// What the finishing steps of a reader left out of the chart (chart/ChartValueRules.h): the notes of the
-// trees that hold a value no chart file keeps, and the events whose value means nothing.
+// What a reader left out of the chart and what it changed (chart/ChartValueRules.h): every note it left out,
+// whatever the cause (a value no chart file keeps, a place no chart file keeps, a record with no note to
+// stand on); every event whose value means nothing; every height held at the nearest value a chart file
+// keeps.
 struct ChartReadLosses {
     size_t notesLeftOut = 0;
     size_t eventsLeftOut = 0;
+    size_t valuesHeld = 0;
     bool operator==(const ChartReadLosses&) const = default;
 };
 
@@ -145,9 +148,11 @@ public:
     void RemoveInvalidNotes(ChuniNoteList& list);
     // The steps every reader ends with. Events whose value means nothing are left out; with
     // `removeInvalidNotes`, the note clean-up and then the shape that writing the notes to the binary file
-    // and reading them back gives (`BringIntoFileShape`); with `judgeNoteValues`, the trees that hold a
-    // value the binary file does not keep are left out (`LeaveOutUnstorableTrees`); header texts it does
-    // not keep whole are cut as it cuts them (chart/ChartValueRules.h). Returns what was left out.
+    // and reading them back gives (`BringIntoFileShape`); with `judgeNoteValues`, the values judged as
+    // outside input (`JudgeNoteValues`: heights held, notes whose codes, lanes or widths the binary file
+    // does not keep left out); header texts it does not keep whole are cut as it cuts them
+    // (chart/ChartValueRules.h). Returns what was left out and held: every note that these steps took out
+    // of the trees, whatever the step.
     ChartReadLosses FinishAfterRead(bool removeInvalidNotes = true, bool judgeNoteValues = true);
 
     // Timing. The tempo and beat lists must be sorted.

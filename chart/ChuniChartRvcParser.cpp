@@ -131,6 +131,33 @@ int32_t CrushColourOfDigit(int32_t value, int32_t version) {
     return value >= 0 && value < 36 ? kColour[value] : 0;
 }
 
+// The notes a ">" record names when it has no long note to belong to (a long-note letter) or, with a
+// short-note letter, none read before it to be placed by: one, unless it is too short for its letter or its
+// letter names no note.
+size_t NotesOfPieceWithoutALongNote(char16_t letter, size_t digits, int32_t noteVersion) {
+    switch (letter) {
+    case u't':
+    case u'd':
+    case u's':
+        return digits >= 2 ? 1 : 0;
+    case u'x':
+    case u'f':
+    case u'S':
+        return digits >= 3 ? 1 : 0;
+    case u'a':
+        return digits >= 5 ? 1 : 0;
+    case u'T':
+        return noteVersion < 8 && digits >= 3 ? 1 : 0;
+    case u'h':
+    case u'H':
+    case u'C':
+    case u'c':
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {}
@@ -160,6 +187,7 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     openLetter = 0;
     openLongEnd = {};
     longOpen = false;
+    withoutAPlace = 0;
     chart = target;
     chart->header.leadInMeasure = true;
     chart->header.clickSound = true;
@@ -219,9 +247,10 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     }
     LinkLongNotes(begins);
     AttachAirNotes();
-    BuildChartNotes();
+    const size_t notConverted = BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
     losses_ = chart->FinishAfterRead();
+    losses_.notesLeftOut += notConverted + withoutAPlace;
 
     rawNotes.clear();
     openLong.reset();
@@ -419,6 +448,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     // A ">" record outside a long note stands relative to the last long note read; before any, it has
     // no place.
     if (piece && !openLong) {
+        withoutAPlace += NotesOfPieceWithoutALongNote(letter, g, noteVersion);
         return;
     }
 
@@ -490,7 +520,11 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
         }
         break;
     case u'a':
-        if (g < 5 || !afterGround) {
+        if (g < 5) {
+            return;
+        }
+        if (!afterGround) {
+            ++withoutAPlace; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;
@@ -525,7 +559,11 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
                 laneAndWidth();
                 readHeight(2);
             } else {
-                if (g < (noteVersion < 8 ? 4u : 3u) || !afterGround) {
+                if (g < (noteVersion < 8 ? 4u : 3u)) {
+                    return;
+                }
+                if (!afterGround) {
+                    withoutAPlace += 2; // the AIR and the long note standing on it
                     return;
                 }
                 const size_t inIndex = noteVersion < 8 ? 3 : (letter == u'S' ? 2 + heightDigits : 2);
@@ -607,6 +645,10 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
         break;
     }
     if (r->kind == 0) {
+        // A ">" record of a long-note letter with no long note open names a piece with nothing to belong to.
+        if (piece && !ofOpenLong) {
+            withoutAPlace += NotesOfPieceWithoutALongNote(letter, g, noteVersion);
+        }
         return;
     }
 
@@ -671,6 +713,6 @@ void ChuniChartRvcParser::AttachAirNotes() {
     AttachRawAirNotes(rawNotes, {true, version, 10.0 / heightScale});
 }
 
-void ChuniChartRvcParser::BuildChartNotes() {
-    BuildChartNotesFromRaw(*chart, rawNotes, {true, version, 10.0 / heightScale});
+size_t ChuniChartRvcParser::BuildChartNotes() {
+    return BuildChartNotesFromRaw(*chart, rawNotes, {true, version, 10.0 / heightScale});
 }

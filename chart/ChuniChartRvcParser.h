@@ -70,7 +70,8 @@ private:
     // `begins`: number of long-note begins among the raw notes.
     void LinkLongNotes(size_t begins);
     void AttachAirNotes();
-    void BuildChartNotes();
+    // How many raw notes it did not convert.
+    size_t BuildChartNotes();
 
     std::u16string text;
     std::string_view utf8;
@@ -92,6 +93,9 @@ private:
     char16_t openLetter = 0; // letter of the open long note's begin record
     RvcPosition openLongEnd;
     bool longOpen = false;
+    // Notes that records name which have no place to go: an AIR after no ground note, a ">" record with no
+    // long note to belong to or be placed by. They are left out as they are read, and counted.
+    size_t withoutAPlace = 0;
 };
 
 // Bar and tick of a position text: digits before the first apostrophe are the bar, those after it the

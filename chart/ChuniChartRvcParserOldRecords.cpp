@@ -138,7 +138,11 @@ void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
         laneAndWidth();
         r->chainId = number(4);
     } else if (code == u"as") {
-        if (n < 5 || lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
+        if (n < 5) {
+            return;
+        }
+        if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
+            ++withoutAPlace; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;
@@ -266,7 +270,11 @@ void ChuniChartRvcParser::ReadNoteLineV2V3(const Fields& fields, int32_t lineVer
         laneAndWidth();
         chain();
     } else if (code == u"as") {
-        if (length < 7 || lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
+        if (length < 7) {
+            return;
+        }
+        if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
+            ++withoutAPlace; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;

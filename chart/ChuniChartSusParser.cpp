@@ -135,9 +135,10 @@ bool ChuniChartSusParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     SortRawNotes(rawNotes);
     LinkLongNotes();
     AttachAirNotes();
-    BuildChartNotes();
+    const size_t notConverted = BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
     losses_ = chart->FinishAfterRead();
+    losses_.notesLeftOut += notConverted;
 
     rawNotes.clear();
     arena.release();
@@ -396,6 +397,6 @@ void ChuniChartSusParser::AttachAirNotes() {
     AttachRawAirNotes(rawNotes, TextReaderRules{});
 }
 
-void ChuniChartSusParser::BuildChartNotes() {
-    BuildChartNotesFromRaw(*chart, rawNotes, TextReaderRules{});
+size_t ChuniChartSusParser::BuildChartNotes() {
+    return BuildChartNotesFromRaw(*chart, rawNotes, TextReaderRules{});
 }

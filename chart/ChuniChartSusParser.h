@@ -53,7 +53,8 @@ private:
     void ComputeRawNoteTicks(const MeasureTable& measures);
     void LinkLongNotes();
     void AttachAirNotes();
-    void BuildChartNotes();
+    // How many raw notes it did not convert.
+    size_t BuildChartNotes();
 
     std::u16string text;
     std::string_view utf8;

@@ -16,23 +16,27 @@
 //
 // A "BEGIN<TAB>META" section with the header's values is read but never written.
 
-// How the reader takes the ticks of event and note lines and the values of tempo and speed lines.
+// How the reader takes the ticks of event and note lines, the values of tempo and speed lines and the
+// lanes, widths and heights of note lines.
 enum class TvcfNumberRule {
-    // As far as they go, as for files: text without a number reads as 0, ticks saturate at the int32
-    // range.
+    // As far as they go, as for files: text without a number reads as 0 (a lane, a width or a height as no
+    // number), ticks saturate at the int32 range.
     Prefix,
     // Whole or not at all, as for pasted text: a tick that is no whole number within the int32 range reads
-    // as the lowest int32 (a tick no chart can place, whatever it is moved by); a tempo, speed or height
-    // field that is not wholly a number reads as NaN (which the value rules leave out).
+    // as the lowest int32 (a tick no chart can place, whatever it is moved by); a tempo or speed field that
+    // is not wholly a number reads as NaN (which the value rules leave out), a lane or width as no number
+    // (left out too), a height as no number (which takes the default).
     Whole,
 };
 
-// Who leaves out the note trees that hold a value no chart file keeps (chart/ChartValueRules.h).
+// Who judges the note values (`JudgeNoteValues`, chart/ChartValueRules.h): leaves out the notes with a value
+// no chart file keeps and counts the heights held.
 enum class TvcfNoteValues {
     // The reader, as every reader does for a chart file.
     Judged,
     // Its caller, by the same rule, once it has changed the values as it takes them in (a mirrored paste
-    // takes the mirrored lanes). Intervals without meaning are then kept for the caller too.
+    // takes the mirrored lanes). Intervals without meaning are then kept for the caller too, and the
+    // heights the reader held stay marked for the caller's judgement to count.
     LeftToCaller,
 };
 

@@ -41,6 +41,8 @@ private:
     ChuniChartPtr chart_;
     double heightScale_ = 1.0;
     uint16_t version_ = 0;
+    // Note records with no note to stand on, or deeper than the trees are built: left out as they are read.
+    size_t withoutAPlace_ = 0;
 };
 
 // Writes a chart as a .tvxc file.

@@ -1,6 +1,7 @@
 #include "base/SafeMath.h"
 #include "base/TextHelpers.h"
 #include "chart/ChartTreeRules.h"
+#include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvcf.h"
 #include "chart/ChuniChartTvxc.h"
 #include "chart/ChuniChartTvxcFormat.h"
@@ -325,6 +326,7 @@ ChuniChartTvxcParserV2::ChuniChartTvxcParserV2(std::string_view bytes) : bytes_(
 bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) {
     version_ = 0;
     pos_ = 0;
+    withoutAPlace_ = 0;
     losses_ = {};
     if (!chart || bytes_.size() < 5) {
         return false;
@@ -388,6 +390,7 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
     // saving and opening it give. Files written by the editor pass through both unchanged.
     SortAllChildrenByTick(chart_->notes);
     losses_ = chart_->FinishAfterRead(true);
+    losses_.notesLeftOut += withoutAPlace_;
     return true;
 }
 
@@ -545,7 +548,10 @@ bool ChuniChartTvxcParserV2::ReadNotes(uint32_t length, size_t recordSize) {
             note->tick = LoadI32(r + 8);
             note->timeline = LoadI32(r + 12);
         }
-        note->height = TruncateToInt32(heightFactor * storedHeight);
+        // A height that the scale takes past what the file keeps is held at the nearest value it keeps (a
+        // scale that is no number gives heights that are none, which take the default); a stored 0 stays 0
+        // at any scale.
+        SetHeightRead(*note, storedHeight == 0 ? 0.0 : heightFactor * storedHeight);
         // Files of format version 0 carry no interval.
         if (version_ != 0 && IsBeginOf(*note, NoteKind::AIRCRUSH)) {
             if (!in.I32(note->crushInterval)) {
@@ -559,6 +565,8 @@ bool ChuniChartTvxcParserV2::ReadNotes(uint32_t length, size_t recordSize) {
             // Appended without re-sorting: the children are sorted once after the last record.
             note->parent = placement.parent;
             placement.parent->children.push_back(std::move(note));
+        } else {
+            ++withoutAPlace_;
         }
     }
     return true;

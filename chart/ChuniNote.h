@@ -43,6 +43,9 @@ public:
     std::unique_ptr<ChuniNoteCurveCache> curveCache;
 
     static constexpr int32_t kWorkFlagResortChildren = 1;
+    // Set by a reader on a note whose height it held at the nearest value the chart file keeps, until the
+    // value judgement that ends the read counts it (chart/ChartValueRules.h); never set on a chart's note.
+    static constexpr int32_t kWorkFlagHeightHeld = 16;
 
     // Shared pointer to this note (empty when the note is not held by one).
     ChuniNotePtr SharedSelf();

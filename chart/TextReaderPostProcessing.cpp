@@ -437,11 +437,12 @@ struct PendingPiece {
     int depth;
 };
 
-// `stack` is working memory kept from tree to tree.
+// `stack` is working memory kept from tree to tree; `converted` counts the notes made.
 template <class Raw>
-ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules,
-                         std::vector<PendingPiece<Raw>>& stack) {
+ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules, std::vector<PendingPiece<Raw>>& stack,
+                         size_t& converted) {
     ChuniNotePtr top = PlainNote(root, rules);
+    ++converted;
     if (root.pieces.empty()) {
         return top;
     }
@@ -454,6 +455,7 @@ ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules,
             continue;
         }
         p.note->children.reserve(p.raw->pieces.size());
+        converted += p.raw->pieces.size();
         for (const auto& piece : p.raw->pieces) {
             ChuniNotePtr child = PlainNote(*piece, rules);
             child->parent = p.note;
@@ -465,11 +467,14 @@ ChuniNotePtr ConvertTree(const Raw& root, const TextReaderRules& rules,
 }
 
 template <class Raw>
-void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
-             const TextReaderRules& rules) {
+size_t BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
+               const TextReaderRules& rules) {
     chart.notes.reserve(chart.notes.size() + notes.size());
     std::vector<PendingPiece<Raw>> stack;
+    size_t notesIn = 0;
+    size_t converted = 0;
     for (const auto& n : notes) {
+        notesIn += n->longAttribute != RvcRawCode::kChainEnd;
         bool root = false;
         bool needsEnd = false;
         switch (n->kind) {
@@ -493,8 +498,11 @@ void BuildOf(ChuniChart& chart, const std::vector<std::shared_ptr<Raw>>& notes,
         if (!root || (needsEnd && (n->pieces.empty() || !IsEndAttribute(n->pieces.back()->longAttribute)))) {
             continue;
         }
-        chart.AddNote(ConvertTree(*n, rules, stack));
+        chart.AddNote(ConvertTree(*n, rules, stack, converted));
     }
+    // Every raw note is converted once at most: a piece belongs to one long note, a note set onto another
+    // to that one.
+    return notesIn - std::min(converted, notesIn);
 }
 
 } // namespace
@@ -517,11 +525,11 @@ void AttachRawAirNotes(std::vector<SusRawNotePtr>& notes, const TextReaderRules&
 void AttachRawAirNotes(std::vector<RvcRawNotePtr>& notes, const TextReaderRules& rules) {
     AttachOf(notes, rules);
 }
-void BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<SusRawNotePtr>& notes,
-                            const TextReaderRules& rules) {
-    BuildOf(chart, notes, rules);
+size_t BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<SusRawNotePtr>& notes,
+                              const TextReaderRules& rules) {
+    return BuildOf(chart, notes, rules);
 }
-void BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<RvcRawNotePtr>& notes,
-                            const TextReaderRules& rules) {
-    BuildOf(chart, notes, rules);
+size_t BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<RvcRawNotePtr>& notes,
+                              const TextReaderRules& rules) {
+    return BuildOf(chart, notes, rules);
 }

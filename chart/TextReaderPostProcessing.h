@@ -73,8 +73,10 @@ void AttachRawAirNotes(std::vector<SusRawNotePtr>& notes, const TextReaderRules&
 void AttachRawAirNotes(std::vector<RvcRawNotePtr>& notes, const TextReaderRules& rules);
 
 // Converts every root raw note with its linked pieces into chart notes, appended to the chart's notes in
-// the raw notes' order. Long notes without a proper end are left out.
-void BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<SusRawNotePtr>& notes,
-                            const TextReaderRules& rules);
-void BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<RvcRawNotePtr>& notes,
-                            const TextReaderRules& rules);
+// the raw notes' order. Long notes without a proper end are left out. Returns how many raw notes (chain-end
+// markers are none) were not converted: such long notes with their pieces, pieces linked to no long note
+// or left out of it, notes set onto no note, what lies deeper than the trees are built.
+size_t BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<SusRawNotePtr>& notes,
+                              const TextReaderRules& rules);
+size_t BuildChartNotesFromRaw(ChuniChart& chart, const std::vector<RvcRawNotePtr>& notes,
+                              const TextReaderRules& rules);

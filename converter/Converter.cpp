@@ -27,16 +27,19 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartRe
         const char* one;
         const char* many;
         const std::u16string& path;
-    } lines[] = {{read.notesLeftOut, " note is left out, as a chart file cannot keep its values: ",
-                  " notes are left out, as a chart file cannot keep their values: ", options.input},
-                 {read.eventsLeftOut, " event is left out, as its value means nothing: ",
-                  " events are left out, as their values mean nothing: ", options.input},
-                 {written.notesLeftOut, " note is left out, as the .rvc format has no form for such notes: ",
-                  " notes are left out, as the .rvc format has no form for such notes: ", options.output},
-                 {written.notesChanged,
-                  " note is written with other values, as the .rvc format cannot hold the original ones: ",
-                  " notes are written with other values, as the .rvc format cannot hold the original ones: ",
-                  options.output}};
+    } lines[] = {
+        {read.notesLeftOut, " note is left out, as a chart file cannot keep its values or its place: ",
+         " notes are left out, as a chart file cannot keep their values or their places: ", options.input},
+        {read.eventsLeftOut, " event is left out, as its value means nothing: ",
+         " events are left out, as their values mean nothing: ", options.input},
+        {read.valuesHeld, " note height is held at the nearest a chart file keeps: ",
+         " note heights are held at the nearest a chart file keeps: ", options.input},
+        {written.notesLeftOut, " note is left out, as the .rvc format has no form for such notes: ",
+         " notes are left out, as the .rvc format has no form for such notes: ", options.output},
+        {written.notesChanged,
+         " note is written with other values, as the .rvc format cannot hold the original ones: ",
+         " notes are written with other values, as the .rvc format cannot hold the original ones: ",
+         options.output}};
     for (const auto& line : lines) {
         if (line.count != 0) {
             err << "warning: " << line.count << (line.count == 1 ? line.one : line.many)

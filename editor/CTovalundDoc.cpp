@@ -171,11 +171,12 @@ void CTovalundDoc::ShowLoadFindings() {
 }
 
 void CTovalundDoc::TellReadLosses(const ChartReadLosses& losses) {
-    if (services_.app == nullptr || (losses.notesLeftOut == 0 && losses.eventsLeftOut == 0)) {
+    if (services_.app == nullptr || losses == ChartReadLosses{}) {
         return;
     }
     const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(losses.notesLeftOut)),
-                                     FormatIntW(static_cast<int64_t>(losses.eventsLeftOut))};
+                                     FormatIntW(static_cast<int64_t>(losses.eventsLeftOut)),
+                                     FormatIntW(static_cast<int64_t>(losses.valuesHeld))};
     services_.app->DoMessageBox(
         tov::FormatMessageText(services_.app->GetResString(StringId::ReadLeftOut), counts),
         MessageBoxType::IconWarning);

@@ -202,12 +202,15 @@ public:
     // the objects (recorded in the open group); false, deleting nothing, when the copy failed. Paste
     // inserts the clipboard's notes and events at `baseTick`, mirrored left-right with `mirror`,
     // recording them in the open group; false, with the chart untouched, when there is no usable text.
-    // What the chart cannot take is left out (a tree whose ticks cannot be placed at `baseTick` or that
-    // holds a value no chart file keeps, a lane or width outside 0..255 after mirroring included, whole;
-    // an event likewise), and counted in `leftOut`.
+    // What the chart cannot take is left out: a note whose tick cannot be placed at `baseTick`, or whose
+    // value no chart file keeps (a lane or width outside 0..255 after mirroring included), with what stands
+    // on it and the long note it is a piece of where the file cannot keep that long note without it; a note
+    // with no place in a chart file; an event likewise. A height the file does not keep is held at the
+    // nearest value it keeps. Both are counted in `leftOut`.
     struct PasteLeftOut {
-        size_t notes = 0; // every note of each tree left out
+        size_t notes = 0; // every note left out
         size_t events = 0;
+        size_t valuesHeld = 0; // heights held at the nearest value a chart file keeps
     };
     bool CopyToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
     bool CutToClipboard(const std::vector<std::shared_ptr<ChuniChartObject>>& objects, int32_t baseTick);
@@ -233,8 +236,8 @@ protected:
 private:
     void ReleaseProofreadPane();
     void ShowLoadFindings();
-    // Tells the user how many notes and events the reader of an opened or imported file left out
-    // (nothing when it left out none).
+    // Tells the user how many notes and events the reader of an opened or imported file left out and how
+    // many heights it held (nothing when it left out and held none).
     void TellReadLosses(const ChartReadLosses& losses);
     // What the reader of the file being opened left out, and whether the load converted old encodings
     // (its findings), until the open is done.

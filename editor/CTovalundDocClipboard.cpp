@@ -49,20 +49,11 @@ std::optional<int32_t> Placed(int32_t tick, int32_t baseTick) {
     return static_cast<int32_t>(placed);
 }
 
-// Moves a pasted tree to the base tick; false, with nothing changed, when a tick of the tree cannot be
-// placed there.
-bool PlacePastedTree(ChuniNote& root, int32_t baseTick) {
-    bool usable = Placed(root.tick, baseTick).has_value();
-    ForEachNoteRecursive(root.children, [&](const ChuniNotePtr& n) {
-        usable = usable && Placed(n->tick, baseTick).has_value();
-    });
-    if (!usable) {
-        return false;
-    }
+// Moves a pasted tree to the base tick; every tick of it can be placed there.
+void PlacePastedTree(ChuniNote& root, int32_t baseTick) {
     root.tick = *Placed(root.tick, baseTick);
     ForEachNoteRecursive(root.children,
                          [baseTick](const ChuniNotePtr& n) { n->tick = *Placed(n->tick, baseTick); });
-    return true;
 }
 
 // Puts a pasted event into the chart with its value as it was copied, recorded: the event of the list at
@@ -155,16 +146,18 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
     }
     auto pasted = ChuniChart::Create();
     // Pasted text is read whole-number only: a tick that is no whole number in the int32 range cannot be
-    // placed, and a tempo, speed or height that is not wholly a number reads as NaN, which the value rules
-    // leave out (chart/ChartValueRules.h). The reader leaves out the events and counts them; the notes it
-    // leaves to the paste, which judges the lanes that come into the chart: the mirrored ones for a
-    // mirrored paste.
+    // placed, a tempo or speed that is not wholly a number reads as NaN, which the value rules leave out
+    // (chart/ChartValueRules.h), and so does a lane or a width; a height that is not wholly a number takes
+    // the default. The reader leaves out the events and the notes with no place, and counts them; the
+    // note values it leaves to the paste, which judges the lanes that come into the chart: the mirrored
+    // ones for a mirrored paste.
     ChuniChartTvxcParser reader(DecodeClipboardText(bytes), TvcfNumberRule::Whole,
                                 TvcfNoteValues::LeftToCaller);
     if (!reader.Parse(pasted, false)) {
         return false;
     }
     left.events = reader.Losses().eventsLeftOut;
+    left.notes = reader.Losses().notesLeftOut;
     // Text of an older version gets the same conversions as an older file; a paste shows no notices.
     ProofreadFindingList notices;
     ChuniChartLegacyFixer::FixIfNeeded(pasted, notices);
@@ -173,16 +166,16 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
             root->Mirror(true);
         }
     }
-    // A tree with a value that the chart file would save as another value is left out whole, as a file
-    // reader leaves it out.
-    left.notes = LeaveOutUnstorableTrees(pasted->notes);
+    // A note with a value that the chart file would save as another value, or with a tick that cannot be
+    // placed at the base tick, is left out with what stands on it, as a file reader leaves it out; a height
+    // is held at the nearest value the file keeps.
+    const NoteValueJudgement judged = JudgeNoteValues(
+        pasted->notes, [baseTick](const ChuniNote& n) { return !Placed(n.tick, baseTick).has_value(); });
+    left.notes += judged.notesLeftOut;
+    left.valuesHeld = judged.valuesHeld;
 
     for (const auto& root : pasted->notes) {
-        if (!PlacePastedTree(*root, baseTick)) {
-            left.notes += 1;
-            ForEachNoteRecursive(root->children, [&left](const ChuniNotePtr&) { ++left.notes; });
-            continue;
-        }
+        PlacePastedTree(*root, baseTick);
         ChuniChart::UpdateCurveCache(ChuniNoteList{root});
         chart->AddNote(root);
         root->noteId = chart->DrawId();

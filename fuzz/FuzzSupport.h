@@ -7,11 +7,13 @@
 #include "chart/ChuniChart.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartTvxc.h"
 #include "proofread/ProofreadFindingMessages.h"
 #include "proofread/ProofreadRuleFactory.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,4 +124,20 @@ void RequireSameReadFromBytes(const ChuniChartPtr& fromText, std::string_view by
     Require(parser.Parse(fromBytes, headerOnly), "parse of the bytes failed");
     Require(RvcTextOf(fromBytes) == RvcTextOf(fromText) && fromBytes->notes.size() == fromText->notes.size(),
             "the bytes read otherwise than their text");
+}
+
+// A chart a reader gave, saved to the native file and read again: nothing is left out or held the second
+// time, and every note comes back (the reader left out and held what a chart file does not keep, and
+// counted it, the first time).
+inline void RequireNothingLostOnReopen(const ChuniChartPtr& chart) {
+    std::ostringstream out;
+    ChuniChartTvxcExporterV2 writer(chart);
+    Require(writer.Export(out), "the file writer failed");
+    const std::string file = out.str();
+    auto again = ChuniChart::Create();
+    ChuniChartTvxcParserV2 reader(file);
+    Require(reader.Parse(again, false), "the file writer's output does not read back");
+    Require(reader.Losses() == ChartReadLosses{}, "a saved chart loses notes or values when read again");
+    Require(CountNotes(again->notes) == CountNotes(chart->notes),
+            "a saved chart reads back with other notes");
 }

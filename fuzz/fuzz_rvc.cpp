@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(!headerOnly || chart->notes.empty(), "notes read with header only");
         RequireSameReadFromBytes<ChuniChartRvcParser>(chart, bytes, headerOnly);
 
+        RequireNothingLostOnReopen(chart);
         RequireProofreadRules(chart);
         RequireRvcRoundTrip(chart, size);
     }

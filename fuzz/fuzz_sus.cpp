@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(!headerOnly || chart->notes.empty(), "notes read with header only");
         RequireSameReadFromBytes<ChuniChartSusParser>(chart, bytes, headerOnly);
 
+        RequireNothingLostOnReopen(chart);
         RequireProofreadRules(chart);
         RequireRvcRoundTrip(chart, size);
     }

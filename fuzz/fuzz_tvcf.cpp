@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChuniChartTvxcParserV2 fileReader(file);
     Require(fileReader.Parse(fromFile, false), "the file writer's output does not read back");
     RequireRules(*fromFile, "after writing and reading a file");
+    Require(textReader.Losses() == ChartReadLosses{} && fileReader.Losses() == ChartReadLosses{},
+            "a written chart loses notes or values when read again");
+    Require(CountNotes(fromText->notes) == CountNotes(chart->notes) &&
+                CountNotes(fromFile->notes) == CountNotes(chart->notes),
+            "a written chart reads back with other notes");
 
     ProofreadFindingList findings;
     ChuniChartLegacyFixer::FixIfNeeded(chart, findings);

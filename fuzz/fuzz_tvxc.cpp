@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChuniChartTvxcParserV2 reparser(written);
     Require(reparser.Parse(again, false), "the writer's output does not read back");
     RequireRules(*again, "after writing and reading again");
-    Require(CountNotes(again->notes) <= CountNotes(chart->notes), "a round trip made notes");
+    Require(reparser.Losses() == ChartReadLosses{}, "a written chart loses notes or values when read again");
+    Require(CountNotes(again->notes) == CountNotes(chart->notes), "a round trip changed the notes");
     Write(again);
 
     ProofreadFindingList findings;

@@ -98,11 +98,13 @@ void CTovalundView::OnPaste(bool mirror) {
     const int32_t tick = state_->cursorTick;
     CTovalundDoc::PasteLeftOut leftOut;
     Framed([&] { document_.PasteFromClipboard(tick, mirror, &leftOut); });
-    // What the chart could not take is named by count; a paste that left nothing out says nothing.
+    // What the chart could not take, and the heights it held, are named by count; a paste that left nothing
+    // out and held nothing says nothing.
     IAppShell* app = document_.Services().app;
-    if (app != nullptr && (leftOut.notes != 0 || leftOut.events != 0)) {
+    if (app != nullptr && (leftOut.notes != 0 || leftOut.events != 0 || leftOut.valuesHeld != 0)) {
         const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(leftOut.notes)),
-                                         FormatIntW(static_cast<int64_t>(leftOut.events))};
+                                         FormatIntW(static_cast<int64_t>(leftOut.events)),
+                                         FormatIntW(static_cast<int64_t>(leftOut.valuesHeld))};
         ShowMessage(tov::FormatMessageText(app->GetResString(StringId::PasteLeftOut), counts),
                     MessageBoxType::IconWarning);
     }

@@ -95,6 +95,14 @@ protected:
         e->objectId = Doc().chart->DrawId();
         ChartEventList<T>::Add(*Doc().chart, e);
     }
+    // The paste's box for what it left out and held.
+    static std::u16string PasteBox(int notes, int events, int held = 0) {
+        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
+               u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため貼り付けませんでし"
+               u"た。"
+               u"\nノーツ " +
+               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。";
+    }
     void Trigger(int32_t command) {
         QAction* action = Frame().Action(command);
         ASSERT_TRUE(action->isEnabled()) << command;
@@ -123,8 +131,8 @@ protected:
 };
 
 // Each case pastes a line that must be refused together with a TAP that must arrive, so that a paste that
-// did nothing at all cannot pass; the paste says how many notes (every note of a tree left out) and events
-// it left out.
+// did nothing at all cannot pass; the paste says how many notes (every note left out, those that went with
+// another too) and events it left out.
 TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted) {
     const std::string tap = "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
     struct Case {
@@ -159,8 +167,9 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920, 1,
          0},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
-        {"a note whose height is no number", "", "t\tN\tN\tN\t480\t0\t4\tnan\t0\t0\t0\n", 0, 1, 0},
-        {"a note whose height is infinite", "", "t\tN\tN\tN\t480\t0\t4\tinf\t0\t0\t0\n", 0, 1, 0},
+        {"a note whose lane is no whole number", "", "t\tN\tN\tN\t480\t4.5\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note whose width is no number", "", "t\tN\tN\tN\t480\t0\tfour\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a HOLD's end with no HOLD to belong to", "", "h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},
         {"an AIR-CRUSH whose end has colour -1", "",
          "C\tBG\tN\tN\t480\t0\t4\t8.0\t0\t5\t0\n.C\tEN\tN\tN\t960\t0\t4\t8.0\t0\t-1\t0\n", 0, 2, 0},
@@ -179,10 +188,7 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         Frame().Action(CommandId::EditPaste)->trigger();
         EXPECT_EQ(Dump(), before + "note " + std::to_string(c.cursor) + "\n");
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].content,
-                  u"ノーツ " + FormatIntW(c.leftOutNotes) + u" 個とイベント " + FormatIntW(c.leftOutEvents) +
-                      u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
-                      u"貼り付けませんでした。");
+        EXPECT_EQ(boxes[0].content, PasteBox(c.leftOutNotes, c.leftOutEvents));
         EXPECT_EQ(boxes[0].icon, MessageBoxIcon::Warning);
         // Back to the chart before, for the next case.
         ASSERT_TRUE(Doc().UndoAndRefresh());
@@ -196,6 +202,21 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         Frame().Action(CommandId::EditPaste)->trigger();
         EXPECT_TRUE(boxes.empty());
     }
+}
+
+// A paste that leaves nothing out but holds a height says so: the note arrives with the nearest height a
+// chart file keeps.
+TEST_F(PasteValidationTest, AHeightHeldIsSaidWhenNothingIsLeftOut) {
+    ASSERT_TRUE(Start());
+    Doc().chart->notes.clear();
+    S().cursorTick = 0;
+    PutOnClipboard("BEGIN\tHEADER\nBEGIN\tNOTES\nt\tN\tN\tN\t480\t0\t4\t7000.0\t0\t0\t0\n");
+    boxes.clear();
+    Frame().Action(CommandId::EditPaste)->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].content, PasteBox(0, 0, 1));
+    ASSERT_EQ(Doc().chart->notes.size(), 1u);
+    EXPECT_EQ(Doc().chart->notes[0]->height, 65535);
 }
 
 // Values beyond the event dialogs' ranges and the end of the tick range are taken as they are: a chart file
@@ -270,9 +291,10 @@ TEST_F(PasteValidationTest, CopyThenPasteGivesBackExtremeButLegalValues) {
 }
 
 // Text from another program with note and event values that no chart file holds: each comes in as the
-// chart's value rules say (a code, a lane or width outside a byte or a height outside 0..65535 refused with
-// its tree, other lanes and widths as the text gives them, an interval kept only on an AIR-CRUSH begin, a
-// speed that is no number refused), and the paste says what it left out.
+// chart's value rules say (a code, a lane or width outside a byte refused with what stands on it, a height
+// outside 0..65535 held at the nearest of the two and one that is no number at 80, other lanes and widths as
+// the text gives them, an interval kept only on an AIR-CRUSH begin, a speed that is no number refused), and
+// the paste says what it left out and held.
 TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     ASSERT_TRUE(Start());
     Doc().chart->notes.clear();
@@ -280,35 +302,35 @@ TEST_F(PasteValidationTest, OutOfFormatValuesComeInAsTheValueRulesSay) {
     S().cursorTick = 0;
     PutOnClipboard("BEGIN\tHEADER\nSPDMOD\t480\tnan\nTIL\t0\t960\tnan\nBPM\t480\tnan\nBEGIN\tNOTES\n"
                    "t\tN\tN\tN\t0\t4\t4\t8.0\t0\t300\t0\n"       // colour 300: refused
-                   "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: refused
-                   "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: refused
+                   "t\tN\tN\tN\t480\t4\t4\t-0.1\t0\t0\t0\n"      // height -1 tenth: held at 0
+                   "t\tN\tN\tN\t960\t4\t4\t7000.0\t0\t0\t0\n"    // height 70000 tenths: held at 65535
                    "t\tN\tN\tN\t1200\t4\t4\t6553.5\t0\t0\t0\n"   // height 65535 tenths: kept
                    "t\tN\tN\tN\t1440\t20\t4\t8.0\t0\t0\t0\n"     // lane 20: kept, as the text says
                    "t\tN\tN\tN\t1920\t4\t4\t8.0\t0\t0\t480\n"    // an interval on a TAP: 0
-                   "t\tN\tN\tN\t2400\t4\t4\tnan\t0\t0\t0\n"      // a height that is no number: refused
+                   "t\tN\tN\tN\t2400\t4\t4\tnan\t0\t0\t0\n"      // a height that is no number: 80
                    "C\tBG\tN\tN\t2880\t4\t4\t8.0\t0\t5\t-1\n"    // an AIR-CRUSH of interval -1: kept
                    ".C\tEN\tN\tN\t3360\t4\t4\t8.0\t0\t5\t480\n"  // ... its end's interval: 0
-                   "C\tBG\tN\tN\t3840\t4\t4\t8.0\t0\t5\t240\n"   // a colour outside a byte on a piece:
-                   ".C\tEN\tN\tN\t4320\t4\t4\t8.0\t0\t-1\t0\n"); // the whole line is refused
+                   "C\tBG\tN\tN\t3840\t4\t4\t8.0\t0\t5\t240\n"   // a colour outside a byte on the only
+                   ".C\tEN\tN\tN\t4320\t4\t4\t8.0\t0\t-1\t0\n"); // piece: the whole line is refused
     Trigger(CommandId::EditPaste);
     EXPECT_EQ(Content(), before.substr(0, before.find("BPM")) +
+                             "note 1 0 0 0 0 4 4 0 480 0 0\n"
+                             "note 1 0 0 0 0 4 4 65535 960 0 0\n"
                              "note 1 0 0 0 0 4 4 65535 1200 0 0\n"
                              "note 1 0 0 0 0 20 4 80 1440 0 0\n"
                              "note 1 0 0 0 0 4 4 80 1920 0 0\n"
+                             "note 1 0 0 0 0 4 4 80 2400 0 0\n"
                              "note 10 1 0 0 5 4 4 80 2880 0 -1\n"
                              " piece 10 5 0 0 5 4 4 80 3360 0 0\n" +
                              before.substr(before.find("BPM")));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(
-        boxes[0].content,
-        u"ノーツ 6 個とイベント 3 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため"
-        u"貼り付けませんでした。");
+    EXPECT_EQ(boxes[0].content, PasteBox(3, 3, 3));
 }
 
 // The chart file keeps a lane and a width in a byte each: a pasted note whose lane or width lies outside
 // 0..255 (after mirroring, for the mirrored paste) would be saved as another value (lane -5 as 251, 300 as
-// 44), so it is left out with its tree and counted; what the paste brings in comes back the same after
-// saving and opening the chart again.
+// 44), so it is left out with what stands on it (a HOLD's only end takes its HOLD along) and counted; what
+// the paste brings in comes back the same after saving and opening the chart again.
 TEST_F(PasteValidationTest, LanesAndWidthsAChartFileCannotHoldAreLeftOutAndTheRestSurvivesSaving) {
     auto note = [](int64_t lane, int64_t width) {
         return "t\tN\tN\tN\t480\t" + std::to_string(lane) + "\t" + std::to_string(width) + "\t8.0\t0\t0\t0\n";
@@ -316,7 +338,7 @@ TEST_F(PasteValidationTest, LanesAndWidthsAChartFileCannotHoldAreLeftOutAndTheRe
     const std::string notes =
         note(-5, 1) + note(255, 1) + note(256, 1) + note(300, 1) + note(2147483647, 1) + note(0, 0) +
         note(0, 255) + note(0, 256) +
-        // A HOLD whose end lies at lane 300: left out whole.
+        // A HOLD whose only end lies at lane 300: the HOLD cannot be kept without it.
         "h\tBG\tN\tN\t960\t4\t4\t8.0\t0\t0\t0\n.h\tEN\tN\tN\t1440\t300\t4\t8.0\t0\t0\t0\n";
     const struct {
         const char* name;
@@ -343,10 +365,7 @@ TEST_F(PasteValidationTest, LanesAndWidthsAChartFileCannotHoldAreLeftOutAndTheRe
         const std::string pasted = Content();
         EXPECT_EQ(pasted, c.kept + events);
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].content,
-                  u"ノーツ " + FormatIntW(c.leftOut) +
-                      u" 個とイベント 0 個は、この位置の譜面に置けないか、譜面ファイルに保存できない"
-                      u"値を持つため貼り付けませんでした。");
+        EXPECT_EQ(boxes[0].content, PasteBox(c.leftOut, 0));
 
         const std::filesystem::path file = dir / (std::string(c.name) + ".tvxc");
         ASSERT_TRUE(Doc().DoSave(file));

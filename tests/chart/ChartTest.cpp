@@ -289,7 +289,8 @@ TEST(ChuniChart, FinishAfterReadRunsEveryStep) {
     chart->bookmarks.push_back(late);
     chart->bookmarks.push_back(early);
 
-    chart->FinishAfterRead();
+    // The note the clean-up removes is counted as left out.
+    EXPECT_EQ(chart->FinishAfterRead(), (ChartReadLosses{1, 0, 0}));
     ASSERT_EQ(chart->notes.size(), 1u);
     EXPECT_EQ(chart->notes[0]->noteId, 1);
     EXPECT_EQ(chart->lastTick, 1920);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -88,8 +89,8 @@ TEST(TvcfRoundTrip, NotesAndEventsSurvive) {
 
 TEST(TvcfRoundTrip, HeightsSurviveTheTextForm) {
     // The height is written in units with five decimals and read back times ten, truncated. A height
-    // that the chart file does not keep (outside 0..65535 tenths) is written all the same, and its note is
-    // left out by the reader and counted.
+    // that the chart file does not keep (outside 0..65535 tenths) is written all the same; the reader holds
+    // it at the nearest value the file keeps and counts it, and keeps its note.
     auto chart = ChuniChart::Create();
     std::vector<int32_t> heights;
     for (int32_t h = -2000; h <= 2000; ++h) {
@@ -110,18 +111,14 @@ TEST(TvcfRoundTrip, HeightsSurviveTheTextForm) {
     }
     ChartReadLosses losses;
     const auto read = ReadText(text, true, false, &losses);
-    std::vector<int32_t> kept;
-    for (int32_t h : heights) {
-        if (h >= 0 && h <= 65535) {
-            kept.push_back(h);
-        }
+    ASSERT_EQ(read->notes.size(), heights.size());
+    size_t held = 0;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        const int32_t h = heights[i];
+        held += h < 0 || h > 65535;
+        EXPECT_EQ(read->notes[i]->height, std::clamp(h, 0, 65535)) << h;
     }
-    ASSERT_EQ(read->notes.size(), kept.size());
-    for (size_t i = 0; i < kept.size(); ++i) {
-        EXPECT_EQ(read->notes[i]->height, kept[i]);
-    }
-    EXPECT_EQ(losses.notesLeftOut, heights.size() - kept.size());
-    EXPECT_EQ(losses.eventsLeftOut, 0u);
+    EXPECT_EQ(losses, (ChartReadLosses{0, 0, held}));
 }
 
 TEST(TvcfRoundTrip, TemposAndSpeedsComeBackAsTheyWere) {
@@ -394,8 +391,8 @@ TEST(TvcfReader, HostileNoteTexts) {
     EXPECT_EQ(CountNotes(chart->notes), static_cast<size_t>(kMaxNoteDepth));
 
     // Many fields, huge numbers, lone carriage returns and a line of tabs only. Numbers past the int32
-    // range stop at its ends; a lane and a height there are no values a chart file keeps, and that note is
-    // left out.
+    // range stop at its ends; a lane there is no value a chart file keeps, and that note is left out (its
+    // height, past what the file keeps too, is held on no note the chart holds).
     ChartReadLosses losses;
     const auto odd =
         ReadText("TVCF0\rBEGIN\tNOTES\r" + std::string(100000, '\t') +
@@ -405,36 +402,45 @@ TEST(TvcfReader, HostileNoteTexts) {
     ASSERT_EQ(odd->notes.size(), 1u);
     EXPECT_EQ(odd->notes[0]->tick, 2147483647);
     EXPECT_EQ(odd->notes[0]->timeline, -2147483647 - 1);
-    EXPECT_EQ(losses.notesLeftOut, 1u);
+    EXPECT_EQ(losses, (ChartReadLosses{1, 0, 0}));
 
-    // Lines far deeper than any parent and pieces without a begin note are dropped.
-    const auto orphans = ReadText("TVCF0\nBEGIN\tNOTES\n" + std::string(5000, '.') +
-                                  "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\nh\tEN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
-                                  ".a\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n");
+    // Lines far deeper than any parent and pieces without a begin note are dropped, and counted: the TAP,
+    // the HOLD's end and the AIR that stands on it.
+    const auto orphans =
+        ReadText("TVCF0\nBEGIN\tNOTES\n" + std::string(5000, '.') +
+                     "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\nh\tEN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+                     ".a\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n",
+                 true, false, &losses);
     EXPECT_TRUE(orphans->notes.empty());
+    EXPECT_EQ(losses, (ChartReadLosses{3, 0, 0}));
 }
 
-// Files read numbers as far as they go; pasted text reads them whole or not at all: a tick that is no
-// whole number within the int32 range becomes the lowest int32 (which no chart can place), a tempo or
-// speed that is not wholly a number becomes NaN, and so does a height. A height that is no finite number
-// is none a chart file keeps: the reader leaves its note out, as it does with any height outside
-// 0..65535 tenths.
-TEST(TvcfReader, ANoteWithoutAHeightAChartFileKeepsIsLeftOut) {
-    constexpr int32_t kLeftOut = -1;
+// Files read numbers as far as they go; pasted text reads them whole or not at all. A height the chart file
+// does not keep (outside 0..65535 tenths) is held at the nearest value it keeps and counted; one that is no
+// number (NaN, a file's field that does not begin with a number, a pasted field that is not wholly one)
+// takes the default 80 and is counted too. The note stays, and so does the AIR on it.
+TEST(TvcfReader, AHeightAChartFileDoesNotKeepIsHeld) {
+    struct Read {
+        int32_t height;
+        bool held;
+    };
     const struct {
         const char* height;
-        int32_t prefixHeight, wholeHeight; // kLeftOut: the note is left out and counted
+        Read prefix, whole;
     } cases[] = {
-        {"8.0", 80, 80},
-        {"6553.5", 65535, 65535},
-        {"6553.6", kLeftOut, kLeftOut},
-        {"-0.1", kLeftOut, kLeftOut},
-        {"-0.09", 0, 0},
-        {"8abc", 80, kLeftOut},
-        {"nan", kLeftOut, kLeftOut},
-        {"inf", kLeftOut, kLeftOut},
-        {"-inf", kLeftOut, kLeftOut},
-        {"", 0, kLeftOut},
+        {"8.0", {80, false}, {80, false}},
+        {"6553.5", {65535, false}, {65535, false}},
+        {"6553.6", {65535, true}, {65535, true}},
+        {"7000.0", {65535, true}, {65535, true}},
+        {"-0.1", {0, true}, {0, true}},
+        {"-1.0", {0, true}, {0, true}},
+        {"-0.09", {0, false}, {0, false}},
+        {"8abc", {80, false}, {80, true}},
+        {"abc", {80, true}, {80, true}},
+        {"nan", {80, true}, {80, true}},
+        {"inf", {65535, true}, {65535, true}},
+        {"-inf", {0, true}, {0, true}},
+        {"", {80, true}, {80, true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
@@ -442,20 +448,73 @@ TEST(TvcfReader, ANoteWithoutAHeightAChartFileKeepsIsLeftOut) {
                                  c.height + "\t0\t0\t0\n.a\tN\tU\tN\t480\t0\t4\t8.0\t0\t0\t0\n";
         for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
             const bool whole = rule == TvcfNumberRule::Whole;
-            const int32_t height = whole ? c.wholeHeight : c.prefixHeight;
+            const Read expected = whole ? c.whole : c.prefix;
             auto chart = ChuniChart::Create();
             ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
             ASSERT_TRUE(parser.Parse(chart, false));
-            if (height == kLeftOut) {
-                EXPECT_TRUE(chart->notes.empty()) << whole;
-                EXPECT_EQ(parser.Losses().notesLeftOut, 2u) << whole << ": the TAP and the AIR on it";
-                continue;
-            }
             ASSERT_EQ(chart->notes.size(), 1u) << whole;
-            EXPECT_EQ(chart->notes[0]->height, height) << whole;
+            EXPECT_EQ(chart->notes[0]->height, expected.height) << whole;
             EXPECT_EQ(chart->notes[0]->tick, 480) << whole;
-            EXPECT_EQ(parser.Losses().notesLeftOut, 0u) << whole;
+            EXPECT_EQ(chart->notes[0]->children.size(), 1u) << whole;
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, expected.held ? 1u : 0u})) << whole;
         }
+    }
+}
+
+// A note whose code, lane or width a chart file does not keep goes with what stands on it, and with the
+// long note it is a piece of where nothing else is left below that long note's begin; every other note of
+// its tree stays, and every note that goes is counted.
+TEST(TvcfReader, ANoteOfValuesAChartFileDoesNotKeepTakesNoMoreThanWhatStandsOnIt) {
+    const auto line = [](const char* head, const char* role, int32_t tick, const char* lane = "0",
+                         const char* width = "4", int32_t colour = 0) {
+        return std::string(head) + "\t" + role + "\tU\tN\t" + std::to_string(tick) + "\t" + lane + "\t" +
+               width + "\t8.0\t0\t" + std::to_string(colour) + "\t0\n";
+    };
+    const struct {
+        const char* name;
+        std::string notes;
+        const char* kept; // kind.role@tick, a dot per level
+        size_t leftOut;
+    } cases[] = {
+        {"a TAP at lane 300 with an AIR on it", line("t", "N", 0, "300") + line(".a", "N", 0), "", 2},
+        {"an AIR at lane -1 on a TAP", line("t", "N", 0) + line(".a", "N", 0, "-1"), "1.0@0\n", 1},
+        {"a HOLD's end at lane 300 with an AIR on it, after a relay",
+         line("h", "BG", 0) + line(".h", "ST", 240) + line(".h", "EN", 480, "300") + line("..a", "N", 480),
+         "5.1@0\n.5.2@240\n", 2},
+        {"a HOLD's only end at lane 300", line("h", "BG", 0) + line(".h", "EN", 480, "300"), "", 2},
+        {"a HOLD's only end of colour 300, with an AIR on the begin",
+         line("h", "BG", 0) + line(".a", "N", 0) + line(".h", "EN", 480, "0", "4", 300), "5.1@0\n.7.0@0\n",
+         1},
+        {"an AIR-SLIDE's only end of width 256 on the AIR on a TAP",
+         line("t", "N", 0) + line(".a", "N", 0) + line("..S", "BG", 0) + line("...S", "EN", 480, "0", "256"),
+         "1.0@0\n.7.0@0\n", 2},
+        {"an AIR-SLIDE's relay of colour -1",
+         line("t", "N", 0) + line(".a", "N", 0) + line("..S", "BG", 0) +
+             line("...S", "ST", 240, "0", "4", -1) + line("...S", "EN", 480),
+         "1.0@0\n.7.0@0\n..9.1@0\n...9.5@480\n", 1},
+        {"a SLIDE's begin of a width that is no number",
+         line("s", "BG", 0, "0", "abc") + line(".s", "ST", 240) + line(".s", "EN", 480) +
+             line("..a", "N", 480) + line("t", "N", 960),
+         "1.0@960\n", 4},
+        {"a lane that is no number", line("t", "N", 0, "") + line("t", "N", 480, "x1"), "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartReadLosses losses;
+        const auto chart =
+            ReadText("TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tNOTES\n" + c.notes, true, false, &losses);
+        std::string kept;
+        ForEachNoteRecursive(chart->notes, [&kept](const ChuniNotePtr& n) {
+            int depth = 0;
+            for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
+                ++depth;
+            }
+            kept += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
+                    std::to_string(n->longAttribute) + "@" + std::to_string(n->tick) + "\n";
+        });
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(losses, (ChartReadLosses{c.leftOut, 0, 0}));
+        EXPECT_EQ(FindNoteTreeViolation(*chart), "");
     }
 }
 

@@ -396,19 +396,69 @@ TEST(TvxcReader, VersionsAndHeightScale) {
 }
 
 // Without a height scale the stored heights are whole units: one that comes to more tenths than the file
-// keeps (65535) would be saved as another height, and its note is left out and counted.
-TEST(TvxcReader, AHeightTheScaleTakesPastWhatTheFileKeepsLeavesItsNoteOut) {
+// keeps (65535) is held at 65535 and counted, and its note stays with everything on it. So in a file whose
+// second meta chunk sets the scale to 0.0, which reads as 1.0: its note chunk's TAP, the AIR on it and the
+// AIR-SLIDE on the AIR all stay; the notes of the chunk before, at the file's own scale, are as stored.
+TEST(TvxcReader, AHeightTheScaleTakesPastWhatTheFileKeepsIsHeld) {
+    const std::string tap = Hex("01 00 00 00 00 03 02 00  5000 0000  00000000 00000000");
+    const std::string air = Hex("07 00 02 00 00 03 02 00  5000 0000  00000000 00000000");
+    const std::string airSlide = Hex("09 01 00 00 00 03 02 00  ffff 0000  00000000 00000000");
+    const std::string airSlideEnd = Hex("09 05 00 00 00 03 02 00  5000 0000  e0010000 00000000");
+    const std::string scale10 = Hex("4853434c 03000000 0000000000002440");
+    const std::string scale0 = Hex("4853434c 03000000 0000000000000000");
+    const std::string first = Hex("01 00 00 00 00 05 02 00  ffff 0000  c0030000 00000000"); // tick 960
+    const std::string file =
+        File(Chunk("meta", scale10 + kEndItem) + Chunk("evnt", "") + Chunk("dat2", first) +
+                 Chunk("meta", scale0 + kEndItem) + Chunk("dat2", tap + air + airSlide + airSlideEnd),
+             2);
+    auto chart = ChuniChart::Create();
+    ChuniChartTvxcParserV2 parser(file);
+    ASSERT_TRUE(parser.Parse(chart, false));
+    EXPECT_EQ(FindNoteTreeViolation(*chart), "");
+    ASSERT_EQ(chart->notes.size(), 2u);
+    EXPECT_EQ(chart->notes[0]->tick, 960);
+    EXPECT_EQ(chart->notes[0]->height, 65535);
+    const ChuniNotePtr& second = chart->notes[1];
+    EXPECT_EQ(second->kind, NoteKind::TAP);
+    EXPECT_EQ(second->height, 800);
+    ASSERT_EQ(second->children.size(), 1u);
+    const ChuniNotePtr& onTap = second->children[0];
+    EXPECT_EQ(onTap->kind, NoteKind::AIR);
+    ASSERT_EQ(onTap->children.size(), 1u);
+    const ChuniNotePtr& slide = onTap->children[0];
+    EXPECT_EQ(slide->kind, NoteKind::AIRSLIDE);
+    EXPECT_EQ(slide->height, 65535);
+    ASSERT_EQ(slide->children.size(), 1u);
+    EXPECT_EQ(slide->children[0]->height, 800);
+    EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, 1}));
+
+    // Without a height scale the same: 6554 units are held at 65535 tenths, 6553 kept as 65530.
     const std::string tooHigh = Hex("01 00 00 00 00 03 02 00  9a19 0000  e0010000 00000000"); // 6554 units
     const std::string highest = Hex("01 00 00 00 00 03 02 00  9919 0000  c0030000 00000000"); // 6553 units
-    auto chart = ChuniChart::Create();
-    const std::string file =
+    auto unscaled = ChuniChart::Create();
+    const std::string plain =
         File(Chunk("meta", kEndItem) + Chunk("evnt", "") + Chunk("dat2", tooHigh + highest), 2);
+    ChuniChartTvxcParserV2 plainParser(plain);
+    ASSERT_TRUE(plainParser.Parse(unscaled, false));
+    ASSERT_EQ(unscaled->notes.size(), 2u);
+    EXPECT_EQ(unscaled->notes[0]->height, 65535);
+    EXPECT_EQ(unscaled->notes[1]->height, 65530);
+    EXPECT_EQ(plainParser.Losses(), (ChartReadLosses{0, 0, 1}));
+}
+
+// A record that has no note to stand on (a piece or an AIR at the start of a chunk) is left out as it is
+// read, and counted with the notes the clean-up takes (a begin without pieces).
+TEST(TvxcReader, RecordsWithNoNoteToStandOnAreCounted) {
+    const std::string air = Hex("07 00 02 00 00 03 02 00  5000 0000  00000000 00000000");
+    const std::string holdEnd = Hex("05 05 00 00 00 03 02 00  5000 0000  e0010000 00000000");
+    const std::string hold = Hex("05 01 00 00 00 03 02 00  5000 0000  00000000 00000000");
+    auto chart = ChuniChart::Create();
+    const std::string file = File(Chunk("dat2", air + holdEnd + hold + kTapRecord), 2);
     ChuniChartTvxcParserV2 parser(file);
     ASSERT_TRUE(parser.Parse(chart, false));
     ASSERT_EQ(chart->notes.size(), 1u);
-    EXPECT_EQ(chart->notes[0]->tick, 960);
-    EXPECT_EQ(chart->notes[0]->height, 65530);
-    EXPECT_EQ(parser.Losses(), (ChartReadLosses{1, 0}));
+    EXPECT_EQ(chart->notes[0]->kind, NoteKind::TAP);
+    EXPECT_EQ(parser.Losses(), (ChartReadLosses{3, 0, 0}));
 }
 
 TEST(TvxcReader, CrushIntervalOnlyFromVersionOne) {

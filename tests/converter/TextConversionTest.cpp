@@ -1,6 +1,7 @@
 #include "base/TextHelpers.h"
 #include "converter/Converter.h"
 #include "converter/ConverterFormats.h"
+#include "tests/chart/TvxcFileBytes.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -143,8 +144,9 @@ TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
                                             "t\tN\tN\tN\t480\t200\t200\t8.0\t0\t0\t0\n");
     const auto output = dir / "out.tvxc";
     const std::string warnings =
-        "warning: 2 notes are left out, as a chart file cannot keep their values: " + input.string() +
-        "\nwarning: 1 event is left out, as its value means nothing: " + input.string() + "\n";
+        "warning: 2 notes are left out, as a chart file cannot keep their values or their places: " +
+        input.string() + "\nwarning: 1 event is left out, as its value means nothing: " + input.string() +
+        "\n";
     for (const auto& [option, expected] :
          {std::pair<std::string, std::string>{"-i", warnings}, {"-qi", ""}}) {
         SCOPED_TRACE(option);
@@ -165,6 +167,66 @@ TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
     EXPECT_EQ(chart->notes[0]->width, 200);
     ASSERT_EQ(chart->bpmEvents.size(), 1u);
     EXPECT_EQ(chart->bpmEvents[0]->bpm, 120.0);
+}
+
+// Odd files lose the least a chart file makes them lose, and every loss and change is counted: an AIR-SLIDE
+// end of height 7000.0 keeps its place with the height held, and so does the SLIDE, the AIR and the AIR-SLIDE
+// it stands on; a TAP of height -1.0 is kept at 0; an AIR with no note to stand on is left out, counted; a
+// native file whose second meta chunk reads its notes at scale 1.0 keeps them, the height held. Written as
+// .rvc, the held height is past what the .rvc format holds as well, and that line says so.
+TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
+    TempDir dir;
+    const std::string text = "TVCF0\nBEGIN\tHEADER\nBEAT\t0\t4\t4\nBPM\t0\t150.00000\nBEGIN\tNOTES\n";
+    const std::string scaleTen = Hex("4853434c 03000000 0000000000002440");
+    const std::string scaleZero = Hex("4853434c 03000000 0000000000000000");
+    const std::string native =
+        File(Chunk("meta", scaleTen + kEndItem) + Chunk("evnt", "") +
+             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  00000000 00000000")) +
+             Chunk("meta", scaleZero + kEndItem) +
+             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  e0010000 00000000"
+                               "07 00 02 00 00 00 04 00  5000 0000  e0010000 00000000"
+                               "09 01 00 00 00 00 04 00  ffff 0000  e0010000 00000000"
+                               "09 06 00 00 00 00 04 00  5000 0000  c0030000 00000000")));
+    const std::string held = "warning: 1 note height is held at the nearest a chart file keeps: ";
+    const std::string changed =
+        "warning: 1 note is written with other values, as the .rvc format cannot hold the original ones: ";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string readLine; // the reader's warning, before the input's path
+        bool changedInRvc;
+        const char* records; // the .rvc note records
+    } cases[] = {
+        {"slide.tvxc",
+         text + "s\tBG\tN\tN\t0\t0\t4\t8.00000\t0\t0\t0\n.s\tEN\tN\tN\t480\t2\t4\t8.00000\t0\t0\t0\n"
+                "..a\tN\tU\tN\t480\t2\t4\t8.00000\t0\t0\t0\n...S\tBG\tN\tN\t480\t2\t4\t4.00000\t0\t0\t0\n"
+                "....S\tEX\tN\tN\t960\t2\t4\t7000.00000\t0\t0\t0\nt\tN\tN\tN\t1920\t0\t4\t8.00000\t0\t0\t0\n",
+         held, true, "#0'0:s04\n#480>s24\n#0'480:S2414N\n#480>c24ZF\n#1'0:t04\n"},
+        {"tap.tvxc", text + "t\tN\tN\tN\t0\t0\t4\t-1.00000\t0\t0\t0\n", held, false, "#0'0:t04\n"},
+        {"air.tvxc",
+         text + "a\tN\tU\tN\t0\t7\t3\t8.00000\t0\t0\t0\nt\tN\tN\tN\t120\t10\t4\t8.00000\t0\t0\t0\n",
+         "warning: 1 note is left out, as a chart file cannot keep its values or its place: ", false,
+         "#0'120:tA4\n"},
+        {"native.tvxc", native, held, true, "#0'0:t04\n#0'480:t04\n#0'480:S04ZFN\n#480>c04M8\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = dir.Write(c.name, c.bytes);
+        const auto rvc = dir / "out.rvc";
+        const auto tvxc = dir / "out.tvxc";
+        std::string err;
+        ASSERT_EQ(Convert({"-i", input.string(), rvc.string()}, &err), 0) << err;
+        EXPECT_EQ(err,
+                  c.readLine + input.string() + "\n" + (c.changedInRvc ? changed + rvc.string() + "\n" : ""));
+        const std::string written = TempDir::Read(rvc);
+        EXPECT_EQ(written.substr(written.find("@ENDHEAD\n\n") + 10), c.records);
+        ASSERT_EQ(Convert({"-i", input.string(), tvxc.string()}, &err), 0) << err;
+        EXPECT_EQ(err, c.readLine + input.string() + "\n");
+        // What was written keeps what was read: it converts again without a word.
+        ASSERT_EQ(Convert({"-i", tvxc.string(), (dir / "again.tvxc").string()}, &err), 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(TempDir::Read(dir / "again.tvxc"), TempDir::Read(tvxc));
+    }
 }
 
 // Notes standing on one of two notes at one place: the reader sets their records onto the other note

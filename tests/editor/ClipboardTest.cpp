@@ -1,5 +1,6 @@
 #include "base/TextHelpers.h"
 #include "editor/AppState.h"
+#include "tests/chart/OddChartText.h"
 #include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -364,6 +365,54 @@ TEST_F(ClipboardTest, PasteWithoutUsableTextLeavesTheChart) {
     EXPECT_FALSE(bare.PasteFromClipboard(0, false));
     EXPECT_FALSE(bare.CopyToClipboard(Objects{}, 0));
     bare.CancelUndoGroup();
+}
+
+// Odd pasted text, random trees of any shape with values a chart file does not keep here and there, pasted
+// and pasted mirrored: the notes the text names minus the notes the paste adds is exactly the count the
+// paste gives, every height it held is counted, and no note is left out whose own lane (as it comes into
+// the chart), width and place a chart file keeps and whose long note it keeps: the paste adds what its twin
+// with those values kept adds, but for the notes that go with the values.
+TEST_F(ClipboardTest, OddTextIsPastedLeavingOutTheLeastAndCountingIt) {
+    std::mt19937 random(4242);
+    size_t leftOutForValues = 0;
+    for (int round = 0; round < 800; ++round) {
+        const OddChartText odd = RandomOddChartText(random);
+        const bool mirror = round % 2 == 1;
+        const auto base = static_cast<int32_t>(random() % 4) * 480;
+        const auto paste = [&](const std::string& text, CTovalundDoc::PasteLeftOut& left) {
+            fakes.clipboard.SetChartText(Utf8ToWide(text));
+            doc.chart->notes.clear();
+            doc.undoBuffer->BeginGroup();
+            EXPECT_TRUE(doc.PasteFromClipboard(base, mirror, &left));
+            doc.CommitUndoGroup();
+            return KeptNumbers(*doc.chart);
+        };
+        CTovalundDoc::PasteLeftOut left;
+        const std::string text = odd.Text();
+        const std::set<int32_t> kept = paste(text, left);
+        size_t notes = 0;
+        size_t held = 0;
+        ForEachNoteRecursive(doc.chart->notes, [&](const ChuniNotePtr& n) {
+            ++notes;
+            held += odd.HeightIsHeld(static_cast<size_t>(n->timeline - 1));
+        });
+        ASSERT_EQ(odd.lines.size() - notes, left.notes) << "round " << round << "\n" << text;
+        ASSERT_EQ(left.valuesHeld, held) << "round " << round << "\n" << text;
+        ASSERT_EQ(ChartContent(*doc.chart), ContentAfterRoundTrip(doc.chart)) << "round " << round << "\n"
+                                                                              << text;
+
+        CTovalundDoc::PasteLeftOut twinLeft;
+        paste(odd.Text(true, mirror), twinLeft);
+        std::set<int32_t> expected = KeptNumbers(*doc.chart);
+        const std::set<int32_t> mustGo = NotesThatMustGo(
+            *doc.chart, [&](int32_t n) { return odd.HasUnkeptValues(static_cast<size_t>(n - 1), mirror); });
+        for (int32_t n : mustGo) {
+            expected.erase(n);
+        }
+        ASSERT_EQ(kept, expected) << "round " << round << "\n" << text;
+        leftOutForValues += mustGo.size();
+    }
+    EXPECT_GT(leftOutForValues, 100u);
 }
 
 TEST(ClipboardText, EncodingIsLittleEndianUtf16WithoutTerminator) {

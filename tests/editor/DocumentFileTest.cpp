@@ -1,3 +1,4 @@
+#include "base/NumberText.h"
 #include "editor/CTovalundDoc.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/ChartRoundTrip.h"
@@ -435,29 +436,43 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
     EXPECT_EQ(doc.chart->header.exVersion, 0);
 }
 
-// What a reader leaves out of an opened or imported file (a tree with a value no chart file keeps, an
-// event whose value means nothing) is said in one box, once the chart is there under its name; what stays
-// saves and reopens as it is, without a box.
+// What a reader leaves out of an opened or imported file (a note with a value no chart file keeps and what
+// stands on it, a note with no note to stand on, an event whose value means nothing) and the heights it
+// held are said in one box, once the chart is there under its name; what stays saves and reopens as it is,
+// without a box.
 TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
                              "BEGIN\tNOTES\n"
+                             "a\tN\tU\tN\t0\t4\t4\t8.0\t0\t0\t0\n"   // an AIR with no note to stand on
                              "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n" // lane 300: left out, with its AIR
-                             ".a\tN\tU\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
-                             "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: left out
+                             ".a\tN\tU\tN\t0\t4\t4\t8.0\t0\t0\t0\n"
+                             "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: held
                              "t\tN\tN\tN\t960\t200\t200\t8.0\t0\t0\t0\n";
     const std::string rvc = "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n";
+    const auto box = [](int notes, int events, int held) {
+        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
+               u" 個は、譜面ファイルに保存できないか意味をなさない値を持つか、譜面ファイルに置けない位置にあ"
+               u"るため、"
+               u"読み込みませんでした。\nノーツ " +
+               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    };
     const struct {
         const char* name;
         std::function<bool(const fs::path&)> open;
         std::string bytes;
         std::u16string box;
+        std::vector<int32_t> ticks; // of the notes the chart holds
     } ways[] = {
-        {"open.tvxc", [this](const fs::path& p) { return doc.OpenDocumentFile(p); }, tvcf,
-         u"ノーツ 3 個とイベント 1 "
-         u"個は、譜面ファイルに保存できないか意味をなさない値を持つため、読み込みませんでした。"},
-        {"import.rvc", [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; }, rvc,
-         u"ノーツ 0 個とイベント 1 "
-         u"個は、譜面ファイルに保存できないか意味をなさない値を持つため、読み込みませんでした。"},
+        {"open.tvxc",
+         [this](const fs::path& p) { return doc.OpenDocumentFile(p); },
+         tvcf,
+         box(3, 1, 1),
+         {480, 960}},
+        {"import.rvc",
+         [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; },
+         rvc,
+         box(0, 1, 0),
+         {960}},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
@@ -479,12 +494,16 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         ASSERT_TRUE(way.open(path));
         fakes.app.whileBoxShows = nullptr;
         fakes.app.mainWindow = false;
-        EXPECT_EQ(behindTheBox, std::vector<std::string>{named.string() + " 1 shown titled"});
+        EXPECT_EQ(behindTheBox, std::vector<std::string>{named.string() + " " +
+                                                         std::to_string(way.ticks.size()) + " shown titled"});
         ASSERT_EQ(fakes.app.boxes.size(), 1u);
         EXPECT_EQ(fakes.app.boxes[0].text, way.box);
         EXPECT_EQ(fakes.app.boxes[0].type, MessageBoxType::IconWarning);
-        ASSERT_EQ(doc.chart->notes.size(), 1u);
-        EXPECT_EQ(doc.chart->notes[0]->tick, 960);
+        std::vector<int32_t> ticks;
+        for (const auto& note : doc.chart->notes) {
+            ticks.push_back(note->tick);
+        }
+        EXPECT_EQ(ticks, way.ticks);
         ASSERT_EQ(doc.chart->bpmEvents.size(), 1u);
 
         const std::string held = ChartContent(*doc.chart);

@@ -3,8 +3,8 @@
 // way must give the same answer: the value kept as it is, made the default where it means nothing, or
 // refused; but for lanes, widths and heights, which a plug-in sets within the play field and into range
 // as the editor's own tools do, and which a paste, like every reader of outside input, takes as the chart
-// text gives them as far as the chart file keeps them (a lane or width outside 0..255, a height outside
-// 0..65535: the note is left out with its tree).
+// text gives them as far as the chart file keeps them (a lane or width outside 0..255: the note is left out
+// with what stands on it; a height outside 0..65535 is held at the nearest of the two, as a plug-in's is).
 
 #include "chart/ChartValueRules.h"
 #include "chart/ChuniChartTvcf.h"
@@ -124,8 +124,8 @@ TEST_F(ValueRules, NoteValuesAreJudgedAlikeByTheRulesAPluginAndAPaste) {
         {"negative colour", Target::CrushEnd, Colour, -1, refused},
         {"colour 255", Target::CrushBegin, Colour, 255, 255},
         {"transparent", Target::CrushBegin, Colour, CrushColour::Transparent, CrushColour::Transparent},
-        {"negative height", Target::Tap, Height, -1, 0, false, true},
-        {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535, false, true},
+        {"negative height", Target::Tap, Height, -1, 0},
+        {"height above 16 bits", Target::CrushEnd, Height, 70000, 65535},
         {"height 0", Target::CrushEnd, Height, 0, 0},
         {"highest height", Target::CrushBegin, Height, 65535, 65535},
         {"lane below the field", Target::Tap, X, -3, 0, false, true},

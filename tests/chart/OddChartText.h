@@ -1,0 +1,250 @@
+#pragma once
+
+// Odd chart text: random note trees of any shape, as TVCF text, with values a chart file does not keep here
+// and there (lanes, widths and colours outside 0..255, lanes and widths that are no number, heights outside
+// 0..65535 tenths or no number). Every note line names a note of its own, whose timeline is its number in
+// the text, so that a test can tell which notes a reader kept. Beside each text stands its twin: the same
+// lines with every lane, width, colour and height a chart file keeps, so that the twin's reading shows which
+// notes have a place in a chart file and where.
+
+#include "base/NumberText.h"
+#include "chart/ChartTreeRules.h"
+#include "chart/ChartValueRules.h"
+#include "chart/ChuniChart.h"
+#include "chart/NoteKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+struct OddNoteLine {
+    int depth = 0;
+    char letter = 't';
+    const char* role = "N";
+    int32_t tick = 0;
+    std::string lane = "0";
+    std::string width = "4";
+    std::string height = "8.0";
+    int32_t colour = 0;
+    // Whether a chart file keeps the lane, width and colour (lanes judged unmirrored).
+    int64_t laneValue = 0;
+    int64_t widthValue = 4;
+    bool laneNoNumber = false;
+    bool widthNoNumber = false;
+    // The tenths the height gives, NaN for no number.
+    double tenths = 80.0;
+};
+
+struct OddChartText {
+    std::vector<OddNoteLine> lines; // the note with timeline i + 1 is lines[i]
+
+    // Whether the note's lane (mirrored when asked), width or colour is one a chart file does not keep.
+    bool HasUnkeptValues(size_t index, bool mirrored = false) const {
+        const OddNoteLine& l = lines[index];
+        if (l.laneNoNumber || l.widthNoNumber || l.colour < 0 || l.colour > kMaxStoredCode ||
+            l.widthValue < 0 || l.widthValue > kMaxStoredLaneOrWidth) {
+            return true;
+        }
+        // A lane is an int32; a mirrored lane is 16 - width - lane in wrapping arithmetic.
+        const auto lane32 = static_cast<int32_t>(l.laneValue);
+        const int32_t lane =
+            mirrored ? static_cast<int32_t>(static_cast<uint32_t>(16) - static_cast<uint32_t>(l.widthValue) -
+                                            static_cast<uint32_t>(lane32))
+                     : lane32;
+        return lane < 0 || lane > kMaxStoredLaneOrWidth;
+    }
+    // Whether the height read is one a chart file does not keep (held when the note stays).
+    bool HeightIsHeld(size_t index) const {
+        const double t = lines[index].tenths;
+        return std::isnan(t) || std::trunc(t) < 0.0 || std::trunc(t) > kMaxStoredHeight;
+    }
+
+    // The text; the twin's keeps every lane (mirrored, when the text is to be pasted mirrored), width and
+    // colour a chart file keeps and has 0, 1 and 0 for the others, and every height is 8.0.
+    std::string Text(bool twin = false, bool mirrored = false) const {
+        std::string text = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t150.0\nBEGIN\tNOTES\n";
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const OddNoteLine& l = lines[i];
+            const bool fix = twin && HasUnkeptValues(i, mirrored);
+            text += std::string(static_cast<size_t>(l.depth), '.') + l.letter + "\t" + l.role + "\tU\tN\t" +
+                    std::to_string(l.tick) + "\t" + (fix ? "0" : l.lane) + "\t" + (fix ? "1" : l.width) +
+                    "\t" + (twin ? "8.0" : l.height) + "\t" + std::to_string(i + 1) + "\t" +
+                    std::to_string(fix ? 0 : l.colour) + "\t0\n";
+        }
+        return text;
+    }
+};
+
+// A random odd chart text: trees of the shapes the editor makes and trees of any kind below any kind,
+// lines now and then deeper than their place, and odd values.
+inline OddChartText RandomOddChartText(std::mt19937& random) {
+    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    OddChartText chart;
+    auto add = [&](int depth, char letter, const char* role, int32_t tick) {
+        OddNoteLine l;
+        l.depth = depth;
+        l.letter = letter;
+        l.role = role;
+        l.tick = tick;
+        // Lanes and widths: mostly in the field, some a chart file keeps beyond it, some it does not keep.
+        auto value = [&](std::string& text, int64_t& number, bool& noNumber, int64_t usual) {
+            switch (pick(40)) {
+            case 0:
+                number = -1 - pick(300);
+                break;
+            case 1:
+                number = 256 + pick(2000);
+                break;
+            case 2:
+                number = 2147483647;
+                break;
+            case 3:
+                text = pick(2) == 0 ? "abc" : "";
+                noNumber = true;
+                return;
+            case 4:
+            case 5:
+                number = 16 + pick(240);
+                break;
+            default:
+                number = usual;
+                break;
+            }
+            text = std::to_string(number);
+        };
+        value(l.lane, l.laneValue, l.laneNoNumber, pick(16));
+        value(l.width, l.widthValue, l.widthNoNumber, 1 + pick(4));
+        l.colour = pick(30) == 0 ? (pick(2) == 0 ? 300 : -1) : pick(3);
+        switch (pick(12)) {
+        case 0:
+            l.height = std::to_string(6553 + pick(2000)) + ".5";
+            break;
+        case 1:
+            l.height = "-" + std::to_string(pick(20)) + ".5";
+            break;
+        case 2:
+            l.height = pick(2) == 0 ? "nan" : "abc";
+            break;
+        case 3:
+            l.height = pick(2) == 0 ? "inf" : "-inf";
+            break;
+        case 4:
+            l.height = std::to_string(pick(6554)) + ".0";
+            break;
+        default:
+            break;
+        }
+        double units = 0.0;
+        const size_t used = ParseDoublePrefix(l.height, units);
+        l.tenths = used == 0 ? std::nan("") : units * 10.0;
+        chart.lines.push_back(l);
+    };
+    static const char kAnyKind[] = {'t', 'e', 'f', 'd', 'h', 's', 'a', 'a', 'H', 'S', 'C', 'c'};
+    static const char* const kAnyRole[] = {"N", "BG", "BG", "ST", "LC", "CC", "EN", "EX"};
+    const int trees = 1 + pick(10);
+    for (int t = 0; t < trees; ++t) {
+        const int32_t tick = pick(6) * 120;
+        if (pick(4) == 0) {
+            // Any kind below any kind.
+            for (int i = 0, n = 1 + pick(6); i < n; ++i) {
+                const int depth = i == 0 ? 0 : 1 + pick(std::min(i, 3));
+                add(depth, kAnyKind[pick(std::size(kAnyKind))], kAnyRole[pick(std::size(kAnyRole))],
+                    tick + pick(4) * 120);
+            }
+            continue;
+        }
+        // The editor's shapes: a ground note or a long note, an AIR on it, an air long note on the AIR.
+        static const char kRoots[] = {'t', 'e', 'f', 'd', 'c', 'h', 's', 'h', 's', 'C'};
+        const char root = kRoots[pick(std::size(kRoots))];
+        int airDepth = 1;
+        if (root == 'h' || root == 's' || root == 'C') {
+            add(0, root, "BG", tick);
+            for (int p = 1, n = 1 + pick(3); p <= n; ++p) {
+                add(1, root, p == n ? "EN" : "ST", tick + p * 120);
+            }
+            airDepth = 2; // on the end
+            if (root == 'C') {
+                continue;
+            }
+        } else {
+            add(0, root, "N", tick);
+            if (root == 'c') {
+                continue;
+            }
+        }
+        if (pick(2) == 0) {
+            continue;
+        }
+        add(airDepth, 'a', "N", chart.lines.back().tick);
+        if (pick(2) == 0) {
+            const char air = pick(2) == 0 ? 'H' : 'S';
+            const int32_t at = chart.lines.back().tick;
+            add(airDepth + 1, air, "BG", at);
+            for (int p = 1, n = 1 + pick(2); p <= n; ++p) {
+                add(airDepth + 2, air, p == n ? "EN" : "ST", at + p * 120);
+            }
+        }
+    }
+    // Now and then a line deeper than its place: it and what stands on it have no note to stand on.
+    for (OddNoteLine& l : chart.lines) {
+        if (l.depth > 0 && pick(25) == 0) {
+            l.depth += 1 + pick(2);
+        }
+    }
+    return chart;
+}
+
+// The numbers (timelines) of the notes a chart holds.
+inline std::set<int32_t> KeptNumbers(const ChuniChart& chart) {
+    std::set<int32_t> kept;
+    ForEachNoteRecursive(chart.notes, [&kept](const ChuniNotePtr& n) { kept.insert(n->timeline); });
+    return kept;
+}
+
+// The notes that must go with the notes of unkept values, given the twin's trees (where every note that has
+// a place in a chart file stands): a note of unkept values, what stands on such a note, and a begin note
+// whose every note below it goes for a cause of its own (a long note the file cannot keep without them).
+inline std::set<int32_t> NotesThatMustGo(const ChuniChart& twin, const std::function<bool(int32_t)>& unkept) {
+    std::set<int32_t> mustGo;
+    // Cause of its own, children before the notes they stand on.
+    std::map<const ChuniNote*, bool> cause;
+    std::vector<std::pair<const ChuniNote*, bool>> order; // (note, children done)
+    for (const auto& root : twin.notes) {
+        order.emplace_back(root.get(), false);
+    }
+    while (!order.empty()) {
+        auto [n, done] = order.back();
+        order.pop_back();
+        if (!done) {
+            order.emplace_back(n, true);
+            for (const auto& c : n->children) {
+                order.emplace_back(c.get(), false);
+            }
+            continue;
+        }
+        const bool hasParent = !n->parent.expired();
+        bool allChildrenGo = !n->children.empty();
+        for (const auto& c : n->children) {
+            allChildrenGo = allChildrenGo && cause[c.get()];
+        }
+        const bool needsANoteBelow = IsInvalidPlacement(n->kind, n->longAttribute, hasParent, false) &&
+                                     !IsInvalidPlacement(n->kind, n->longAttribute, hasParent, true);
+        cause[n] = unkept(n->timeline) || (needsANoteBelow && allChildrenGo);
+    }
+    // What stands on a note that goes goes with it.
+    WalkNotes(twin.notes, false, [&](const ChuniNotePtr& n, bool& parentGoes, bool& goes) {
+        goes = parentGoes || cause[n.get()];
+        if (goes) {
+            mustGo.insert(n->timeline);
+        }
+        return NoteWalk::Descend;
+    });
+    return mustGo;
+}
