@@ -133,6 +133,9 @@ TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens)
     const QString text = entry->text();
     EXPECT_EQ(FromQString(text), u"&2 a\\tb\\x07c\\x7Fd\\x1B.tvxc");
     EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << "the rest of the name goes to the shortcut column";
+    // Its tip, the whole path, reads the name so too.
+    EXPECT_TRUE(entry->toolTip().endsWith(QStringLiteral("/a\\tb\\x07c\\x7Fd\\x1B.tvxc")))
+        << entry->toolTip().toStdString();
     QMenu* recent = nullptr;
     for (QMenu* menu : Frame().findChildren<QMenu*>()) {
         if (menu->actions().contains(entry)) {
@@ -156,9 +159,9 @@ TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens)
     Quit();
 }
 
-// A name with a TAB and control characters, in the real boxes that name a file: the question to save the
-// changed chart, the refusal to write over it once it is read-only, and the failure to open a folder of
-// such a name. Each reads the name on its one line as the recent files do, every character of its texts
+// A name with a TAB and control characters, in the real boxes that name a file: the failure to open a
+// folder of such a name, the question to save the changed chart, and the refusal to write over it once it
+// is read-only. Each reads the name on its one line as the recent files do, every character of its texts
 // one the box's fonts draw (the box's own line breaks aside).
 TEST_F(AppFixture, TheBoxesThatNameAFileWriteOutItsControlCharacters) {
     const std::filesystem::path chart = CopySample("a\tb\x07"
@@ -199,28 +202,29 @@ TEST_F(AppFixture, TheBoxesThatNameAFileWriteOutItsControlCharacters) {
         return box.ShowModal(box.parentWidget());
     };
 
+    // A folder of such a name opened as a chart (while the chart is unchanged: no question to save it
+    // comes first): the chart stays.
+    EXPECT_FALSE(app->OpenDocumentFile(folder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].visible);
+    EXPECT_EQ(shown[0].content,
+              app->GetResString(StringId::FailedToOpen) + u"\n" + place + u"d\\te\\x1B.tvxc (cannot open)");
+    EXPECT_EQ(Doc().GetPathName(), chart);
+
     // The question to save it: cancelled, the chart stays.
     Doc().undoBuffer->ForceModified();
     Frame().Action(CommandId::FileNew)->trigger();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(shown[0].visible);
-    EXPECT_EQ(shown[0].instruction, u"a\\tb\\x07c.tvxc への変更を保存しますか?");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].instruction, u"a\\tb\\x07c.tvxc への変更を保存しますか?");
     EXPECT_EQ(Doc().GetPathName(), chart);
 
     // Read-only: Save asks for another name, the user gives the same one, and the box refuses it.
     ASSERT_EQ(::chmod(chart.c_str(), 0444), 0);
     fileAnswer = chart;
     Frame().Action(CommandId::FileSave)->trigger();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].content,
-              app->GetResString(StringId::SaveTargetReadOnly) + u"\n" + place + u"a\\tb\\x07c.tvxc");
-
-    // A folder of such a name opened as a chart.
-    EXPECT_FALSE(app->OpenDocumentFile(folder));
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[2].content,
-              app->GetResString(StringId::FailedToOpen) + u"\n" + place + u"d\\te\\x1B.tvxc (cannot open)");
-    EXPECT_EQ(Doc().GetPathName(), chart);
+              app->GetResString(StringId::SaveTargetReadOnly) + u"\n" + place + u"a\\tb\\x07c.tvxc");
     app->messageBoxPresenter = [](CTovalundMessageBox&) { return int32_t{DialogResult::No}; };
     Quit();
 }

@@ -366,26 +366,30 @@ TEST_F(MenuCaptionsTest, EachControlOfTheEnglishCourseAndSettingsDialogsAnswersT
         }
         return list;
     };
-    CourseDialogServices services;
-    services.app = app.get();
-    CDialogCreateCourse course(services, &Frame());
-    AppSettings settings;
-    CDialogSettings sheet(&Frame(), settings);
-    const struct {
-        CaptionList captions;
-        size_t lettered;
-    } windows[] = {
-        {captionsOf("course", course), 13},
-        {captionsOf("settings, general", *sheet.GeneralPage()), 9},
-        {captionsOf("settings, playback", *sheet.PlayPage()), 5},
-    };
-    for (const auto& w : windows) {
-        SCOPED_TRACE(w.captions.menu);
-        EXPECT_EQ(::SharedMnemonics(w.captions, {}), std::vector<std::string>{});
-        EXPECT_EQ(AccessLettersApart(w.captions), std::vector<std::string>{});
-        EXPECT_EQ(static_cast<size_t>(std::count_if(w.captions.captions.begin(), w.captions.captions.end(),
-                                                    [](const QString& c) { return !Mnemonic(c).isNull(); })),
-                  w.lettered);
+    {
+        // The dialogs are children of the main window: they go before it does.
+        CourseDialogServices services;
+        services.app = app.get();
+        CDialogCreateCourse course(services, &Frame());
+        AppSettings settings;
+        CDialogSettings sheet(&Frame(), settings);
+        const struct {
+            CaptionList captions;
+            size_t lettered;
+        } windows[] = {
+            {captionsOf("course", course), 13},
+            {captionsOf("settings, general", *sheet.GeneralPage()), 10},
+            {captionsOf("settings, playback", *sheet.PlayPage()), 5},
+        };
+        for (const auto& w : windows) {
+            SCOPED_TRACE(w.captions.menu);
+            EXPECT_EQ(::SharedMnemonics(w.captions, {}), std::vector<std::string>{});
+            EXPECT_EQ(AccessLettersApart(w.captions), std::vector<std::string>{});
+            EXPECT_EQ(
+                static_cast<size_t>(std::count_if(w.captions.captions.begin(), w.captions.captions.end(),
+                                                  [](const QString& c) { return !Mnemonic(c).isNull(); })),
+                w.lettered);
+        }
     }
     Quit();
 }
