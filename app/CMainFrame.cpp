@@ -252,7 +252,7 @@ void CMainFrame::OnUpdateFrameTitle() {
         title = Text(StringId::Untitled);
     } else {
         // On one line, as the recent files show it: a control character of the name written out.
-        title = ToQString(ControlCharactersWritten(PathDisplayText(document_.GetPathName().filename())));
+        title = ToQString(PathLineText(document_.GetPathName().filename()));
     }
     title += document_.IsModified() ? QStringLiteral(" * - ") : QStringLiteral(" - ");
     title += ToQString(kTitle);

@@ -171,9 +171,8 @@ void CMainFrame::OnHelp() {
     if (!opened) {
         // The guide is there (the command is enabled only then), but no viewer could be started: say so
         // and name the file, so that it can be opened by hand.
-        app_.DoMessageBox(
-            app_.FormatResString(StringId::HelpNotOpened, {FromQString(PathToQString(app_.HelpPath()))}),
-            MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
+        app_.DoMessageBox(app_.FormatResString(StringId::HelpNotOpened, {PathLineText(app_.HelpPath())}),
+                          MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
     }
 }
 

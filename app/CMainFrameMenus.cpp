@@ -7,6 +7,7 @@
 #include "app/QtText.h"
 #include "app/ToolbarIcons.h"
 #include "base/NumberText.h"
+#include "base/TextHelpers.h"
 #include "resource/StringIds.h"
 
 #include <QAction>
@@ -350,7 +351,7 @@ void CMainFrame::RebuildRecentFileMenu() {
         const int32_t id = CommandId::FileMruFirst + static_cast<int32_t>(i);
         auto* action = new QAction(ToQString(list.MenuCaption(i)), this);
         action->setData(id);
-        action->setToolTip(PathToQString(list.Files()[i]));
+        action->setToolTip(ToQString(PathLineText(list.Files()[i]))); // the whole path, on one line
         connect(action, &QAction::triggered, this, [this, id] { app_.OnCommand(id); });
         recentMenu_->addAction(action);
         recentActions_.push_back(action);

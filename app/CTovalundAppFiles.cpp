@@ -54,7 +54,7 @@ bool CTovalundApp::SaveModified() {
     }
     const std::u16string name = document_->GetPathName().empty()
                                     ? GetResString(StringId::Untitled)
-                                    : PathDisplayText(document_->GetPathName().filename());
+                                    : PathLineText(document_->GetPathName().filename());
     const std::u16string prompt = FormatResString(StringId::SaveChangesPrompt, {name});
     switch (DoMessageBox(prompt, 0x33, StringId::SaveChangesPrompt)) {
     case DialogResult::Yes:
@@ -142,7 +142,7 @@ bool CTovalundApp::ImportChartFile(const std::filesystem::path& path) {
         }
     }
     UpdateFrameTitle();
-    document_->OfferCompatibilityConversion(PathDisplayText(path.filename()));
+    document_->OfferCompatibilityConversion(PathLineText(path.filename()));
     return true;
 }
 

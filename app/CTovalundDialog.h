@@ -8,6 +8,7 @@
 
 class CustomWindowFrame;
 class QPushButton;
+class WindowSystemWatch;
 
 // The base of every dialog of the editor. A dialog derived from it is dark (the application's style does
 // that for every window) and carries the program's own caption: a frameless window with a
@@ -53,6 +54,11 @@ class QPushButton;
 // button (it looks it, and Enter presses it), whichever button the dialog made its default; with the focus
 // elsewhere (an edit, a list, a check box) the dialog's own default is the default again, and a dialog
 // without one has none, so Enter there presses nothing. Escape cancels.
+//
+// Each time it is shown, a dialog that was given no place of its own stands centred on its owner's window
+// (see `CentreOnOwner`), and the place it is shown at is kept from what a window manager may report while
+// it takes the window on (see `WindowSystemWatch`), so that the dialog, and a dialog opened from it, goes
+// by where it really stands.
 class CTovalundDialog : public QDialog {
 public:
     explicit CTovalundDialog(QWidget* parent = nullptr);
@@ -86,6 +92,11 @@ protected:
     // Cancel: ends the dialog with IDCANCEL.
     virtual void OnCancel();
 
+    void showEvent(QShowEvent* event) override;
+    // Centres the dialog on its owner's window (on the screen's work area when it has no owner on show),
+    // kept inside the work area as far as it fits. The dialog is frameless: its geometry is all of it.
+    void CentreOnOwner();
+
 private:
     // The push button of this window marked as the default; null for none.
     QPushButton* DefaultButton() const;
@@ -93,6 +104,7 @@ private:
     void FollowFocus(QWidget* now);
 
     CustomWindowFrame* frame_ = nullptr;
+    WindowSystemWatch* watch_ = nullptr; // a child of the dialog
     bool customFrame_ = true;
     bool initialised_ = false;
     // The button the dialog made its default (null for none), taken when it is first shown.

@@ -385,26 +385,6 @@ void CTovalundMessageBox::SetOwner(QWidget* owner) {
     }
 }
 
-void CTovalundMessageBox::CentreOnOwner() {
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    const QScreen* shown = owner != nullptr ? owner->screen() : screen();
-    const QRect available = shown != nullptr ? shown->availableGeometry() : QRect();
-    const QRect around = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : available;
-    if (around.isEmpty()) {
-        return;
-    }
-    // The box is frameless: its geometry is all of it.
-    QPoint topLeft(around.left() + (around.width() - width()) / 2,
-                   around.top() + (around.height() - height()) / 2);
-    if (!available.isEmpty()) {
-        topLeft.setX(std::clamp(topLeft.x(), available.left(),
-                                std::max(available.left(), available.right() + 1 - width())));
-        topLeft.setY(std::clamp(topLeft.y(), available.top(),
-                                std::max(available.top(), available.bottom() + 1 - height())));
-    }
-    move(topLeft);
-}
-
 int32_t CTovalundMessageBox::ShowModal(QWidget* parent) {
     if (parent != nullptr) {
         SetOwner(parent);

@@ -90,8 +90,6 @@ private:
     void EndWith(int32_t id);
     // A box taller than its screen's available height lets its content scroll in the room left.
     void FitIntoScreen();
-    // Centred on the owner's window (on the screen without one), kept on the screen.
-    void CentreOnOwner();
 
     std::u16string content_;
     std::u16string instruction_;

@@ -53,6 +53,14 @@ void WindowSystemWatch::WatchWindowHandle() {
 
 bool WindowSystemWatch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == handle_) {
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::NonClientAreaMouseButtonPress) {
+            // A press anywhere in the window, its caption and controls included: the user takes it (and may
+            // be moving it by its caption, a move the window system reports).
+            keeping_ = false;
+            keepEnd_.stop();
+            return false;
+        }
         if (event->type() == QEvent::Expose) {
             if (handle_->isExposed()) {
                 showTries_ = 0;
@@ -103,14 +111,27 @@ void WindowSystemWatch::CheckPlaceLater() {
 
 void WindowSystemWatch::CheckPlace() {
     if (!keeping_ || window_ == nullptr || !window_->isWindow() || !window_->isVisible() ||
-        window_->isMaximized() || window_->isFullScreen() || window_->geometry() == place_) {
+        window_->isMaximized() || window_->isFullScreen()) {
+        return;
+    }
+    // The widget and its window are told apart: a stale place that happens to be where the window was
+    // made (the screen's corner) changes nothing for Qt's window, so the widget hears of no move and
+    // keeps the place it was given, while the window, and with it every place mapped to the screen from
+    // the widget (a list that pops up, a menu), stands at the corner.
+    const bool widgetThere = window_->geometry() == place_;
+    const bool windowThere = handle_ == nullptr || handle_->geometry() == place_;
+    if (widgetThere && windowThere) {
         return;
     }
     if (++placeTries_ > kTries) {
         keeping_ = false;
         return;
     }
-    window_->setGeometry(place_);
+    if (widgetThere) {
+        handle_->setGeometry(place_); // asked for again; the window system's answer moves Qt's window
+    } else {
+        window_->setGeometry(place_);
+    }
 }
 
 void WindowSystemWatch::CheckShown() {

@@ -17,9 +17,10 @@ class QWindow;
 //   (the frame still at the screen's corner, say) and then believes the window stands there, though it
 //   stands where it was asked to be: the program would keep and compare that wrong place. From the place
 //   given (`Keep`) until shortly after the window is on the screen, a place the window system reports
-//   other than the one given is asked for again (a few times at most, so that a manager that insists
-//   wins); a place the program gives meanwhile is kept instead, and a mouse press on the window (the
-//   user takes it) ends the keeping.
+//   other than the one given, to the widget or only to Qt's window under it, is asked for again (a few
+//   times at most, so that a manager that insists wins); a place the program gives meanwhile is kept
+//   instead, and a mouse press anywhere in the window (the user takes it, and may drag it by its
+//   caption) ends the keeping.
 // - The window itself. A window the program shows, not minimised, that has no window on the screen a
 //   moment after it was shown or lost it (the manager let it go unmapped) is shown again, at its place, a
 //   few times in a row at most; `mayBeOnScreen` tells whether it should be on the screen now (a floating

@@ -213,6 +213,10 @@ std::u16string ControlCharactersWritten(std::u16string_view text) {
     return out;
 }
 
+std::u16string PathLineText(const std::filesystem::path& path) {
+    return ControlCharactersWritten(PathDisplayText(path));
+}
+
 std::string WideToAnsi(std::u16string_view text) {
     return WideToUtf8(text);
 }

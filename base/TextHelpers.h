@@ -29,6 +29,10 @@ std::u16string PathDisplayText(const std::filesystem::path& path);
 // as it is: TAB, LF and CR as "\t", "\n" and "\r", every other C0 or C1 control and DEL as "\x" and two
 // hexadecimal digits, the line and paragraph separators as "\u2028" and "\u2029". Other text is kept.
 std::u16string ControlCharactersWritten(std::u16string_view text);
+// A path or file name as the user sees it on one line (a window's title, a message, a field or list of a
+// dialog): `PathDisplayText` with its control characters written out (`ControlCharactersWritten`), so that a
+// TAB or a line feed in a name neither moves nor breaks the text around it. Only for showing.
+std::u16string PathLineText(const std::filesystem::path& path);
 // Text for file names and the script library. The system code page here is UTF-8.
 std::string WideToAnsi(std::u16string_view text);
 

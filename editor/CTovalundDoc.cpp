@@ -229,7 +229,7 @@ void CTovalundDoc::TellAboutTheOpenedChart() {
         ShowLoadFindings();
     }
     TellReadLosses(std::exchange(openLosses_, {}));
-    OfferCompatibilityConversion(PathDisplayText(GetPathName().filename()));
+    OfferCompatibilityConversion(PathLineText(GetPathName().filename()));
 }
 
 void CTovalundDoc::AfterSave() {

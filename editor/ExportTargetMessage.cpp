@@ -12,7 +12,7 @@ void ShowOutputFailure(IAppShell& app, tov::SaveFileResult result, const std::fi
     case tov::SaveFileResult::Ok:
         return;
     case tov::SaveFileResult::NotAFile:
-        content = app.GetResString(StringId::SaveTargetNotAFile) + u"\n" + PathDisplayText(target);
+        content = app.GetResString(StringId::SaveTargetNotAFile) + u"\n" + PathLineText(target);
         break;
     case tov::SaveFileResult::ReadOnly:
     case tov::SaveFileResult::CannotCreate:
@@ -20,17 +20,17 @@ void ShowOutputFailure(IAppShell& app, tov::SaveFileResult result, const std::fi
             content = app.GetResString(cannotOpen) + u"\n";
         }
         content +=
-            PathDisplayText(target) + u" (" +
+            PathLineText(target) + u" (" +
             (result == tov::SaveFileResult::ReadOnly ? app.GetResString(StringId::OutputReadOnly) : why) +
             u")";
         break;
     case tov::SaveFileResult::FolderNotWritable:
         content = app.GetResString(StringId::SaveFolderNotWritable) + u"\n" +
-                  PathDisplayText(tov::OutputFolder(target));
+                  PathLineText(tov::OutputFolder(target));
         break;
     case tov::SaveFileResult::WriteFailed:
     case tov::SaveFileResult::WriteFailedInPlace:
-        content = PathDisplayText(target) + u" (" + why + u")";
+        content = PathLineText(target) + u" (" + why + u")";
         break;
     }
     app.DoMessageBox(app.GetResString(StringId::ExportFailed) + u"\r\n" + content,

@@ -9,7 +9,7 @@
 
 namespace {
 std::u16string ReadFailureDetail(const std::filesystem::path& path, tov::ReadFileResult result) {
-    std::u16string text = PathDisplayText(path);
+    std::u16string text = PathLineText(path);
     switch (result) {
     case tov::ReadFileResult::CannotOpen:
     case tov::ReadFileResult::NotAFile: // a folder, FIFO or device reads as a file that cannot be opened
@@ -84,7 +84,7 @@ bool TovalundDocumentBase::OpenDocumentFile(const std::filesystem::path& path) {
         failure = LoadMessageFor(e);
     } catch (const TovalundFileException& e) {
         failure = StringId::FailedToOpen;
-        detail = PathDisplayText(e.path);
+        detail = PathLineText(e.path);
     } catch (const std::exception&) {
         // Out of memory and the like while reading: the file counts as unreadable.
         failure = StringId::FailedToOpen;
@@ -115,7 +115,7 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
         ReportError(StringId::FailedToSave, {});
         return false;
     } catch (const TovalundFileException& e) {
-        ReportError(StringId::FailedToSave, PathDisplayText(e.path));
+        ReportError(StringId::FailedToSave, PathLineText(e.path));
         return false;
     } catch (const std::exception&) {
         ReportError(StringId::FailedToSave, {});
@@ -127,19 +127,19 @@ bool TovalundDocumentBase::SaveTo(const std::filesystem::path& path) {
     case tov::SaveFileResult::Ok:
         break;
     case tov::SaveFileResult::NotAFile:
-        ReportError(StringId::SaveTargetNotAFile, PathDisplayText(path));
+        ReportError(StringId::SaveTargetNotAFile, PathLineText(path));
         return false;
     case tov::SaveFileResult::ReadOnly:
-        ReportError(StringId::SaveTargetReadOnly, PathDisplayText(path));
+        ReportError(StringId::SaveTargetReadOnly, PathLineText(path));
         return false;
     case tov::SaveFileResult::FolderNotWritable:
         // The file itself may be writable: the folder that holds it takes no temporary file.
-        ReportError(StringId::SaveFolderNotWritable, PathDisplayText(tov::OutputFolder(path)));
+        ReportError(StringId::SaveFolderNotWritable, PathLineText(tov::OutputFolder(path)));
         return false;
     case tov::SaveFileResult::CannotCreate:
     case tov::SaveFileResult::WriteFailed:
     case tov::SaveFileResult::WriteFailedInPlace:
-        ReportError(StringId::FailedToSave, PathDisplayText(path) + u" (" + Utf8ToWide(reason) + u")");
+        ReportError(StringId::FailedToSave, PathLineText(path) + u" (" + Utf8ToWide(reason) + u")");
         return false;
     }
     SetModifiedFlag(false);

@@ -15,10 +15,6 @@ constexpr size_t kIniValueChars = 1023;
 constexpr size_t kLoadMessageChars = 1023;
 constexpr size_t kOtherMessageChars = 511;
 
-std::u16string PathText(const std::filesystem::path& path) {
-    return Utf8ToWide(path.string());
-}
-
 // Cuts the text to at most `limit` characters, never inside a surrogate pair.
 std::u16string Cut(std::u16string text, size_t limit) {
     if (text.size() <= limit) {
@@ -42,7 +38,7 @@ std::u16string Hex8(uint32_t value) {
 }
 
 std::u16string NameAndPath(const PluginRecord& record) {
-    return u"Name: " + record.title + u"\r\nModule path: " + PathText(record.modulePath);
+    return u"Name: " + record.title + u"\r\nModule path: " + PathLineText(record.modulePath);
 }
 
 std::u16string WithException(std::u16string text, std::u16string_view exceptionText) {

@@ -1,5 +1,6 @@
 #include "plugin/PluginManager.h"
 
+#include "base/TextHelpers.h"
 #include "editor/EditorServices.h"
 #include "platform/StringTable.h"
 #include "plugin/PluginCommandRunner.h"
@@ -25,7 +26,8 @@ void PluginManager::Scan(const std::filesystem::path& pluginFolder, const std::u
             store_->WriteString(kPluginSettingsSection, kPluginsKey, JoinPluginsValue(names));
             store_->Flush();
             if (shell_ != nullptr) {
-                const std::u16string inserts[] = {*ended};
+                // The module's file name, on the one line of the main instruction.
+                const std::u16string inserts[] = {PathLineText(WideToPath(*ended))};
                 shell_->DoMessageBox(
                     tov::FormatMessageText(shell_->GetResString(StringId::PluginLoadEndedEditor), inserts),
                     MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);

@@ -22,7 +22,7 @@ void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failur
     std::error_code error;
     if (std::filesystem::exists(path, error) && !tov::IsRegularFile(path)) {
         failure.code = kBadModuleFormat;
-        failure.text = Utf8ToWide(path.string()) + u": not a regular file";
+        failure.text = PathLineText(path) + u": not a regular file";
         return nullptr;
     }
     // The loader maps the file's segments as its headers describe them, and a cut-off file makes it touch
@@ -36,7 +36,8 @@ void* PluginModuleCache::Load(const std::filesystem::path& path, Failure& failur
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* text = dlerror();
-        failure.text = Utf8ToWide(text != nullptr ? text : "");
+        // The loader's one line names the file: its control characters are written out as the name's are.
+        failure.text = ControlCharactersWritten(Utf8ToWide(text != nullptr ? text : ""));
         failure.code = std::filesystem::exists(path, error) ? kBadModuleFormat : kModuleNotFound;
         return nullptr;
     }

@@ -195,7 +195,8 @@ void LoadScripts(SlideScriptCatalogue& catalogue, const std::filesystem::path& p
             continue;
         }
         ScriptInfo info;
-        info.title = Utf8ToWide(std::string_view(name).substr(0, name.size() - 4));
+        // Shown in the list until the header names the script: the file's name, on one line.
+        info.title = PathLineText(std::filesystem::path(name.substr(0, name.size() - 4)));
         info.path = Utf8ToWide(full);
         if (ReadScriptHeader(info) == ScriptHeaderResult::Skipped) {
             continue;

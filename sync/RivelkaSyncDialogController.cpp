@@ -339,7 +339,8 @@ void RivelkaSyncDialogController::ShowLinkStartFailure(const SyncStartResult& re
     if (shell_ == nullptr) {
         return;
     }
-    const std::u16string arguments[] = {Utf8ToWide(result.socketFolder), Utf8ToWide(result.cause)};
+    const std::u16string arguments[] = {PathLineText(std::filesystem::path(result.socketFolder)),
+                                        Utf8ToWide(result.cause)};
     shell_->DoMessageBox(
         tov::FormatMessageText(shell_->GetResString(StringId::SyncLinkStartFailed), arguments),
         kBoxLinkStartFailed);

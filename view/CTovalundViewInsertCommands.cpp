@@ -4,6 +4,7 @@
 #include "view/CTovalundView.h"
 
 #include "base/NumberText.h"
+#include "base/TextHelpers.h"
 #include "editor/AppState.h"
 #include "editor/NewBookmark.h"
 #include "platform/StringTable.h"
@@ -146,7 +147,8 @@ void CTovalundView::OnReferenceImagesReady() {
         }
         if (checked.probe.status != Status::Ok) {
             if (IAppShell* app = document_.Services().app) {
-                ShowMessage(app->GetResString(StringId::ReferenceImageUnreadable) + u"\n" + checked.path,
+                ShowMessage(app->GetResString(StringId::ReferenceImageUnreadable) + u"\n" +
+                                PathLineText(WideToPath(checked.path)),
                             MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
             }
             continue;
@@ -221,8 +223,8 @@ void CTovalundView::ShowReferenceImagesTooLarge(
                                     FormatIntW(kMaxReferenceImageSquareSide)};
     std::u16string text = tov::FormatMessageText(app->GetResString(StringId::ReferenceImageTooLarge), bound);
     for (const auto& image : images) {
-        text +=
-            u"\n" + image.path + u" (" + FormatIntW(image.width) + u" × " + FormatIntW(image.height) + u")";
+        text += u"\n" + PathLineText(WideToPath(image.path)) + u" (" + FormatIntW(image.width) + u" × " +
+                FormatIntW(image.height) + u")";
     }
     ShowMessage(text, MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
 }

@@ -92,7 +92,7 @@ bool CDialogManagePlugins::OnInitDialog() {
     CTovalundDialog::OnInitDialog();
     const QSignalBlocker quiet(list_);
     for (const PluginRecord& record : records_) {
-        auto* item = new QListWidgetItem(ToQString(record.name), list_);
+        auto* item = new QListWidgetItem(ToQString(PathLineText(record.modulePath.filename())), list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(record.enabled ? Qt::Checked : Qt::Unchecked);
     }

@@ -39,19 +39,7 @@ protected:
                      QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("click"),
                      QStringLiteral("1")});
     }
-    // Moves the real pointer with the left button down from one screen point to another, in steps.
-    static bool Drag(const QPoint& from, const QPoint& to) {
-        QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()),
-                              QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + (to - from) * step / 4;
-            arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
-                      << QString::number(at.x()) << QString::number(at.y());
-        }
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
-                  << QStringLiteral("1");
-        return Tool(arguments);
-    }
+    static bool Drag(const QPoint& from, const QPoint& to) { return XvfbSession::Drag(from, to); }
 
     struct Dialog : CTovalundDialog {
         Dialog() {

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/RecentFileList.h"
 #include "app/courses/CDialogCreateCourse.h"
+#include "resource/StringIds.h"
 #include "tests/app/AppFixture.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/support/WorkingFolder.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -131,6 +133,9 @@ TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens)
     const QString text = entry->text();
     EXPECT_EQ(FromQString(text), u"&2 a\\tb\\x07c\\x7Fd\\x1B.tvxc");
     EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << "the rest of the name goes to the shortcut column";
+    // Its tip, the whole path, reads the name so too.
+    EXPECT_TRUE(entry->toolTip().endsWith(QStringLiteral("/a\\tb\\x07c\\x7Fd\\x1B.tvxc")))
+        << entry->toolTip().toStdString();
     QMenu* recent = nullptr;
     for (QMenu* menu : Frame().findChildren<QMenu*>()) {
         if (menu->actions().contains(entry)) {
@@ -174,6 +179,76 @@ TEST_F(AppFixture, OpeningFromTheRecentFilesAgainAndAgainKeepsOneEntryPerFile) {
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(actionCount(), before);
+    Quit();
+}
+
+// A name with a TAB and control characters, in the real boxes that name a file: the failure to open a
+// folder of such a name, the question to save the changed chart, and the refusal to write over it once it
+// is read-only. Each reads the name on its one line as the recent files do, every character of its texts
+// one the box's fonts draw (the box's own line breaks aside).
+TEST_F(AppFixture, TheBoxesThatNameAFileWriteOutItsControlCharacters) {
+    const std::filesystem::path chart = CopySample("a\tb\x07"
+                                                   "c.tvxc");
+    const std::filesystem::path folder = dir / "d\te\x1B.tvxc";
+    std::filesystem::create_directory(folder);
+    const std::u16string place = PathDisplayText(dir.path()) + u"/";
+    ASSERT_TRUE(Start({PathToWide(chart)}));
+    Frame().show();
+
+    struct Shown {
+        std::u16string instruction;
+        std::u16string content;
+        bool visible = false;
+    };
+    std::vector<Shown> shown;
+    app->messageBoxPresenter = [&](CTovalundMessageBox& box) {
+        QTimer::singleShot(0, &box, [&] {
+            shown.push_back({box.Instruction(), box.Content(), box.isVisible()});
+            for (const auto& [text, control] : {std::pair{box.Instruction(), box.InstructionControl()},
+                                                std::pair{box.Content(), box.ContentControl()}}) {
+                if (text.empty()) {
+                    continue;
+                }
+                ASSERT_NE(control, nullptr);
+                const QFontMetrics metrics(control->font());
+                for (const char16_t c : text) {
+                    if (c == u'\n') {
+                        continue; // between the message and the name
+                    }
+                    EXPECT_TRUE(QChar(c).isPrint()) << "U+" << std::hex << static_cast<int>(c);
+                    EXPECT_TRUE(metrics.inFont(QChar(c)))
+                        << "U+" << std::hex << static_cast<int>(c) << " shows as a box";
+                }
+            }
+            box.reject();
+        });
+        return box.ShowModal(box.parentWidget());
+    };
+
+    // A folder of such a name opened as a chart (while the chart is unchanged: no question to save it
+    // comes first): the chart stays.
+    EXPECT_FALSE(app->OpenDocumentFile(folder));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].visible);
+    EXPECT_EQ(shown[0].content,
+              app->GetResString(StringId::FailedToOpen) + u"\n" + place + u"d\\te\\x1B.tvxc (cannot open)");
+    EXPECT_EQ(Doc().GetPathName(), chart);
+
+    // The question to save it: cancelled, the chart stays.
+    Doc().undoBuffer->ForceModified();
+    Frame().Action(CommandId::FileNew)->trigger();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].instruction, u"a\\tb\\x07c.tvxc への変更を保存しますか?");
+    EXPECT_EQ(Doc().GetPathName(), chart);
+
+    // Read-only: Save asks for another name, the user gives the same one, and the box refuses it.
+    ASSERT_EQ(::chmod(chart.c_str(), 0444), 0);
+    fileAnswer = chart;
+    Frame().Action(CommandId::FileSave)->trigger();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[2].content,
+              app->GetResString(StringId::SaveTargetReadOnly) + u"\n" + place + u"a\\tb\\x07c.tvxc");
+    app->messageBoxPresenter = [](CTovalundMessageBox&) { return int32_t{DialogResult::No}; };
     Quit();
 }
 

@@ -3,11 +3,16 @@
 
 #include "tests/app/AppFixture.h"
 
+#include "app/courses/CDialogCreateCourse.h"
+#include "app/sheets/CDialogSettings.h"
 #include "chart/NoteKinds.h"
+#include "editor/AppState.h"
 #include "resource/StringIds.h"
 #include "view/NotePropertyMenu.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -320,6 +325,72 @@ TEST_F(MenuCaptionsTest, EachEnglishAccessLetterStandsInItsWordsOnceInItsMenu) {
     EXPECT_EQ(shared, std::vector<std::string>{});
     EXPECT_EQ(apart, std::vector<std::string>{});
     EXPECT_GT(lettered, 120u); // the menus were all looked at
+    Quit();
+}
+
+// Every English text of the string table, the dialogs' labels, buttons, check boxes and tabs among them,
+// underlines a letter of its own words: none carries its access letter in brackets ("Music (&B):"). The
+// Japanese table keeps the letters the design gives in brackets.
+TEST_F(MenuCaptionsTest, NoEnglishCaptionCarriesItsAccessLetterInBrackets) {
+    for (const char* language : {"en_US", "ja_JP"}) {
+        SCOPED_TRACE(language);
+        StartIn(language);
+        CaptionList table{language, {}};
+        for (const uint32_t id : StringId::kAll) {
+            table.captions << ToQString(app->GetResString(id));
+        }
+        const std::vector<std::string> apart = AccessLettersApart(table);
+        if (std::string(language) == "en_US") {
+            EXPECT_EQ(apart, std::vector<std::string>{});
+        } else {
+            for (const char* given : {"ja_JP: 音源(&B):", "ja_JP: LIFE 減少条件(&M):", "ja_JP: 名前(&N):"}) {
+                EXPECT_NE(std::find(apart.begin(), apart.end(), given), apart.end()) << given;
+            }
+        }
+        Quit();
+    }
+}
+
+// The English course dialog and the settings sheet's pages, where the bracketed letters stood: each label,
+// button and check box of one of them answers to a letter of its own, as the items of one menu do.
+TEST_F(MenuCaptionsTest, EachControlOfTheEnglishCourseAndSettingsDialogsAnswersToALetterOfItsOwn) {
+    StartIn("en_US");
+    auto captionsOf = [](const std::string& name, const QWidget& window) {
+        CaptionList list{name, {}};
+        for (const QWidget* child : window.findChildren<QWidget*>()) {
+            if (const auto* label = qobject_cast<const QLabel*>(child)) {
+                list.captions << label->text();
+            } else if (const auto* button = qobject_cast<const QAbstractButton*>(child)) {
+                list.captions << button->text();
+            }
+        }
+        return list;
+    };
+    {
+        // The dialogs are children of the main window: they go before it does.
+        CourseDialogServices services;
+        services.app = app.get();
+        CDialogCreateCourse course(services, &Frame());
+        AppSettings settings;
+        CDialogSettings sheet(&Frame(), settings);
+        const struct {
+            CaptionList captions;
+            size_t lettered;
+        } windows[] = {
+            {captionsOf("course", course), 13},
+            {captionsOf("settings, general", *sheet.GeneralPage()), 10},
+            {captionsOf("settings, playback", *sheet.PlayPage()), 5},
+        };
+        for (const auto& w : windows) {
+            SCOPED_TRACE(w.captions.menu);
+            EXPECT_EQ(::SharedMnemonics(w.captions, {}), std::vector<std::string>{});
+            EXPECT_EQ(AccessLettersApart(w.captions), std::vector<std::string>{});
+            EXPECT_EQ(
+                static_cast<size_t>(std::count_if(w.captions.captions.begin(), w.captions.captions.end(),
+                                                  [](const QString& c) { return !Mnemonic(c).isNull(); })),
+                w.lettered);
+        }
+    }
     Quit();
 }
 

@@ -10,7 +10,14 @@
 #include "tests/app/LayoutXvfbFixture.h"
 
 #include "app/CTovalundMessageBox.h"
+#include "app/dialogs/CColorButton.h"
+#include "app/dialogs/CDialogEditBookmarks.h"
+#include "app/dialogs/CDialogInsertBookmark.h"
+#include "resource/CommandIds.h"
+#include "tests/app/ModalDriver.h"
 
+#include <QFrame>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -119,6 +126,103 @@ TEST_F(WindowManagerXvfbTest, EveryBoxAsksForNoFrameAndStandsCentredOnItsOwner) 
                 << box.rect.y() << " " << box.rect.height() << " over " << owner.rect.y();
         }
         Quit();
+    }
+}
+
+// A dialog stands centred on the window it was opened from, as the window manager has them: the bookmark
+// list on the main window, and the bookmark form, opened from the list's Insert button, on the list. Each
+// time, in two places of the main window: the window manager may let the program believe a window it
+// frames stands at the screen's corner, and neither the form's place nor what opens from a dialog (the
+// form's colour palette, under its button) may follow that word.
+TEST_F(WindowManagerXvfbTest, ADialogOpenedFromADialogStandsCentredOnIt) {
+    ASSERT_TRUE(StartShown());
+    auto text = [](const QRect& r) {
+        return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+               std::to_string(r.height());
+    };
+    auto expectCentred = [&](const XvfbSession::ServerWindow& shown, const XvfbSession::ServerWindow& owner,
+                             const char* name) {
+        ASSERT_TRUE(shown.viewable) << name;
+        EXPECT_LE(std::abs(shown.rect.center().x() - owner.rect.center().x()), 3)
+            << name << " at " << text(shown.rect) << " over " << text(owner.rect);
+        EXPECT_LE(std::abs(shown.rect.center().y() - owner.rect.center().y()), 3)
+            << name << " at " << text(shown.rect) << " over " << text(owner.rect);
+    };
+    for (const QRect& place : {QRect(120, 70, 900, 620), QRect(400, 40, 900, 700)}) {
+        PlaceWindow(place);
+        const XvfbSession::ServerWindow frame = OnServer(&Frame());
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("main window at " + text(place) + ", round " + std::to_string(round));
+            ModalWatchdog watchdog(20000);
+            XvfbSession::ServerWindow list;
+            XvfbSession::ServerWindow form;
+            QRect listMapped;
+            QRect formMapped;
+            XvfbSession::ServerWindow palette;
+            QPoint underButton;
+            WhenModal<CDialogEditBookmarks>([&](CDialogEditBookmarks& dialog) {
+                OnServer(&dialog);
+                Settle(); // where the window manager finally puts it
+                list = XvfbSession::Window(dialog.winId());
+                listMapped = GlobalRect(&dialog);
+                WhenModal<CDialogInsertBookmark>([&](CDialogInsertBookmark& shown) {
+                    OnServer(&shown);
+                    Settle();
+                    form = XvfbSession::Window(shown.winId());
+                    formMapped = GlobalRect(&shown);
+                    CColorButton* colour = shown.ColorButton();
+                    QTest::mouseClick(colour, Qt::LeftButton);
+                    if (QFrame* opened = colour->Palette()) {
+                        palette = OnServer(opened);
+                        underButton =
+                            form.rect.topLeft() + colour->mapTo(&shown, QPoint(0, colour->height()));
+                        opened->close();
+                    }
+                    shown.reject();
+                });
+                QTest::mouseClick(dialog.InsertButton(), Qt::LeftButton);
+                dialog.reject();
+            });
+            Frame().Action(CommandId::EditBookmarks)->trigger();
+            expectCentred(list, frame, "the bookmark list");
+            EXPECT_EQ(text(listMapped), text(list.rect)) << "where the program has the list";
+            expectCentred(form, list, "the bookmark form");
+            EXPECT_EQ(text(formMapped), text(form.rect)) << "where the program has the form";
+            ASSERT_TRUE(palette.viewable) << "the colour palette";
+            EXPECT_EQ(palette.rect.topLeft(), underButton)
+                << "the colour palette at " << text(palette.rect) << " on the form at " << text(form.rect);
+        }
+    }
+}
+
+// A dialog dragged by its caption the moment it is on the screen, while the program still keeps the place
+// it gave it from what the window manager reports: it goes where the pointer takes it, and stays there.
+TEST_F(WindowManagerXvfbTest, ADialogDraggedAsSoonAsItIsShownGoesWhereItIsDragged) {
+    ASSERT_TRUE(StartShown());
+    PlaceWindow(QRect(120, 70, 900, 620));
+    const QPoint by(150, 100);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ModalWatchdog watchdog(20000);
+        XvfbSession::ServerWindow shown;
+        XvfbSession::ServerWindow dragged;
+        WhenModal<CDialogEditBookmarks>([&](CDialogEditBookmarks& dialog) {
+            shown = OnServer(&dialog);
+            CustomWindowFrame& frame = *dialog.Frame();
+            const QPoint title = frame.ToWindow(frame.Core().ComputeLayout().title).center();
+            EXPECT_EQ(frame.HitTest(title), HitCode::Caption);
+            // The pointer goes by the server's place, whatever the program believes.
+            EXPECT_TRUE(XvfbSession::Drag(shown.rect.topLeft() + title, shown.rect.topLeft() + title + by));
+            Settle();
+            Settle(); // past the time the place is kept
+            dragged = XvfbSession::Window(dialog.winId());
+            dialog.reject();
+        });
+        Frame().Action(CommandId::EditBookmarks)->trigger();
+        ASSERT_TRUE(shown.viewable);
+        EXPECT_EQ(dragged.rect.topLeft(), shown.rect.topLeft() + by)
+            << "shown at " << shown.rect.x() << "," << shown.rect.y() << ", after the drag at "
+            << dragged.rect.x() << "," << dragged.rect.y();
     }
 }
 

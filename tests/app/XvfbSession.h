@@ -161,6 +161,19 @@ public:
 
     // Runs xdotool with the arguments while the application goes on handling its events.
     static bool Tool(const QStringList& arguments) { return Run(xdotool_, arguments, nullptr); }
+    // Moves the real pointer with the left button down from one screen point to another, in steps.
+    static bool Drag(const QPoint& from, const QPoint& to) {
+        QStringList arguments{QStringLiteral("mousemove"), QString::number(from.x()),
+                              QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                      << QString::number(at.x()) << QString::number(at.y());
+        }
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mouseup")
+                  << QStringLiteral("1");
+        return Tool(arguments);
+    }
 
 private:
     // Runs a program while the application goes on handling its events (ten seconds at most); true when
