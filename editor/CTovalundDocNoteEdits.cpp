@@ -408,7 +408,7 @@ bool CTovalundDoc::MoveNote(const ChuniNotePtr& note, int32_t lane, int32_t tick
                      static_cast<int32_t>(widthDelta), static_cast<int32_t>(heightDelta));
     }
     if (parent) {
-        parent->SortChildren();
+        SortChildrenRecorded(*this, parent);
     }
     RebuildTree(note);
     return true;
@@ -422,6 +422,8 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
     std::unordered_set<const ChuniNote*> leavingRoots;
     // The notes that lost a child, in order.
     ChuniNoteList lostChildren;
+    // Where the roots that leave stand.
+    std::shared_ptr<UndoActionRootPlaces> rootPlaces;
     auto isRoot = [&](const ChuniNote* note) {
         if (!rootsKnown) {
             roots.reserve(chart->notes.size());
@@ -474,6 +476,12 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 if (!isRoot(note.get())) {
                     continue;
                 }
+                if (!rootPlaces) {
+                    // Before the roots' own records, so that undo puts them back in their places.
+                    rootPlaces = std::make_shared<UndoActionRootPlaces>();
+                    undoBuffer->Register(rootPlaces);
+                }
+                rootPlaces->Add(note);
                 auto record = std::make_shared<UndoActionNoteDelete>();
                 record->SetNote(note);
                 undoBuffer->Register(record);
@@ -499,6 +507,7 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
         // Measure breakers and reference images are not deleted here.
     }
     if (!leavingRoots.empty()) {
+        rootPlaces->TakePlaces(chart->notes);
         std::erase_if(chart->notes, [&](const ChuniNotePtr& n) { return leavingRoots.count(n.get()) != 0; });
     }
     // The trees that lost a piece get their curves again, each tree once. A deleted note keeps its link to

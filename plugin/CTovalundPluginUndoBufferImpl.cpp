@@ -2,13 +2,6 @@
 
 #include "editor/CTovalundDoc.h"
 
-#include <utility>
-
-namespace {
-// UI thread only, like every call of the plug-in interface.
-PluginGroupMark lastPluginGroup;
-} // namespace
-
 bool CommitPluginUndoGroup(CTovalundDoc& doc) {
     UndoBuffer& undo = *doc.undoBuffer;
     const uint32_t nextId = undo.NextGroupId();
@@ -16,23 +9,18 @@ bool CommitPluginUndoGroup(CTovalundDoc& doc) {
     if (!undo.CloseUndoGroup()) {
         return false;
     }
-    if (undo.NextGroupId() != nextId) {
-        lastPluginGroup = {&undo, nextId};
+    const bool closedStep = undo.NextGroupId() != nextId;
+    // The pieces put in tick order are part of the step: undo gives back their order before it, also
+    // among pieces of equal ticks.
+    std::vector<UndoActionPtr> orders;
+    doc.RestoreChartOrder(&orders);
+    if (!orders.empty() && !(closedStep && undo.AppendToGroup(nextId, orders))) {
+        // Pieces whose ticks changed outside a group: the order follows that change, unrecorded as it is.
+        for (const UndoActionPtr& record : orders) {
+            undo.Register(record);
+        }
     }
-    doc.RestoreChartOrder();
     return true;
-}
-
-uint32_t LastPluginGroupId(const UndoBuffer& buffer) {
-    return lastPluginGroup.buffer == &buffer ? lastPluginGroup.id : 0;
-}
-
-PluginGroupMark ResetPluginGroup(const UndoBuffer& buffer) {
-    return std::exchange(lastPluginGroup, PluginGroupMark{&buffer, 0});
-}
-
-void RestorePluginGroup(const PluginGroupMark& mark) {
-    lastPluginGroup = mark;
 }
 
 CTovalundPluginUndoBufferImpl* CTovalundPluginUndoBufferImpl::Create(CTovalundDoc& doc) {

@@ -19,6 +19,8 @@ public:
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    // The notes among the moved objects (events are no notes).
+    bool ListChangedNotes(NoteChangeList& out) const override;
 
     bool Empty() const { return entries_.empty(); }
 
