@@ -160,6 +160,27 @@ std::shared_ptr<UndoActionRootPlaces> RootPlaceOf(const ChuniNoteList& roots, co
     return record;
 }
 
+bool UndoActionRootPlaces::AtListEnd(const ChuniNoteList& list) const {
+    if (roots_.size() > list.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (list[list.size() - 1 - i] != roots_[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UndoActionRootPlaces::AtTheirPlaces(const ChuniNoteList& list) const {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (places_[i] >= list.size() || list[places_[i]] != roots_[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool UndoActionRootPlaces::Undo(CTovalundDoc& doc) {
     if (!doc.chart || roots_.empty() || places_.size() != roots_.size()) {
         return true;
@@ -174,27 +195,44 @@ bool UndoActionRootPlaces::Undo(CTovalundDoc& doc) {
         return true;
     }
     // The roots that are back in the list, by the place they go to; the rest keep their order around them.
-    std::unordered_map<const ChuniNote*, size_t> wanted;
-    wanted.reserve(roots_.size());
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        if (places_[i] != UndoActionNoteInsert::kNoPlace) {
-            wanted.emplace(roots_[i].get(), places_[i]);
-        }
-    }
+    // The records put them back at the list's end, last one first; found there, they are taken from there.
     std::vector<std::pair<size_t, ChuniNotePtr>> placed;
     ChuniNoteList rest;
-    rest.reserve(list.size());
-    for (ChuniNotePtr& root : list) {
-        if (const auto it = root ? wanted.find(root.get()) : wanted.end(); it != wanted.end()) {
-            placed.emplace_back(it->second, std::move(root));
-            wanted.erase(it); // a root listed twice keeps its second entry where it is
-        } else {
-            rest.push_back(std::move(root));
+    if (AtListEnd(list)) {
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (places_[i] != UndoActionNoteInsert::kNoPlace) {
+                placed.emplace_back(places_[i], roots_[i]);
+            }
+        }
+        rest.assign(list.begin(), list.end() - static_cast<std::ptrdiff_t>(roots_.size()));
+        // A root whose place is not known stays at the end, where it stands.
+        for (size_t i = roots_.size(); i-- > 0;) {
+            if (places_[i] == UndoActionNoteInsert::kNoPlace) {
+                rest.push_back(roots_[i]);
+            }
+        }
+    } else {
+        std::unordered_map<const ChuniNote*, size_t> wanted;
+        wanted.reserve(roots_.size());
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (places_[i] != UndoActionNoteInsert::kNoPlace) {
+                wanted.emplace(roots_[i].get(), places_[i]);
+            }
+        }
+        rest.reserve(list.size());
+        for (ChuniNotePtr& root : list) {
+            if (const auto it = root ? wanted.find(root.get()) : wanted.end(); it != wanted.end()) {
+                placed.emplace_back(it->second, std::move(root));
+                wanted.erase(it); // a root listed twice keeps its second entry where it is
+            } else {
+                rest.push_back(std::move(root));
+            }
         }
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     list.clear();
+    list.reserve(rest.size() + placed.size());
     size_t next = 0;
     for (ChuniNotePtr& root : rest) {
         while (next < placed.size() && placed[next].first <= list.size()) {
@@ -220,20 +258,37 @@ bool UndoActionRootPlaces::Redo(CTovalundDoc& doc) {
         }
         return true;
     }
-    std::unordered_map<const ChuniNote*, size_t> order;
-    order.reserve(roots_.size());
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        order.emplace(roots_[i].get(), i);
-    }
-    std::vector<std::pair<size_t, ChuniNotePtr>> leaving;
     ChuniNoteList rest;
     rest.reserve(list.size());
-    for (ChuniNotePtr& root : list) {
-        if (const auto it = root ? order.find(root.get()) : order.end(); it != order.end()) {
-            leaving.emplace_back(it->second, std::move(root));
-            order.erase(it);
-        } else {
-            rest.push_back(std::move(root));
+    std::vector<std::pair<size_t, ChuniNotePtr>> leaving;
+    if (places_.size() == roots_.size() && AtTheirPlaces(list)) {
+        // Where undo put them: skipped by their places.
+        std::vector<size_t> places = places_;
+        std::sort(places.begin(), places.end());
+        size_t next = 0;
+        for (size_t at = 0; at < list.size(); ++at) {
+            if (next < places.size() && places[next] == at) {
+                ++next;
+                continue;
+            }
+            rest.push_back(std::move(list[at]));
+        }
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            leaving.emplace_back(i, roots_[i]);
+        }
+    } else {
+        std::unordered_map<const ChuniNote*, size_t> order;
+        order.reserve(roots_.size());
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            order.emplace(roots_[i].get(), i);
+        }
+        for (ChuniNotePtr& root : list) {
+            if (const auto it = root ? order.find(root.get()) : order.end(); it != order.end()) {
+                leaving.emplace_back(it->second, std::move(root));
+                order.erase(it);
+            } else {
+                rest.push_back(std::move(root));
+            }
         }
     }
     // The first to leave goes last.

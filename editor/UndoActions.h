@@ -62,8 +62,14 @@ public:
 // one they take first last, where each is found at once.
 class UndoActionRootPlaces : public UndoActionBase {
 public:
-    // A root the edit takes out, in the order its records take them.
-    void Add(const ChuniNotePtr& root) { roots_.push_back(root); }
+    // A root the edit takes out, in the order its records take them; answers its entry.
+    size_t Add(const ChuniNotePtr& root) {
+        roots_.push_back(root);
+        places_.push_back(UndoActionNoteInsert::kNoPlace);
+        return roots_.size() - 1;
+    }
+    // The place the root of the entry holds in the list just before it leaves it.
+    void SetPlace(size_t entry, size_t place) { places_[entry] = place; }
     // Notes the places the roots hold in the list now, just before they leave it (one pass over the list).
     void TakePlaces(const ChuniNoteList& roots);
 
@@ -72,6 +78,11 @@ public:
     bool ListChangedNotes(NoteChangeList& out) const override;
 
 private:
+    // Whether the records left the roots as undo or redo leave them and the record expects them (the roots
+    // at the list's end, last one first; or at their places): then no lookup by note is needed.
+    bool AtListEnd(const ChuniNoteList& list) const;
+    bool AtTheirPlaces(const ChuniNoteList& list) const;
+
     ChuniNoteList roots_;
     std::vector<size_t> places_; // by root, as `roots_`
 };
