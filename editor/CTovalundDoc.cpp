@@ -341,6 +341,7 @@ bool CTovalundDoc::RollBackUndoGroup() {
 
 void CTovalundDoc::RestoreChartOrder(std::vector<UndoActionPtr>* orders) {
     SortChildrenIfFlagged(chart->notes, orders);
+    undoBuffer->DropClearedResortMarks();
     chart->SortEvents();
     ChuniChart::UpdateCurveCache(chart->notes);
 }

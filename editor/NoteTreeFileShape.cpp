@@ -3,6 +3,7 @@
 #include "chart/ChartTreeRules.h"
 #include "chart/NoteRootFinder.h"
 #include "editor/CTovalundDoc.h"
+#include "editor/ChartOrderAfterStep.h"
 #include "editor/ChartRestorePoint.h"
 #include "editor/UndoActions.h"
 
@@ -325,8 +326,8 @@ void FileShapeAfterStep::Before(const UndoGroup& step, bool /*undo*/, bool uncer
     restore_ = std::make_unique<ChartRestorePoint>(*doc_.chart, named, everyTree);
 }
 
-bool FileShapeAfterStep::After(const UndoGroup& step, bool /*undo*/, bool uncertain) {
-    doc_.RestoreChartOrder();
+bool FileShapeAfterStep::After(const UndoGroup& step, bool undo, bool uncertain) {
+    RestoreChartOrderAfter(doc_, step.actions, undo);
     if (!ShapesAfter(doc_, step)) {
         return true;
     }
@@ -351,6 +352,7 @@ bool FileShapeAfterStep::After(const UndoGroup& step, bool /*undo*/, bool uncert
         return true;
     }
     doc_.undoBuffer->JoinHere(records);
-    doc_.RestoreChartOrder();
+    // The records stand for changes made just now.
+    RestoreChartOrderAfter(doc_, records, false);
     return true;
 }

@@ -14,13 +14,24 @@ ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();
 }
 
-void MarkParentForResort(const ChuniNote& note) {
+void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note) {
     // Kind 12 counts too: a piece of that kind is kept in tick order as any other piece.
     if (!IsLongOrRawCrushKind(note.kind)) {
         return;
     }
     if (auto up = note.parent.lock()) {
-        up->workFlags |= ChuniNote::kWorkFlagResortChildren;
+        MarkForResort(doc, up);
+    }
+}
+
+void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note) {
+    if (!note) {
+        return;
+    }
+    if (doc.undoBuffer) {
+        doc.undoBuffer->MarkForResort(note);
+    } else {
+        note->workFlags |= ChuniNote::kWorkFlagResortChildren;
     }
 }
 
@@ -405,18 +416,18 @@ void UndoActionNoteProperty::CaptureAfter(const ChuniNote& note) {
     hasAfter = true;
 }
 
-bool UndoActionNoteProperty::Undo(CTovalundDoc&) {
+bool UndoActionNoteProperty::Undo(CTovalundDoc& doc) {
     if (captured && target) {
         before.ApplyTo(*target);
-        MarkParentForResort(*target);
+        MarkParentForResort(doc, *target);
     }
     return true;
 }
 
-bool UndoActionNoteProperty::Redo(CTovalundDoc&) {
+bool UndoActionNoteProperty::Redo(CTovalundDoc& doc) {
     if (hasAfter && target) {
         after.ApplyTo(*target);
-        MarkParentForResort(*target);
+        MarkParentForResort(doc, *target);
     }
     return true;
 }

@@ -13,7 +13,10 @@
 
 // Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is of a long kind (or
 // the reader's raw AIR-CRUSH code 12) and the parent is alive.
-void MarkParentForResort(const ChuniNote& note);
+void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note);
+// Marks the note's children to be put back in tick order after the step, cancel or command that runs now,
+// through the document's undo buffer, which keeps the marked notes (`UndoBuffer::MarkForResort`).
+void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note);
 
 // Inserting a note: undo detaches it again (from its parent, else from the root notes), redo puts the
 // same note back.
@@ -30,6 +33,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
     const ChuniChartObject* PlacedObject() const override { return note.get(); }
     bool Try(UndoStepTrial& trial, bool undo) const override;
 
@@ -76,6 +80,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
 
 private:
     // Whether the records left the roots as undo or redo leave them and the record expects them (the roots
@@ -100,6 +105,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
 
 private:
     ChuniNotePtr parent_;
@@ -124,6 +130,9 @@ public:
     bool Redo(CTovalundDoc& doc) override;
     // The places of roots change, which data kept by the roots' places cannot follow note by note.
     bool ListChangedNotes(NoteChangeList&) const override { return false; }
+    // No tree changes, only the places of roots in the list.
+    bool ListChangedTrees(NoteChangeList&) const override { return true; }
+    bool ChangesEvents() const override { return false; }
 
 private:
     When when_;
@@ -140,6 +149,8 @@ public:
     bool Undo(CTovalundDoc& doc) override { return record_->Redo(doc); }
     bool Redo(CTovalundDoc& doc) override { return record_->Undo(doc); }
     bool ListChangedNotes(NoteChangeList& out) const override { return record_->ListChangedNotes(out); }
+    bool ListChangedTrees(NoteChangeList& out) const override { return record_->ListChangedTrees(out); }
+    bool ChangesEvents() const override { return record_->ChangesEvents(); }
     const ChuniChartObject* PlacedObject() const override { return record_->PlacedObject(); }
     bool TakesOut() const override { return !record_->TakesOut(); }
     bool Try(UndoStepTrial& trial, bool undo) const override { return record_->Try(trial, !undo); }
@@ -178,6 +189,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
 
     ChuniNotePtr target;
     bool captured = false;

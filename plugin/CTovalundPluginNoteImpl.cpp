@@ -109,8 +109,8 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     WriteNoteProperties(*values, *note_);
     KeepNoteInField(*note_);
     // The pieces are put back in tick order when the group closes (or the command ends).
-    note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
-    MarkParentForResort(*note_);
+    MarkForResort(*doc_, note_);
+    MarkParentForResort(*doc_, *note_);
     record->CaptureAfter(*note_);
     edit.Offer(record, *note_);
 }
@@ -242,7 +242,7 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     record->CaptureBefore(target);
     target->CopyValuesFrom(*note_);
     KeepNoteInField(*target);
-    MarkParentForResort(*target);
+    MarkParentForResort(*doc_, *target);
     record->CaptureAfter(*target);
     edit.Offer(record, *target);
 }

@@ -1,6 +1,7 @@
 #include "plugin/CTovalundPluginUndoBufferImpl.h"
 
 #include "editor/CTovalundDoc.h"
+#include "editor/ChartOrderAfterStep.h"
 
 bool CommitPluginUndoGroup(CTovalundDoc& doc) {
     UndoBuffer& undo = *doc.undoBuffer;
@@ -59,22 +60,18 @@ int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {
     if (!OnHostThread()) {
         return 0;
     }
-    if (!doc_->undoBuffer->UndoStep()) {
-        return 0;
-    }
-    doc_->RestoreChartOrder();
-    return 1;
+    // The chart's order after the step, for what the step touched.
+    ChartOrderAfterStep followUp(*doc_);
+    return doc_->undoBuffer->UndoStep(&followUp) ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Redo() noexcept {
     if (!OnHostThread()) {
         return 0;
     }
-    if (!doc_->undoBuffer->RedoStep()) {
-        return 0;
-    }
-    doc_->RestoreChartOrder();
-    return 1;
+    // The chart's order after the step, for what the step touched.
+    ChartOrderAfterStep followUp(*doc_);
+    return doc_->undoBuffer->RedoStep(&followUp) ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::CanUndo() noexcept {

@@ -33,3 +33,12 @@ bool UndoActionTickShift::ListChangedNotes(NoteChangeList& out) const {
     }
     return true;
 }
+
+bool UndoActionTickShift::ChangesEvents() const {
+    for (const Entry& entry : entries_) {
+        if (dynamic_cast<const ChuniNote*>(entry.owner.get()) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
