@@ -23,8 +23,8 @@ TEST_P(StepOrderRandom, UndoAndRedoGiveTheChartOfTheWholeChartPass) {
     std::mt19937 random(GetParam());
     for (int run = 0; run < kRuns; ++run) {
         StepOrderTwins twins;
-        ASSERT_TRUE(twins.Run(random, kOperations, UndoCommand)) << "seed " << GetParam() << ", run " << run
-                                                                 << ": " << twins.fault;
+        ASSERT_TRUE(twins.Run(random, kOperations, UndoCommand))
+            << "seed " << GetParam() << ", run " << run << ": " << twins.fault;
     }
 }
 

@@ -36,9 +36,9 @@ inline void PictureNote(std::ostringstream& out, const ChuniNote& note, int dept
         };
         out << " curve";
         for (const CurveSample& s : note.curveCache->samples) {
-            out << " " << s.tick << "/" << bits(s.left) << "/" << bits(s.right) << "/" << bits(s.height) << "/"
-                << s.nextAnchorTick << "/" << bits(s.nextAnchorLeft) << "/" << bits(s.nextAnchorRight) << "/"
-                << s.anchor;
+            out << " " << s.tick << "/" << bits(s.left) << "/" << bits(s.right) << "/" << bits(s.height)
+                << "/" << s.nextAnchorTick << "/" << bits(s.nextAnchorLeft) << "/" << bits(s.nextAnchorRight)
+                << "/" << s.anchor;
         }
     }
     out << "\n";
@@ -186,7 +186,8 @@ private:
         switch (kind) {
         case 0: {
             const int32_t k = value == 0 ? NoteKind::ExTAP : NoteKind::TAP;
-            return {"tap", [=](CTovalundDoc& d) { d.InsertNote(k, 0, 0, 0, lane, width, tick, 0, 0, nullptr); }};
+            return {"tap",
+                    [=](CTovalundDoc& d) { d.InsertNote(k, 0, 0, 0, lane, width, tick, 0, 0, nullptr); }};
         }
         case 1:
             return {"hold", [=](CTovalundDoc& d) {
@@ -287,7 +288,8 @@ private:
             // of order until they are sorted.
             return {"flip", [=](CTovalundDoc& d) {
                         if (ChuniNotePtr n = RootAt(d, rootAt)) {
-                            d.FlipNotesInTime({n}, n->tick, n->tick + 240 + static_cast<int32_t>(value) * 240);
+                            d.FlipNotesInTime({n}, n->tick,
+                                              n->tick + 240 + static_cast<int32_t>(value) * 240);
                         }
                     }};
         default:
