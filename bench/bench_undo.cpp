@@ -1,8 +1,24 @@
 // Moving a selection of 10,000 notes in a 100,000-note chart, then undoing and redoing the move, through
 // the document's edit operations and its undo and redo commands. Also reports how much memory one such
 // step adds to the undo history, for charts of different sizes.
+//
+// With the chart view (a Qt build): one Undo, or Redo, of a one-note insert followed by the first hover
+// after it, on charts of 10,000 and 100,000 notes (BM_UndoOneNote, BM_RedoOneNote). A step meant to cost
+// what it touched costs about the same on both.
 
 #include "editor/CTovalundDoc.h"
+
+#if TOV_BENCH_VIEW
+#include "bench/BenchmarkChart.h"
+#include "bench/QuietViewHost.h"
+#include "editor/AppState.h"
+#include "view/CTovalundView.h"
+
+#include <QGuiApplication>
+
+#include <map>
+#include <memory>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -170,6 +186,121 @@ void BM_HistoryBytesPerStep(benchmark::State& state) {
     state.counters["groups"] = static_cast<double>(scene.doc.undoBuffer->Groups().size());
 }
 
+#if TOV_BENCH_VIEW
+
+// The benchmark chart of `total` notes in a document with its chart view, scrolled to the chart's middle,
+// where the one-note edits go.
+struct ViewScene {
+    explicit ViewScene(size_t total) {
+        if (QGuiApplication::instance() == nullptr) {
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            static int argc = 1;
+            static char name[] = "bench_undo";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+        GetAppState() = AppState{};
+        view = std::make_unique<CTovalundView>(doc, host);
+        doc.NewDocument();
+        auto chart = BuildBenchmarkChart(total);
+        ChuniChart::UpdateCurveCache(chart->notes);
+        doc.chart = chart;
+        view->OnInitialUpdate();
+        tick = chart->lastTick / 2 / 240 * 240 + 120;
+        view->GetState()->scrollTick = tick - 1000;
+        Hover(); // the note index built
+    }
+    ClientPoint At(double lane, int32_t t) const {
+        ChartViewLayout layout;
+        view->ComputeLayout(layout);
+        return {layout.LaneToX(lane), layout.TickToY(t)};
+    }
+    // A mouse move with no button held, on the edited place and off it by turns.
+    void Hover() {
+        const ClientPoint p = flip ? At(14.5, tick) : At(8.0, tick - 600);
+        flip = !flip;
+        host.pointerX = p.x;
+        host.pointerY = p.y;
+        view->OnMouseMove(0, p);
+    }
+    // One TAP at the chart's middle, as one step.
+    bool InsertOne() {
+        doc.undoBuffer->BeginGroup();
+        const bool made = doc.InsertNote(NoteKind::TAP, 0, 0, 0, 14, 2, tick, 0, 0, nullptr) != nullptr;
+        doc.CommitUndoGroup();
+        return made;
+    }
+
+    QuietHost host;
+    CTovalundDoc doc;
+    std::unique_ptr<CTovalundView> view;
+    int32_t tick = 0;
+    bool flip = false;
+};
+
+ViewScene& SceneOf(int64_t total) {
+    static std::map<int64_t, std::unique_ptr<ViewScene>> scenes;
+    auto& scene = scenes[total];
+    if (!scene) {
+        scene = std::make_unique<ViewScene>(static_cast<size_t>(total));
+    }
+    return *scene;
+}
+
+// Times one Undo of a one-note insert and the first hover after it.
+void BM_UndoOneNote(benchmark::State& state) {
+    ViewScene& s = SceneOf(state.range(0));
+    const size_t roots = s.doc.chart->notes.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s.InsertOne()) {
+            state.SkipWithError("nothing inserted");
+            state.ResumeTiming();
+            break;
+        }
+        s.Hover();
+        state.ResumeTiming();
+        if (!s.doc.UndoAndRefresh()) {
+            state.SkipWithError("nothing to undo");
+        }
+        s.Hover();
+    }
+    if (s.doc.chart->notes.size() != roots) {
+        state.SkipWithError("the chart did not come back");
+    }
+    state.counters["indexBuilds"] = static_cast<double>(s.view->GetRenderer().NoteIndexBuilds());
+}
+
+// Times one Redo of a one-note insert and the first hover after it; the note is undone again (untimed).
+void BM_RedoOneNote(benchmark::State& state) {
+    ViewScene& s = SceneOf(state.range(0));
+    const size_t roots = s.doc.chart->notes.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!s.InsertOne() || !s.doc.UndoAndRefresh()) {
+            state.SkipWithError("nothing inserted or undone");
+            state.ResumeTiming();
+            break;
+        }
+        s.Hover();
+        state.ResumeTiming();
+        if (!s.doc.RedoAndRefresh()) {
+            state.SkipWithError("nothing to redo");
+        }
+        s.Hover();
+        state.PauseTiming();
+        s.doc.UndoAndRefresh();
+        s.Hover();
+        state.ResumeTiming();
+    }
+    if (s.doc.chart->notes.size() != roots) {
+        state.SkipWithError("the chart did not come back");
+    }
+    state.counters["indexBuilds"] = static_cast<double>(s.view->GetRenderer().NoteIndexBuilds());
+}
+
+#endif
+
 } // namespace
 
 BENCHMARK(BM_MoveSelection)->Unit(benchmark::kMillisecond);
@@ -181,5 +312,10 @@ BENCHMARK(BM_HistoryBytesPerStep)
     ->Arg(400000)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
+
+#if TOV_BENCH_VIEW
+BENCHMARK(BM_UndoOneNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedoOneNote)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+#endif
 
 BENCHMARK_MAIN();

@@ -340,39 +340,57 @@ bool CTovalundDoc::RollBackUndoGroup() {
     return true;
 }
 
-void CTovalundDoc::RestoreChartOrder() {
-    SortChildrenIfFlagged(chart->notes);
+void CTovalundDoc::RestoreChartOrder(std::vector<UndoActionPtr>* orders) {
+    SortChildrenIfFlagged(chart->notes, orders);
+    undoBuffer->DropClearedResortMarks();
     chart->SortEvents();
     ChuniChart::UpdateCurveCache(chart->notes);
 }
 
 bool CTovalundDoc::UndoAndRefresh() {
-    // A step whose records no longer find their notes is not taken (and leaves the history).
-    if (undoBuffer->IsGroupOpen() || !undoBuffer->UndoStep()) {
+    // A step whose records no longer find their notes is not taken (and leaves the history), nor one that
+    // the shaping after it refuses.
+    FileShapeAfterStep followUp(*this);
+    if (undoBuffer->IsGroupOpen() || !undoBuffer->UndoStep(&followUp)) {
         return false;
     }
-    RestoreChartOrder();
-    // After a change that kept no record, the step may land on trees no file holds.
-    BringStepIntoFileShape(*this, true);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }
 
 bool CTovalundDoc::RedoAndRefresh() {
-    if (undoBuffer->IsGroupOpen() || !undoBuffer->RedoStep()) {
+    FileShapeAfterStep followUp(*this);
+    if (undoBuffer->IsGroupOpen() || !undoBuffer->RedoStep(&followUp)) {
         return false;
     }
-    RestoreChartOrder();
-    BringStepIntoFileShape(*this, false);
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
 }
 
-void SortChildrenIfFlagged(const ChuniNoteList& notes) {
-    ForEachNoteRecursive(notes, [](const ChuniNotePtr& note) {
-        if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) != 0) {
+void SortChildrenIfFlagged(const ChuniNoteList& notes, std::vector<UndoActionPtr>* orders) {
+    ForEachNoteRecursive(notes, [orders](const ChuniNotePtr& note) {
+        if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0) {
+            return;
+        }
+        note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
+        if (orders == nullptr) {
             note->SortChildren();
-            note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
+            return;
+        }
+        ChuniNoteList before = note->children;
+        note->SortChildren();
+        if (note->children != before) {
+            orders->push_back(
+                std::make_shared<UndoActionChildOrder>(note, std::move(before), note->children));
         }
     });
+}
+
+void SortChildrenRecorded(CTovalundDoc& doc, const ChuniNotePtr& note) {
+    ChuniNoteList before = note->children;
+    note->SortChildren();
+    if (note->children != before) {
+        doc.undoBuffer->Register(
+            std::make_shared<UndoActionChildOrder>(note, std::move(before), note->children));
+    }
 }

@@ -124,11 +124,13 @@ public:
     // commit (a gesture that finds at its end that its edit cannot stand).
     bool RollBackUndoGroup();
     // The undo and redo commands: one step, then the long notes' pieces are re-sorted, curve caches and
-    // event lists refreshed and the views told. False when there was nothing to do.
+    // event lists refreshed, the trees given the file's shape where needed (`FileShapeAfterStep`) and the
+    // views told. False when there was nothing to do, or the step was refused.
     bool UndoAndRefresh();
     // After undo, redo or a cancelled group: long-note pieces and events back in tick order, curves
-    // rebuilt.
-    void RestoreChartOrder();
+    // rebuilt. With `orders`, a record of each children list whose order the sort changed is appended
+    // (for an order that is new, which undo must take back: after a plug-in's edits).
+    void RestoreChartOrder(std::vector<UndoActionPtr>* orders = nullptr);
     bool RedoAndRefresh();
 
     // Note edits.
@@ -290,5 +292,9 @@ bool CheckChildrenAfter(const ChuniNote& note, int32_t tick);
 void MoveChildren(CTovalundDoc& doc, const ChuniNote& note, int32_t laneDelta, int32_t tickDelta,
                   int32_t widthDelta, int32_t heightDelta);
 
-// Sorts the children of every note whose re-sort mark is set, and clears the mark.
-void SortChildrenIfFlagged(const ChuniNoteList& notes);
+// Sorts the children of every note whose re-sort mark is set, and clears the mark. With `orders`, a record
+// of each list whose order changed is appended (`UndoActionChildOrder`).
+void SortChildrenIfFlagged(const ChuniNoteList& notes, std::vector<UndoActionPtr>* orders = nullptr);
+// Puts the note's children in tick order as an edit of the open group: a change of their order is recorded,
+// so that undo gives back the order before, also among children of equal ticks.
+void SortChildrenRecorded(CTovalundDoc& doc, const ChuniNotePtr& note);

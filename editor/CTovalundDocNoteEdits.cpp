@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -408,7 +409,7 @@ bool CTovalundDoc::MoveNote(const ChuniNotePtr& note, int32_t lane, int32_t tick
                      static_cast<int32_t>(widthDelta), static_cast<int32_t>(heightDelta));
     }
     if (parent) {
-        parent->SortChildren();
+        SortChildrenRecorded(*this, parent);
     }
     RebuildTree(note);
     return true;
@@ -419,9 +420,12 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
     // lookups cheap and make a note listed twice count once.
     std::unordered_set<const ChuniNote*> roots;
     bool rootsKnown = false;
-    std::unordered_set<const ChuniNote*> leavingRoots;
+    // The roots that leave, each with its entry in `rootPlaces`.
+    std::unordered_map<const ChuniNote*, size_t> leavingRoots;
     // The notes that lost a child, in order.
     ChuniNoteList lostChildren;
+    // Where the roots that leave stand.
+    std::shared_ptr<UndoActionRootPlaces> rootPlaces;
     auto isRoot = [&](const ChuniNote* note) {
         if (!rootsKnown) {
             roots.reserve(chart->notes.size());
@@ -474,10 +478,15 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
                 if (!isRoot(note.get())) {
                     continue;
                 }
+                if (!rootPlaces) {
+                    // Before the roots' own records, so that undo puts them back in their places.
+                    rootPlaces = std::make_shared<UndoActionRootPlaces>();
+                    undoBuffer->Register(rootPlaces);
+                }
                 auto record = std::make_shared<UndoActionNoteDelete>();
                 record->SetNote(note);
                 undoBuffer->Register(record);
-                leavingRoots.insert(note.get());
+                leavingRoots.emplace(note.get(), rootPlaces->Add(note));
             }
             continue;
         }
@@ -499,7 +508,16 @@ bool CTovalundDoc::DeleteObjects(const std::vector<std::shared_ptr<ChuniChartObj
         // Measure breakers and reference images are not deleted here.
     }
     if (!leavingRoots.empty()) {
-        std::erase_if(chart->notes, [&](const ChuniNotePtr& n) { return leavingRoots.count(n.get()) != 0; });
+        // One pass: each leaving root's place is noted as it goes.
+        size_t place = 0;
+        std::erase_if(chart->notes, [&](const ChuniNotePtr& n) {
+            const auto it = leavingRoots.find(n.get());
+            if (it != leavingRoots.end()) {
+                rootPlaces->SetPlace(it->second, place);
+            }
+            ++place;
+            return it != leavingRoots.end();
+        });
     }
     // The trees that lost a piece get their curves again, each tree once. A deleted note keeps its link to
     // the note it was taken from, so the notes of a deleted chain lead up to its top: one walk up in all,

@@ -188,6 +188,7 @@ void JoinLines(ChuniChart& chart, const ChuniNoteList& candidates, bool airCrush
                 continue;
             }
             const ChuniNotePtr b = candidates[match];
+            record(RootPlaceOf(chart.notes, b));
             auto removed = std::make_shared<UndoActionNoteDelete>();
             removed->SetNote(b);
             record(removed);
@@ -348,6 +349,7 @@ bool CTovalundDoc::ConvertSlidesToAirSlides(const ChuniNoteList& notes) {
         const ChuniNotePtr slide = *found;
         candidates.erase(found);
 
+        undoBuffer->Register(RootPlaceOf(chart->notes, slide));
         auto leaving = std::make_shared<UndoActionNoteDelete>();
         leaving->SetNote(slide);
         undoBuffer->Register(leaving);

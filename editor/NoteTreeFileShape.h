@@ -2,10 +2,14 @@
 
 #include "chart/ChuniChart.h"
 #include "editor/UndoActionBase.h"
+#include "editor/UndoBuffer.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class CTovalundDoc;
+class ChartRestorePoint;
 
 // A plug-in can hang notes where no file keeps them (a HOLD begin without pieces, a piece below a note of
 // another kind, a TAP below a TAP, trees deeper than any reader builds). Saving and opening such a chart
@@ -26,13 +30,40 @@ class CTovalundDoc;
 // split off a tree comes right after it, as saving and opening put it), so that the chart keeps the order
 // of its roots too. Every move is recorded as a deletion from the old place followed by an insertion into
 // the new one, between two records that put the order of the roots back (on undo, the order before; on
-// redo, the order after); the records come back in the order they were made, so undoing them in reverse
-// gives the trees back as they were, in their order. Empty when the trees already had that shape.
-std::vector<UndoActionPtr> BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched);
+// redo, the order after), and each children list that changed gets a record of its order; the records
+// come back in the order they were made, so undoing them in reverse gives the trees back as they were, in
+// their order. Empty when the trees already had that shape.
+//
+// `mayTakeOut`, when given, is asked before anything changes, with the notes that would leave the chart
+// (dropped or removed, with what goes with them); when it answers false nothing changes, and `refused` is
+// set.
+std::vector<UndoActionPtr>
+BringNotesIntoFileShape(ChuniChart& chart, const NoteChangeList& touched,
+                        const std::function<bool(const ChuniNoteList&)>& mayTakeOut = {},
+                        bool* refused = nullptr);
 
-// After one step of the user's Undo (`undone`) or Redo: when it is a step a command left
-// (`UndoGroup::shapeAfterStep`) or the history has met a change that kept no record, brings the trees
-// the step's records name into that shape, and the records of it join the step
-// (undoing the step again makes these changes again, redoing it takes them back first). Puts the pieces
-// of long notes, the events and the curves in order again when it changed the trees.
-void BringStepIntoFileShape(CTovalundDoc& doc, bool undone);
+// What follows a step of the user's Undo or Redo: the order of the chart put back (pieces by tick, the
+// event lists, the curves), and, after a step a command left (`UndoGroup::shapeAfterStep`) or once the
+// history has met a change that kept no record, the trees the step's records name brought into that shape.
+// The records of that shaping join the steps on either side of the place the history reaches
+// (`UndoBuffer::JoinHere`), so that the place gives the same chart whichever way it is reached, and Undo
+// back to where a command started gives the chart it started from.
+//
+// A step kept before a change without a record (`UndoBuffer::IsUncertain`) puts back values and places
+// next to what that change set; when the shape of what it leaves would take out of the chart a note that
+// was in it before the step, the step is refused and the chart put back as it was (stepping back would
+// give the same values again, and the note would be lost either way).
+class FileShapeAfterStep final : public UndoBuffer::StepFollowUp {
+public:
+    explicit FileShapeAfterStep(CTovalundDoc& doc);
+    ~FileShapeAfterStep() override;
+    FileShapeAfterStep(const FileShapeAfterStep&) = delete;
+    FileShapeAfterStep& operator=(const FileShapeAfterStep&) = delete;
+
+    void Before(const UndoGroup& step, bool undo, bool uncertain) override;
+    bool After(const UndoGroup& step, bool undo, bool uncertain) override;
+
+private:
+    CTovalundDoc& doc_;
+    std::unique_ptr<ChartRestorePoint> restore_;
+};

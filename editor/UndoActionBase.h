@@ -35,6 +35,14 @@ public:
     // tell which notes it changes: it may then have changed any of them. A record that changes no note
     // answers true and appends nothing.
     virtual bool ListChangedNotes(NoteChangeList& /*out*/) const { return false; }
+    // Appends the notes whose trees the record changes: their values, their children or the children's
+    // order, or whether a tree is in the chart. Where a tree changes the curves of its long notes and the
+    // order of their pieces may change; a record that only moves roots within the chart's list changes
+    // no tree. False, as above, when it cannot tell.
+    virtual bool ListChangedTrees(NoteChangeList& out) const { return ListChangedNotes(out); }
+    // Whether the record's undo or redo may change an event: put one into a list, take one out, or change
+    // its values.
+    virtual bool ChangesEvents() const { return true; }
     // The note or event the record takes out of the chart or puts back into it (its undo or its redo
     // does); none for a record that changes values only. `TakesOut` says which way the change the record
     // stands for went: out of the chart (a deletion), or into it (an insertion).

@@ -14,19 +14,54 @@ ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();
 }
 
-void MarkParentForResort(const ChuniNote& note) {
+void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note) {
     // Kind 12 counts too: a piece of that kind is kept in tick order as any other piece.
     if (!IsLongOrRawCrushKind(note.kind)) {
         return;
     }
     if (auto up = note.parent.lock()) {
-        up->workFlags |= ChuniNote::kWorkFlagResortChildren;
+        MarkForResort(doc, up);
     }
 }
 
+void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note) {
+    if (!note) {
+        return;
+    }
+    if (doc.undoBuffer) {
+        doc.undoBuffer->MarkForResort(note);
+    } else {
+        note->workFlags |= ChuniNote::kWorkFlagResortChildren;
+    }
+}
+
+namespace {
+
+size_t PlaceIn(const ChuniNoteList& list, const ChuniNotePtr& note) {
+    const auto it = std::find(list.begin(), list.end(), note);
+    return it != list.end() ? static_cast<size_t>(it - list.begin()) : UndoActionNoteInsert::kNoPlace;
+}
+
+// Moves the element at `from` to `to` (both within the list); the others keep their order.
+void MoveWithin(ChuniNoteList& list, size_t from, size_t to) {
+    const auto at = [&list](size_t i) { return list.begin() + static_cast<std::ptrdiff_t>(i); };
+    if (from > to) {
+        std::rotate(at(to), at(from), at(from + 1));
+    } else if (from < to) {
+        std::rotate(at(from), at(from + 1), at(to + 1));
+    }
+}
+
+} // namespace
+
 void UndoActionNoteInsert::SetNote(const ChuniNotePtr& target) {
+    SetNoteIn(target, target ? target->parent.lock() : nullptr);
+}
+
+void UndoActionNoteInsert::SetNoteIn(const ChuniNotePtr& target, const ChuniNotePtr& holder) {
     note = target;
-    parent = target ? target->parent.lock() : nullptr;
+    parent = holder;
+    place = parent && note ? PlaceIn(parent->children, note) : kNoPlace;
 }
 
 void UndoActionNoteInsert::Detach(CTovalundDoc& doc) {
@@ -34,7 +69,13 @@ void UndoActionNoteInsert::Detach(CTovalundDoc& doc) {
         return;
     }
     if (parent) {
-        parent->DetachChild(note);
+        ChuniNoteList& children = parent->children;
+        const size_t found = PlaceIn(children, note);
+        if (found != kNoPlace) {
+            // Where it was found is where it goes back.
+            place = found;
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(found));
+        }
     } else if (doc.chart) {
         doc.chart->DetachNote(note);
     }
@@ -45,7 +86,13 @@ void UndoActionNoteInsert::Attach(CTovalundDoc& doc) {
         return;
     }
     if (parent) {
-        parent->AddChild(note);
+        ChuniNoteList& children = parent->children;
+        if (place <= children.size()) {
+            note->parent = parent;
+            children.insert(children.begin() + static_cast<std::ptrdiff_t>(place), note);
+        } else {
+            parent->AddChild(note);
+        }
     } else if (doc.chart) {
         doc.chart->AddNote(note);
     }
@@ -92,37 +139,235 @@ bool UndoActionNoteDelete::Redo(CTovalundDoc& doc) {
     return true;
 }
 
-void UndoActionRootOrder::Arrange(ChuniNoteList& roots, const ChuniNoteList& order) {
+void UndoActionRootPlaces::TakePlaces(const ChuniNoteList& roots) {
+    places_.assign(roots_.size(), UndoActionNoteInsert::kNoPlace);
+    // A few roots are looked for from the list's end (where new roots stand); many, in one pass.
+    constexpr size_t kFew = 8;
+    if (roots_.size() <= kFew) {
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            const auto it = std::find(roots.rbegin(), roots.rend(), roots_[i]);
+            if (it != roots.rend()) {
+                places_[i] = static_cast<size_t>(roots.rend() - it) - 1;
+            }
+        }
+        return;
+    }
+    std::unordered_map<const ChuniNote*, size_t> index;
+    index.reserve(roots_.size());
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        index.emplace(roots_[i].get(), i);
+    }
+    for (size_t at = 0; at < roots.size(); ++at) {
+        if (const auto it = index.find(roots[at].get()); it != index.end()) {
+            places_[it->second] = at;
+        }
+    }
+}
+
+std::shared_ptr<UndoActionRootPlaces> RootPlaceOf(const ChuniNoteList& roots, const ChuniNotePtr& root) {
+    auto record = std::make_shared<UndoActionRootPlaces>();
+    record->Add(root);
+    record->TakePlaces(roots);
+    return record;
+}
+
+bool UndoActionRootPlaces::AtListEnd(const ChuniNoteList& list) const {
+    if (roots_.size() > list.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (list[list.size() - 1 - i] != roots_[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UndoActionRootPlaces::AtTheirPlaces(const ChuniNoteList& list) const {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (places_[i] >= list.size() || list[places_[i]] != roots_[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UndoActionRootPlaces::Undo(CTovalundDoc& doc) {
+    if (!doc.chart || roots_.empty() || places_.size() != roots_.size()) {
+        return true;
+    }
+    ChuniNoteList& list = doc.chart->notes;
+    if (roots_.size() == 1) {
+        const auto it = std::find(list.rbegin(), list.rend(), roots_.front());
+        if (it != list.rend() && places_.front() != UndoActionNoteInsert::kNoPlace) {
+            const size_t from = static_cast<size_t>(list.rend() - it) - 1;
+            MoveWithin(list, from, std::min(places_.front(), list.size() - 1));
+        }
+        return true;
+    }
+    // The roots that are back in the list, by the place they go to; the rest keep their order around them.
+    // The records put them back at the list's end, last one first; found there, they are taken from there.
+    std::vector<std::pair<size_t, ChuniNotePtr>> placed;
+    ChuniNoteList rest;
+    if (AtListEnd(list)) {
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (places_[i] != UndoActionNoteInsert::kNoPlace) {
+                placed.emplace_back(places_[i], roots_[i]);
+            }
+        }
+        rest.assign(list.begin(), list.end() - static_cast<std::ptrdiff_t>(roots_.size()));
+        // A root whose place is not known stays at the end, where it stands.
+        for (size_t i = roots_.size(); i-- > 0;) {
+            if (places_[i] == UndoActionNoteInsert::kNoPlace) {
+                rest.push_back(roots_[i]);
+            }
+        }
+    } else {
+        std::unordered_map<const ChuniNote*, size_t> wanted;
+        wanted.reserve(roots_.size());
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            if (places_[i] != UndoActionNoteInsert::kNoPlace) {
+                wanted.emplace(roots_[i].get(), places_[i]);
+            }
+        }
+        rest.reserve(list.size());
+        for (ChuniNotePtr& root : list) {
+            if (const auto it = root ? wanted.find(root.get()) : wanted.end(); it != wanted.end()) {
+                placed.emplace_back(it->second, std::move(root));
+                wanted.erase(it); // a root listed twice keeps its second entry where it is
+            } else {
+                rest.push_back(std::move(root));
+            }
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    list.clear();
+    list.reserve(rest.size() + placed.size());
+    size_t next = 0;
+    for (ChuniNotePtr& root : rest) {
+        while (next < placed.size() && placed[next].first <= list.size()) {
+            list.push_back(std::move(placed[next++].second));
+        }
+        list.push_back(std::move(root));
+    }
+    for (; next < placed.size(); ++next) {
+        list.push_back(std::move(placed[next].second));
+    }
+    return true;
+}
+
+bool UndoActionRootPlaces::Redo(CTovalundDoc& doc) {
+    if (!doc.chart || roots_.empty()) {
+        return true;
+    }
+    ChuniNoteList& list = doc.chart->notes;
+    if (roots_.size() == 1) {
+        const auto it = std::find(list.rbegin(), list.rend(), roots_.front());
+        if (it != list.rend()) {
+            MoveWithin(list, static_cast<size_t>(list.rend() - it) - 1, list.size() - 1);
+        }
+        return true;
+    }
+    ChuniNoteList rest;
+    rest.reserve(list.size());
+    std::vector<std::pair<size_t, ChuniNotePtr>> leaving;
+    if (places_.size() == roots_.size() && AtTheirPlaces(list)) {
+        // Where undo put them: skipped by their places.
+        std::vector<size_t> places = places_;
+        std::sort(places.begin(), places.end());
+        size_t next = 0;
+        for (size_t at = 0; at < list.size(); ++at) {
+            if (next < places.size() && places[next] == at) {
+                ++next;
+                continue;
+            }
+            rest.push_back(std::move(list[at]));
+        }
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            leaving.emplace_back(i, roots_[i]);
+        }
+    } else {
+        std::unordered_map<const ChuniNote*, size_t> order;
+        order.reserve(roots_.size());
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            order.emplace(roots_[i].get(), i);
+        }
+        for (ChuniNotePtr& root : list) {
+            if (const auto it = root ? order.find(root.get()) : order.end(); it != order.end()) {
+                leaving.emplace_back(it->second, std::move(root));
+                order.erase(it);
+            } else {
+                rest.push_back(std::move(root));
+            }
+        }
+    }
+    // The first to leave goes last.
+    std::sort(leaving.begin(), leaving.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [i, root] : leaving) {
+        rest.push_back(std::move(root));
+    }
+    list = std::move(rest);
+    return true;
+}
+
+bool UndoActionRootPlaces::ListChangedNotes(NoteChangeList& out) const {
+    out.rootsInOrOut.insert(out.rootsInOrOut.end(), roots_.begin(), roots_.end());
+    return true;
+}
+
+void ArrangeNotes(ChuniNoteList& list, const ChuniNoteList& order) {
     std::unordered_map<const ChuniNote*, size_t> rank;
     for (size_t i = 0; i < order.size(); ++i) {
         rank.emplace(order[i].get(), i);
     }
     std::vector<size_t> places;
     ChuniNoteList named;
-    for (size_t i = 0; i < roots.size(); ++i) {
-        if (rank.count(roots[i].get()) != 0) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (rank.count(list[i].get()) != 0) {
             places.push_back(i);
-            named.push_back(roots[i]);
+            named.push_back(list[i]);
         }
     }
     std::stable_sort(named.begin(), named.end(), [&rank](const ChuniNotePtr& a, const ChuniNotePtr& b) {
         return rank.at(a.get()) < rank.at(b.get());
     });
     for (size_t i = 0; i < places.size(); ++i) {
-        roots[places[i]] = std::move(named[i]);
+        list[places[i]] = std::move(named[i]);
     }
 }
 
 bool UndoActionRootOrder::Undo(CTovalundDoc& doc) {
     if (when_ == When::OnUndo && doc.chart) {
-        Arrange(doc.chart->notes, order_);
+        ArrangeNotes(doc.chart->notes, order_);
     }
     return true;
 }
 
 bool UndoActionRootOrder::Redo(CTovalundDoc& doc) {
     if (when_ == When::OnRedo && doc.chart) {
-        Arrange(doc.chart->notes, order_);
+        ArrangeNotes(doc.chart->notes, order_);
+    }
+    return true;
+}
+
+bool UndoActionChildOrder::Undo(CTovalundDoc&) {
+    if (parent_) {
+        ArrangeNotes(parent_->children, before_);
+    }
+    return true;
+}
+
+bool UndoActionChildOrder::Redo(CTovalundDoc&) {
+    if (parent_) {
+        ArrangeNotes(parent_->children, after_);
+    }
+    return true;
+}
+
+bool UndoActionChildOrder::ListChangedNotes(NoteChangeList& out) const {
+    if (parent_) {
+        out.changed.push_back(parent_);
     }
     return true;
 }
@@ -171,18 +416,18 @@ void UndoActionNoteProperty::CaptureAfter(const ChuniNote& note) {
     hasAfter = true;
 }
 
-bool UndoActionNoteProperty::Undo(CTovalundDoc&) {
+bool UndoActionNoteProperty::Undo(CTovalundDoc& doc) {
     if (captured && target) {
         before.ApplyTo(*target);
-        MarkParentForResort(*target);
+        MarkParentForResort(doc, *target);
     }
     return true;
 }
 
-bool UndoActionNoteProperty::Redo(CTovalundDoc&) {
+bool UndoActionNoteProperty::Redo(CTovalundDoc& doc) {
     if (hasAfter && target) {
         after.ApplyTo(*target);
-        MarkParentForResort(*target);
+        MarkParentForResort(doc, *target);
     }
     return true;
 }

@@ -13,23 +13,37 @@
 
 // Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is of a long kind (or
 // the reader's raw AIR-CRUSH code 12) and the parent is alive.
-void MarkParentForResort(const ChuniNote& note);
+void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note);
+// Marks the note's children to be put back in tick order after the step, cancel or command that runs now,
+// through the document's undo buffer, which keeps the marked notes (`UndoBuffer::MarkForResort`).
+void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note);
 
 // Inserting a note: undo detaches it again (from its parent, else from the root notes), redo puts the
 // same note back.
 class UndoActionNoteInsert : public UndoActionBase {
 public:
-    // Binds the record to the note and to the parent it has now; call before the note is detached.
+    static constexpr size_t kNoPlace = static_cast<size_t>(-1);
+
+    // Binds the record to the note, to the parent it has now and to its place among that parent's
+    // children; call before the note is detached (a deletion) or once it is attached (an insertion).
     void SetNote(const ChuniNotePtr& target);
+    // The same for a note held by `holder`, whatever the note's own parent link names.
+    void SetNoteIn(const ChuniNotePtr& target, const ChuniNotePtr& holder);
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
     const ChuniChartObject* PlacedObject() const override { return note.get(); }
     bool Try(UndoStepTrial& trial, bool undo) const override;
 
     ChuniNotePtr note;
     ChuniNotePtr parent;
+    // The note's place among the parent's children, as the record last found it there or left it: the note
+    // goes back to that place, so that the pieces keep their order, those of equal ticks too. None for a
+    // root (the root list keeps its order through `UndoActionRootPlaces`), or when no place is known: the
+    // note then joins the children in tick order.
+    size_t place = kNoPlace;
 
 protected:
     void Attach(CTovalundDoc& doc);
@@ -45,6 +59,64 @@ public:
     bool Try(UndoStepTrial& trial, bool undo) const override;
 };
 
+// Where the roots that an edit takes out of the chart's root list stood, so that undo puts each back in
+// its place rather than at the list's end. Recorded before the records that take the roots out: undo runs
+// it after they have put the roots back (at the list's end) and moves them to their places, all in one
+// pass over the list; redo runs it before they take them out again and moves them to the list's end, the
+// one they take first last, where each is found at once.
+class UndoActionRootPlaces : public UndoActionBase {
+public:
+    // A root the edit takes out, in the order its records take them; answers its entry.
+    size_t Add(const ChuniNotePtr& root) {
+        roots_.push_back(root);
+        places_.push_back(UndoActionNoteInsert::kNoPlace);
+        return roots_.size() - 1;
+    }
+    // The place the root of the entry holds in the list just before it leaves it.
+    void SetPlace(size_t entry, size_t place) { places_[entry] = place; }
+    // Notes the places the roots hold in the list now, just before they leave it (one pass over the list).
+    void TakePlaces(const ChuniNoteList& roots);
+
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+    bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
+
+private:
+    // Whether the records left the roots as undo or redo leave them and the record expects them (the roots
+    // at the list's end, last one first; or at their places): then no lookup by note is needed.
+    bool AtListEnd(const ChuniNoteList& list) const;
+    bool AtTheirPlaces(const ChuniNoteList& list) const;
+
+    ChuniNoteList roots_;
+    std::vector<size_t> places_; // by root, as `roots_`
+};
+
+// The record of the place of one root that an edit is about to take out of the list.
+std::shared_ptr<UndoActionRootPlaces> RootPlaceOf(const ChuniNoteList& roots, const ChuniNotePtr& root);
+
+// The order of a note's children, put back by undo and set by redo: the children the record names take
+// the places where such children stand, in the order before (undo) or after (redo); others stay.
+class UndoActionChildOrder : public UndoActionBase {
+public:
+    UndoActionChildOrder(ChuniNotePtr parent, ChuniNoteList before, ChuniNoteList after)
+        : parent_(std::move(parent)), before_(std::move(before)), after_(std::move(after)) {}
+
+    bool Undo(CTovalundDoc& doc) override;
+    bool Redo(CTovalundDoc& doc) override;
+    bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
+
+private:
+    ChuniNotePtr parent_;
+    ChuniNoteList before_;
+    ChuniNoteList after_;
+};
+
+// Puts the notes of `list` that `order` names into its order, in the places they hold: the named notes take
+// the places where named notes stand, in the order's order; every other note keeps its place.
+void ArrangeNotes(ChuniNoteList& list, const ChuniNoteList& order);
+
 // The order of the chart's root notes, put back by undo or by redo (one of the two, so that a pair of
 // these around other records gives the order before them on undo and the order after them on redo): the
 // roots the record names take the places where such roots stand then, in the record's order; every other
@@ -58,9 +130,9 @@ public:
     bool Redo(CTovalundDoc& doc) override;
     // The places of roots change, which data kept by the roots' places cannot follow note by note.
     bool ListChangedNotes(NoteChangeList&) const override { return false; }
-
-    // Puts the roots of `roots` that `order` names into its order, in the places they hold.
-    static void Arrange(ChuniNoteList& roots, const ChuniNoteList& order);
+    // No tree changes, only the places of roots in the list.
+    bool ListChangedTrees(NoteChangeList&) const override { return true; }
+    bool ChangesEvents() const override { return false; }
 
 private:
     When when_;
@@ -77,6 +149,8 @@ public:
     bool Undo(CTovalundDoc& doc) override { return record_->Redo(doc); }
     bool Redo(CTovalundDoc& doc) override { return record_->Undo(doc); }
     bool ListChangedNotes(NoteChangeList& out) const override { return record_->ListChangedNotes(out); }
+    bool ListChangedTrees(NoteChangeList& out) const override { return record_->ListChangedTrees(out); }
+    bool ChangesEvents() const override { return record_->ChangesEvents(); }
     const ChuniChartObject* PlacedObject() const override { return record_->PlacedObject(); }
     bool TakesOut() const override { return !record_->TakesOut(); }
     bool Try(UndoStepTrial& trial, bool undo) const override { return record_->Try(trial, !undo); }
@@ -115,6 +189,7 @@ public:
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
     bool ListChangedNotes(NoteChangeList& out) const override;
+    bool ChangesEvents() const override { return false; }
 
     ChuniNotePtr target;
     bool captured = false;

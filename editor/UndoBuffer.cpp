@@ -41,6 +41,7 @@ void UndoBuffer::Register(const UndoActionPtr& action) {
     AnnounceChartChange(std::span(&action, 1));
     if (depth_ <= 0) {
         metUnrecordedChange_ = true;
+        uncertainBelow_ = nextGroupId_;
         return;
     }
     if (action->registered) {
@@ -165,17 +166,27 @@ bool UndoBuffer::AppendToGroup(uint32_t id, std::span<const UndoActionPtr> recor
     return true;
 }
 
-bool UndoBuffer::JoinLastStep(bool undone, std::span<const UndoActionPtr> records) {
+bool UndoBuffer::JoinHere(std::span<const UndoActionPtr> records) {
     if (depth_ > 0 || undoneCount_ > groups_.size()) {
         return false;
     }
-    const size_t at = undone ? groups_.size() - undoneCount_ : groups_.size() - undoneCount_ - 1;
-    if (at >= groups_.size()) {
+    const size_t done = groups_.size() - undoneCount_;
+    if (done == 0 && undoneCount_ == 0) {
         return false;
     }
-    std::vector<UndoActionPtr>& actions = groups_[at].actions;
-    if (undone) {
-        // Made after the step's undo: undoing it runs them last, in the order they were made.
+    if (done > 0) {
+        std::vector<UndoActionPtr>& below = groups_[done - 1].actions;
+        for (const UndoActionPtr& record : records) {
+            if (record) {
+                record->registered = true;
+                below.push_back(record);
+            }
+        }
+    }
+    if (undoneCount_ > 0) {
+        // Redoing the next step starts from the chart as it was before these changes: it takes them back
+        // first, newest first.
+        std::vector<UndoActionPtr>& above = groups_[done].actions;
         std::vector<UndoActionPtr> reversed;
         reversed.reserve(records.size());
         for (auto it = records.rbegin(); it != records.rend(); ++it) {
@@ -184,14 +195,7 @@ bool UndoBuffer::JoinLastStep(bool undone, std::span<const UndoActionPtr> record
                 reversed.back()->registered = true;
             }
         }
-        actions.insert(actions.begin(), reversed.begin(), reversed.end());
-    } else {
-        for (const UndoActionPtr& record : records) {
-            if (record) {
-                record->registered = true;
-                actions.push_back(record);
-            }
-        }
+        above.insert(above.begin(), reversed.begin(), reversed.end());
     }
     RecordsChanged();
     AnnounceChartChange(records);
@@ -280,7 +284,45 @@ void UndoBuffer::DropGroups(size_t first, size_t last) {
     UpdateModifiedFlag();
 }
 
-bool UndoBuffer::UndoStep() {
+bool UndoBuffer::TakeStep(size_t at, bool undo, StepFollowUp* followUp) {
+    const bool uncertain = groups_[at].id < uncertainBelow_;
+    if (followUp != nullptr) {
+        followUp->Before(groups_[at], undo, uncertain);
+    }
+    undo ? ++undoneCount_ : --undoneCount_;
+    RecordsChanged();
+    // Hold the group's records while they run: a record may not outlive its own step otherwise.
+    const std::vector<UndoActionPtr> actions = groups_[at].actions;
+    if (undo) {
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            (*it)->Undo(*owner_);
+        }
+    } else {
+        for (const auto& action : actions) {
+            action->Redo(*owner_);
+        }
+    }
+    AnnounceChartChange(actions);
+    if (followUp != nullptr && !followUp->After(groups_[at], undo, uncertain)) {
+        // The chart is as it was before the step: so is the history, but for the steps this one leads to.
+        undo ? --undoneCount_ : ++undoneCount_;
+        RecordsChanged();
+        // Any note may have changed back.
+        const UndoActionPtr unknown = std::make_shared<UndoActionBase>();
+        AnnounceChartChange(std::span(&unknown, 1));
+        return false;
+    }
+    if (uncertain) {
+        // The chart here may not be the one this place gave before, nor the saved one; and the steps on
+        // either side may not give back what they gave.
+        uncertainBelow_ = nextGroupId_;
+        forceModified_ = true;
+    }
+    UpdateModifiedFlag();
+    return true;
+}
+
+bool UndoBuffer::UndoStep(StepFollowUp* followUp) {
     if (undoneCount_ >= groups_.size() || owner_ == nullptr) {
         return false;
     }
@@ -294,19 +336,14 @@ bool UndoBuffer::UndoStep() {
     case StepTrial::Holds:
         break;
     }
-    ++undoneCount_;
-    RecordsChanged();
-    // Hold the group's records while they run: a record may not outlive its own step otherwise.
-    const std::vector<UndoActionPtr> actions = groups_[at].actions;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        (*it)->Undo(*owner_);
+    if (!TakeStep(at, true, followUp)) {
+        DropGroups(0, at + 1);
+        return false;
     }
-    AnnounceChartChange(actions);
-    UpdateModifiedFlag();
     return true;
 }
 
-bool UndoBuffer::RedoStep() {
+bool UndoBuffer::RedoStep(StepFollowUp* followUp) {
     if (undoneCount_ == 0 || owner_ == nullptr) {
         return false;
     }
@@ -320,14 +357,10 @@ bool UndoBuffer::RedoStep() {
     case StepTrial::Holds:
         break;
     }
-    --undoneCount_;
-    RecordsChanged();
-    const std::vector<UndoActionPtr> actions = groups_[at].actions;
-    for (const auto& action : actions) {
-        action->Redo(*owner_);
+    if (!TakeStep(at, false, followUp)) {
+        DropGroups(at, groups_.size());
+        return false;
     }
-    AnnounceChartChange(actions);
-    UpdateModifiedFlag();
     return true;
 }
 
@@ -412,6 +445,23 @@ void UndoBuffer::AnnounceChartChange(std::span<const UndoActionPtr> records) {
             }
         }
     }
+}
+
+void UndoBuffer::MarkForResort(const ChuniNotePtr& note) {
+    if (!note) {
+        return;
+    }
+    if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0) {
+        note->workFlags |= ChuniNote::kWorkFlagResortChildren;
+        resortMarks_.push_back(ResortMark{note, {}});
+    }
+}
+
+void UndoBuffer::DropClearedResortMarks() {
+    std::erase_if(resortMarks_, [](const ResortMark& mark) {
+        const ChuniNotePtr note = mark.note.lock();
+        return !note || (note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0;
+    });
 }
 
 void UndoBuffer::ForgetGroupRecords() {

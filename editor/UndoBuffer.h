@@ -77,16 +77,29 @@ public:
     // nothing, otherwise. The records stand for changes already made; they are announced as such.
     bool AppendToGroup(uint32_t id, std::span<const UndoActionPtr> records);
 
-    // Adds records to the step that the last `UndoStep` (`undone`) or `RedoStep` took, for changes made
-    // right after it, so that the step takes them along from now on: after a redo they follow the step's
-    // records; after an undo they go before them, the other way round (undoing the step makes the
-    // changes again after its own records, redoing it takes them back first). Only while no group is open.
-    // False, keeping nothing, otherwise. The records stand for changes already made.
-    bool JoinLastStep(bool undone, std::span<const UndoActionPtr> records);
+    // Records of changes just made to the chart where the history stands, with no group open (the host's
+    // own work after a step or a command: the file's shape, the order of pieces). They join the steps on
+    // either side of this place, so that the place gives the changed chart whichever way it is reached:
+    // the step that leads here (the newest one done) takes them after its own records, and the step that
+    // leads on from here (the oldest one undone) takes them the other way round before its own (redoing it
+    // takes the changes back first). False, keeping nothing, when a group is open or no step leads here or
+    // on from here. The records stand for changes already made.
+    bool JoinHere(std::span<const UndoActionPtr> records);
     // Marks the closed groups from that id on (`UndoGroup::shapeAfterStep`).
     void ShapeStepsFrom(uint32_t firstId);
 
     // ---- History ----
+    // What the document does around a step of the user's: `Before` the step's records run, `After` they
+    // ran (the history then stands past the step). `After` answering false refuses the step, the chart put
+    // back as it was before the step. `uncertain`: the step was kept before the chart last changed without
+    // a record (see `IsUncertain`).
+    class StepFollowUp {
+    public:
+        virtual ~StepFollowUp() = default;
+        virtual void Before(const UndoGroup& /*step*/, bool /*undo*/, bool /*uncertain*/) {}
+        virtual bool After(const UndoGroup& step, bool undo, bool uncertain) = 0;
+    };
+
     // One step back or forward; false when there is nothing to undo or redo, or no owner.
     //
     // A step runs only when every one of its records still finds its notes where it left them (see
@@ -94,9 +107,15 @@ public:
     // holds changes nothing and answers false, and it is dropped from the history together with every
     // step beyond it, which could only be reached through it: for an undo the step and all older ones,
     // for a redo the step and all newer ones. With a group open, a step that holds but would leave the
-    // open group's own records unable to roll back answers false as well and stays.
-    bool UndoStep();
-    bool RedoStep();
+    // open group's own records unable to roll back answers false as well and stays. A step that the
+    // follow-up refuses is dropped the same way.
+    //
+    // Once the chart was changed without a record, a step kept before that change may land on a chart that
+    // no place of the history gave (its records give back values and places next to what the change set):
+    // taking such a step marks the chart modified until the next save, whatever the place, and every step
+    // kept by then counts as such a step from then on.
+    bool UndoStep(StepFollowUp* followUp = nullptr);
+    bool RedoStep(StepFollowUp* followUp = nullptr);
     // Recomputes the owner's modified flag from the position in the history.
     void UpdateModifiedFlag();
     // Records the current position as the saved one (after a successful save). A save while an open
@@ -130,6 +149,9 @@ public:
     // Whether the chart was ever changed while no group was open (a change that left no record): the
     // steps of the history may then land on charts that no edit left.
     bool MetUnrecordedChange() const { return metUnrecordedChange_; }
+    // Whether the closed group of that id was kept before the chart last changed without a record (or
+    // before such a group was last undone or redone): its records may not give back the chart of its place.
+    bool IsUncertain(uint32_t id) const { return id < uncertainBelow_; }
     // Whether the kept records leave the note or event out of the chart, as one that undo or redo can
     // put back: the last record of the steps done (and of the open group) that placed it took it out, or,
     // for one that only undone steps placed, the first of them put it in (redo would). Objects no record
@@ -140,6 +162,23 @@ public:
     // While set, the notes named by every record the buffer announces (offered, undone, redone or rolled
     // back) are appended to `notes`; null stops it. Returns the list it replaces.
     NoteChangeList* WatchChangedNotes(NoteChangeList* notes);
+
+    // ---- Re-sort marks ----
+    // A note whose children are to be put back in tick order (its re-sort mark, bit 0 of its work flags),
+    // kept where the mark is set, so that the pass after a step finds the marked notes without walking the
+    // chart. `outsideTop`: the top of the note's tree, when that pass left the mark because the tree was
+    // out of the chart (a pass over the whole chart leaves such marks too: it does not reach the note).
+    struct ResortMark {
+        std::weak_ptr<ChuniNote> note;
+        std::weak_ptr<ChuniNote> outsideTop;
+    };
+    // Sets the note's re-sort mark and keeps the note (once while the mark stays set).
+    void MarkForResort(const ChuniNotePtr& note);
+    // The notes marked since the last pass that took them; a mark may have been cleared since by a pass
+    // over the whole chart.
+    std::vector<ResortMark>& ResortMarks() { return resortMarks_; }
+    // Forgets the kept notes whose mark is clear (or that are gone).
+    void DropClearedResortMarks();
 
     // ---- Per-group records ----
     // The property record of the object in the open group: the same record for every change of the
@@ -166,6 +205,8 @@ private:
     void DropGroups(size_t first, size_t last);
     void ForgetGroupRecords();
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
+    // Runs the step at `at` (undone, or redone), with the follow-up; false when it was refused.
+    bool TakeStep(size_t at, bool undo, StepFollowUp* followUp);
     bool ComputeModified() const;
     // The kept records, or the steps done, changed: the objects they leave out are gathered again when
     // next asked for.
@@ -177,6 +218,8 @@ private:
     uint32_t savedGroupId_ = 0;
     bool forceModified_ = false;
     bool metUnrecordedChange_ = false;
+    // The groups of lower ids are uncertain (`IsUncertain`).
+    uint32_t uncertainBelow_ = 0;
     uint32_t nextGroupId_ = 1;
     std::vector<UndoActionPtr> pending_;
     // For each open level, outermost first: how many pending records there were when it opened.
@@ -188,6 +231,7 @@ private:
     EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
+    std::vector<ResortMark> resortMarks_;
     NoteChangeJournal journal_;
     NoteChangeList* watched_ = nullptr;
     // Every object a kept record places, and whether the records leave it out; gathered when asked for

@@ -4,6 +4,13 @@
 
 int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
     if (parent == nullptr) {
+        if (!rootsCounted_ && rootLooks_ < kFewRootLooks) {
+            // A few looks go through the list itself, with no table to build: a step of a few roots costs
+            // a pass of pointer comparisons, not a table of the whole chart.
+            ++rootLooks_;
+            return static_cast<int>(std::count_if(chart_.notes.begin(), chart_.notes.end(),
+                                                  [note](const ChuniNotePtr& r) { return r.get() == note; }));
+        }
         if (!rootsCounted_) {
             roots_.reserve(chart_.notes.size());
             for (const ChuniNotePtr& root : chart_.notes) {
@@ -30,9 +37,17 @@ int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
     return it != list->second.end() ? it->second : 0;
 }
 
-int UndoStepTrial::Held(const ChuniNote* parent, const ChuniNote* note) {
+bool UndoStepTrial::HeldAtAll(const ChuniNote* parent, const ChuniNote* note) {
     const auto it = changes_.find(Placing{parent, note});
-    return HeldInChart(parent, note) + (it != changes_.end() ? it->second : 0);
+    const int changed = it != changes_.end() ? it->second : 0;
+    if (parent == nullptr && changed >= 0 && !rootsCounted_ && rootLooks_ < kFewRootLooks) {
+        // Once in the list is enough: looked for from the end, where the newest roots stand.
+        ++rootLooks_;
+        const bool listed = std::any_of(chart_.notes.rbegin(), chart_.notes.rend(),
+                                        [note](const ChuniNotePtr& r) { return r.get() == note; });
+        return changed + (listed ? 1 : 0) > 0;
+    }
+    return HeldInChart(parent, note) + changed > 0;
 }
 
 const ChuniNote* UndoStepTrial::LinkOf(const ChuniNote* note) const {
@@ -46,7 +61,7 @@ bool UndoStepTrial::TakeOut(const ChuniNotePtr& note, const ChuniNotePtr& parent
     if (!note) {
         return true; // a record without a note changes nothing
     }
-    if (Held(parent.get(), note.get()) <= 0) {
+    if (!HeldAtAll(parent.get(), note.get())) {
         return false;
     }
     // The link stays: taking a child out leaves it naming its old parent.
@@ -59,10 +74,10 @@ bool UndoStepTrial::PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent) 
     if (!note) {
         return true;
     }
-    if (note == parent || Held(nullptr, note.get()) > 0) {
+    if (note == parent || HeldAtAll(nullptr, note.get())) {
         return false;
     }
-    if (const ChuniNote* up = LinkOf(note.get()); up != nullptr && Held(up, note.get()) > 0) {
+    if (const ChuniNote* up = LinkOf(note.get()); up != nullptr && HeldAtAll(up, note.get())) {
         return false;
     }
     moved_ = true;

@@ -21,7 +21,8 @@
 //  - when the records are through, no parent links run in a circle (a removed child keeps the link to its
 //    old parent, so links are followed as they are, held or not).
 // The trial costs one look per record (through a short children list), plus one pass over the root list
-// or a long children list when a record first names it, plus one walk up from each note whose link the
+// for each of the first few records that name it (then one count of it) or over a long children list when
+// a record first names it, plus one walk up from each note whose link the
 // records change (a note is walked past at most once in all).
 class UndoStepTrial {
 public:
@@ -61,10 +62,14 @@ private:
     };
     // Children lists up to this length are looked through; longer ones are counted once.
     static constexpr size_t kShortList = 32;
+    // So many questions about the root list are answered by looking through it; from the next one on,
+    // it is counted once.
+    static constexpr size_t kFewRootLooks = 8;
 
-    // How many times the place holds the note now: in the chart, and as the records so far changed it.
-    int Held(const ChuniNote* parent, const ChuniNote* note);
+    // How many times the place holds the note in the chart.
     int HeldInChart(const ChuniNote* parent, const ChuniNote* note);
+    // Whether the place holds the note now, in the chart and as the records so far changed it.
+    bool HeldAtAll(const ChuniNote* parent, const ChuniNote* note);
     // The note's parent link as the records so far leave it.
     const ChuniNote* LinkOf(const ChuniNote* note) const;
 
@@ -74,6 +79,7 @@ private:
     std::unordered_map<Placing, int, PlacingHash> changes_;
     // The roots, and the children of notes with long lists, counted when first asked about.
     bool rootsCounted_ = false;
+    size_t rootLooks_ = 0;
     std::unordered_map<const ChuniNote*, int> roots_;
     std::unordered_map<const ChuniNote*, std::unordered_map<const ChuniNote*, int>> longLists_;
     std::unordered_map<const ChuniNote*, const ChuniNote*> links_;

@@ -109,10 +109,10 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     WriteNoteProperties(*values, *note_);
     KeepNoteInField(*note_);
     // The pieces are put back in tick order when the group closes (or the command ends).
-    note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
-    MarkParentForResort(*note_);
+    MarkForResort(*doc_, note_);
+    MarkParentForResort(*doc_, *note_);
     record->CaptureAfter(*note_);
-    edit.Offer(record);
+    edit.Offer(record, *note_);
 }
 
 int32_t CTovalundPluginNoteImpl::GetChildCount() noexcept {
@@ -179,9 +179,8 @@ int32_t CTovalundPluginNoteImpl::RemoveChild(ITovalundPluginNote* child) noexcep
     }
     PluginEditScope edit(*doc_);
     auto record = std::make_shared<UndoActionNoteDelete>();
-    record->SetNote(note);
     // The record undoes into this note, whatever the child's own parent link says.
-    record->parent = note_;
+    record->SetNoteIn(note, note_);
     edit.Offer(record);
     note_->RemoveChild(note);
     return 1;
@@ -225,7 +224,7 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
         record.CaptureAfter(*record.target);
         // This note's record is always left; a child's only when the child changed.
         if (i == 0 || !(record.after == record.before)) {
-            edit.Offer(records[i]);
+            edit.Offer(records[i], *note_);
         }
     }
 }
@@ -243,9 +242,9 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     record->CaptureBefore(target);
     target->CopyValuesFrom(*note_);
     KeepNoteInField(*target);
-    MarkParentForResort(*target);
+    MarkParentForResort(*doc_, *target);
     record->CaptureAfter(*target);
-    edit.Offer(record);
+    edit.Offer(record, *target);
 }
 
 int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
@@ -269,7 +268,7 @@ void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
     auto record = std::make_shared<UndoActionTickShift>();
     ForEachNoteRecursive(note_->children,
                          [&record, delta](const ChuniNotePtr& n) { record->Shift(n, n->tick, delta); });
-    edit.Offer(record);
+    edit.Offer(record, *note_);
 }
 
 void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
@@ -280,13 +279,13 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
         return;
     }
     PluginEditScope edit(*doc_);
-    auto mirror = [&edit](const ChuniNotePtr& n) {
+    auto mirror = [this, &edit](const ChuniNotePtr& n) {
         auto record = std::make_shared<UndoActionNoteProperty>();
         record->CaptureBefore(n);
         n->Mirror(false);
         KeepNoteInField(*n);
         record->CaptureAfter(*n);
-        edit.Offer(record);
+        edit.Offer(record, *note_);
     };
     mirror(note_);
     if (recursive != 0) {

@@ -1,13 +1,7 @@
 #include "plugin/CTovalundPluginUndoBufferImpl.h"
 
 #include "editor/CTovalundDoc.h"
-
-#include <utility>
-
-namespace {
-// UI thread only, like every call of the plug-in interface.
-PluginGroupMark lastPluginGroup;
-} // namespace
+#include "editor/ChartOrderAfterStep.h"
 
 bool CommitPluginUndoGroup(CTovalundDoc& doc) {
     UndoBuffer& undo = *doc.undoBuffer;
@@ -16,23 +10,18 @@ bool CommitPluginUndoGroup(CTovalundDoc& doc) {
     if (!undo.CloseUndoGroup()) {
         return false;
     }
-    if (undo.NextGroupId() != nextId) {
-        lastPluginGroup = {&undo, nextId};
+    const bool closedStep = undo.NextGroupId() != nextId;
+    // The pieces put in tick order are part of the step: undo gives back their order before it, also
+    // among pieces of equal ticks.
+    std::vector<UndoActionPtr> orders;
+    doc.RestoreChartOrder(&orders);
+    if (!orders.empty() && !(closedStep && undo.AppendToGroup(nextId, orders))) {
+        // Pieces whose ticks changed outside a group: the order follows that change, unrecorded as it is.
+        for (const UndoActionPtr& record : orders) {
+            undo.Register(record);
+        }
     }
-    doc.RestoreChartOrder();
     return true;
-}
-
-uint32_t LastPluginGroupId(const UndoBuffer& buffer) {
-    return lastPluginGroup.buffer == &buffer ? lastPluginGroup.id : 0;
-}
-
-PluginGroupMark ResetPluginGroup(const UndoBuffer& buffer) {
-    return std::exchange(lastPluginGroup, PluginGroupMark{&buffer, 0});
-}
-
-void RestorePluginGroup(const PluginGroupMark& mark) {
-    lastPluginGroup = mark;
 }
 
 CTovalundPluginUndoBufferImpl* CTovalundPluginUndoBufferImpl::Create(CTovalundDoc& doc) {
@@ -71,22 +60,18 @@ int32_t CTovalundPluginUndoBufferImpl::Undo() noexcept {
     if (!OnHostThread()) {
         return 0;
     }
-    if (!doc_->undoBuffer->UndoStep()) {
-        return 0;
-    }
-    doc_->RestoreChartOrder();
-    return 1;
+    // The chart's order after the step, for what the step touched.
+    ChartOrderAfterStep followUp(*doc_);
+    return doc_->undoBuffer->UndoStep(&followUp) ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::Redo() noexcept {
     if (!OnHostThread()) {
         return 0;
     }
-    if (!doc_->undoBuffer->RedoStep()) {
-        return 0;
-    }
-    doc_->RestoreChartOrder();
-    return 1;
+    // The chart's order after the step, for what the step touched.
+    ChartOrderAfterStep followUp(*doc_);
+    return doc_->undoBuffer->RedoStep(&followUp) ? 1 : 0;
 }
 
 int32_t CTovalundPluginUndoBufferImpl::CanUndo() noexcept {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class CTovalundDoc;
-class UndoBuffer;
 
 // A plug-in's handle on the undo history: always the document's current undo buffer. Closing the
 // outermost group (or cancelling it) puts the pieces of long notes and the event lists back in tick
@@ -42,15 +41,3 @@ private:
 // Closes the open undo group as a plug-in's Commit does: one level, and after the outermost the chart's
 // order is restored. True when the outermost level was closed.
 bool CommitPluginUndoGroup(CTovalundDoc& doc);
-
-// The id of the last undo step that a plug-in's Commit (or the host, for a group left open) made in this
-// buffer since the last reset; 0 for none. Told apart from the steps of the user's own edits made while a
-// command waits in a nested event loop.
-uint32_t LastPluginGroupId(const UndoBuffer& buffer);
-// Forgets that step (a command starts); returns what it forgets, to be put back with `RestorePluginGroup`.
-struct PluginGroupMark {
-    const UndoBuffer* buffer = nullptr;
-    uint32_t id = 0;
-};
-PluginGroupMark ResetPluginGroup(const UndoBuffer& buffer);
-void RestorePluginGroup(const PluginGroupMark& mark);

@@ -15,16 +15,19 @@ void Append(NoteChangeList& to, const NoteChangeList& from) {
     to.rootsInOrOut.insert(to.rootsInOrOut.end(), from.rootsInOrOut.begin(), from.rootsInOrOut.end());
 }
 
-// Puts the records of the trees brought into the file's shape with the command's edits: into the group
-// that is still open (the caller's), or after the records of the last step the command closed, so that
-// one undo takes back both. A command that closed no step changed the chart outside any: so do these.
+// Puts the records of the host's work after the command (pieces put in order, trees brought into the
+// file's shape) with the command's edits: into the group that is still open (the caller's), or into the
+// steps on either side of the place where the command left the history (`UndoBuffer::JoinHere`): normally
+// after the records of the last step it closed, so that one undo takes back both; also where the command
+// undid or redid steps itself, or changed the chart outside a group. With no step on either side (an empty
+// history) they are changes without a record, as the command's own were.
 void Keep(CTovalundDoc& doc, const std::vector<UndoActionPtr>& records) {
     UndoBuffer& undo = *doc.undoBuffer;
     if (undo.IsGroupOpen()) {
         for (const UndoActionPtr& record : records) {
             undo.Register(record);
         }
-    } else if (!undo.AppendToGroup(LastPluginGroupId(undo), records)) {
+    } else if (!undo.JoinHere(records)) {
         for (const UndoActionPtr& record : records) {
             undo.Register(record); // announced, not kept
         }
@@ -53,8 +56,6 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     const int32_t depthBefore = undo.GroupDepth();
     // The steps closed from here on are the command's.
     const uint32_t firstStep = undo.NextGroupId();
-    // The step the command closes last is the one its changes below join.
-    const PluginGroupMark outerGroup = ResetPluginGroup(undo);
     // Every note the command's edits name (and the edits of the user's inside its groups).
     NoteChangeList touched;
     NoteChangeList* const outerWatch = undo.WatchChangedNotes(&touched);
@@ -75,10 +76,12 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
         }
     }
     // Events the plug-in added or moved outside a group, and pieces whose ticks it changed.
-    doc.RestoreChartOrder();
+    std::vector<UndoActionPtr> records;
+    doc.RestoreChartOrder(&records);
 
     // The chart in memory is what saving and opening it give.
-    const std::vector<UndoActionPtr> records = BringNotesIntoFileShape(*doc.chart, touched);
+    const std::vector<UndoActionPtr> shape = BringNotesIntoFileShape(*doc.chart, touched);
+    records.insert(records.end(), shape.begin(), shape.end());
     if (outerWatch != nullptr) {
         Append(*outerWatch, touched); // a command run from inside another's nested loop
     }
@@ -93,8 +96,6 @@ bool RunPluginCommand(const PluginRecord& record, CTovalundDoc& doc, IPluginView
     // The command may have left trees that no file holds on the far side of its steps (it went on
     // editing, or undid them): the user's undo and redo of them bring the trees into shape.
     undo.ShapeStepsFrom(firstStep);
-    // A command run from inside another's nested loop: the other's last step is its own again.
-    RestorePluginGroup(outerGroup);
     ForgetNotesTold();
     return ran;
 }

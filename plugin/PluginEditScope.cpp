@@ -22,3 +22,9 @@ void PluginEditScope::Offer(const UndoActionPtr& record) {
         doc_.undoBuffer->AddAction(record);
     }
 }
+
+void PluginEditScope::Offer(const UndoActionPtr& record, const ChuniNote& top) {
+    if (!IsUnplacedNewNote(top)) {
+        Offer(record);
+    }
+}

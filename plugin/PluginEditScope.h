@@ -6,6 +6,7 @@
 
 class CTovalundDoc;
 class ChuniChart;
+class ChuniNote;
 
 // One changing call of a plug-in: offers its undo records to the document's undo buffer, which keeps
 // them only inside an open group. A call that changed the chart while no group was open leaves nothing
@@ -18,6 +19,9 @@ public:
     PluginEditScope& operator=(const PluginEditScope&) = delete;
 
     void Offer(const UndoActionPtr& record);
+    // The same for a change of a note in the tree of `top`: none when `top` is a note the host made for the
+    // plug-in that has had no place since (`IsUnplacedNewNote`), for the change touches no chart.
+    void Offer(const UndoActionPtr& record, const ChuniNote& top);
 
 private:
     CTovalundDoc& doc_;

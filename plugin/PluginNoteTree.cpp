@@ -148,6 +148,10 @@ void NoteTookChild(const ChuniNote& note) {
     NoteBook::Get().TookChild(note);
 }
 
+bool IsUnplacedNewNote(const ChuniNote& note) {
+    return NoteBook::Get().IsNewUnplaced(note);
+}
+
 bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note) {
     if (NoteBook::Get().IsNewUnplaced(*note)) {
         return false;

@@ -24,6 +24,11 @@ void NotePlaced(const ChuniNote& note);
 // The note took a child through a host slot.
 void NoteTookChild(const ChuniNote& note);
 
+// Whether the note is one the host made for a plug-in that has had no place since: neither it nor what
+// hangs below it is in the chart, and the chart gets it only through a slot that records it with the values
+// it has by then. Changing its values (or theirs) changes no chart, and needs no record.
+bool IsUnplacedNewNote(const ChuniNote& note);
+
 // Whether the note has a place now: a parent that holds it among its children (in the chart or in a
 // tree a plug-in is still building), or a place among the chart's roots. A removed child still names its
 // old parent, which no longer holds it: that is no place.

@@ -24,3 +24,21 @@ bool UndoActionTickShift::Redo(CTovalundDoc&) {
     }
     return true;
 }
+
+bool UndoActionTickShift::ListChangedNotes(NoteChangeList& out) const {
+    for (const Entry& entry : entries_) {
+        if (auto note = std::dynamic_pointer_cast<ChuniNote>(entry.owner)) {
+            out.changed.push_back(std::move(note));
+        }
+    }
+    return true;
+}
+
+bool UndoActionTickShift::ChangesEvents() const {
+    for (const Entry& entry : entries_) {
+        if (dynamic_cast<const ChuniNote*>(entry.owner.get()) == nullptr) {
+            return true;
+        }
+    }
+    return false;
+}

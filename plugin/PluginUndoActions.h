@@ -19,6 +19,10 @@ public:
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
+    // The notes among the moved objects (events are no notes).
+    bool ListChangedNotes(NoteChangeList& out) const override;
+    // Whether an event is among the moved objects.
+    bool ChangesEvents() const override;
 
     bool Empty() const { return entries_.empty(); }
 

@@ -6,6 +6,9 @@
 
 namespace {
 constexpr int32_t kNoHigh = std::numeric_limits<int32_t>::min();
+// Order keys of neighbouring roots lie this far apart, so that roots put back between them find keys.
+constexpr int64_t kOrderGap = int64_t{1} << 20;
+constexpr size_t kNotInList = std::numeric_limits<size_t>::max();
 // Parent links followed from a changed note up to its root; deeper means a broken tree.
 constexpr size_t kMaxDepth = 4096;
 
@@ -155,7 +158,7 @@ void NoteSpanIndex::Build(const ChuniNoteList& roots) {
         }
         Entry e;
         e.note = roots[i];
-        e.order = static_cast<int32_t>(i);
+        e.order = static_cast<int64_t>(i) * kOrderGap;
         Measure(*e.note, e.low, e.high);
         sorted_.push_back(std::move(e));
     }
@@ -180,7 +183,7 @@ void NoteSpanIndex::Build(const ChuniNoteList& roots) {
         updatable_ = locations_.Insert(sorted_[i].note.get(), static_cast<int32_t>(i)) && updatable_;
     }
     liveCount_ = sorted_.size();
-    nextOrder_ = static_cast<int32_t>(count);
+    nextOrder_ = static_cast<int64_t>(count) * kOrderGap;
 }
 
 void NoteSpanIndex::RemoveEntry(const ChuniNote* note, int32_t location) {
@@ -204,7 +207,7 @@ void NoteSpanIndex::RemoveEntry(const ChuniNote* note, int32_t location) {
     --liveCount_;
 }
 
-bool NoteSpanIndex::AddLoose(const ChuniNotePtr& note, int32_t order) {
+bool NoteSpanIndex::AddLoose(const ChuniNotePtr& note, int64_t order) {
     Entry e;
     e.note = note;
     e.order = order;
@@ -261,8 +264,10 @@ bool NoteSpanIndex::Update(const ChuniNoteList& roots, std::span<const ChuniNote
             return false; // a note listed twice
         }
     }
-    // Before them stands a root the index holds; anything else came into the list untold.
-    if (kept > 0 && (!roots[kept - 1] || locations_.Find(roots[kept - 1].get()) == nullptr)) {
+    // Before them stands a root the index holds, or one taken in or out (put back into its place);
+    // anything else came into the list untold.
+    if (kept > 0 && (!roots[kept - 1] || (locations_.Find(roots[kept - 1].get()) == nullptr &&
+                                          !Holds(unsure_, roots[kept - 1].get())))) {
         return false;
     }
     std::vector<ChuniNotePtr>& suffixSorted = suffixSorted_;
@@ -271,16 +276,22 @@ bool NoteSpanIndex::Update(const ChuniNoteList& roots, std::span<const ChuniNote
     if (std::adjacent_find(suffixSorted.begin(), suffixSorted.end()) != suffixSorted.end()) {
         return false;
     }
-    if (suffix_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max() - nextOrder_)) {
+    if (suffix_.size() >
+        static_cast<size_t>((std::numeric_limits<int64_t>::max() - nextOrder_) / kOrderGap)) {
         return false;
     }
 
     // Roots taken in or out that the index holds and that are not at the list's end are either still in
-    // their place or gone; the length of the list tells which, when they all share one fate.
+    // their place or gone; the length of the list tells which, when they all share one fate. When it does
+    // not (some went and some stayed, or roots were put back into places inside the list), one pass over
+    // the list finds where each of them stands.
     size_t leaving = 0;
     size_t unsureHeld = 0;
+    // Roots taken in or out that the index does not hold, not at the list's end: gone again, or put back.
+    size_t unsureNew = 0;
     for (const ChuniNotePtr& c : candidates_) {
         if (locations_.Find(c.get()) == nullptr) {
+            unsureNew += Holds(unsure_, c.get()) && !Holds(suffixSorted, c.get()) ? 1 : 0;
             continue;
         }
         const bool atEnd = Holds(suffixSorted, c.get());
@@ -290,19 +301,30 @@ bool NoteSpanIndex::Update(const ChuniNoteList& roots, std::span<const ChuniNote
     }
     const int64_t stayed = static_cast<int64_t>(roots.size()) - static_cast<int64_t>(liveCount_ - leaving) -
                            static_cast<int64_t>(suffix_.size());
-    if (stayed != 0 && stayed != static_cast<int64_t>(unsureHeld)) {
+    const bool toldByLength = unsureNew == 0 && (stayed == 0 || stayed == static_cast<int64_t>(unsureHeld));
+    std::vector<size_t> at;
+    if (!toldByLength && !FindUnsure(roots, kept, at)) {
         return false;
     }
-    const bool unsureStayed = stayed != 0;
+    auto stays = [&](const ChuniNote* note) {
+        if (toldByLength) {
+            return stayed != 0;
+        }
+        const auto it = std::lower_bound(unsure_.begin(), unsure_.end(), note,
+                                         [](const ChuniNotePtr& a, const ChuniNote* b) {
+                                             return std::less<const ChuniNote*>()(a.get(), b);
+                                         });
+        return at[static_cast<size_t>(it - unsure_.begin())] != kNotInList;
+    };
 
     for (const ChuniNotePtr& c : candidates_) {
         int32_t* found = locations_.Find(c.get());
         if (found == nullptr) {
-            continue; // not a root the index holds; an appended one comes below
+            continue; // not a root the index holds; an appended or put-back one comes below
         }
         const int32_t location = *found;
         const bool atEnd = Holds(suffixSorted, c.get());
-        if (atEnd || (Holds(unsure_, c.get()) && !unsureStayed)) {
+        if (atEnd || (Holds(unsure_, c.get()) && !stays(c.get()))) {
             RemoveEntry(c.get(), location);
             continue;
         }
@@ -317,19 +339,83 @@ bool NoteSpanIndex::Update(const ChuniNoteList& roots, std::span<const ChuniNote
         Measure(*c, low, high);
         const Entry& e = sorted_[static_cast<size_t>(location)];
         if (e.low != low || e.high != high) {
-            const int32_t order = e.order;
+            const int64_t order = e.order;
             RemoveEntry(c.get(), location);
             if (!AddLoose(c, order)) {
                 return false;
             }
         }
     }
-    for (auto it = suffix_.rbegin(); it != suffix_.rend(); ++it) {
-        if (!AddLoose(*it, nextOrder_++)) {
-            return false;
+    // Put back into places inside the list, first to last: each takes an order between those of the
+    // roots around it (the ones after it that are put back too are passed over).
+    if (!toldByLength) {
+        std::vector<std::pair<size_t, ChuniNotePtr>> putBack;
+        for (size_t i = 0; i < unsure_.size(); ++i) {
+            if (at[i] != kNotInList && locations_.Find(unsure_[i].get()) == nullptr) {
+                putBack.emplace_back(at[i], unsure_[i]);
+            }
+        }
+        std::sort(putBack.begin(), putBack.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [place, note] : putBack) {
+            int64_t before = std::numeric_limits<int64_t>::min() / 2;
+            for (size_t q = place; q-- > 0;) {
+                if (roots[q] && OrderOf(roots[q].get(), before)) {
+                    break;
+                }
+            }
+            int64_t after = nextOrder_;
+            for (size_t q = place + 1; q < kept; ++q) {
+                if (roots[q] && OrderOf(roots[q].get(), after)) {
+                    break;
+                }
+            }
+            if (after - before < 2 || !AddLoose(note, before + (after - before) / 2)) {
+                return false;
+            }
         }
     }
+    for (auto it = suffix_.rbegin(); it != suffix_.rend(); ++it) {
+        if (!AddLoose(*it, nextOrder_)) {
+            return false;
+        }
+        nextOrder_ += kOrderGap;
+    }
     return liveCount_ == roots.size();
+}
+
+bool NoteSpanIndex::OrderOf(const ChuniNote* note, int64_t& order) {
+    const int32_t* found = locations_.Find(note);
+    if (found == nullptr) {
+        return false;
+    }
+    order = *found >= 0 ? sorted_[static_cast<size_t>(*found)].order
+                        : loose_[static_cast<size_t>(-1 - static_cast<int64_t>(*found))].order;
+    return true;
+}
+
+bool NoteSpanIndex::FindUnsure(const ChuniNoteList& roots, size_t kept, std::vector<size_t>& at) const {
+    if (unsure_.size() > kMaxPutBack) {
+        return false;
+    }
+    at.assign(unsure_.size(), kNotInList);
+    size_t left = unsure_.size();
+    for (size_t i = 0; i < kept && left > 0; ++i) {
+        const ChuniNote* note = roots[i].get();
+        const auto it = std::lower_bound(unsure_.begin(), unsure_.end(), note,
+                                         [](const ChuniNotePtr& a, const ChuniNote* b) {
+                                             return std::less<const ChuniNote*>()(a.get(), b);
+                                         });
+        if (it != unsure_.end() && it->get() == note) {
+            size_t& place = at[static_cast<size_t>(it - unsure_.begin())];
+            if (place != kNotInList) {
+                return false; // listed twice
+            }
+            place = i;
+            --left;
+        }
+    }
+    return true;
 }
 
 void NoteSpanIndex::Collect(size_t node, size_t begin, size_t end, size_t limit, int64_t low,

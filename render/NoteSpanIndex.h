@@ -21,7 +21,7 @@ class NoteSpanIndex {
 public:
     struct Entry {
         ChuniNotePtr note;
-        int32_t order = 0; // sorts as the entries' notes stand in the list
+        int64_t order = 0; // sorts as the entries' notes stand in the list
         int32_t low = 0;   // lowest tick in the tree
         int32_t high = 0;  // highest tick in the tree
     };
@@ -30,13 +30,16 @@ public:
     // note by note; nor are more changed trees than this kept beside the sorted entries.
     static constexpr size_t kMaxUpdateNotes = 16384;
     static constexpr size_t kMaxLooseEntries = 4096;
+    // The most roots put back into the list (not at its end) that one update follows.
+    static constexpr size_t kMaxPutBack = 64;
 
     void Build(const ChuniNoteList& roots);
     // Brings an index built from `roots` (and updated since) up to date with the list as it stands now,
     // given the notes changed since: `changed`, whose trees' spans may differ, and `rootsInOrOut`, which
-    // may have been appended to or taken out of the list. Relies on the list changing only that way: new
-    // roots appended at its end, roots taken out from anywhere, the others keeping their order. False
-    // when the index cannot follow; it must then be built again before it is asked.
+    // may have been appended to or taken out of the list, or put back into it. Relies on the list changing
+    // only that way: new roots appended at its end, roots taken out from anywhere, a few put back anywhere
+    // (an undo gives a root it took out its place again), the others keeping their order. False when the
+    // index cannot follow; it must then be built again before it is asked.
     bool Update(const ChuniNoteList& roots, std::span<const ChuniNotePtr> changed,
                 std::span<const ChuniNotePtr> rootsInOrOut);
     void Clear();
@@ -72,14 +75,19 @@ private:
                  std::vector<const Entry*>& out) const;
     void Measure(const ChuniNote& note, int32_t& low, int32_t& high);
     void RemoveEntry(const ChuniNote* note, int32_t location);
-    bool AddLoose(const ChuniNotePtr& note, int32_t order);
+    bool AddLoose(const ChuniNotePtr& note, int64_t order);
+    // The order key of an indexed root; false for a root the index does not hold.
+    bool OrderOf(const ChuniNote* note, int64_t& order);
+    // Where the roots taken in or out (`unsure_`) stand in the list before its appended end (`kept`):
+    // positions by `unsure_`, none for a root not there. False when they are too many to look for.
+    bool FindUnsure(const ChuniNoteList& roots, size_t kept, std::vector<size_t>& at) const;
 
     std::vector<Entry> sorted_;    // sorted by low; a taken-out entry holds no note
     std::vector<int32_t> maxHigh_; // segment tree of the highest `high` over ranges of sorted_
     std::vector<Entry> loose_;     // entries added or measured again since the last build, in no order
     Locations locations_;
     size_t liveCount_ = 0;
-    int32_t nextOrder_ = 0;  // the order key of the next appended root
+    int64_t nextOrder_ = 0;  // the order key of the next appended root
     bool updatable_ = false; // built from a list that changes can be followed on
     // Scratch of Measure and Update, kept to spare allocations.
     std::vector<const ChuniNote*> walk_;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // A document with a new chart (default events) and helpers that build notes straight into the chart,
 // outside any undo group.
@@ -40,22 +41,34 @@ public:
     }
 
     std::string Dump() const { return DumpChart(*doc.chart); }
+    // The ids of the roots in the list's order (which the file keeps).
+    std::vector<int32_t> RootOrder() const {
+        std::vector<int32_t> ids;
+        for (const auto& root : doc.chart->notes) {
+            ids.push_back(root->noteId);
+        }
+        return ids;
+    }
 
     // Runs the edit in its own group, then checks that undo gives back the chart as it was before and
-    // redo the chart as it was after. Returns the picture after the edit.
+    // redo the chart as it was after, the roots in their order too. Returns the picture after the edit.
     std::string EditUndoRedo(const std::function<void()>& edit) {
         const std::string before = Dump();
+        const std::vector<int32_t> orderBefore = RootOrder();
         doc.undoBuffer->BeginGroup();
         edit();
         doc.CommitUndoGroup();
         const std::string after = Dump();
+        const std::vector<int32_t> orderAfter = RootOrder();
         if (after == before) {
             return after;
         }
         EXPECT_TRUE(doc.UndoAndRefresh());
         EXPECT_EQ(Dump(), before) << "undo";
+        EXPECT_EQ(RootOrder(), orderBefore) << "undo";
         EXPECT_TRUE(doc.RedoAndRefresh());
         EXPECT_EQ(Dump(), after) << "redo";
+        EXPECT_EQ(RootOrder(), orderAfter) << "redo";
         return after;
     }
 

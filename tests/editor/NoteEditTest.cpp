@@ -309,6 +309,18 @@ TEST_P(MoveNoteTest, AppliesOnlyWhatTheRulesAllow) {
 INSTANTIATE_TEST_SUITE_P(Cases, MoveNoteTest, ::testing::ValuesIn(kMoveCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Moving a piece puts the pieces in tick order again; undo gives back their order before, also that of a
+// piece that shared its tick with another.
+TEST_F(NoteEdits, UndoOfAPieceMovedAwayFromAnEqualTickGivesBackTheOrder) {
+    const ChuniNotePtr line = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+    const ChuniNotePtr first = Child(line, NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4);
+    const ChuniNotePtr second = Child(line, NoteKind::SLIDE, LongAttribute::ST, 480, 8, 4);
+    Child(line, NoteKind::SLIDE, LongAttribute::EN, 1920, 4, 4);
+    EditUndoRedo([&] { EXPECT_TRUE(doc.MoveNote(first, U, 960, U, U, false)); });
+    EXPECT_EQ(line->children[0], second);
+    EXPECT_EQ(line->children[1], first);
+}
+
 TEST_F(NoteEdits, MovingWithChildrenCarriesTheWholeTree) {
     EditUndoRedo([&] { EXPECT_TRUE(doc.MoveNote(hold, 4, 600, U, U, true)); });
     EXPECT_EQ(holdEnd->tick, 1080);

@@ -608,3 +608,66 @@ INSTANTIATE_TEST_SUITE_P(EachMergedKind, GroupRecords, ::testing::ValuesIn(kMerg
                          });
 
 } // namespace
+
+// The record of where roots taken out of the list stood puts them back there on undo, and moves them to the
+// list's end (the first taken out last) on redo: in one pass over the list when the roots stand where its
+// records leave them, by looking them up when they do not.
+TEST(RootPlaces, UndoPutsRootsBackInTheirPlacesWhereverTheyStand) {
+    FakeServices fakes;
+    CTovalundDoc doc(fakes.Services());
+    ChuniNoteList all;
+    for (int i = 0; i < 6; ++i) {
+        all.push_back(MakeNote(NoteKind::TAP, LongAttribute::N, 480 * i));
+        all.back()->noteId = i; // A..F as 0..5
+    }
+    auto ids = [&doc] {
+        std::string out;
+        for (const auto& n : doc.chart->notes) {
+            out += static_cast<char>('A' + n->noteId);
+        }
+        return out;
+    };
+    auto at = [&all](const char* letters) {
+        ChuniNoteList list;
+        for (const char* c = letters; *c != '\0'; ++c) {
+            list.push_back(all[static_cast<size_t>(*c - 'A')]);
+        }
+        return list;
+    };
+    // B and D leave ABCDEF, B first.
+    UndoActionRootPlaces record;
+    record.Add(all[1]);
+    record.Add(all[3]);
+    record.TakePlaces(at("ABCDEF"));
+
+    const struct {
+        const char* before;
+        const char* afterUndo;
+    } undoCases[] = {
+        {"ACEFDB", "ABCDEF"},   // as the records leave them: D, then B, appended
+        {"ACEFBD", "ABCDEF"},   // in another order
+        {"ACEFDBG", "ABCDEFG"}, // with another root after them
+        {"DACEFB", "ABCDEF"},   // one of them elsewhere
+    };
+    all.push_back(MakeNote(NoteKind::TAP, LongAttribute::N, 9600));
+    all.back()->noteId = 6; // G
+    for (const auto& c : undoCases) {
+        SCOPED_TRACE(c.before);
+        doc.chart->notes = at(c.before);
+        record.Undo(doc);
+        EXPECT_EQ(ids(), c.afterUndo);
+    }
+    const struct {
+        const char* before;
+        const char* afterRedo;
+    } redoCases[] = {
+        {"ABCDEF", "ACEFDB"}, // at their places: D, then B, at the end, where the records take them from
+        {"BACDEF", "ACEFDB"}, // B elsewhere
+    };
+    for (const auto& c : redoCases) {
+        SCOPED_TRACE(c.before);
+        doc.chart->notes = at(c.before);
+        record.Redo(doc);
+        EXPECT_EQ(ids(), c.afterRedo);
+    }
+}

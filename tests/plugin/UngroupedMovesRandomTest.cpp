@@ -15,13 +15,16 @@
 #include "tests/plugin/FunctionCommand.h"
 #include "tests/plugin/NoteTreeSoundness.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/TempDir.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <span>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -115,6 +118,8 @@ class UngroupedMovesRandom : public PluginHostFixture {
 public:
     std::mt19937 random{kSeed};
     Watch watch;
+    // Every change the plug-in makes to the chart is made inside a group.
+    bool grouped = false;
     std::ostringstream log; // the calls of the current run, for the report
 
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
@@ -184,11 +189,21 @@ public:
         log << " Commit=" << undo->Commit();
     }
 
-    // One call of the plug-in's, chosen at random.
+    // One call of the plug-in's, chosen at random. While `grouped` is set, a call that changes the chart
+    // is made only inside a group: outside one, a group is opened instead; and the plug-in's own Undo and
+    // Redo are called only outside a group (a step that closes after them holds edits from both sides of the
+    // place they moved to, and undoing it gives the chart the group started from, not that place's).
     void Call() {
         ITovalundPluginNote* a = Any();
         ITovalundPluginNote* b = Any();
-        switch (Pick(18)) {
+        int call = Pick(18);
+        if (grouped && undo->IsInGroup() == 0 && ((call >= 5 && call <= 9) || call >= 14)) {
+            call = 10;
+        }
+        if (grouped && undo->IsInGroup() != 0 && (call == 12 || call == 13)) {
+            call = 3;
+        }
+        switch (call) {
         case 14:
             if (a != nullptr) {
                 a->Mirror(Pick(2));
@@ -406,5 +421,257 @@ TEST_F(UngroupedMovesRandom, NoStepLeavesANoteInTwoPlacesALoopOrAChartTheFileDoe
     }
     EXPECT_EQ(watch.fault, "") << watch.where << "\n" << log.str();
 }
+
+// ---- The history: exact where every change is recorded, the modified flag, no note lost ----
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOV_UNDER_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOV_UNDER_SANITIZERS 1
+#endif
+#endif
+
+// The same random runs, half of them with every change of the plug-in's inside a group, mixed with saves and
+// reopens. After every command, edit and step of the user's:
+//  - the title shows the chart modified whenever it differs from what was last saved (or, before any save,
+//    from the chart the run started with);
+//  - where every change is recorded, each place of the history gives the chart it gave before: Undo to the
+//    bottom gives the starting chart and Redo to the top the chart at the top, the roots in their order, and
+//    no enabled Undo or Redo is refused;
+//  - an enabled Undo or Redo is taken, or refused, changing nothing, with its step left out of the history;
+//  - a note that a step takes out of the chart, beyond the notes its records take out (with what hangs
+//    below them, and the note they leave), comes back with the step the other way right after it.
+class CommandHistoryRandom : public UngroupedMovesRandom, public ::testing::WithParamInterface<uint32_t> {
+public:
+    TempDir dir;
+    std::string saved;                              // the chart as last saved
+    std::string inFile;                             // the chart the file holds
+    std::unordered_map<uint32_t, std::string> seen; // by the id of the current step (0: none done)
+
+    std::string Content() const { return ChartContent(*doc.chart); }
+
+    static std::unordered_set<const ChuniNote*> NotesIn(const ChuniChart& chart) {
+        std::unordered_set<const ChuniNote*> notes;
+        ForEachNoteRecursive(chart.notes, [&notes](const ChuniNotePtr& n) { notes.insert(n.get()); });
+        return notes;
+    }
+
+    bool Fail(const std::string& what, const std::string& at) {
+        if (watch.fault.empty()) {
+            watch.fault = what;
+            watch.where = at;
+        }
+        return false;
+    }
+
+    // The checks after a command, an edit, a save or a step of the user's.
+    bool Observe(const std::string& at) {
+        if (!watch.CheckWhole(at)) {
+            return false;
+        }
+        const std::string content = Content();
+        if (content != saved && !doc.IsModified()) {
+            return Fail("the title shows no change, but the chart is not the saved one:\n" + content +
+                            "against\n" + saved,
+                        at);
+        }
+        if (grouped) {
+            const auto [it, first] = seen.emplace(doc.undoBuffer->CurrentGroupId(), content);
+            if (!first && it->second != content) {
+                return Fail("this place of the history gave another chart before:\n" + content + "against\n" +
+                                it->second,
+                            at);
+            }
+        }
+        return true;
+    }
+
+    // The notes the step's records take out of the chart when it is run this way, with what hangs below them
+    // (and, with `withParents`, the notes they hang below).
+    std::unordered_set<const ChuniNote*> TakenOutByRecords(bool back, bool withParents) const {
+        std::unordered_set<const ChuniNote*> out;
+        const UndoBuffer& history = *doc.undoBuffer;
+        const size_t done = history.Groups().size() - history.UndoneCount();
+        const size_t at = back ? done - 1 : done;
+        if (at >= history.Groups().size()) {
+            return out;
+        }
+        for (const UndoActionPtr& record : history.Groups()[at].actions) {
+            const auto* note = dynamic_cast<const ChuniNote*>(record->PlacedObject());
+            if (note == nullptr || record->TakesOut() == back) {
+                continue;
+            }
+            out.insert(note);
+            if (const ChuniNotePtr up = note->parent.lock(); up && withParents) {
+                out.insert(up.get());
+            }
+            ForEachNoteRecursive(note->children, [&out](const ChuniNotePtr& n) { out.insert(n.get()); });
+        }
+        return out;
+    }
+
+    // One Undo or Redo of the user's, with its checks.
+    bool Step(bool back) {
+        const std::string name = back ? "Undo" : "Redo";
+        UndoBuffer& history = *doc.undoBuffer;
+        const bool enabled = back ? history.CanUndo() : history.CanRedo();
+        const std::string before = Content();
+        const std::unordered_set<const ChuniNote*> notesBefore = NotesIn(*doc.chart);
+        // A step kept before a change without a record takes out only what its records take out.
+        const size_t done0 = history.Groups().size() - history.UndoneCount();
+        const size_t at = back ? done0 - 1 : done0;
+        const bool uncertain = at < history.Groups().size() && history.IsUncertain(history.Groups()[at].id);
+        const std::unordered_set<const ChuniNote*> allowed = TakenOutByRecords(back, !uncertain);
+        const bool done = back ? doc.UndoAndRefresh() : doc.RedoAndRefresh();
+        log << "\n  user " << name << "=" << done;
+        if (!done) {
+            if (Content() != before) {
+                return Fail("a refused " + name + " changed the chart", name);
+            }
+            if (enabled && grouped) {
+                return Fail("an enabled " + name + " is refused where every change is recorded", name);
+            }
+            if (enabled && (back ? history.CanUndo() : history.CanRedo())) {
+                return Fail("a refused " + name + " stays in the history", name);
+            }
+            return Observe("after a refused " + name);
+        }
+        if (!Observe("after the user's " + name)) {
+            return false;
+        }
+        const std::unordered_set<const ChuniNote*> notesAfter = NotesIn(*doc.chart);
+        std::vector<const ChuniNote*> gone;
+        for (const ChuniNote* n : notesBefore) {
+            if (notesAfter.count(n) == 0 && allowed.count(n) == 0) {
+                gone.push_back(n);
+            }
+        }
+        if (gone.empty()) {
+            return true;
+        }
+        if (uncertain) {
+            std::ostringstream what;
+            what << "note #" << gone.front()->noteId << " left the chart with a " << name
+                 << " of a step kept before a change without a record, and its records do not take it out";
+            return Fail(what.str(), name);
+        }
+        // Taken out by the file's shape after the step: the step the other way gives them back.
+        const bool back2 = back ? doc.RedoAndRefresh() : doc.UndoAndRefresh();
+        log << "\n  user " << (back ? "Redo=" : "Undo=") << back2 << " (the way back)";
+        if (!back2) {
+            return Fail("the step the other way is refused after notes left with a " + name, name);
+        }
+        const std::unordered_set<const ChuniNote*> notesBack = NotesIn(*doc.chart);
+        for (const ChuniNote* n : gone) {
+            if (notesBack.count(n) == 0) {
+                std::ostringstream what;
+                what << "note #" << n->noteId << " left the chart with a " << name
+                     << " and the step the other way does not give it back";
+                return Fail(what.str(), name);
+            }
+        }
+        return Observe("after the way back");
+    }
+
+    // A save: mostly the history's side of it alone (what the document does once the file is written), now
+    // and then the whole save to a file, which a reopen reads.
+    void Save() {
+        if (Chance(20)) {
+            if (!doc.DoSave(dir / "random.tvxc")) {
+                Fail("the save failed", "save");
+                return;
+            }
+            inFile = Content();
+            log << "\n  user saves";
+        } else {
+            doc.undoBuffer->MarkSavedPosition();
+            log << "\n  user saves (the history's side)";
+        }
+        saved = Content();
+        Observe("after the save");
+    }
+
+    void Reopen() {
+        if (inFile.empty()) {
+            return;
+        }
+        if (!doc.OpenDocumentFile(dir / "random.tvxc")) {
+            Fail("the reopen failed", "reopen");
+            return;
+        }
+        log << "\n  user reopens";
+        if (Content() != inFile) {
+            Fail("the file does not hold the chart saved:\n" + Content() + "against\n" + inFile, "reopen");
+            return;
+        }
+        seen.clear();
+        saved = inFile;
+        Observe("after the reopen");
+    }
+
+    void Run(int runs) {
+        watch.doc = &doc;
+        random.seed(GetParam());
+        for (int run = 0; run < runs && watch.fault.empty(); ++run) {
+            NewChart();
+            seen.clear();
+            inFile.clear();
+            grouped = Chance(50);
+            saved = Content();
+            log.str("");
+            log << "run " << run << (grouped ? " (every change in a group):" : ":");
+            Observe("at the start");
+            const int commands = 2 + Pick(6);
+            for (int i = 0; i < commands && watch.fault.empty(); ++i) {
+                Command();
+                if (!Observe("after the command")) {
+                    break;
+                }
+                if (Chance(40)) {
+                    UserEdit();
+                    if (!Observe("after the user's edit")) {
+                        break;
+                    }
+                }
+                for (int steps = Pick(5); steps > 0 && watch.fault.empty(); --steps) {
+                    Step(Chance(55));
+                    if (watch.fault.empty() && Chance(5)) {
+                        Save();
+                    }
+                }
+                if (watch.fault.empty() && Chance(10)) {
+                    Save();
+                }
+                if (watch.fault.empty() && Chance(3)) {
+                    Reopen();
+                }
+            }
+            // To the bottom of the history and back to the top.
+            if (grouped) {
+                while (watch.fault.empty() && doc.undoBuffer->CanUndo() && Step(true)) {
+                }
+                while (watch.fault.empty() && doc.undoBuffer->CanRedo() && Step(false)) {
+                }
+            }
+            for (ITovalundPluginNote* note : watch.pool) {
+                note->Release();
+            }
+            watch.pool.clear();
+        }
+        EXPECT_EQ(watch.fault, "") << watch.where << "\n" << log.str();
+    }
+};
+
+TEST_P(CommandHistoryRandom, EveryPlaceOfTheHistoryGivesItsChartAndTheTitleShowsEveryChange) {
+    Run(kSequences);
+}
+
+// Under the sanitizers (several times slower) one seed; the release build runs them all.
+#ifdef TOV_UNDER_SANITIZERS
+INSTANTIATE_TEST_SUITE_P(Seeds, CommandHistoryRandom, ::testing::Values(1u));
+#else
+INSTANTIATE_TEST_SUITE_P(Seeds, CommandHistoryRandom, ::testing::Values(20240664u, 1u, 7919u, 31337u));
+#endif
 
 } // namespace

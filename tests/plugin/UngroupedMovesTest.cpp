@@ -11,6 +11,10 @@
 #include "tests/plugin/NoteTreeSoundness.h"
 #include "tests/plugin/PluginTestSupport.h"
 
+#include "tests/support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -370,6 +374,336 @@ TEST_F(UngroupedMoves, ValuesAndNotesNoRecordNamesLeaveTheHistoryAlone) {
     ASSERT_TRUE(doc.RedoAndRefresh());
     EXPECT_EQ(doc.chart->notes.size(), 3u);
     ExpectSound();
+}
+
+// ---- A command's steps undo to the chart it started from ----
+
+// The chart the editor ships as a sample, opened as the user opens it, with the notes the cases work on.
+class CommandSteps : public UngroupedMoves {
+public:
+    void OpenSample() {
+        ASSERT_TRUE(doc.OpenDocumentFile(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc"));
+        held.clear();
+        ASSERT_FALSE(doc.IsModified());
+    }
+    // The first root of the kind (and role).
+    ChuniNotePtr FirstRoot(int32_t kind, int32_t attribute) const {
+        for (const ChuniNotePtr& root : doc.chart->notes) {
+            if (root->kind == kind && root->longAttribute == attribute) {
+                return root;
+            }
+        }
+        return nullptr;
+    }
+    static ChuniNotePtr EndOf(const ChuniNotePtr& begin) {
+        for (const ChuniNotePtr& child : begin->children) {
+            if (child->kind == begin->kind && child->longAttribute == LongAttribute::EN) {
+                return child;
+            }
+        }
+        return nullptr;
+    }
+    // The chart root by root, in the order of the roots (what the file holds).
+    std::string Content() const { return ChartContent(*doc.chart); }
+};
+
+// One command leaves two steps: a HOLD's end taken off (the host then leaves the HOLD out, as the file
+// would), and a TAP moved. Undo of both gives back the chart the command started from, note for note and
+// in the order of its roots, and the title shows it unchanged; Redo of both gives the command's chart.
+// The same when the HOLD and the TAP came from an earlier command.
+TEST_F(CommandSteps, UndoOfACommandsStepsGivesBackTheChartItStartedFrom) {
+    for (const bool earlierCommand : {false, true}) {
+        SCOPED_TRACE(earlierCommand ? "a HOLD and a TAP an earlier command added"
+                                    : "the sample's first HOLD and TAP");
+        OpenSample();
+        const std::string sample = Content();
+        ChuniNotePtr hold = FirstRoot(NoteKind::HOLD, LongAttribute::BG);
+        ChuniNotePtr tap = FirstRoot(NoteKind::TAP, LongAttribute::N);
+        ASSERT_TRUE(hold && EndOf(hold) && tap);
+        int steps = 2;
+        std::string added;
+        if (earlierCommand) {
+            Ref<ITovalundPluginNote> newHold, newEnd, newTap;
+            New(newHold, NoteKind::HOLD, LongAttribute::BG, 3840);
+            New(newEnd, NoteKind::HOLD, LongAttribute::EN, 4800);
+            New(newTap, NoteKind::TAP, LongAttribute::N, 5760);
+            Run([&] {
+                undo->BeginGroup();
+                EXPECT_EQ(chart->AddNote(newHold.Get()), 1);
+                EXPECT_EQ(newHold->AddChild(newEnd.Get()), 1);
+                EXPECT_EQ(chart->AddNote(newTap.Get()), 1);
+                EXPECT_EQ(undo->Commit(), 1);
+            });
+            hold = CTovalundPluginNoteImpl::NoteOf(newHold.Get());
+            tap = CTovalundPluginNoteImpl::NoteOf(newTap.Get());
+            added = Content();
+            ++steps;
+        }
+        Ref<ITovalundPluginNote> holdObject(Wrap(hold)), endObject(Wrap(EndOf(hold))), tapObject(Wrap(tap));
+        Run([&] {
+            undo->BeginGroup();
+            EXPECT_EQ(holdObject->RemoveChild(endObject.Get()), 1);
+            EXPECT_EQ(undo->Commit(), 1);
+            undo->BeginGroup();
+            PluginNoteProperties p{};
+            tapObject->GetProperties(&p);
+            p.tick += 240;
+            tapObject->SetProperties(&p);
+            EXPECT_EQ(undo->Commit(), 1);
+        });
+        ExpectSound();
+        const std::string top = Content();
+        EXPECT_TRUE(doc.IsModified());
+
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_TRUE(doc.UndoAndRefresh()) << "Undo " << i + 1;
+            ExpectSound();
+            EXPECT_TRUE(doc.IsModified() || i + 1 == steps) << "Undo " << i + 1;
+            if (earlierCommand && i == 1) {
+                EXPECT_EQ(Content(), added) << "the earlier command's chart";
+            }
+        }
+        EXPECT_EQ(Content(), sample);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_FALSE(doc.undoBuffer->CanUndo());
+        for (int i = 0; i < steps; ++i) {
+            ASSERT_TRUE(doc.RedoAndRefresh()) << "Redo " << i + 1;
+            ExpectSound();
+            EXPECT_TRUE(doc.IsModified());
+        }
+        EXPECT_EQ(Content(), top);
+        EXPECT_FALSE(doc.undoBuffer->CanRedo());
+    }
+}
+
+// A root taken out comes back in its place: by the plug-in's removal in a group and by the user's delete.
+TEST_F(CommandSteps, ARootTakenOutComesBackInItsPlace) {
+    const struct {
+        const char* name;
+        std::function<void(CommandSteps&, const ChuniNotePtr& root)> remove;
+    } cases[] = {
+        {"a command's RemoveNote",
+         [](CommandSteps& f, const ChuniNotePtr& root) {
+             Ref<ITovalundPluginNote> note(f.Wrap(root));
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(f.chart->RemoveNote(note.Get()), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a command that takes a root out and adds it again",
+         [](CommandSteps& f, const ChuniNotePtr& root) {
+             Ref<ITovalundPluginNote> note(f.Wrap(root));
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(f.chart->RemoveNote(note.Get()), 1);
+                 EXPECT_EQ(f.chart->AddNote(note.Get()), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"the user's delete",
+         [](CommandSteps& f, const ChuniNotePtr& root) {
+             f.doc.undoBuffer->BeginGroup();
+             EXPECT_TRUE(f.doc.DeleteObjects({root}));
+             f.doc.CommitUndoGroup();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSample();
+        const std::string sample = Content();
+        c.remove(*this, doc.chart->notes.front());
+        const std::string top = Content();
+        ASSERT_NE(top, sample);
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(Content(), sample);
+        EXPECT_FALSE(doc.IsModified());
+        ASSERT_TRUE(doc.RedoAndRefresh());
+        EXPECT_EQ(Content(), top);
+    }
+}
+
+// The user moves a TAP and takes it back; a command shifts every tick outside a group; the chart is saved.
+// Stepping forward and back again lands on charts the file does not hold: the title says so until the next
+// save.
+TEST_F(CommandSteps, TheTitleShowsEveryChartTheFileDoesNotHold) {
+    TempDir dir;
+    const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 480, 12, 4);
+    doc.undoBuffer->MarkSavedPosition();
+    doc.undoBuffer->BeginGroup();
+    ASSERT_TRUE(
+        doc.MoveNote(tap, NOTE_VALUE_UNCHANGED, 720, NOTE_VALUE_UNCHANGED, NOTE_VALUE_UNCHANGED, true));
+    doc.CommitUndoGroup();
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    Run([&] { chart->ShiftAllTicks(480); });
+    ASSERT_EQ(tap->tick, 960);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.DoSave(dir / "shifted.tvxc"));
+    const std::string saved = Content();
+    EXPECT_FALSE(doc.IsModified());
+
+    ASSERT_TRUE(doc.RedoAndRefresh());
+    EXPECT_EQ(tap->tick, 720);
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_EQ(tap->tick, 480);
+    EXPECT_NE(Content(), saved);
+    EXPECT_TRUE(doc.IsModified()) << "the file holds the TAP at 960";
+    ASSERT_TRUE(doc.DoSave(dir / "shifted.tvxc"));
+    EXPECT_FALSE(doc.IsModified());
+}
+
+// A command moves a HOLD's begin in a group; the next makes it a TAP outside any group (the host then
+// takes its end away, as the file would). Undo of the first command's step puts the begin back or is
+// refused; either way the note stays in the chart, and so it does after Redo (which puts it at 480 again
+// or is refused).
+TEST_F(CommandSteps, UndoAfterACarelessChangeNeverTakesANoteAway) {
+    Ref<ITovalundPluginNote> begin(Wrap(hold));
+    Run([&] {
+        undo->BeginGroup();
+        PluginNoteProperties p = Values(NoteKind::HOLD, LongAttribute::BG, 480, 2);
+        begin->SetProperties(&p);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    Run([&] {
+        PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 480, 2);
+        begin->SetProperties(&p);
+    });
+    ExpectSound();
+    ASSERT_TRUE(hold->children.empty()) << "the end left with its HOLD";
+    auto inChart = [this] {
+        return std::find(doc.chart->notes.begin(), doc.chart->notes.end(), hold) != doc.chart->notes.end();
+    };
+    const bool undone = doc.UndoAndRefresh();
+    ExpectSound();
+    EXPECT_TRUE(inChart());
+    if (undone) {
+        EXPECT_EQ(hold->tick, 0);
+        const std::string back = Dump();
+        const bool redone = doc.RedoAndRefresh();
+        ExpectSound();
+        EXPECT_TRUE(inChart());
+        if (redone) {
+            EXPECT_EQ(hold->tick, 480);
+        } else {
+            EXPECT_EQ(Dump(), back);
+            EXPECT_FALSE(doc.undoBuffer->CanRedo());
+        }
+    } else {
+        EXPECT_EQ(hold->tick, 480);
+        EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    }
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// Undo gives back the order of a long note's pieces, also among pieces of equal ticks: of a piece taken out
+// (by the user's delete or a command's RemoveChild), and of the pieces the host puts in tick order after a
+// plug-in's edits, when its group closes (pieces whose values it set) and when the command ends (pieces a
+// copy moved, which the file reads in tick order).
+TEST_F(CommandSteps, UndoGivesBackTheOrderOfPieces) {
+    const struct {
+        const char* name;
+        std::function<void(CommandSteps&, const ChuniNotePtr& slide)> command;
+    } cases[] = {
+        {"the user's delete of a piece",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             f.doc.undoBuffer->BeginGroup();
+             EXPECT_TRUE(f.doc.DeleteObjects({slide->children[0]}));
+             f.doc.CommitUndoGroup();
+         }},
+        {"a command's RemoveChild",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), first(f.Wrap(slide->children[0]));
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(begin->RemoveChild(first.Get()), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick set in a group",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> first(f.Wrap(slide->children[0]));
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 960, 4);
+                 first->SetProperties(&p);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick copied, and another piece taken off",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), second(f.Wrap(slide->children[1])),
+                 third(f.Wrap(slide->children[2])), copy;
+             f.Run([&] {
+                 EXPECT_EQ(second->Clone(copy.Out()), 1);
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 4);
+                 copy->SetProperties(&p);
+                 f.undo->BeginGroup();
+                 EXPECT_EQ(begin->RemoveChild(third.Get()), 1);
+                 second->CopyFrom(copy.Get(), 0);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        held.clear();
+        // Two relay points at one tick, first the one at lane 4.
+        const ChuniNotePtr slide = Root(NoteKind::SLIDE, LongAttribute::BG, 0, 0, 4);
+        Child(slide, NoteKind::SLIDE, LongAttribute::ST, 480, 4, 4);
+        Child(slide, NoteKind::SLIDE, LongAttribute::ST, 480, 8, 4);
+        Child(slide, NoteKind::SLIDE, LongAttribute::ST, 960, 0, 4);
+        Child(slide, NoteKind::SLIDE, LongAttribute::EN, 1920, 4, 4);
+        doc.undoBuffer->MarkSavedPosition();
+        const std::string before = Content();
+        c.command(*this, slide);
+        ExpectSound();
+        const std::string after = Content();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(Content(), before);
+        EXPECT_FALSE(doc.IsModified());
+        ASSERT_TRUE(doc.RedoAndRefresh());
+        EXPECT_EQ(Content(), after);
+    }
+}
+
+// A command that changes no note of the chart leaves no step and no mark of a change.
+TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
+    const struct {
+        const char* name;
+        bool group;
+        bool clone;
+    } cases[] = {
+        {"a new note's values, outside a group", false, false},
+        {"a new note's values, in a group", true, false},
+        {"a copy's values, in a group", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Dump();
+        const size_t steps = doc.undoBuffer->Groups().size();
+        Run([&] {
+            Ref<ITovalundPluginNote> note, first;
+            if (c.clone) {
+                EXPECT_EQ(First(first)->Clone(note.Out()), 1);
+            } else {
+                NewNote(note);
+            }
+            if (c.group) {
+                undo->BeginGroup();
+            }
+            const PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 1440, 6);
+            note->SetProperties(&p);
+            if (c.group) {
+                EXPECT_EQ(undo->Commit(), 1);
+            }
+        });
+        EXPECT_EQ(Dump(), before);
+        EXPECT_EQ(doc.undoBuffer->Groups().size(), steps);
+        EXPECT_FALSE(doc.IsModified());
+    }
 }
 
 } // namespace

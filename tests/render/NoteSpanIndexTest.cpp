@@ -303,6 +303,33 @@ TEST_F(NoteSpanIndexTest, FollowingRandomEditsAnswersAsAFreshIndex) {
     }
 }
 
+// An undo gives the roots it takes back their places inside the list: the index follows them there,
+// whether it saw them leave or not, and answers as a fresh one, in the list's order.
+TEST_F(NoteSpanIndexTest, RootsPutBackIntoTheirPlacesAreFollowed) {
+    rng.seed(11);
+    MakeChart();
+    for (const bool seenLeaving : {true, false}) {
+        SCOPED_TRACE(seenLeaving ? "seen leaving" : "not seen leaving");
+        const ChuniNoteList& roots = doc.chart->notes;
+        const std::vector<std::shared_ptr<ChuniChartObject>> doomed = {roots[3], roots[40], roots[41],
+                                                                       roots[0], roots.back()};
+        doc.undoBuffer->BeginGroup();
+        ASSERT_TRUE(doc.DeleteObjects(doomed));
+        doc.CommitUndoGroup();
+        if (seenLeaving) {
+            ASSERT_NO_FATAL_FAILURE(FollowAndCompare("deleted"));
+        }
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(roots[3], doomed[0]);
+        EXPECT_EQ(roots[41], doomed[2]);
+        ASSERT_NO_FATAL_FAILURE(FollowAndCompare("put back"));
+        ASSERT_TRUE(doc.RedoAndRefresh());
+        ASSERT_NO_FATAL_FAILURE(FollowAndCompare("deleted again"));
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        ASSERT_NO_FATAL_FAILURE(FollowAndCompare("put back again"));
+    }
+}
+
 // The index follows only what the changes tell; a root list that reads otherwise is refused, and so is
 // an edit too large to follow note by note. The index is then built again.
 TEST_F(NoteSpanIndexTest, AListThatDoesNotReadAsTheChangesSayIsRefused) {
