@@ -553,6 +553,79 @@ TEST_F(CommandSteps, TheTitleShowsEveryChartTheFileDoesNotHold) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+// A command opens a group, shifts the chart, takes back the step before it with its own Undo and shifts
+// again. The group's records were taken on both sides of the place that Undo moved to: undoing or
+// cancelling the group gives back the chart the group started from, which is not the chart of that place,
+// here the saved one. The title says so until the next save, also after Redo and Undo again.
+TEST_F(CommandSteps, AStepTakenInsideAnOpenGroupNeverHidesAChange) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "the group committed, then undone" : "the group cancelled");
+        TempDir dir;
+        doc.NewDocument();
+        held.clear();
+        const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 480, 12, 4);
+        ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+        const std::string saved = Content();
+        Run([&] {
+            undo->BeginGroup();
+            chart->ShiftAllTicks(480);
+            EXPECT_EQ(undo->Commit(), 1);
+        });
+        Run([&] {
+            undo->BeginGroup();
+            chart->ShiftAllTicks(480);
+            EXPECT_EQ(undo->Undo(), 1); // back to the saved chart's place
+            if (commit) {
+                chart->ShiftAllTicks(480);
+                EXPECT_EQ(undo->Commit(), 1);
+            } else {
+                EXPECT_EQ(undo->Cancel(), 1);
+            }
+        });
+        if (commit) {
+            ASSERT_TRUE(doc.UndoAndRefresh());
+        }
+        EXPECT_EQ(doc.undoBuffer->CurrentGroupId(), doc.undoBuffer->SavedGroupId());
+        EXPECT_EQ(tap->tick, 960) << "the chart the group started from";
+        EXPECT_NE(Content(), saved);
+        EXPECT_TRUE(doc.IsModified()) << "the file holds the TAP at 480";
+        if (commit) {
+            ASSERT_TRUE(doc.RedoAndRefresh());
+            ASSERT_TRUE(doc.UndoAndRefresh());
+            EXPECT_TRUE(doc.IsModified());
+        }
+        ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// A command takes a TAP out of the chart; the next hangs it below a note of its own in a group and then
+// asks for Undo, which is refused (the TAP has a place now) and leaves the history with the step before.
+// The place the history starts from now holds the chart without the TAP, which the file does not hold: the
+// title says so, also after Undo of the second command's step.
+TEST_F(CommandSteps, AStepRefusedInsideAnOpenGroupNeverHidesAChange) {
+    const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 2880, 4, 4);
+    doc.undoBuffer->MarkSavedPosition();
+    const std::string saved = Content();
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap)), holder;
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    Run([&] {
+        New(holder, NoteKind::TAP, LongAttribute::N, 4800);
+        undo->BeginGroup();
+        EXPECT_EQ(holder->AddChild(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Undo(), 0);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    EXPECT_NE(Content(), saved);
+    EXPECT_TRUE(doc.IsModified()) << "the file holds the TAP";
+}
+
 // A command moves a HOLD's begin in a group; the next makes it a TAP outside any group (the host then
 // takes its end away, as the file would). Undo of the first command's step puts the begin back or is
 // refused; either way the note stays in the chart, and so it does after Redo (which puts it at 480 again
