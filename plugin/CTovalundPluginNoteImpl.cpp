@@ -154,11 +154,13 @@ int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
         return 0;
     }
     PluginEditScope edit(*doc_);
+    const std::weak_ptr<ChuniNote> link = note->parent;
     note_->AddChild(note);
     NotePlaced(*note);
     NoteTookChild(*note_);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(note);
+    record->KeepLinkBefore(link);
     edit.Offer(record);
     return 1;
 }

@@ -553,6 +553,47 @@ TEST_F(CommandSteps, TheTitleShowsEveryChartTheFileDoesNotHold) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Two commands, every change in a group: the first takes a TAP with its AIR out of the chart; the second
+// takes the AIR off the TAP, adds it, hangs the TAP below it and takes it out again. Undo of the second
+// gives the TAP back the link it had (none): it does not go on naming the AIR, which takes its place below
+// the TAP again, so no links run in a circle and both Undos are taken, back to the chart the first
+// started from; Redo of both gives the chart without the TAP again.
+TEST_F(CommandSteps, UndoGivesANoteOutOfTheChartBackTheLinkItHad) {
+    const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 2880, 4, 4);
+    const ChuniNotePtr air = Child(tap, NoteKind::AIR, LongAttribute::N, 2880, 4, 4);
+    held = {tap, air};
+    const std::string before = Content();
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap)), airObject(Wrap(air));
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    const std::string top = Content();
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(tapObject->RemoveChild(airObject.Get()), 1);
+        EXPECT_EQ(chart->AddNote(airObject.Get()), 1);
+        EXPECT_EQ(airObject->AddChild(tapObject.Get()), 1);
+        EXPECT_EQ(chart->RemoveNote(airObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    ExpectSound();
+    ASSERT_EQ(Content(), top);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(doc.UndoAndRefresh()) << "Undo " << i + 1;
+        ExpectSound();
+    }
+    EXPECT_EQ(Content(), before);
+    EXPECT_EQ(air->parent.lock(), tap);
+    EXPECT_EQ(tap->parent.lock(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(doc.RedoAndRefresh()) << "Redo " << i + 1;
+        ExpectSound();
+    }
+    EXPECT_EQ(Content(), top);
+}
+
 // A command opens a group, shifts the chart, takes back the step before it with its own Undo and shifts
 // again. The group's records were taken on both sides of the place that Undo moved to: undoing or
 // cancelling the group gives back the chart the group started from, which is not the chart of that place,
