@@ -112,7 +112,7 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     note_->workFlags |= ChuniNote::kWorkFlagResortChildren;
     MarkParentForResort(*note_);
     record->CaptureAfter(*note_);
-    edit.Offer(record, *note_);
+    edit.OfferChangeOf(record, *note_);
 }
 
 int32_t CTovalundPluginNoteImpl::GetChildCount() noexcept {
@@ -155,6 +155,7 @@ int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
     }
     PluginEditScope edit(*doc_);
     const std::weak_ptr<ChuniNote> link = note->parent;
+    NoteTreeTakes(note_, *note);
     note_->AddChild(note);
     NotePlaced(*note);
     NoteTookChild(*note_);
@@ -226,7 +227,11 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
         record.CaptureAfter(*record.target);
         // This note's record is always left; a child's only when the child changed.
         if (i == 0 || !(record.after == record.before)) {
-            edit.Offer(records[i], *note_);
+            if (i == 0) {
+                edit.OfferChangeOf(records[i], *note_);
+            } else {
+                edit.OfferChangeBelow(records[i], *note_);
+            }
         }
     }
 }
@@ -246,7 +251,7 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     KeepNoteInField(*target);
     MarkParentForResort(*target);
     record->CaptureAfter(*target);
-    edit.Offer(record, *target);
+    edit.OfferChangeOf(record, *target);
 }
 
 int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
@@ -270,7 +275,7 @@ void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
     auto record = std::make_shared<UndoActionTickShift>();
     ForEachNoteRecursive(note_->children,
                          [&record, delta](const ChuniNotePtr& n) { record->Shift(n, n->tick, delta); });
-    edit.Offer(record, *note_);
+    edit.OfferChangeBelow(record, *note_);
 }
 
 void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
@@ -287,7 +292,11 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
         n->Mirror(false);
         KeepNoteInField(*n);
         record->CaptureAfter(*n);
-        edit.Offer(record, *note_);
+        if (n == note_) {
+            edit.OfferChangeOf(record, *n);
+        } else {
+            edit.OfferChangeBelow(record, *note_);
+        }
     };
     mirror(note_);
     if (recursive != 0) {

@@ -783,16 +783,26 @@ TEST_F(CommandSteps, UndoGivesBackTheOrderOfPieces) {
     }
 }
 
-// A command that changes no note of the chart leaves no step and no mark of a change.
+// A command that changes no note of the chart leaves no step and no mark of a change: changes to a note it
+// made, or to a copy and the pieces that came with it, while it has had no place.
 TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
+    const auto setValues = [](ITovalundPluginNote* note) {
+        const PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 1440, 6);
+        note->SetProperties(&p);
+    };
     const struct {
         const char* name;
         bool group;
         bool clone;
+        std::function<void(ITovalundPluginNote*)> change;
     } cases[] = {
-        {"a new note's values, outside a group", false, false},
-        {"a new note's values, in a group", true, false},
-        {"a copy's values, in a group", true, true},
+        {"a new note's values, outside a group", false, false, setValues},
+        {"a new note's values, in a group", true, false, setValues},
+        {"a copy's values, in a group", true, true, setValues},
+        {"a copy mirrored with its pieces, in a group", true, true,
+         [](ITovalundPluginNote* note) { note->Mirror(1); }},
+        {"a copy's pieces shifted, in a group", true, true,
+         [](ITovalundPluginNote* note) { note->ShiftChildrenTick(480); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -801,21 +811,67 @@ TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
         Run([&] {
             Ref<ITovalundPluginNote> note, first;
             if (c.clone) {
-                EXPECT_EQ(First(first)->Clone(note.Out()), 1);
+                EXPECT_EQ(First(first)->Clone(note.Out()), 1); // the HOLD with its end
+                EXPECT_EQ(note->GetChildCount(), 1);
             } else {
                 NewNote(note);
             }
             if (c.group) {
                 undo->BeginGroup();
             }
-            const PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 1440, 6);
-            note->SetProperties(&p);
+            c.change(note.Get());
             if (c.group) {
                 EXPECT_EQ(undo->Commit(), 1);
             }
         });
         EXPECT_EQ(Dump(), before);
         EXPECT_EQ(doc.undoBuffer->Groups().size(), steps);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// A command takes a TAP out of the chart, hangs it below a copy that it never adds and changes the copy with
+// what hangs below it, all in one group. The TAP is a note of the chart that Undo puts back: its change is
+// recorded, and Undo gives it back as it was.
+TEST_F(CommandSteps, UndoGivesBackANoteOfTheChartChangedBelowACopy) {
+    const struct {
+        const char* name;
+        std::function<void(ITovalundPluginNote* copy)> change;
+    } cases[] = {
+        {"Mirror", [](ITovalundPluginNote* copy) { copy->Mirror(1); }},
+        {"ShiftChildrenTick", [](ITovalundPluginNote* copy) { copy->ShiftChildrenTick(480); }},
+        {"CopyFrom",
+         [](ITovalundPluginNote* copy) {
+             // A second copy of the same ids, its piece moved one lane, copied into the first.
+             Ref<ITovalundPluginNote> source, piece;
+             ASSERT_EQ(copy->Clone(source.Out()), 1);
+             ASSERT_EQ(source->GetChild(0, piece.Out()), 1);
+             PluginNoteProperties p{};
+             piece->GetProperties(&p);
+             p.x += 1;
+             piece->SetProperties(&p);
+             copy->CopyFrom(source.Get(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        held.clear();
+        const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 480, 10, 4);
+        doc.undoBuffer->MarkSavedPosition();
+        const std::string before = Content();
+        Ref<ITovalundPluginNote> tapObject(Wrap(tap)), copy;
+        Run([&] {
+            undo->BeginGroup();
+            EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+            EXPECT_EQ(tapObject->Clone(copy.Out()), 1);
+            EXPECT_EQ(copy->AddChild(tapObject.Get()), 1);
+            c.change(copy.Get());
+            EXPECT_EQ(undo->Commit(), 1);
+        });
+        ASSERT_TRUE(tap->x != 10 || tap->tick != 480) << "the TAP changed below the copy";
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(Content(), before);
         EXPECT_FALSE(doc.IsModified());
     }
 }
