@@ -758,6 +758,47 @@ TEST_F(CommandSteps, UndoGivesBackTheOrderOfPieces) {
                  EXPECT_EQ(f.undo->Commit(), 1);
              });
          }},
+        // The slots below put pieces in tick order at once, while a piece whose tick was set in the group
+        // stands out of order.
+        {"a piece's tick set, then a piece hung below its long note",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), second(f.Wrap(slide->children[1])), piece;
+             f.Run([&] {
+                 f.New(piece, NoteKind::SLIDE, LongAttribute::ST, 1440);
+                 f.undo->BeginGroup();
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 EXPECT_EQ(begin->AddChild(piece.Get()), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick set, then another piece's values copied with its long note re-sorted",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> first(f.Wrap(slide->children[0])), second(f.Wrap(slide->children[1])),
+                 copy;
+             f.Run([&] {
+                 EXPECT_EQ(first->Clone(copy.Out()), 1);
+                 PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 480, 6);
+                 copy->SetProperties(&p);
+                 f.undo->BeginGroup();
+                 p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 first->CopyFrom(copy.Get(), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick set, then the long note's values copied from a copy of it",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), second(f.Wrap(slide->children[1])), copy;
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 EXPECT_EQ(begin->Clone(copy.Out()), 1); // its pieces as they stand, out of order
+                 begin->CopyFrom(copy.Get(), 0);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
