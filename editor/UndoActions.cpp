@@ -100,6 +100,9 @@ void UndoActionNoteInsert::Attach(CTovalundDoc& doc) {
 
 bool UndoActionNoteInsert::Undo(CTovalundDoc& doc) {
     Detach(doc);
+    if (relinks_ && note) {
+        note->parent = linkBefore_;
+    }
     return true;
 }
 
@@ -122,7 +125,16 @@ bool UndoActionNoteInsert::ListChangedNotes(NoteChangeList& out) const {
 }
 
 bool UndoActionNoteInsert::Try(UndoStepTrial& trial, bool undo) const {
-    return undo ? trial.TakeOut(note, parent) : trial.PutIn(note, parent);
+    if (!undo) {
+        return trial.PutIn(note, parent);
+    }
+    if (!trial.TakeOut(note, parent)) {
+        return false;
+    }
+    if (relinks_) {
+        trial.Relink(note, linkBefore_.lock());
+    }
+    return true;
 }
 
 bool UndoActionNoteDelete::Try(UndoStepTrial& trial, bool undo) const {

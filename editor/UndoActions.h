@@ -29,6 +29,13 @@ public:
     void SetNote(const ChuniNotePtr& target);
     // The same for a note held by `holder`, whatever the note's own parent link names.
     void SetNoteIn(const ChuniNotePtr& target, const ChuniNotePtr& holder);
+    // For an insertion of a note that had no place but may name a parent all the same (a child taken out
+    // goes on naming the parent it left): the link it had just before, which undo gives back. Without it,
+    // undo leaves the link as the insertion set it.
+    void KeepLinkBefore(const std::weak_ptr<ChuniNote>& link) {
+        linkBefore_ = link;
+        relinks_ = true;
+    }
 
     bool Undo(CTovalundDoc& doc) override;
     bool Redo(CTovalundDoc& doc) override;
@@ -48,6 +55,10 @@ public:
 protected:
     void Attach(CTovalundDoc& doc);
     void Detach(CTovalundDoc& doc);
+
+private:
+    std::weak_ptr<ChuniNote> linkBefore_;
+    bool relinks_ = false;
 };
 
 // Deleting a note: the insert record with undo and redo exchanged.

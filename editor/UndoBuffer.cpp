@@ -71,6 +71,8 @@ bool UndoBuffer::CloseUndoGroup() {
     // The group is over, whoever closes it: a later change of the same object is a record of its own.
     ForgetGroupRecords();
     if (pending_.empty()) {
+        SettleStepsTakenInGroup();
+        UpdateModifiedFlag();
         return true;
     }
     RecordsChanged();
@@ -85,10 +87,24 @@ bool UndoBuffer::CloseUndoGroup() {
     }
     undoneCount_ = 0;
     ++nextGroupId_;
+    SettleStepsTakenInGroup();
     if (owner_ != nullptr) {
         owner_->SetModifiedFlag(forceModified_ || groups_.back().id != savedGroupId_);
     }
     return true;
+}
+
+void UndoBuffer::SettleStepsTakenInGroup() {
+    if (!stepTakenInGroup_) {
+        return;
+    }
+    stepTakenInGroup_ = false;
+    // Records taken before the step run next to what the step set: the place the history stands at may
+    // not hold its chart any more, nor the steps on either side give back what they gave, as after a
+    // change without a record.
+    metUnrecordedChange_ = true;
+    uncertainBelow_ = nextGroupId_;
+    forceModified_ = true;
 }
 
 bool UndoBuffer::CancelGroup() {
@@ -108,6 +124,7 @@ bool UndoBuffer::CancelGroup() {
     ForgetGroupRecords();
     RecordsChanged();
     AnnounceChartChange(actions);
+    SettleStepsTakenInGroup();
     UpdateModifiedFlag();
     return true;
 }
@@ -141,6 +158,9 @@ bool UndoBuffer::CancelInnermostGroup() {
     --depth_;
     if (!levelStarts_.empty()) {
         levelStarts_.pop_back();
+    }
+    if (depth_ <= 0) {
+        SettleStepsTakenInGroup();
     }
     UpdateModifiedFlag();
     return true;
@@ -265,6 +285,15 @@ void UndoBuffer::DropGroups(size_t first, size_t last) {
     const bool wasModified = ComputeModified();
     // The undone steps are the newest ones: those among the dropped leave the count.
     const size_t firstUndone = groups_.size() - undoneCount_;
+    // What becomes of the saved place. Steps done, dropped from the oldest on, leave the place after the
+    // last of them as the place the history starts from (0), and the places before it are gone; steps
+    // undone take the places after them along.
+    const bool droppedDone = first == 0 && last <= firstUndone;
+    const bool savedStarts = droppedDone && savedGroupId_ == groups_[last - 1].id;
+    bool savedGone = droppedDone && savedGroupId_ == 0;
+    for (size_t i = first; i < last && !savedStarts; ++i) {
+        savedGone = savedGone || groups_[i].id == savedGroupId_;
+    }
     if (last > std::max(first, firstUndone)) {
         undoneCount_ -= static_cast<uint32_t>(last - std::max(first, firstUndone));
     }
@@ -273,9 +302,11 @@ void UndoBuffer::DropGroups(size_t first, size_t last) {
     if (!wasModified) {
         // The chart is still the saved one, wherever the history now stands.
         savedGroupId_ = CurrentGroupId();
-    } else if (!ComputeModified()) {
-        // Saved before the dropped steps (or with none left): where the history now stands is not the
-        // saved chart, nor anywhere it can reach.
+    } else if (savedStarts) {
+        savedGroupId_ = 0;
+    } else if (savedGone) {
+        // Saved at a place that is gone: no place the history can reach holds the saved chart (also while
+        // an open group holds edits, which would not tell it otherwise).
         forceModified_ = true;
     }
     RecordsChanged();
@@ -317,6 +348,11 @@ bool UndoBuffer::TakeStep(size_t at, bool undo, StepFollowUp* followUp) {
         // either side may not give back what they gave.
         uncertainBelow_ = nextGroupId_;
         forceModified_ = true;
+    }
+    if (depth_ > 0 && !pending_.empty()) {
+        // The open group's records were taken on the chart of the place this step left (see
+        // `SettleStepsTakenInGroup`).
+        stepTakenInGroup_ = true;
     }
     UpdateModifiedFlag();
     return true;

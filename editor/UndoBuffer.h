@@ -113,7 +113,8 @@ public:
     // Once the chart was changed without a record, a step kept before that change may land on a chart that
     // no place of the history gave (its records give back values and places next to what the change set):
     // taking such a step marks the chart modified until the next save, whatever the place, and every step
-    // kept by then counts as such a step from then on.
+    // kept by then counts as such a step from then on. So does a step taken inside an open group that
+    // holds records already, once that group ends: its records were taken on the chart of another place.
     bool UndoStep(StepFollowUp* followUp = nullptr);
     bool RedoStep(StepFollowUp* followUp = nullptr);
     // Recomputes the owner's modified flag from the position in the history.
@@ -150,7 +151,8 @@ public:
     // steps of the history may then land on charts that no edit left.
     bool MetUnrecordedChange() const { return metUnrecordedChange_; }
     // Whether the closed group of that id was kept before the chart last changed without a record (or
-    // before such a group was last undone or redone): its records may not give back the chart of its place.
+    // before such a group was last undone or redone, or before a group ended that held records taken on
+    // both sides of a step taken inside it): its records may not give back the chart of its place.
     bool IsUncertain(uint32_t id) const { return id < uncertainBelow_; }
     // Whether the kept records leave the note or event out of the chart, as one that undo or redo can
     // put back: the last record of the steps done (and of the open group) that placed it took it out, or,
@@ -207,6 +209,10 @@ private:
     void AnnounceChartChange(std::span<const UndoActionPtr> records);
     // Runs the step at `at` (undone, or redone), with the follow-up; false when it was refused.
     bool TakeStep(size_t at, bool undo, StepFollowUp* followUp);
+    // When the outermost group ends (closed, empty or not, or cancelled) after a step was taken inside it
+    // while it held records: the history counts as having met a change without a record, every step kept
+    // by then as uncertain, and the chart as modified until the next save.
+    void SettleStepsTakenInGroup();
     bool ComputeModified() const;
     // The kept records, or the steps done, changed: the objects they leave out are gathered again when
     // next asked for.
@@ -220,6 +226,8 @@ private:
     bool metUnrecordedChange_ = false;
     // The groups of lower ids are uncertain (`IsUncertain`).
     uint32_t uncertainBelow_ = 0;
+    // A step was taken while the open group held records (`SettleStepsTakenInGroup`).
+    bool stepTakenInGroup_ = false;
     uint32_t nextGroupId_ = 1;
     std::vector<UndoActionPtr> pending_;
     // For each open level, outermost first: how many pending records there were when it opened.

@@ -92,6 +92,16 @@ bool UndoStepTrial::PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent) 
     return true;
 }
 
+void UndoStepTrial::Relink(const ChuniNotePtr& note, const ChuniNotePtr& link) {
+    if (!note || LinkOf(note.get()) == link.get()) {
+        return;
+    }
+    links_[note.get()] = link.get();
+    if (link) {
+        relinked_.push_back(note.get());
+    }
+}
+
 bool UndoStepTrial::LinksEndAtATop() {
     // Links that ran in a circle before the records could not be walked by the editor at all; a circle
     // now runs through a link the records set. Notes found to end at a top are not walked again.

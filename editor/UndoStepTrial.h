@@ -37,6 +37,8 @@ public:
     // The note goes into `parent` (appended to the root list when `parent` is null). False when it has a
     // place now, or `parent` is the note itself.
     bool PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent);
+    // The note's parent link is set to `link` (a note out of any place given back the link it had).
+    void Relink(const ChuniNotePtr& note, const ChuniNotePtr& link);
     // Whether the parent links, as the records so far leave them, end at a top from every note whose link
     // they set.
     bool LinksEndAtATop();

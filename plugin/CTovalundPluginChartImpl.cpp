@@ -143,10 +143,12 @@ int32_t CTovalundPluginChartImpl::AddNote(ITovalundPluginNote* note) noexcept {
         return 0;
     }
     PluginEditScope edit(*doc_);
+    const std::weak_ptr<ChuniNote> link = n->parent; // a child taken out still names the parent it left
     doc_->chart->AddNote(n);
     NotePlaced(*n);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(n); // a root: no parent
+    record->KeepLinkBefore(link);
     edit.Offer(record);
     return 1;
 }

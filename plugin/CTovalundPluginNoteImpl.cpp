@@ -112,7 +112,7 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     MarkForResort(*doc_, note_);
     MarkParentForResort(*doc_, *note_);
     record->CaptureAfter(*note_);
-    edit.Offer(record, *note_);
+    edit.OfferChangeOf(record, *note_);
 }
 
 int32_t CTovalundPluginNoteImpl::GetChildCount() noexcept {
@@ -154,12 +154,24 @@ int32_t CTovalundPluginNoteImpl::AddChild(ITovalundPluginNote* child) noexcept {
         return 0;
     }
     PluginEditScope edit(*doc_);
+    const std::weak_ptr<ChuniNote> link = note->parent;
+    NoteTreeTakes(note_, *note);
+    // The child joins the end of the list, which is then put in tick order: the records say so in two
+    // steps, so that undo gives the other children back their order too (one whose tick was set in the
+    // open group may stand out of order until then).
+    ChuniNoteList appended = note_->children;
+    appended.push_back(note);
     note_->AddChild(note);
     NotePlaced(*note);
     NoteTookChild(*note_);
     auto record = std::make_shared<UndoActionNoteInsert>();
     record->SetNote(note);
+    record->place = appended.size() - 1;
+    record->KeepLinkBefore(link);
     edit.Offer(record);
+    if (note_->children != appended) {
+        edit.Offer(std::make_shared<UndoActionChildOrder>(note_, std::move(appended), note_->children));
+    }
     return 1;
 }
 
@@ -208,15 +220,24 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
     }
     PluginEditScope edit(*doc_);
     // The copy reaches the children of the same ids too: each of them gets a record of its own, so
-    // that undo gives back the whole tree.
+    // that undo gives back the whole tree. It puts the children lists it reaches in tick order, and the
+    // parent's with `resortParent`: their order before is kept too.
     std::vector<std::shared_ptr<UndoActionNoteProperty>> records;
-    auto capture = [&records](const ChuniNotePtr& n) {
+    std::vector<std::pair<ChuniNotePtr, ChuniNoteList>> orders;
+    auto capture = [&records, &orders](const ChuniNotePtr& n) {
         auto record = std::make_shared<UndoActionNoteProperty>();
         record->CaptureBefore(n);
         records.push_back(std::move(record));
+        if (n->children.size() > 1) {
+            orders.emplace_back(n, n->children);
+        }
     };
     capture(note_);
     ForEachNoteRecursive(note_->children, capture);
+    const size_t ownOrders = orders.size();
+    if (const ChuniNotePtr up = note_->parent.lock(); up && resortParent != 0 && up->children.size() > 1) {
+        orders.emplace_back(up, up->children);
+    }
     note_->CopyFrom(*source, resortParent != 0);
     for (size_t i = 0; i < records.size(); ++i) {
         UndoActionNoteProperty& record = *records[i];
@@ -224,7 +245,24 @@ void CTovalundPluginNoteImpl::CopyFrom(ITovalundPluginNote* other, int32_t resor
         record.CaptureAfter(*record.target);
         // This note's record is always left; a child's only when the child changed.
         if (i == 0 || !(record.after == record.before)) {
-            edit.Offer(records[i], *note_);
+            if (i == 0) {
+                edit.OfferChangeOf(records[i], *note_);
+            } else {
+                edit.OfferChangeBelow(records[i], *note_);
+            }
+        }
+    }
+    // After the values: undo puts the order back first.
+    for (size_t i = 0; i < orders.size(); ++i) {
+        auto& [n, before] = orders[i];
+        if (n->children == before) {
+            continue;
+        }
+        auto record = std::make_shared<UndoActionChildOrder>(n, std::move(before), n->children);
+        if (i < ownOrders) {
+            edit.OfferChangeBelow(record, *note_);
+        } else {
+            edit.Offer(record);
         }
     }
 }
@@ -244,7 +282,7 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     KeepNoteInField(*target);
     MarkParentForResort(*doc_, *target);
     record->CaptureAfter(*target);
-    edit.Offer(record, *target);
+    edit.OfferChangeOf(record, *target);
 }
 
 int32_t CTovalundPluginNoteImpl::GetRoot(ITovalundPluginNote** out) noexcept {
@@ -268,7 +306,7 @@ void CTovalundPluginNoteImpl::ShiftChildrenTick(int32_t delta) noexcept {
     auto record = std::make_shared<UndoActionTickShift>();
     ForEachNoteRecursive(note_->children,
                          [&record, delta](const ChuniNotePtr& n) { record->Shift(n, n->tick, delta); });
-    edit.Offer(record, *note_);
+    edit.OfferChangeBelow(record, *note_);
 }
 
 void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
@@ -285,7 +323,11 @@ void CTovalundPluginNoteImpl::Mirror(int32_t recursive) noexcept {
         n->Mirror(false);
         KeepNoteInField(*n);
         record->CaptureAfter(*n);
-        edit.Offer(record, *note_);
+        if (n == note_) {
+            edit.OfferChangeOf(record, *n);
+        } else {
+            edit.OfferChangeBelow(record, *note_);
+        }
     };
     mirror(note_);
     if (recursive != 0) {

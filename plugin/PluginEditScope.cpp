@@ -23,8 +23,14 @@ void PluginEditScope::Offer(const UndoActionPtr& record) {
     }
 }
 
-void PluginEditScope::Offer(const UndoActionPtr& record, const ChuniNote& top) {
-    if (!IsUnplacedNewNote(top)) {
+void PluginEditScope::OfferChangeOf(const UndoActionPtr& record, const ChuniNote& changed) {
+    if (!IsUnplacedNewNote(changed)) {
+        Offer(record);
+    }
+}
+
+void PluginEditScope::OfferChangeBelow(const UndoActionPtr& record, const ChuniNote& top) {
+    if (!IsUnplacedNewTree(top)) {
         Offer(record);
     }
 }

@@ -19,9 +19,12 @@ public:
     PluginEditScope& operator=(const PluginEditScope&) = delete;
 
     void Offer(const UndoActionPtr& record);
-    // The same for a change of a note in the tree of `top`: none when `top` is a note the host made for the
+    // The same for a change of the note `changed` alone: none when it is a note the host made for the
     // plug-in that has had no place since (`IsUnplacedNewNote`), for the change touches no chart.
-    void Offer(const UndoActionPtr& record, const ChuniNote& top);
+    void OfferChangeOf(const UndoActionPtr& record, const ChuniNote& changed);
+    // The same for a change of notes below `top`: none when its whole tree is what the host made for the
+    // plug-in (`IsUnplacedNewTree`).
+    void OfferChangeBelow(const UndoActionPtr& record, const ChuniNote& top);
 
 private:
     CTovalundDoc& doc_;

@@ -22,6 +22,7 @@ bool Holds(const ChuniNoteList& list, const ChuniNotePtr& note) {
 struct NewNote {
     std::weak_ptr<ChuniNote> note;
     bool childless = false; // has never held a child
+    bool mixed = false;     // a note the host did not make with it has hung in its tree
 };
 
 // A note told by `IsKeptOutOfChart`, and the answer.
@@ -47,7 +48,7 @@ public:
             std::erase_if(made_, [](const auto& entry) { return entry.second.note.expired(); });
             sweepAt_ = std::max(kMinSweep, made_.size() * 2);
         }
-        made_[note.get()] = {note, childless};
+        made_[note.get()] = {note, childless, false};
     }
     void Placed(const ChuniNote& note) {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -59,13 +60,22 @@ public:
             entry->childless = false;
         }
     }
+    void Mixed(const ChuniNote& note) {
+        const std::lock_guard<std::mutex> guard(lock_);
+        if (NewNote* entry = Find(note)) {
+            entry->mixed = true;
+        }
+    }
     // Whether the note is one the host made that has had no place since; `childless` is whether it has
-    // never held a child either.
-    bool IsNewUnplaced(const ChuniNote& note, bool* childless = nullptr) {
+    // never held a child either, `pure` whether nothing but what the host made with it has hung in its tree.
+    bool IsNewUnplaced(const ChuniNote& note, bool* childless = nullptr, bool* pure = nullptr) {
         const std::lock_guard<std::mutex> guard(lock_);
         const NewNote* entry = Find(note);
         if (childless != nullptr) {
             *childless = entry != nullptr && entry->childless;
+        }
+        if (pure != nullptr) {
+            *pure = entry != nullptr && !entry->mixed;
         }
         return entry != nullptr;
     }
@@ -150,6 +160,32 @@ void NoteTookChild(const ChuniNote& note) {
 
 bool IsUnplacedNewNote(const ChuniNote& note) {
     return NoteBook::Get().IsNewUnplaced(note);
+}
+
+bool IsUnplacedNewTree(const ChuniNote& note) {
+    bool pure = false;
+    return NoteBook::Get().IsNewUnplaced(note, nullptr, &pure) && pure;
+}
+
+void NoteTreeTakes(const ChuniNotePtr& parent, const ChuniNote& child) {
+    if (IsUnplacedNewTree(child)) {
+        return; // what the host made joins what the host made
+    }
+    // Up to the top by the parent links (a note held in a children list links to the note that holds it),
+    // guarded against links that run in a circle as `WouldMakeLoop` is.
+    ChuniNotePtr top = parent;
+    ChuniNotePtr marker = parent;
+    size_t power = 1;
+    size_t steps = 0;
+    for (ChuniNotePtr up = parent->parent.lock(); up && up != marker; up = up->parent.lock()) {
+        top = up;
+        if (++steps == power) {
+            marker = up;
+            power *= 2;
+            steps = 0;
+        }
+    }
+    NoteBook::Get().Mixed(*top);
 }
 
 bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note) {

@@ -24,10 +24,17 @@ void NotePlaced(const ChuniNote& note);
 // The note took a child through a host slot.
 void NoteTookChild(const ChuniNote& note);
 
-// Whether the note is one the host made for a plug-in that has had no place since: neither it nor what
-// hangs below it is in the chart, and the chart gets it only through a slot that records it with the values
-// it has by then. Changing its values (or theirs) changes no chart, and needs no record.
+// Whether the note is one the host made for a plug-in that has had no place since: it is not in the chart,
+// and the chart gets it only through a slot that records it with the values it has by then. Changing its
+// values changes no chart, and needs no record.
 bool IsUnplacedNewNote(const ChuniNote& note);
+// The same, and nothing hangs in its tree but what the host made with it (the pieces of a copy, notes it
+// made): changing the values of any note of the tree changes no chart. A note that undo can put back into
+// the chart (one taken out, hung below a copy) is no such note.
+bool IsUnplacedNewTree(const ChuniNote& note);
+// `child` is about to hang below `parent`: when it is not such a tree, the tree of `parent` is none any
+// more.
+void NoteTreeTakes(const ChuniNotePtr& parent, const ChuniNote& child);
 
 // Whether the note has a place now: a parent that holds it among its children (in the chart or in a
 // tree a plug-in is still building), or a place among the chart's roots. A removed child still names its

@@ -553,6 +553,120 @@ TEST_F(CommandSteps, TheTitleShowsEveryChartTheFileDoesNotHold) {
     EXPECT_FALSE(doc.IsModified());
 }
 
+// Two commands, every change in a group: the first takes a TAP with its AIR out of the chart; the second
+// takes the AIR off the TAP, adds it, hangs the TAP below it and takes it out again. Undo of the second
+// gives the TAP back the link it had (none): it does not go on naming the AIR, which takes its place below
+// the TAP again, so no links run in a circle and both Undos are taken, back to the chart the first
+// started from; Redo of both gives the chart without the TAP again.
+TEST_F(CommandSteps, UndoGivesANoteOutOfTheChartBackTheLinkItHad) {
+    const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 2880, 4, 4);
+    const ChuniNotePtr air = Child(tap, NoteKind::AIR, LongAttribute::N, 2880, 4, 4);
+    held = {tap, air};
+    const std::string before = Content();
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap)), airObject(Wrap(air));
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    const std::string top = Content();
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(tapObject->RemoveChild(airObject.Get()), 1);
+        EXPECT_EQ(chart->AddNote(airObject.Get()), 1);
+        EXPECT_EQ(airObject->AddChild(tapObject.Get()), 1);
+        EXPECT_EQ(chart->RemoveNote(airObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    ExpectSound();
+    ASSERT_EQ(Content(), top);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(doc.UndoAndRefresh()) << "Undo " << i + 1;
+        ExpectSound();
+    }
+    EXPECT_EQ(Content(), before);
+    EXPECT_EQ(air->parent.lock(), tap);
+    EXPECT_EQ(tap->parent.lock(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(doc.RedoAndRefresh()) << "Redo " << i + 1;
+        ExpectSound();
+    }
+    EXPECT_EQ(Content(), top);
+}
+
+// A command opens a group, shifts the chart, takes back the step before it with its own Undo and shifts
+// again. The group's records were taken on both sides of the place that Undo moved to: undoing or
+// cancelling the group gives back the chart the group started from, which is not the chart of that place,
+// here the saved one. The title says so until the next save, also after Redo and Undo again.
+TEST_F(CommandSteps, AStepTakenInsideAnOpenGroupNeverHidesAChange) {
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "the group committed, then undone" : "the group cancelled");
+        TempDir dir;
+        doc.NewDocument();
+        held.clear();
+        const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 480, 12, 4);
+        ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+        const std::string saved = Content();
+        Run([&] {
+            undo->BeginGroup();
+            chart->ShiftAllTicks(480);
+            EXPECT_EQ(undo->Commit(), 1);
+        });
+        Run([&] {
+            undo->BeginGroup();
+            chart->ShiftAllTicks(480);
+            EXPECT_EQ(undo->Undo(), 1); // back to the saved chart's place
+            if (commit) {
+                chart->ShiftAllTicks(480);
+                EXPECT_EQ(undo->Commit(), 1);
+            } else {
+                EXPECT_EQ(undo->Cancel(), 1);
+            }
+        });
+        if (commit) {
+            ASSERT_TRUE(doc.UndoAndRefresh());
+        }
+        EXPECT_EQ(doc.undoBuffer->CurrentGroupId(), doc.undoBuffer->SavedGroupId());
+        EXPECT_EQ(tap->tick, 960) << "the chart the group started from";
+        EXPECT_NE(Content(), saved);
+        EXPECT_TRUE(doc.IsModified()) << "the file holds the TAP at 480";
+        if (commit) {
+            ASSERT_TRUE(doc.RedoAndRefresh());
+            ASSERT_TRUE(doc.UndoAndRefresh());
+            EXPECT_TRUE(doc.IsModified());
+        }
+        ASSERT_TRUE(doc.DoSave(dir / "saved.tvxc"));
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// A command takes a TAP out of the chart; the next hangs it below a note of its own in a group and then
+// asks for Undo, which is refused (the TAP has a place now) and leaves the history with the step before.
+// The place the history starts from now holds the chart without the TAP, which the file does not hold: the
+// title says so, also after Undo of the second command's step.
+TEST_F(CommandSteps, AStepRefusedInsideAnOpenGroupNeverHidesAChange) {
+    const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 2880, 4, 4);
+    doc.undoBuffer->MarkSavedPosition();
+    const std::string saved = Content();
+    Ref<ITovalundPluginNote> tapObject(Wrap(tap)), holder;
+    Run([&] {
+        undo->BeginGroup();
+        EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    Run([&] {
+        New(holder, NoteKind::TAP, LongAttribute::N, 4800);
+        undo->BeginGroup();
+        EXPECT_EQ(holder->AddChild(tapObject.Get()), 1);
+        EXPECT_EQ(undo->Undo(), 0);
+        EXPECT_EQ(undo->Commit(), 1);
+    });
+    ASSERT_TRUE(doc.UndoAndRefresh());
+    EXPECT_FALSE(doc.undoBuffer->CanUndo());
+    EXPECT_NE(Content(), saved);
+    EXPECT_TRUE(doc.IsModified()) << "the file holds the TAP";
+}
+
 // A command moves a HOLD's begin in a group; the next makes it a TAP outside any group (the host then
 // takes its end away, as the file would). Undo of the first command's step puts the begin back or is
 // refused; either way the note stays in the chart, and so it does after Redo (which puts it at 480 again
@@ -644,6 +758,47 @@ TEST_F(CommandSteps, UndoGivesBackTheOrderOfPieces) {
                  EXPECT_EQ(f.undo->Commit(), 1);
              });
          }},
+        // The slots below put pieces in tick order at once, while a piece whose tick was set in the group
+        // stands out of order.
+        {"a piece's tick set, then a piece hung below its long note",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), second(f.Wrap(slide->children[1])), piece;
+             f.Run([&] {
+                 f.New(piece, NoteKind::SLIDE, LongAttribute::ST, 1440);
+                 f.undo->BeginGroup();
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 EXPECT_EQ(begin->AddChild(piece.Get()), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick set, then another piece's values copied with its long note re-sorted",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> first(f.Wrap(slide->children[0])), second(f.Wrap(slide->children[1])),
+                 copy;
+             f.Run([&] {
+                 EXPECT_EQ(first->Clone(copy.Out()), 1);
+                 PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 480, 6);
+                 copy->SetProperties(&p);
+                 f.undo->BeginGroup();
+                 p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 first->CopyFrom(copy.Get(), 1);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
+        {"a piece's tick set, then the long note's values copied from a copy of it",
+         [](CommandSteps& f, const ChuniNotePtr& slide) {
+             Ref<ITovalundPluginNote> begin(f.Wrap(slide)), second(f.Wrap(slide->children[1])), copy;
+             f.Run([&] {
+                 f.undo->BeginGroup();
+                 const PluginNoteProperties p = Values(NoteKind::SLIDE, LongAttribute::ST, 240, 8);
+                 second->SetProperties(&p);
+                 EXPECT_EQ(begin->Clone(copy.Out()), 1); // its pieces as they stand, out of order
+                 begin->CopyFrom(copy.Get(), 0);
+                 EXPECT_EQ(f.undo->Commit(), 1);
+             });
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -669,16 +824,26 @@ TEST_F(CommandSteps, UndoGivesBackTheOrderOfPieces) {
     }
 }
 
-// A command that changes no note of the chart leaves no step and no mark of a change.
+// A command that changes no note of the chart leaves no step and no mark of a change: changes to a note it
+// made, or to a copy and the pieces that came with it, while it has had no place.
 TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
+    const auto setValues = [](ITovalundPluginNote* note) {
+        const PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 1440, 6);
+        note->SetProperties(&p);
+    };
     const struct {
         const char* name;
         bool group;
         bool clone;
+        std::function<void(ITovalundPluginNote*)> change;
     } cases[] = {
-        {"a new note's values, outside a group", false, false},
-        {"a new note's values, in a group", true, false},
-        {"a copy's values, in a group", true, true},
+        {"a new note's values, outside a group", false, false, setValues},
+        {"a new note's values, in a group", true, false, setValues},
+        {"a copy's values, in a group", true, true, setValues},
+        {"a copy mirrored with its pieces, in a group", true, true,
+         [](ITovalundPluginNote* note) { note->Mirror(1); }},
+        {"a copy's pieces shifted, in a group", true, true,
+         [](ITovalundPluginNote* note) { note->ShiftChildrenTick(480); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,21 +852,67 @@ TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
         Run([&] {
             Ref<ITovalundPluginNote> note, first;
             if (c.clone) {
-                EXPECT_EQ(First(first)->Clone(note.Out()), 1);
+                EXPECT_EQ(First(first)->Clone(note.Out()), 1); // the HOLD with its end
+                EXPECT_EQ(note->GetChildCount(), 1);
             } else {
                 NewNote(note);
             }
             if (c.group) {
                 undo->BeginGroup();
             }
-            const PluginNoteProperties p = Values(NoteKind::TAP, LongAttribute::N, 1440, 6);
-            note->SetProperties(&p);
+            c.change(note.Get());
             if (c.group) {
                 EXPECT_EQ(undo->Commit(), 1);
             }
         });
         EXPECT_EQ(Dump(), before);
         EXPECT_EQ(doc.undoBuffer->Groups().size(), steps);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+// A command takes a TAP out of the chart, hangs it below a copy that it never adds and changes the copy with
+// what hangs below it, all in one group. The TAP is a note of the chart that Undo puts back: its change is
+// recorded, and Undo gives it back as it was.
+TEST_F(CommandSteps, UndoGivesBackANoteOfTheChartChangedBelowACopy) {
+    const struct {
+        const char* name;
+        std::function<void(ITovalundPluginNote* copy)> change;
+    } cases[] = {
+        {"Mirror", [](ITovalundPluginNote* copy) { copy->Mirror(1); }},
+        {"ShiftChildrenTick", [](ITovalundPluginNote* copy) { copy->ShiftChildrenTick(480); }},
+        {"CopyFrom",
+         [](ITovalundPluginNote* copy) {
+             // A second copy of the same ids, its piece moved one lane, copied into the first.
+             Ref<ITovalundPluginNote> source, piece;
+             ASSERT_EQ(copy->Clone(source.Out()), 1);
+             ASSERT_EQ(source->GetChild(0, piece.Out()), 1);
+             PluginNoteProperties p{};
+             piece->GetProperties(&p);
+             p.x += 1;
+             piece->SetProperties(&p);
+             copy->CopyFrom(source.Get(), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.NewDocument();
+        held.clear();
+        const ChuniNotePtr tap = Root(NoteKind::TAP, LongAttribute::N, 480, 10, 4);
+        doc.undoBuffer->MarkSavedPosition();
+        const std::string before = Content();
+        Ref<ITovalundPluginNote> tapObject(Wrap(tap)), copy;
+        Run([&] {
+            undo->BeginGroup();
+            EXPECT_EQ(chart->RemoveNote(tapObject.Get()), 1);
+            EXPECT_EQ(tapObject->Clone(copy.Out()), 1);
+            EXPECT_EQ(copy->AddChild(tapObject.Get()), 1);
+            c.change(copy.Get());
+            EXPECT_EQ(undo->Commit(), 1);
+        });
+        ASSERT_TRUE(tap->x != 10 || tap->tick != 480) << "the TAP changed below the copy";
+        ASSERT_TRUE(doc.UndoAndRefresh());
+        EXPECT_EQ(Content(), before);
         EXPECT_FALSE(doc.IsModified());
     }
 }
