@@ -24,13 +24,13 @@ void PluginEditScope::Offer(const UndoActionPtr& record) {
 }
 
 void PluginEditScope::OfferChangeOf(const UndoActionPtr& record, const ChuniNote& changed) {
-    if (!IsUnplacedNewNote(changed)) {
+    if (!IsUnplacedNewNote(changed) && !LiesInUnplacedNewTree(changed)) {
         Offer(record);
     }
 }
 
 void PluginEditScope::OfferChangeBelow(const UndoActionPtr& record, const ChuniNote& top) {
-    if (!IsUnplacedNewTree(top)) {
+    if (!LiesInUnplacedNewTree(top)) {
         Offer(record);
     }
 }

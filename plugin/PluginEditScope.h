@@ -20,10 +20,11 @@ public:
 
     void Offer(const UndoActionPtr& record);
     // The same for a change of the note `changed` alone: none when it is a note the host made for the
-    // plug-in that has had no place since (`IsUnplacedNewNote`), for the change touches no chart.
+    // plug-in that has had no place since (`IsUnplacedNewNote`), or lies in the tree of one that holds
+    // nothing else (`LiesInUnplacedNewTree`), for the change touches no chart.
     void OfferChangeOf(const UndoActionPtr& record, const ChuniNote& changed);
-    // The same for a change of notes below `top`: none when its whole tree is what the host made for the
-    // plug-in (`IsUnplacedNewTree`).
+    // The same for a change of notes below `top`: none when the whole tree it lies in is what the host made
+    // for the plug-in (`LiesInUnplacedNewTree`).
     void OfferChangeBelow(const UndoActionPtr& record, const ChuniNote& top);
 
 private:

@@ -167,25 +167,58 @@ bool IsUnplacedNewTree(const ChuniNote& note) {
     return NoteBook::Get().IsNewUnplaced(note, nullptr, &pure) && pure;
 }
 
-void NoteTreeTakes(const ChuniNotePtr& parent, const ChuniNote& child) {
-    if (IsUnplacedNewTree(child)) {
-        return; // what the host made joins what the host made
-    }
-    // Up to the top by the parent links (a note held in a children list links to the note that holds it),
-    // guarded against links that run in a circle as `WouldMakeLoop` is.
-    ChuniNotePtr top = parent;
-    ChuniNotePtr marker = parent;
+namespace {
+
+// The top the parent links lead to from `note` (a note held in a children list links to the note that holds
+// it), guarded against links that run in a circle as `WouldMakeLoop` is.
+const ChuniNote* TopByLinks(const ChuniNote& note) {
+    const ChuniNote* top = &note;
+    const ChuniNote* marker = &note;
     size_t power = 1;
     size_t steps = 0;
-    for (ChuniNotePtr up = parent->parent.lock(); up && up != marker; up = up->parent.lock()) {
-        top = up;
+    for (ChuniNotePtr up = note.parent.lock(); up && up.get() != marker; up = up->parent.lock()) {
+        top = up.get();
         if (++steps == power) {
-            marker = up;
+            marker = up.get();
             power *= 2;
             steps = 0;
         }
     }
-    NoteBook::Get().Mixed(*top);
+    return top;
+}
+
+} // namespace
+
+bool LiesInUnplacedNewTree(const ChuniNote& note) {
+    if (IsUnplacedNewNote(note)) {
+        return IsUnplacedNewTree(note);
+    }
+    const ChuniNote* top = TopByLinks(note);
+    if (top == &note || !IsUnplacedNewTree(*top)) {
+        return false;
+    }
+    // The links lead there; the note lies in that tree only when each note on the way holds the one below
+    // (a child taken out still names the note it left).
+    const ChuniNote* below = &note;
+    for (ChuniNotePtr up = note.parent.lock(); up; up = up->parent.lock()) {
+        const auto& children = up->children;
+        if (std::none_of(children.begin(), children.end(),
+                         [below](const ChuniNotePtr& c) { return c.get() == below; })) {
+            return false;
+        }
+        if (up.get() == top) {
+            return true;
+        }
+        below = up.get();
+    }
+    return false;
+}
+
+void NoteTreeTakes(const ChuniNotePtr& parent, const ChuniNote& child) {
+    if (IsUnplacedNewTree(child)) {
+        return; // what the host made joins what the host made
+    }
+    NoteBook::Get().Mixed(*TopByLinks(*parent));
 }
 
 bool HasPlace(const ChuniChart& chart, const ChuniNotePtr& note) {

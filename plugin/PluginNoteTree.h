@@ -32,6 +32,9 @@ bool IsUnplacedNewNote(const ChuniNote& note);
 // made): changing the values of any note of the tree changes no chart. A note that undo can put back into
 // the chart (one taken out, hung below a copy) is no such note.
 bool IsUnplacedNewTree(const ChuniNote& note);
+// Whether the note is such a tree or lies in one, held by each note on the way up to its top (a piece of a
+// copy): changing its values changes no chart.
+bool LiesInUnplacedNewTree(const ChuniNote& note);
 // `child` is about to hang below `parent`: when it is not such a tree, the tree of `parent` is none any
 // more.
 void NoteTreeTakes(const ChuniNotePtr& parent, const ChuniNote& child);

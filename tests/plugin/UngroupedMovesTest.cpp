@@ -844,6 +844,29 @@ TEST_F(CommandSteps, ACommandThatChangesNothingLeavesNoMark) {
          [](ITovalundPluginNote* note) { note->Mirror(1); }},
         {"a copy's pieces shifted, in a group", true, true,
          [](ITovalundPluginNote* note) { note->ShiftChildrenTick(480); }},
+        // Through the piece's own object.
+        {"a copy's piece's values, outside a group", false, true,
+         [](ITovalundPluginNote* note) {
+             Ref<ITovalundPluginNote> piece;
+             ASSERT_EQ(note->GetChild(0, piece.Out()), 1);
+             PluginNoteProperties p{};
+             piece->GetProperties(&p);
+             p.x += 1;
+             p.tick += 240;
+             piece->SetProperties(&p);
+         }},
+        {"a copy's piece mirrored, outside a group", false, true,
+         [](ITovalundPluginNote* note) {
+             Ref<ITovalundPluginNote> piece;
+             ASSERT_EQ(note->GetChild(0, piece.Out()), 1);
+             piece->Mirror(0);
+         }},
+        {"a copy's piece given a new note's values, in a group", true, true,
+         [](ITovalundPluginNote* note) {
+             Ref<ITovalundPluginNote> piece;
+             ASSERT_EQ(note->GetChild(0, piece.Out()), 1);
+             note->CopyTo(piece.Get());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -881,6 +904,21 @@ TEST_F(CommandSteps, UndoGivesBackANoteOfTheChartChangedBelowACopy) {
     } cases[] = {
         {"Mirror", [](ITovalundPluginNote* copy) { copy->Mirror(1); }},
         {"ShiftChildrenTick", [](ITovalundPluginNote* copy) { copy->ShiftChildrenTick(480); }},
+        {"the TAP's own values",
+         [](ITovalundPluginNote* copy) {
+             Ref<ITovalundPluginNote> piece;
+             ASSERT_EQ(copy->GetChild(0, piece.Out()), 1);
+             PluginNoteProperties p{};
+             piece->GetProperties(&p);
+             p.x += 1;
+             piece->SetProperties(&p);
+         }},
+        {"the TAP mirrored alone",
+         [](ITovalundPluginNote* copy) {
+             Ref<ITovalundPluginNote> piece;
+             ASSERT_EQ(copy->GetChild(0, piece.Out()), 1);
+             piece->Mirror(0);
+         }},
         {"CopyFrom",
          [](ITovalundPluginNote* copy) {
              // A second copy of the same ids, its piece moved one lane, copied into the first.
