@@ -7,68 +7,21 @@
 // every curve). After every step both charts must be the same, roots, pieces and events in their order,
 // curve caches and re-sort marks included.
 
-#include "chart/ChuniNoteCurveCache.h"
 #include "editor/CTovalundDoc.h"
+#include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
-// A picture of the chart in the lists' own order: roots, children and events as they stand, each note with
-// its values, its re-sort mark and its curve samples (floats by their bits).
-inline void PictureNote(std::ostringstream& out, const ChuniNote& note, int depth) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << "#" << note.noteId << " k" << note.kind << " a"
-        << note.longAttribute << " d" << note.direction << " e" << note.extraFlag << " x" << note.x << " w"
-        << note.width << " h" << note.height << " t" << note.tick << " tl" << note.timeline << " ci"
-        << note.crushInterval << " m" << (note.workFlags & ChuniNote::kWorkFlagResortChildren);
-    if (note.curveCache) {
-        auto bits = [](float f) {
-            uint32_t b = 0;
-            std::memcpy(&b, &f, sizeof b);
-            return b;
-        };
-        out << " curve";
-        for (const CurveSample& s : note.curveCache->samples) {
-            out << " " << s.tick << "/" << bits(s.left) << "/" << bits(s.right) << "/" << bits(s.height)
-                << "/" << s.nextAnchorTick << "/" << bits(s.nextAnchorLeft) << "/" << bits(s.nextAnchorRight)
-                << "/" << s.anchor;
-        }
-    }
-    out << "\n";
-    for (const auto& child : note.children) {
-        PictureNote(out, *child, depth + 1);
-    }
-}
-
+// The chart in the lists' own order, with each note's re-sort mark and curve samples.
 inline std::string OrderedPicture(const ChuniChart& chart) {
-    std::ostringstream out;
-    for (const auto& note : chart.notes) {
-        PictureNote(out, *note, 0);
-    }
-    for (const auto& e : chart.bpmEvents) {
-        out << "bpm #" << e->objectId << " t" << e->tick << " " << e->bpm << "\n";
-    }
-    for (const auto& e : chart.beatEvents) {
-        out << "beat #" << e->objectId << " m" << e->measure << " " << e->numerator << "/" << e->denominator
-            << "\n";
-    }
-    for (const auto& e : chart.timelineEvents) {
-        out << "line #" << e->objectId << " t" << e->tick << " tl" << e->timeline << " " << e->speed << "\n";
-    }
-    for (const auto& e : chart.noteSpeedEvents) {
-        out << "speed #" << e->objectId << " t" << e->tick << " " << e->speed << "\n";
-    }
-    for (const auto& e : chart.measBreakers) {
-        out << "break #" << e->objectId << " m" << e->measure << "\n";
-    }
-    return out.str();
+    return DumpChart(chart, {.listOrder = true, .workState = true});
 }
 
 class StepOrderTwins {
