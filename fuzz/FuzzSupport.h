@@ -128,8 +128,8 @@ void RequireSameReadFromBytes(const ChuniChartPtr& fromText, std::string_view by
 
 // A chart a reader gave, saved to the native file and read again: nothing is left out or held the second
 // time, and every note comes back (the reader left out and held what a chart file does not keep, and
-// counted it, the first time).
-inline void RequireNothingLostOnReopen(const ChuniChartPtr& chart) {
+// counted it, the first time). Returns the chart read again.
+inline ChuniChartPtr RequireNothingLostOnReopen(const ChuniChartPtr& chart) {
     std::ostringstream out;
     ChuniChartTvxcExporterV2 writer(chart);
     Require(writer.Export(out), "the file writer failed");
@@ -140,4 +140,5 @@ inline void RequireNothingLostOnReopen(const ChuniChartPtr& chart) {
     Require(reader.Losses() == ChartReadLosses{}, "a saved chart loses notes or values when read again");
     Require(CountNotes(again->notes) == CountNotes(chart->notes),
             "a saved chart reads back with other notes");
+    return again;
 }

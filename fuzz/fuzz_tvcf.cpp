@@ -11,10 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
-
-namespace {} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gFuzzTarget = "fuzz_tvcf";
@@ -32,20 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChuniChartTvxcParser textReader(text);
     Require(textReader.Parse(fromText, false), "the text writer's output does not read back");
     RequireRules(*fromText, "after writing and reading the text again");
-
-    std::ostringstream out;
-    ChuniChartTvxcExporterV2 fileWriter(chart);
-    Require(fileWriter.Export(out), "the file writer failed");
-    const std::string file = out.str();
-    auto fromFile = ChuniChart::Create();
-    ChuniChartTvxcParserV2 fileReader(file);
-    Require(fileReader.Parse(fromFile, false), "the file writer's output does not read back");
-    RequireRules(*fromFile, "after writing and reading a file");
-    Require(textReader.Losses() == ChartReadLosses{} && fileReader.Losses() == ChartReadLosses{},
+    Require(textReader.Losses() == ChartReadLosses{},
             "a written chart loses notes or values when read again");
-    Require(CountNotes(fromText->notes) == CountNotes(chart->notes) &&
-                CountNotes(fromFile->notes) == CountNotes(chart->notes),
+    Require(CountNotes(fromText->notes) == CountNotes(chart->notes),
             "a written chart reads back with other notes");
+
+    const ChuniChartPtr fromFile = RequireNothingLostOnReopen(chart);
+    RequireRules(*fromFile, "after writing and reading a file");
 
     ProofreadFindingList findings;
     ChuniChartLegacyFixer::FixIfNeeded(chart, findings);

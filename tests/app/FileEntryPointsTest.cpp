@@ -11,7 +11,7 @@
 #include "resource/StringIds.h"
 #include "script/SlideScriptCatalogue.h"
 #include "tests/app/AppFixture.h"
-#include "tests/chart/TvxcFileBytes.h"
+#include "tests/chart/OddChartFiles.h"
 #include "tests/support/GuardedFifo.h"
 
 #include <QDropEvent>
@@ -92,21 +92,6 @@ protected:
         return "|" + WideToUtf8(tov::FormatMessageText(app->GetResString(StringId::ReadLeftOut), counts));
     }
 };
-
-// Kind, role and height of every note, one line each, with a dot per level below the root.
-std::string Outline(const ChuniNoteList& roots) {
-    std::string out;
-    ForEachNoteRecursive(roots, [&out](const ChuniNotePtr& n) {
-        int depth = 0;
-        for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
-            ++depth;
-        }
-        out += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
-               std::to_string(n->longAttribute) + "@" + std::to_string(n->tick) + " h" +
-               std::to_string(n->height) + "\n";
-    });
-    return out;
-}
 
 TEST_F(FileEntryPointsTest, WhatIsNoFileToReadEndsAtOnce) {
     ASSERT_TRUE(Start());
@@ -210,34 +195,18 @@ TEST_F(FileEntryPointsTest, WhatIsNoFileToReadEndsAtOnce) {
 // file does not keep and keeps its note with everything on it, keeps a TAP whatever its height, leaves out
 // an AIR with no note to stand on; the box says what it left out and held, and nothing else is lost.
 TEST_F(FileEntryPointsTest, OddChartsOpenWithTheLeastLeftOutAndTheBoxSaysWhat) {
-    const std::string text = "TVCF0\nBEGIN\tHEADER\nBEAT\t0\t4\t4\nBPM\t0\t150.00000\nBEGIN\tNOTES\n";
-    // A native file whose second meta chunk reads the notes after it at height scale 1.0 (HSCL 0.0).
-    const std::string scale = Hex("4853434c 03000000") + std::string(8, '\0');
-    const std::string scaleTen = Hex("4853434c 03000000 0000000000002440");
-    const std::string native =
-        File(Chunk("meta", scaleTen + kEndItem) + Chunk("evnt", "") +
-             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  00000000 00000000")) +
-             Chunk("meta", scale + kEndItem) +
-             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  e0010000 00000000"
-                               "07 00 02 00 00 00 04 00  5000 0000  e0010000 00000000"
-                               "09 01 00 00 00 00 04 00  ffff 0000  e0010000 00000000"
-                               "09 06 00 00 00 00 04 00  5000 0000  c0030000 00000000")));
+    const OddChartFiles odd = MakeOddChartFiles();
     const struct {
         const char* name;
         std::string bytes;
         size_t leftOut, held;
         const char* outline;
     } cases[] = {
-        {"an AIR-SLIDE end of height 7000.0",
-         text + "s\tBG\tN\tN\t0\t0\t4\t8.00000\t0\t0\t0\n.s\tEN\tN\tN\t480\t2\t4\t8.00000\t0\t0\t0\n"
-                "..a\tN\tU\tN\t480\t2\t4\t8.00000\t0\t0\t0\n...S\tBG\tN\tN\t480\t2\t4\t4.00000\t0\t0\t0\n"
-                "....S\tEX\tN\tN\t960\t2\t4\t7000.00000\t0\t0\t0\nt\tN\tN\tN\t1920\t0\t4\t8.00000\t0\t0\t0\n",
-         0, 1, "6.1@0 h80\n.6.5@480 h80\n..7.0@480 h80\n...9.1@480 h40\n....9.6@960 h65535\n1.0@1920 h80\n"},
-        {"a TAP of height -1.0", text + "t\tN\tN\tN\t0\t0\t4\t-1.00000\t0\t0\t0\n", 0, 1, "1.0@0 h0\n"},
-        {"an AIR with no note to stand on",
-         text + "a\tN\tU\tN\t0\t7\t3\t8.00000\t0\t0\t0\nt\tN\tN\tN\t120\t10\t4\t8.00000\t0\t0\t0\n", 1, 0,
-         "1.0@120 h80\n"},
-        {"a native chunk read at scale 1.0", native, 0, 1,
+        {"an AIR-SLIDE end of height 7000.0", odd.slide, 0, 1,
+         "6.1@0 h80\n.6.5@480 h80\n..7.0@480 h80\n...9.1@480 h40\n....9.6@960 h65535\n1.0@1920 h80\n"},
+        {"a TAP of height -1.0", odd.tap, 0, 1, "1.0@0 h0\n"},
+        {"an AIR with no note to stand on", odd.air, 1, 0, "1.0@120 h80\n"},
+        {"a native chunk read at scale 1.0", odd.native, 0, 1,
          "1.0@0 h80\n1.0@480 h800\n.7.0@480 h800\n..9.1@480 h65535\n...9.6@960 h800\n"},
     };
     ASSERT_TRUE(Start());
@@ -265,7 +234,7 @@ TEST_F(FileEntryPointsTest, OddChartsOpenWithTheLeastLeftOutAndTheBoxSaysWhat) {
             EXPECT_EQ(Doc().GetPathName(), path);
             // Then the question every chart of the older behaviour brings.
             EXPECT_EQ(TakeBoxes(path), ReadBox(c.leftOut, 0, c.held) + " / " + question);
-            EXPECT_EQ(Outline(Doc().chart->notes), c.outline);
+            EXPECT_EQ(NoteOutline(Doc().chart->notes, true), c.outline);
         }
     }
     Quit();

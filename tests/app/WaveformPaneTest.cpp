@@ -119,6 +119,15 @@ protected:
     }
     // The loop's next turn, where the pane acts on the keys its filter noted.
     void Turn() { app->PumpMessagePass(false); }
+    // The pane's dock beside a small main window on the screen, so that the pointer over the pane is over
+    // nothing else; returns the dock.
+    QDockWidget* DockBesideTheWindow() {
+        QDockWidget* dock = Frame().Pane(PaneId::Waveform);
+        Frame().setGeometry(0, 0, 400, 300);
+        dock->move(Frame().frameGeometry().right() + 20, 0);
+        Pump();
+        return dock;
+    }
     // The tooltip window Qt shows, or null while none is shown.
     static QWidget* ShownTip() {
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -263,11 +272,7 @@ TEST_F(WaveformPaneTest, TheHoverTellsTheTimeByTheTempoMapAndShiftOffersTheOffse
 // filter, where a new tooltip would free the closed one that the key is still being delivered to. The
 // same when the program loses the keyboard then.
 TEST_F(WaveformPaneTest, KeysDeliveredToTheClosedTooltipShowTheTooltipOnThePanesTurn) {
-    QDockWidget* dock = Frame().Pane(PaneId::Waveform);
-    // Beside the main window on the screen, so that the pointer over the pane is over nothing else.
-    Frame().setGeometry(0, 0, 400, 300);
-    dock->move(Frame().frameGeometry().right() + 20, 0);
-    Pump();
+    DockBesideTheWindow();
     const QPoint pointerBefore = QCursor::pos();
     // No modifier held, whatever keys the tests before left Qt believing held.
     QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
@@ -328,10 +333,7 @@ TEST_F(WaveformPaneTest, KeysDeliveredToTheClosedTooltipShowTheTooltipOnThePanes
 // meanwhile is seen then: the pane's dock closed, the view let go of, the chart playing, the window
 // closed (the pane goes with it, and its waiting call with the pane).
 TEST_F(WaveformPaneTest, AKeyChangeWaitingForThePanesTurnOutlivesNothing) {
-    QDockWidget* dock = Frame().Pane(PaneId::Waveform);
-    Frame().setGeometry(0, 0, 400, 300);
-    dock->move(Frame().frameGeometry().right() + 20, 0);
-    Pump();
+    QDockWidget* dock = DockBesideTheWindow();
     const QPoint pointerBefore = QCursor::pos();
     QTest::keyClick(Frame().ActiveViewWidget(), Qt::Key_Escape);
     const struct {

@@ -95,6 +95,25 @@ inline std::string DescribeNotes(const ChuniNoteList& notes) {
     return out;
 }
 
+// Kind, role and tick of every note (and its height, when asked), one line each, with a dot per level
+// below the root.
+inline std::string NoteOutline(const ChuniNoteList& roots, bool heights = false) {
+    std::string out;
+    ForEachNoteRecursive(roots, [&out, heights](const ChuniNotePtr& n) {
+        int depth = 0;
+        for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
+            ++depth;
+        }
+        out += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
+               std::to_string(n->longAttribute) + "@" + std::to_string(n->tick);
+        if (heights) {
+            out += " h" + std::to_string(n->height);
+        }
+        out += "\n";
+    });
+    return out;
+}
+
 inline std::string DescribeEvents(const ChuniChart& c) {
     std::string out;
     for (const auto& e : c.beatEvents) {

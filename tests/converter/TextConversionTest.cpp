@@ -1,7 +1,7 @@
 #include "base/TextHelpers.h"
 #include "converter/Converter.h"
 #include "converter/ConverterFormats.h"
-#include "tests/chart/TvxcFileBytes.h"
+#include "tests/chart/OddChartFiles.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -176,17 +176,7 @@ TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
 // .rvc, the held height is past what the .rvc format holds as well, and that line says so.
 TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
     TempDir dir;
-    const std::string text = "TVCF0\nBEGIN\tHEADER\nBEAT\t0\t4\t4\nBPM\t0\t150.00000\nBEGIN\tNOTES\n";
-    const std::string scaleTen = Hex("4853434c 03000000 0000000000002440");
-    const std::string scaleZero = Hex("4853434c 03000000 0000000000000000");
-    const std::string native =
-        File(Chunk("meta", scaleTen + kEndItem) + Chunk("evnt", "") +
-             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  00000000 00000000")) +
-             Chunk("meta", scaleZero + kEndItem) +
-             Chunk("dat2", Hex("01 00 00 00 00 00 04 00  5000 0000  e0010000 00000000"
-                               "07 00 02 00 00 00 04 00  5000 0000  e0010000 00000000"
-                               "09 01 00 00 00 00 04 00  ffff 0000  e0010000 00000000"
-                               "09 06 00 00 00 00 04 00  5000 0000  c0030000 00000000")));
+    const OddChartFiles odd = MakeOddChartFiles();
     const std::string held = "warning: 1 note height is held at the nearest a chart file keeps: ";
     const std::string changed =
         "warning: 1 note is written with other values, as the .rvc format cannot hold the original ones: ";
@@ -197,17 +187,12 @@ TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
         bool changedInRvc;
         const char* records; // the .rvc note records
     } cases[] = {
-        {"slide.tvxc",
-         text + "s\tBG\tN\tN\t0\t0\t4\t8.00000\t0\t0\t0\n.s\tEN\tN\tN\t480\t2\t4\t8.00000\t0\t0\t0\n"
-                "..a\tN\tU\tN\t480\t2\t4\t8.00000\t0\t0\t0\n...S\tBG\tN\tN\t480\t2\t4\t4.00000\t0\t0\t0\n"
-                "....S\tEX\tN\tN\t960\t2\t4\t7000.00000\t0\t0\t0\nt\tN\tN\tN\t1920\t0\t4\t8.00000\t0\t0\t0\n",
-         held, true, "#0'0:s04\n#480>s24\n#0'480:S2414N\n#480>c24ZF\n#1'0:t04\n"},
-        {"tap.tvxc", text + "t\tN\tN\tN\t0\t0\t4\t-1.00000\t0\t0\t0\n", held, false, "#0'0:t04\n"},
-        {"air.tvxc",
-         text + "a\tN\tU\tN\t0\t7\t3\t8.00000\t0\t0\t0\nt\tN\tN\tN\t120\t10\t4\t8.00000\t0\t0\t0\n",
+        {"slide.tvxc", odd.slide, held, true, "#0'0:s04\n#480>s24\n#0'480:S2414N\n#480>c24ZF\n#1'0:t04\n"},
+        {"tap.tvxc", odd.tap, held, false, "#0'0:t04\n"},
+        {"air.tvxc", odd.air,
          "warning: 1 note is left out, as a chart file cannot keep its values or its place: ", false,
          "#0'120:tA4\n"},
-        {"native.tvxc", native, held, true, "#0'0:t04\n#0'480:t04\n#0'480:S04ZFN\n#480>c04M8\n"},
+        {"native.tvxc", odd.native, held, true, "#0'0:t04\n#0'480:t04\n#0'480:S04ZFN\n#480>c04M8\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
