@@ -24,6 +24,7 @@ void PluginEditScope::Offer(const UndoActionPtr& record) {
 }
 
 void PluginEditScope::OfferChangeOf(const UndoActionPtr& record, const ChuniNote& changed) {
+    // A note the host made changes no chart by itself, whatever hangs below it.
     if (!IsUnplacedNewNote(changed) && !LiesInUnplacedNewTree(changed)) {
         Offer(record);
     }

@@ -190,8 +190,8 @@ const ChuniNote* TopByLinks(const ChuniNote& note) {
 } // namespace
 
 bool LiesInUnplacedNewTree(const ChuniNote& note) {
-    if (IsUnplacedNewNote(note)) {
-        return IsUnplacedNewTree(note);
+    if (bool pure = false; NoteBook::Get().IsNewUnplaced(note, nullptr, &pure)) {
+        return pure;
     }
     const ChuniNote* top = TopByLinks(note);
     if (top == &note || !IsUnplacedNewTree(*top)) {
