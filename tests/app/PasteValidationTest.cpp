@@ -95,13 +95,21 @@ protected:
         e->objectId = Doc().chart->DrawId();
         ChartEventList<T>::Add(*Doc().chart, e);
     }
-    // The paste's box for what it left out and held.
+    // The paste's box for what it left out and held: a line for each count that is not 0.
     static std::u16string PasteBox(int notes, int events, int held = 0) {
-        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
-               u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため貼り付けませんでし"
-               u"た。"
-               u"\nノーツ " +
-               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。";
+        std::u16string box;
+        const auto line = [&box](int count, const char16_t* before, const char16_t* after) {
+            if (count != 0) {
+                box += (box.empty() ? u"" : u"\r\n") + (before + FormatIntW(count)) + after;
+            }
+        };
+        line(notes, u"ノーツ ",
+             u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため、貼り付け"
+             u"ませんでした。");
+        line(events, u"イベント ",
+             u" 個は、この位置の譜面に置けないか、意味をなさない値を持つため、貼り付けませんでした。");
+        line(held, u"ノーツ ", u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。");
+        return box;
     }
     void Trigger(int32_t command) {
         QAction* action = Frame().Action(command);

@@ -438,8 +438,8 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
 
 // What a reader leaves out of an opened or imported file (a note with a value no chart file keeps and what
 // stands on it, a note with no note to stand on, an event whose value means nothing) and the heights it
-// held are said in one box, once the chart is there under its name; what stays saves and reopens as it is,
-// without a box.
+// held are said in one box, once the chart is there under its name, a line for each count that is not 0;
+// what stays saves and reopens as it is, without a box.
 TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
                              "BEGIN\tNOTES\n"
@@ -449,13 +449,20 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
                              "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: held
                              "t\tN\tN\tN\t960\t200\t200\t8.0\t0\t0\t0\n";
     const std::string rvc = "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n";
-    const auto box = [](int notes, int events, int held) {
-        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
-               u" 個は、譜面ファイルに保存できないか意味をなさない値を持つか、譜面ファイルに置けない位置にあ"
-               u"るため、"
-               u"読み込みませんでした。\nノーツ " +
-               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    const auto box = [](const std::vector<std::u16string>& lines) {
+        std::u16string text;
+        for (const auto& line : lines) {
+            text += (text.empty() ? u"" : u"\r\n") + line;
+        }
+        return text;
     };
+    const std::u16string notesLine =
+        u"ノーツ 3 "
+        u"個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない位置にあるため、読み込みませ"
+        u"んでした。";
+    const std::u16string eventsLine = u"イベント 1 個は、意味をなさない値を持つため、読み込みませんでした。";
+    const std::u16string heldLine =
+        u"ノーツ 1 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
     const struct {
         const char* name;
         std::function<bool(const fs::path&)> open;
@@ -466,12 +473,12 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         {"open.tvxc",
          [this](const fs::path& p) { return doc.OpenDocumentFile(p); },
          tvcf,
-         box(3, 1, 1),
+         box({notesLine, eventsLine, heldLine}),
          {480, 960}},
         {"import.rvc",
          [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; },
          rvc,
-         box(0, 1, 0),
+         box({eventsLine}),
          {960}},
     };
     for (const auto& way : ways) {
