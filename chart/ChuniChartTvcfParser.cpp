@@ -166,25 +166,6 @@ private:
     // The tick of an event or note line, and the value of a tempo or speed line.
     int32_t Tick(std::u16string_view field) const { return whole_ ? WholeTick(field) : Int(field); }
     double Value(std::u16string_view field) const { return whole_ ? WholeNumber(field) : Number(field); }
-    // A lane or a width: as a tick is read, or kLaneOrWidthNoNumber when the field gives no number (a
-    // file's field that does not begin with one; under the whole-number rule, one that is not wholly a whole
-    // number within the int32 range).
-    int32_t LaneOrWidth(std::u16string_view field) const {
-        if (whole_) {
-            return WholeTick(field); // the lowest int32 when it is none, which is kLaneOrWidthNoNumber
-        }
-        int32_t value = 0;
-        return ParseInt32Prefix(field, value) == 0 ? kLaneOrWidthNoNumber : value;
-    }
-    // A height in units: NaN when the field gives no number (a file's field that does not begin with one).
-    double Height(std::u16string_view field) const {
-        if (whole_) {
-            return WholeNumber(field);
-        }
-        double value = 0.0;
-        return ParseDoublePrefix(field, value) == 0 ? std::numeric_limits<double>::quiet_NaN() : value;
-    }
-
     void MetaLine(const Fields& f) {
         if (f.count < 2) {
             return;
@@ -394,12 +375,13 @@ private:
         note->direction = CodeOf(kTvcfDirectionNames, f[2]);
         note->extraFlag = CodeOf(kTvcfExtraFlagNames, f[3]);
         note->tick = Tick(f[4]);
-        // A lane or width that is no number is none a chart file keeps: the value rules that end the read
-        // leave the note out (chart/ChartValueRules.h). A height the file does not keep is held at the
-        // nearest it keeps, one that is no number at the default.
-        note->x = LaneOrWidth(f[5]);
-        note->width = LaneOrWidth(f[6]);
-        SetHeightRead(*note, Height(f[7]) * 10.0);
+        // Lanes, widths and heights are read as far as they go, whatever the rule for ticks (0 when the
+        // field does not begin with a number). A lane or width a chart file does not keep leaves the note
+        // out when the read ends (chart/ChartValueRules.h); a height it does not keep is held at the nearest
+        // it keeps, one that is no number (NaN) at the default.
+        note->x = Int(f[5]);
+        note->width = Int(f[6]);
+        SetHeightRead(*note, Number(f[7]) * 10.0);
         note->timeline = Int(f[8]);
         if (version_ >= 2) {
             note->crushColour = Int(f[9]);

@@ -175,8 +175,6 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920, 1,
          0},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
-        {"a note whose lane is no whole number", "", "t\tN\tN\tN\t480\t4.5\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
-        {"a note whose width is no number", "", "t\tN\tN\tN\t480\t0\tfour\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a HOLD's end with no HOLD to belong to", "", "h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},
         {"an AIR-CRUSH whose end has colour -1", "",

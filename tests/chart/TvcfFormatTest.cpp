@@ -2,6 +2,7 @@
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/FormatFixtures.h"
 #include "tests/chart/NoteTreeRules.h"
+#include "tests/chart/OddChartText.h"
 
 #include <gtest/gtest.h>
 
@@ -415,32 +416,20 @@ TEST(TvcfReader, HostileNoteTexts) {
     EXPECT_EQ(losses, (ChartReadLosses{3, 0, 0}));
 }
 
-// Files read numbers as far as they go; pasted text reads them whole or not at all. A height the chart file
-// does not keep (outside 0..65535 tenths) is held at the nearest value it keeps and counted; one that is no
-// number (NaN, a file's field that does not begin with a number, a pasted field that is not wholly one)
-// takes the default 80 and is counted too. The note stays, and so does the AIR on it.
+// A height is read as far as it goes, under either number rule (pasted text reads it as a file does): 0 when
+// the field does not begin with a number. One the chart file does not keep (outside 0..65535 tenths, an
+// infinite one) is held at the nearest value it keeps and counted; one that is no number (NaN) takes the
+// default 80 and is counted too. The note stays, and so does the AIR on it.
 TEST(TvcfReader, AHeightAChartFileDoesNotKeepIsHeld) {
-    struct Read {
-        int32_t height;
-        bool held;
-    };
     const struct {
         const char* height;
-        Read prefix, whole;
+        int32_t tenths;
+        bool held;
     } cases[] = {
-        {"8.0", {80, false}, {80, false}},
-        {"6553.5", {65535, false}, {65535, false}},
-        {"6553.6", {65535, true}, {65535, true}},
-        {"7000.0", {65535, true}, {65535, true}},
-        {"-0.1", {0, true}, {0, true}},
-        {"-1.0", {0, true}, {0, true}},
-        {"-0.09", {0, false}, {0, false}},
-        {"8abc", {80, false}, {80, true}},
-        {"abc", {80, true}, {80, true}},
-        {"nan", {80, true}, {80, true}},
-        {"inf", {65535, true}, {65535, true}},
-        {"-inf", {0, true}, {0, true}},
-        {"", {80, true}, {80, true}},
+        {"8.0", 80, false},   {"6553.5", 65535, false}, {"6553.6", 65535, true}, {"7000.0", 65535, true},
+        {"-0.1", 0, true},    {"-1.0", 0, true},        {"-0.09", 0, false},     {" 8.5", 85, false},
+        {"8abc", 80, false},  {"abc", 0, false},        {"", 0, false},          {"nan", 80, true},
+        {"inf", 65535, true}, {"1e999", 65535, true},   {"-inf", 0, true},       {"-1e999", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
@@ -448,15 +437,35 @@ TEST(TvcfReader, AHeightAChartFileDoesNotKeepIsHeld) {
                                  c.height + "\t0\t0\t0\n.a\tN\tU\tN\t480\t0\t4\t8.0\t0\t0\t0\n";
         for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
             const bool whole = rule == TvcfNumberRule::Whole;
-            const Read expected = whole ? c.whole : c.prefix;
             auto chart = ChuniChart::Create();
             ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
             ASSERT_TRUE(parser.Parse(chart, false));
             ASSERT_EQ(chart->notes.size(), 1u) << whole;
-            EXPECT_EQ(chart->notes[0]->height, expected.height) << whole;
+            EXPECT_EQ(chart->notes[0]->height, c.tenths) << whole;
             EXPECT_EQ(chart->notes[0]->tick, 480) << whole;
             EXPECT_EQ(chart->notes[0]->children.size(), 1u) << whole;
-            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, expected.held ? 1u : 0u})) << whole;
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, c.held ? 1u : 0u})) << whole;
+        }
+    }
+}
+
+// A lane or a width is read as far as it goes, under either number rule, as the text's other integers are:
+// leading blanks skipped, the digits at the start, 0 when there are none.
+TEST(TvcfReader, LanesAndWidthsAreReadAsFarAsTheyGo) {
+    for (const auto& [field, value] : kLaneFieldsAsRead) {
+        SCOPED_TRACE("\"" + std::string(field) + "\"");
+        const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t") + field +
+                                 "\t4\t8.0\t0\t0\t0\nt\tN\tN\tN\t480\t3\t" + field + "\t8.0\t0\t0\t0\n";
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            auto chart = ChuniChart::Create();
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
+            ASSERT_EQ(chart->notes.size(), 2u);
+            EXPECT_EQ(chart->notes[0]->x, value);
+            EXPECT_EQ(chart->notes[0]->width, 4);
+            EXPECT_EQ(chart->notes[1]->x, 3);
+            EXPECT_EQ(chart->notes[1]->width, value);
+            EXPECT_EQ(parser.Losses(), ChartReadLosses{});
         }
     }
 }
@@ -492,11 +501,10 @@ TEST(TvcfReader, ANoteOfValuesAChartFileDoesNotKeepTakesNoMoreThanWhatStandsOnIt
          line("t", "N", 0) + line(".a", "N", 0) + line("..S", "BG", 0) +
              line("...S", "ST", 240, "0", "4", -1) + line("...S", "EN", 480),
          "1.0@0\n.7.0@0\n..9.1@0\n...9.5@480\n", 1},
-        {"a SLIDE's begin of a width that is no number",
-         line("s", "BG", 0, "0", "abc") + line(".s", "ST", 240) + line(".s", "EN", 480) +
+        {"a SLIDE's begin of width -1",
+         line("s", "BG", 0, "0", "-1") + line(".s", "ST", 240) + line(".s", "EN", 480) +
              line("..a", "N", 480) + line("t", "N", 960),
          "1.0@960\n", 4},
-        {"a lane that is no number", line("t", "N", 0, "") + line("t", "N", 480, "x1"), "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -214,6 +214,30 @@ TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
     }
 }
 
+// A lane, width or height field that does not begin with a number reads as 0, as every number of the text
+// does: the notes are kept where the text puts them, the .rvc written is the one the text always gave, and
+// nothing is said. A height that reads as no number or as infinity is held, and said.
+TEST(RvcconvText, FieldsThatDoNotBeginWithANumberReadAsZero) {
+    TempDir dir;
+    for (const auto& c : MakeFieldReadAsZeroFiles()) {
+        SCOPED_TRACE(c.name);
+        const auto input = dir.Write("in.tvxc", c.bytes);
+        const auto rvc = dir / "out.rvc";
+        std::string err;
+        ASSERT_EQ(Convert({"-i", input.string(), rvc.string()}, &err), 0) << err;
+        EXPECT_EQ(err,
+                  (c.held ? "warning: 1 note height is held at the nearest a chart file keeps: " +
+                                input.string() + "\n"
+                          : std::string()) +
+                      (c.changedInRvc ? "warning: 1 note is written with other values, as the .rvc format "
+                                        "cannot hold the original ones: " +
+                                            rvc.string() + "\n"
+                                      : std::string()));
+        const std::string written = TempDir::Read(rvc);
+        EXPECT_EQ(written.substr(written.find("@ENDHEAD\n\n") + 10), c.records);
+    }
+}
+
 // Notes standing on one of two notes at one place: the reader sets their records onto the other note
 // there, also one on another timeline, so they are written after their own note, and counted as written
 // with other values only where that note reads back otherwise. Read back and written again, every note is

@@ -1,5 +1,6 @@
 #include "base/NumberText.h"
 #include "editor/CTovalundDoc.h"
+#include "tests/chart/OddChartFiles.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/FakeServices.h"
@@ -521,6 +522,37 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         ASSERT_TRUE(reopened.OpenDocumentFile(dir / "saved.tvxc"));
         EXPECT_TRUE(other.app.boxes.empty());
         EXPECT_EQ(ChartContent(*reopened.chart), held);
+    }
+}
+
+// A lane, width or height field of chart text that does not begin with a number reads as 0, as every
+// number of the text does: the notes open where the text puts them, and the open says nothing. A height
+// that reads as no number or as infinity is held, and said.
+TEST_F(DocumentFileTest, ChartTextFieldsThatDoNotBeginWithANumberOpenAsZero) {
+    const std::u16string heldLine =
+        u"ノーツ 1 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    for (const auto& c : MakeFieldReadAsZeroFiles()) {
+        SCOPED_TRACE(c.name);
+        fakes.app.boxes.clear();
+        ASSERT_TRUE(doc.OpenDocumentFile(dir.Write("chart.tvxc", c.bytes)));
+        std::string outline;
+        ForEachNoteRecursive(doc.chart->notes, [&outline](const ChuniNotePtr& n) {
+            int depth = 0;
+            for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
+                ++depth;
+            }
+            outline += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
+                       std::to_string(n->longAttribute) + "@" + std::to_string(n->tick) + " " +
+                       std::to_string(n->x) + "," + std::to_string(n->width) + " h" +
+                       std::to_string(n->height) + "\n";
+        });
+        EXPECT_EQ(outline, c.outline);
+        if (c.held) {
+            ASSERT_EQ(fakes.app.boxes.size(), 1u);
+            EXPECT_EQ(fakes.app.boxes[0].text, heldLine);
+        } else {
+            EXPECT_TRUE(fakes.app.boxes.empty());
+        }
     }
 }
 
