@@ -28,7 +28,8 @@
 //  - A code, a lane or a width outside 0..255 leaves out that note and what stands on it, and the long
 //    note it is a piece of where the file cannot keep that long note without it (a begin note left without
 //    any note below it, as the clean-up after reading takes it); other branches of its tree stay. The notes
-//    left out are counted, so that the user is told.
+//    left out are counted, so that the user is told, and so are the notes of lines and records that a
+//    reader builds no note of.
 //  - An interval on a note that has none (any note but an AIR-CRUSH begin) means nothing and becomes 0, as
 //    saving gives it; a signature before measure 0 describes no measure and is left out (the text readers
 //    pass it over without counting it, as they always did); a header text longer than the file keeps is

@@ -52,7 +52,8 @@ public:
 
     // False for an empty chart pointer, a text that does not begin with "TVCF0", and a text of a version
     // above 3 with any line inside a section (the chart then keeps what was read and is not finished).
-    // Lines that cannot be used are skipped. With `headerOnly` the note lines are not read.
+    // Lines that cannot be used are skipped; every note line of which no note is built is counted among the
+    // notes left out (`Losses`). With `headerOnly` the note lines are not read.
     bool Parse(const ChuniChartPtr& chart, bool headerOnly) override;
 
 private:

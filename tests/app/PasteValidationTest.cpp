@@ -104,8 +104,8 @@ protected:
             }
         };
         line(notes, u"ノーツ ",
-             u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため、貼り付け"
-             u"ませんでした。");
+             u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つか、読み取れない形で書か"
+             u"れているため、貼り付けませんでした。");
         line(events, u"イベント ",
              u" 個は、この位置の譜面に置けないか、意味をなさない値を持つため、貼り付けませんでした。");
         line(held, u"ノーツ ", u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。");
@@ -175,6 +175,8 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920, 1,
          0},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
+        {"a note of a kind without a letter", "", "?\tN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note line with too few fields", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\n", 0, 1, 0},
         {"a HOLD's end with no HOLD to belong to", "", "h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},
         {"an AIR-CRUSH whose end has colour -1", "",

@@ -1,11 +1,12 @@
 #pragma once
 
 // Odd chart text: random note trees of any shape, as TVCF text, with values a chart file does not keep here
-// and there (lanes, widths and colours outside 0..255, heights outside 0..65535 tenths or no number), and
-// fields that do not begin with a number (read as 0). Every note line names a note of its own, whose timeline
-// is its number in the text, so that a test can tell which notes a reader kept. Beside each text stands its
-// twin: the same lines with every lane, width, colour and height a chart file keeps, so that the twin's
-// reading shows which notes have a place in a chart file and where.
+// and there (lanes, widths and colours outside 0..255, heights outside 0..65535 tenths or no number), fields
+// that do not begin with a number (read as 0), and note lines of which no note is built (a kind without a
+// letter, a letter that names no kind, too few fields for the text's version). Every note line names a note
+// of its own, whose timeline is its number in the text, so that a test can tell which notes a reader kept.
+// Beside each text stands its twin: the same lines with every lane, width, colour and height a chart file
+// keeps, so that the twin's reading shows which notes have a place in a chart file and where.
 
 #include "chart/ChartTreeRules.h"
 #include "chart/ChartValueRules.h"
@@ -40,6 +41,10 @@ struct OddNoteLine {
     std::string width = "4";
     std::string height = "8.0";
     int32_t colour = 0;
+    // The fields the line has (at most eleven): too few for the text's version, and no note is built.
+    int fields = 11;
+    // A line of the header section stands before this one, inside the notes section, where it names nothing.
+    bool strayBefore = false;
     // The lane and the width as read, for whether a chart file keeps them (lanes judged unmirrored).
     int64_t laneValue = 0;
     int64_t widthValue = 4;
@@ -48,12 +53,14 @@ struct OddNoteLine {
 };
 
 struct OddChartText {
+    int version = 3;
     std::vector<OddNoteLine> lines; // the note with timeline i + 1 is lines[i]
 
-    // Whether the note's lane (mirrored when asked), width or colour is one a chart file does not keep.
+    // Whether the note's lane (mirrored when asked), width or colour (read from version 2 on) is one a chart
+    // file does not keep.
     bool HasUnkeptValues(size_t index, bool mirrored = false) const {
         const OddNoteLine& l = lines[index];
-        if (l.colour < 0 || l.colour > kMaxStoredCode || l.widthValue < 0 ||
+        if ((version >= 2 && (l.colour < 0 || l.colour > kMaxStoredCode)) || l.widthValue < 0 ||
             l.widthValue > kMaxStoredLaneOrWidth) {
             return true;
         }
@@ -81,6 +88,13 @@ struct OddChartText {
                                                   : static_cast<int32_t>(t);
     }
 
+    // Whether the line is one of which a reader builds no note whatever stands around it.
+    bool IsUnread(size_t index) const {
+        const OddNoteLine& l = lines[index];
+        return std::string("tefdhsaHSCc").find(l.letter) == std::string::npos ||
+               l.fields < (version >= 2 ? 10 : 9);
+    }
+
     // The height the note takes, as text that gives it without holding it.
     std::string TwinHeight(size_t index) const {
         const int32_t h = HeightRead(index);
@@ -91,14 +105,29 @@ struct OddChartText {
     // colour a chart file keeps and has 0, 1 and 0 for the others, and every height as the note takes it, so
     // that an AIR-HOLD begin of another height than 80 is an AIR-SLIDE in both.
     std::string Text(bool twin = false, bool mirrored = false) const {
-        std::string text = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t150.0\nBEGIN\tNOTES\n";
+        std::string text = "TVCF0\nVERSION\t" + std::to_string(version) +
+                           "\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t150.0\nBEGIN\tNOTES\n";
         for (size_t i = 0; i < lines.size(); ++i) {
             const OddNoteLine& l = lines[i];
             const bool fix = twin && HasUnkeptValues(i, mirrored);
-            text += std::string(static_cast<size_t>(l.depth), '.') + l.letter + "\t" + l.role + "\tU\tN\t" +
-                    std::to_string(l.tick) + "\t" + (fix ? "0" : l.lane) + "\t" + (fix ? "1" : l.width) +
-                    "\t" + (twin ? TwinHeight(i) : l.height) + "\t" + std::to_string(i + 1) + "\t" +
-                    std::to_string(fix ? 0 : l.colour) + "\t0\n";
+            if (l.strayBefore) {
+                text += "SPDMOD\t0\t2.0\n";
+            }
+            const std::string fields[] = {std::string(static_cast<size_t>(l.depth), '.') + l.letter,
+                                          l.role,
+                                          "U",
+                                          "N",
+                                          std::to_string(l.tick),
+                                          fix ? "0" : l.lane,
+                                          fix ? "1" : l.width,
+                                          twin ? TwinHeight(i) : l.height,
+                                          std::to_string(i + 1),
+                                          std::to_string(fix ? 0 : l.colour),
+                                          "0"};
+            for (int f = 0; f < l.fields; ++f) {
+                text += (f == 0 ? "" : "\t") + fields[f];
+            }
+            text += "\n";
         }
         return text;
     }
@@ -109,6 +138,7 @@ struct OddChartText {
 inline OddChartText RandomOddChartText(std::mt19937& random) {
     const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     OddChartText chart;
+    chart.version = 1 + pick(3);
     auto add = [&](int depth, char letter, const char* role, int32_t tick) {
         OddNoteLine l;
         l.depth = depth;
@@ -183,6 +213,24 @@ inline OddChartText RandomOddChartText(std::mt19937& random) {
             // No number at the start: 0.
             l.height = pick(2) == 0 ? "abc" : "";
             l.tenths = 0.0;
+            break;
+        default:
+            break;
+        }
+        // Now and then a line of which no note is built, a line of nine or ten fields (a note where the
+        // version asks for no more) or a line of the header section before the line.
+        switch (pick(40)) {
+        case 0:
+            l.letter = "?xQ"[pick(3)];
+            break;
+        case 1:
+            l.fields = 3 + pick(7);
+            break;
+        case 2:
+            l.fields = 9 + pick(2);
+            break;
+        case 3:
+            l.strayBefore = true;
             break;
         default:
             break;

@@ -470,6 +470,67 @@ TEST(TvcfReader, LanesAndWidthsAreReadAsFarAsTheyGo) {
     }
 }
 
+// A note line is a line of the notes section whose first field is its dots and one character. Every note
+// line of which the reader builds no note is counted among the notes left out, and so is every line that
+// would stand on it: a kind without a letter ("?", as the writer writes it), a letter that names no kind,
+// too few fields for the text's version. Other lines of the section name no note; a read of the header
+// alone counts nothing.
+TEST(TvcfReader, EveryNoteLineOfWhichNoNoteIsBuiltIsCounted) {
+    const std::string tap = "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    const std::string air = ".a\tN\tU\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    const struct {
+        const char* name;
+        int version;
+        std::string notes;
+        size_t kept;
+        size_t leftOut;
+    } cases[] = {
+        {"a kind without a letter, with an AIR on it", 3, "?\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + air, 0, 2},
+        {"a letter that names no kind", 3, "x\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + tap, 1, 1},
+        {"a piece with a letter that names no kind", 3,
+         "h\tBG\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n.Q\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n"
+         ".h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n",
+         2, 1},
+        {"nine fields in version 3, with an AIR on it", 3, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + air + tap, 1, 2},
+        {"nine fields in version 2", 2, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + tap, 1, 1},
+        {"nine fields in version 1 make a note", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + air, 2, 0},
+        {"eight fields in version 1", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\n" + tap, 1, 1},
+        {"the letter alone", 3, "t\n" + tap, 1, 1},
+        {"a root without its letter, and one of two characters", 3,
+         "\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n.\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+         "tt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" +
+             tap,
+         1, 0},
+        {"header lines in the notes section", 3,
+         "BPM\t0\t150.0\nTIL\t0\t0\t1.0\nBEGIN\tFOO\nVERSION\t1\n" + tap, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            "TVCF0\nVERSION\t" + std::to_string(c.version) + "\nBEGIN\tNOTES\n" + c.notes;
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            auto chart = ChuniChart::Create();
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
+            EXPECT_EQ(CountNotes(chart->notes), c.kept) << DescribeNotes(chart->notes);
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{c.leftOut, 0, 0}));
+            EXPECT_TRUE(chart->bpmEvents.empty());
+            auto header = ChuniChart::Create();
+            ASSERT_TRUE(parser.Parse(header, true));
+            EXPECT_TRUE(header->notes.empty());
+            EXPECT_EQ(parser.Losses(), ChartReadLosses{});
+        }
+    }
+    // The writer's "?" comes back counted.
+    auto chart = ChuniChart::Create();
+    chart->AddNote(Note(0, 0, 480, 2, 4, 80));
+    chart->AddNote(Note(1, 0, 960, 2, 4, 80));
+    ChartReadLosses losses;
+    const auto read = ReadText(WriteText(chart), true, false, &losses);
+    EXPECT_EQ(CountNotes(read->notes), 1u);
+    EXPECT_EQ(losses, (ChartReadLosses{1, 0, 0}));
+}
+
 // A note whose code, lane or width a chart file does not keep goes with what stands on it, and with the
 // long note it is a piece of where nothing else is left below that long note's begin; every other note of
 // its tree stays, and every note that goes is counted.

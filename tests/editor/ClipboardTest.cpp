@@ -409,6 +409,19 @@ TEST_F(ClipboardTest, PastedLanesWidthsAndHeightsAreReadAsAFilesAre) {
     EXPECT_EQ(fileLosses, ChartReadLosses{});
 }
 
+// A note of a kind without a letter is copied as "?", which no reader builds a note of: the paste counts it.
+TEST_F(ClipboardTest, ACopiedNoteOfAKindWithoutALetterIsCountedWhenPasted) {
+    auto odd = Root(NoteKind::TAP, 0, 480);
+    odd->kind = 0;
+    auto tap = Root(NoteKind::TAP, 0, 960);
+    ASSERT_TRUE(doc.CopyToClipboard(Objects{odd, tap}, 0));
+    CTovalundDoc::PasteLeftOut leftOut;
+    const ChuniNoteList added = Paste(1920, false, true, &leftOut);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->tick, 2880);
+    EXPECT_EQ(leftOut.notes, 1u);
+}
+
 // Odd pasted text, random trees of any shape with values a chart file does not keep here and there, pasted
 // and pasted mirrored: the notes the text names minus the notes the paste adds is exactly the count the
 // paste gives, every height it held is counted, and no note is left out whose own lane (as it comes into

@@ -438,9 +438,9 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
 }
 
 // What a reader leaves out of an opened or imported file (a note with a value no chart file keeps and what
-// stands on it, a note with no note to stand on, an event whose value means nothing) and the heights it
-// held are said in one box, once the chart is there under its name, a line for each count that is not 0;
-// what stays saves and reopens as it is, without a box.
+// stands on it, a note with no note to stand on, a note line or record of which no note is built, an event
+// whose value means nothing) and the heights it held are said in one box, once the chart is there under its
+// name, a line for each count that is not 0; what stays saves and reopens as it is, without a box.
 TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
                              "BEGIN\tNOTES\n"
@@ -448,8 +448,12 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
                              "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n" // lane 300: left out, with its AIR
                              ".a\tN\tU\tN\t0\t4\t4\t8.0\t0\t0\t0\n"
                              "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: held
+                             "?\tN\tN\tN\t480\t4\t4\t8.0\t0\t0\t0\n"    // a kind without a letter
+                             "t\tN\tN\tN\t480\t4\t4\t8.0\t0\n"          // too few fields
                              "t\tN\tN\tN\t960\t200\t200\t8.0\t0\t0\t0\n";
-    const std::string rvc = "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n";
+    // A "T" record, no longer read, and its piece.
+    const std::string rvc =
+        "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n#0'0:T0414\n#120>c\n";
     const auto box = [](const std::vector<std::u16string>& lines) {
         std::u16string text;
         for (const auto& line : lines) {
@@ -458,12 +462,14 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         return text;
     };
     const std::u16string notesLine =
-        u"ノーツ 3 "
-        u"個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない位置にあるため、読み込みませ"
-        u"んでした。";
+        u"ノーツ 5 個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない位"
+        u"置にあるか、読み取れない形で書かれているため、読み込みませんでした。";
     const std::u16string eventsLine = u"イベント 1 個は、意味をなさない値を持つため、読み込みませんでした。";
     const std::u16string heldLine =
         u"ノーツ 1 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    const std::u16string twoNotesLine =
+        u"ノーツ 2 個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない"
+        u"位置にあるか、読み取れない形で書かれているため、読み込みませんでした。";
     const struct {
         const char* name;
         std::function<bool(const fs::path&)> open;
@@ -479,7 +485,7 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         {"import.rvc",
          [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; },
          rvc,
-         box({eventsLine}),
+         box({twoNotesLine, eventsLine}),
          {960}},
     };
     for (const auto& way : ways) {
