@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -405,4 +407,52 @@ void CTovalundMessageBox::EndWith(int32_t id) {
 void CTovalundMessageBox::OnCancel() {
     // Escape and the close button end every box with IDCANCEL, also boxes without a Cancel button.
     EndWith(DialogResult::Cancel);
+}
+
+bool CTovalundMessageBox::PressAccessLetter(int key) {
+    if (key <= 0 || key >= Qt::Key_Escape || !QChar::isLetterOrNumber(static_cast<char32_t>(key))) {
+        return false;
+    }
+    const QKeySequence letter(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(key)));
+    std::vector<QAbstractButton*> matching;
+    std::vector<QAbstractButton*> controls(buttons_.begin(), buttons_.end());
+    if (checkBox_ != nullptr) {
+        controls.push_back(checkBox_);
+    }
+    for (QAbstractButton* control : controls) {
+        if (control->isVisible() && control->isEnabled() &&
+            QKeySequence::mnemonic(control->text()) == letter) {
+            matching.push_back(control);
+        }
+    }
+    if (matching.empty()) {
+        return false;
+    }
+    if (matching.size() == 1) {
+        matching.front()->click();
+        return true;
+    }
+    // Several share the letter: each press moves the focus on to the next of them, as with Alt.
+    auto next = std::find(matching.begin(), matching.end(), focusWidget());
+    next = next == matching.end() || next + 1 == matching.end() ? matching.begin() : next + 1;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    (*next)->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+void CTovalundMessageBox::keyPressEvent(QKeyEvent* event) {
+    // Shift changes no letter's meaning; any other modifier leaves the key to the dialog (Alt+letter
+    // reaches the button through its own shortcut before this).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers == Qt::NoModifier) {
+        int key = event->key();
+        if ((key == 0 || key == Qt::Key_unknown) && event->text().size() == 1) {
+            key = event->text().at(0).toUpper().unicode();
+        }
+        if (PressAccessLetter(key)) {
+            event->accept();
+            return;
+        }
+    }
+    CTovalundDialog::keyPressEvent(event);
 }

@@ -85,9 +85,15 @@ public:
 protected:
     // Escape and the close button.
     void OnCancel() override;
+    // A button's access letter pressed alone presses the button, as it does with Alt: a box holds no
+    // edit, so a letter means nothing else there.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void EndWith(int32_t id);
+    // Presses the one button (or check box) whose access letter is `key`; with several, moves the focus
+    // to the next of them. False when no control of the box has that letter.
+    bool PressAccessLetter(int key);
     // A box taller than its screen's available height lets its content scroll in the room left.
     void FitIntoScreen();
 

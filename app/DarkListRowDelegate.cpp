@@ -211,6 +211,7 @@ void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             label.setLeft(label.left() + size.width() + 4);
         }
     }
+    // A row's text is data (names, file names, messages): drawn as it is.
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
         const QRectF textRect = label.adjusted(2, 0, -2, 0);
@@ -218,7 +219,6 @@ void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         p.setFont(option.font);
         p.setPen(
             DarkQColor((option.state & QStyle::State_Enabled) != 0 ? DarkColorText : DarkColorTextDisabled));
-        const QString shown = QFontMetricsF(option.font).elidedText(text, Qt::ElideRight, textRect.width());
         // Left unless the item asks for its own horizontal alignment (numbers align right).
         const QVariant alignment = index.data(Qt::TextAlignmentRole);
         Qt::Alignment horizontal = alignment.isValid()
@@ -227,8 +227,7 @@ void DarkListRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         if (horizontal == Qt::Alignment()) {
             horizontal = Qt::AlignLeft;
         }
-        p.drawText(textRect, horizontal | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic,
-                   shown);
+        dark::DrawDataLine(p, textRect, horizontal, text);
         p.restore();
     }
 }

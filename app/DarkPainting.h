@@ -2,8 +2,10 @@
 
 #include "app/DarkPalette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRectF>
+#include <QString>
 
 #include <algorithm>
 
@@ -44,6 +46,17 @@ inline qreal Px(const QPainter& p) {
 }
 inline qreal Unit(const QPainter& p) {
     return DarkUnitOn(p.device());
+}
+
+// One line of data (a name, a file name, a title) in the painter's pen and font, vertically centred in
+// `r` and cut with an ellipsis where it is wider. Data is drawn as it is: an "&" in it is an ampersand,
+// not the mark of an access letter as in a caption.
+inline void DrawDataLine(QPainter& p, const QRectF& r, Qt::Alignment horizontal, const QString& text) {
+    if (text.isEmpty() || r.width() <= 0) {
+        return;
+    }
+    const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, r.width());
+    p.drawText(r, static_cast<int>(horizontal | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
 }
 
 } // namespace dark

@@ -256,8 +256,7 @@ void TovalundVisualManagerDarkMode::DrawDockTitle(const QStyleOption& o, QPainte
     const QRectF text = QRectF(o.rect).adjusted(4, 2 * u, -4, 0);
     p.save();
     p.setPen(DarkQColor(active ? DarkColorTextBright : DarkColorTextInactive));
-    const QString shown = QFontMetricsF(p.font()).elidedText(title->title, Qt::ElideRight, text.width());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, shown);
+    dark::DrawDataLine(p, text, Qt::AlignLeft, title->title);
     p.restore();
 }
 

@@ -223,8 +223,11 @@ void TovalundVisualManagerDarkMode::DrawComboLabel(const QStyleOptionComboBox& o
         p.drawPixmap(QPointF(field.left() + 2, field.center().y() - o.iconSize.height() / 2.0), pixmap);
         field.setLeft(field.left() + o.iconSize.width() + 6);
     }
-    DrawText(p, field.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextHideMnemonic,
-             o.currentText, color);
+    // The current item is data (a name, a folder's path), drawn as it is.
+    p.save();
+    p.setPen(DarkQColor(color));
+    dark::DrawDataLine(p, field.adjusted(2, 0, 0, 0), Qt::AlignLeft, o.currentText);
+    p.restore();
 }
 
 void TovalundVisualManagerDarkMode::DrawSpinBox(const QStyleOptionSpinBox& o, QPainter& p,

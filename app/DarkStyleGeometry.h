@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QRectF>
 #include <QWidget>
 
@@ -13,6 +14,12 @@
 
 // Geometry the dark style shares between drawing and hit areas.
 namespace dark {
+
+// The tab bar of docked panes that share a place (the main window's own), whose tabs show the panes'
+// titles.
+inline bool IsPaneTabBar(const QWidget* widget) {
+    return widget != nullptr && qobject_cast<const QMainWindow*>(widget->parentWidget()) != nullptr;
+}
 
 inline qreal RatioOf(const QWidget* widget) {
     return widget != nullptr ? widget->devicePixelRatio() : qApp->devicePixelRatio();

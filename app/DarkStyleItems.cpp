@@ -5,7 +5,6 @@
 #include "app/DarkStyleGeometry.h"
 #include "app/TovalundVisualManagerDarkMode.h"
 
-#include <QMainWindow>
 #include <QStyleOption>
 #include <QTabBar>
 
@@ -17,20 +16,14 @@ namespace {
 using dark::Fill;
 using dark::Rings;
 
-void DrawLineText(QPainter& p, const QRectF& r, const QString& text, uint32_t color,
-                  int align = Qt::AlignLeft) {
-    if (text.isEmpty() || r.width() <= 0) {
-        return;
-    }
+using dark::IsPaneTabBar;
+
+// A header section's text: data (a column's name may be a file's or a song's), drawn as it is.
+void DrawLineText(QPainter& p, const QRectF& r, const QString& text, uint32_t color) {
     p.save();
     p.setPen(DarkQColor(color));
-    const QString shown = QFontMetricsF(p.font()).elidedText(text, Qt::ElideRight, r.width());
-    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextHideMnemonic, shown);
+    dark::DrawDataLine(p, r, Qt::AlignLeft, text);
     p.restore();
-}
-
-bool IsPaneTabBar(const QWidget* widget) {
-    return widget != nullptr && qobject_cast<const QMainWindow*>(widget->parentWidget()) != nullptr;
 }
 } // namespace
 
@@ -183,10 +176,17 @@ void TovalundVisualManagerDarkMode::DrawTabLabel(const QStyleOptionTab& o, QPain
     }
     p.save();
     p.setPen(DarkQColor(color));
-    p.drawText(r,
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
-                   ((o.state & State_KeyboardFocusChange) != 0 ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
-               o.text);
+    if (IsPaneTabBar(widget)) {
+        // A docked pane's tab shows the pane's title, drawn as its caption draws it: as it is.
+        dark::DrawDataLine(p, r, Qt::AlignLeft, o.text);
+    } else {
+        // A page's caption with its access letter, underlined once the keyboard is in use.
+        p.drawText(
+            r,
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine |
+                ((o.state & State_KeyboardFocusChange) != 0 ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+            o.text);
+    }
     p.restore();
 }
 

@@ -379,6 +379,21 @@ QSize TovalundVisualManagerDarkMode::sizeFromContents(ContentsType type, const Q
     }
     case CT_MenuItem:
         return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(8, 0);
+    case CT_TabBarTab:
+        // The tab bar measures a tab's text as a caption, where an "&" takes no room; a docked pane's tab
+        // draws its title as it is, and takes the room of every "&" as well.
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            tab != nullptr && dark::IsPaneTabBar(widget)) {
+            const int more = tab->fontMetrics.horizontalAdvance(tab->text) -
+                             tab->fontMetrics.size(Qt::TextShowMnemonic, tab->text).width();
+            QSize grown = size;
+            const bool vertical = tab->shape == QTabBar::RoundedWest || tab->shape == QTabBar::RoundedEast ||
+                                  tab->shape == QTabBar::TriangularWest ||
+                                  tab->shape == QTabBar::TriangularEast;
+            (vertical ? grown.rheight() : grown.rwidth()) += std::max(more, 0);
+            return QProxyStyle::sizeFromContents(type, option, grown, widget);
+        }
+        break;
     default:
         break;
     }

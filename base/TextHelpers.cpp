@@ -182,6 +182,19 @@ std::u16string PathDisplayText(const std::filesystem::path& path) {
     return Utf8ToWide(path.native());
 }
 
+namespace {
+// The invisible characters that break a line, change the order in which what follows is shown, or hide
+// text: the line and paragraph separators, the Arabic letter mark, the zero-width space, the left-to-right
+// and right-to-left marks, the embeddings, overrides and isolates with their pop characters, the word
+// joiner and the invisible operators, and the zero-width no-break space (byte-order mark). The joiners
+// (U+200C, U+200D) and the variation selectors shape the characters beside them and stay.
+bool IsWrittenOutMark(char16_t c) {
+    return c == 0x061C || c == 0x200B || c == 0x200E || c == 0x200F || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069) ||
+           c == 0xFEFF;
+}
+} // namespace
+
 std::u16string ControlCharactersWritten(std::u16string_view text) {
     static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
     std::u16string out;
@@ -204,8 +217,11 @@ std::u16string ControlCharactersWritten(std::u16string_view text) {
             out += u"\\x";
             out += kDigits[c >> 4];
             out += kDigits[c & 0x0F];
-        } else if (c == 0x2028 || c == 0x2029) {
-            out += c == 0x2028 ? u"\\u2028" : u"\\u2029";
+        } else if (IsWrittenOutMark(c)) {
+            out += u"\\u";
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                out += kDigits[(c >> shift) & 0x0F];
+            }
         } else {
             out += c;
         }

@@ -27,7 +27,10 @@ std::filesystem::path WideToPath(std::u16string_view text);
 std::u16string PathDisplayText(const std::filesystem::path& path);
 // Text shown on one line (a menu entry, say) with its control characters written out so that it reads
 // as it is: TAB, LF and CR as "\t", "\n" and "\r", every other C0 or C1 control and DEL as "\x" and two
-// hexadecimal digits, the line and paragraph separators as "\u2028" and "\u2029". Other text is kept.
+// hexadecimal digits; the line and paragraph separators and the invisible marks that change the order of
+// what follows or hide text (U+061C, U+200B, U+200E, U+200F, U+202A..U+202E, U+2060..U+2064,
+// U+2066..U+2069, U+FEFF) as "\u" and four upper-case hexadecimal digits ("\u202E"). Other text is kept,
+// the joiners U+200C and U+200D and the variation selectors among it, and so is a "\" of the text itself.
 std::u16string ControlCharactersWritten(std::u16string_view text);
 // A path or file name as the user sees it on one line (a window's title, a message, a field or list of a
 // dialog): `PathDisplayText` with its control characters written out (`ControlCharactersWritten`), so that a

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -24,12 +23,13 @@
 // Outside input: chart files and pasted text. A value the file does not keep is not changed into another
 // value that means something else (a lane of 300 is not lane 44, nor lane 255). What the readers do:
 //  - A height outside what the file keeps is held at the nearest value it keeps (0 or 65535 tenths), and
-//    one that is no number takes the default 80; the note stays, whatever its kind, and the value is
+//    one that is no number (NaN) takes the default 80; the note stays, whatever its kind, and the value is
 //    counted as changed. A height moves nothing the note stands on or carries.
-//  - A code, a lane or a width outside 0..255 (or a lane or width that is no number) leaves out that note
-//    and what stands on it, and the long note it is a piece of where the file cannot keep that long note
-//    without it (a begin note left without any note below it, as the clean-up after reading takes it);
-//    other branches of its tree stay. The notes left out are counted, so that the user is told.
+//  - A code, a lane or a width outside 0..255 leaves out that note and what stands on it, and the long
+//    note it is a piece of where the file cannot keep that long note without it (a begin note left without
+//    any note below it, as the clean-up after reading takes it); other branches of its tree stay. The notes
+//    left out are counted, so that the user is told, and so are the notes of lines and records that a
+//    reader builds no note of.
 //  - An interval on a note that has none (any note but an AIR-CRUSH begin) means nothing and becomes 0, as
 //    saving gives it; a signature before measure 0 describes no measure and is left out (the text readers
 //    pass it over without counting it, as they always did); a header text longer than the file keeps is
@@ -57,9 +57,6 @@ constexpr size_t kMaxStoredTextBytes = 65535;
 constexpr int32_t kHighestAcceptableKind = NoteKind::AIRCRUSH_WITHOUT_AT;
 // The height a note takes when its height is no number: a new note's.
 constexpr int32_t kDefaultHeight = 80;
-// What a text reader gives a lane or a width that is no number: outside what the file keeps, also once
-// mirrored (a mirrored lane is 16 - width - lane, in wrapping arithmetic).
-constexpr int32_t kLaneOrWidthNoNumber = std::numeric_limits<int32_t>::min();
 
 // Whether each of the five codes fits its byte.
 bool HasStorableCodes(int32_t kind, int32_t longAttribute, int32_t direction, int32_t extraFlag,

@@ -131,32 +131,35 @@ int32_t CrushColourOfDigit(int32_t value, int32_t version) {
     return value >= 0 && value < 36 ? kColour[value] : 0;
 }
 
-// The notes a ">" record names when it has no long note to belong to (a long-note letter) or, with a
-// short-note letter, none read before it to be placed by: one, unless it is too short for its letter or its
-// letter names no note.
-size_t NotesOfPieceWithoutALongNote(char16_t letter, size_t digits, int32_t noteVersion) {
-    switch (letter) {
-    case u't':
-    case u'd':
-    case u's':
-        return digits >= 2 ? 1 : 0;
-    case u'x':
-    case u'f':
-    case u'S':
-        return digits >= 3 ? 1 : 0;
-    case u'a':
-        return digits >= 5 ? 1 : 0;
-    case u'T':
-        return noteVersion < 8 && digits >= 3 ? 1 : 0;
-    case u'h':
-    case u'H':
-    case u'C':
-    case u'c':
-        return 1;
-    default:
-        return 0;
-    }
+// Whether a ">" record read while no long note is open names a note by its letter: a piece of a long note
+// with nothing to belong to, or a short note placed by the last long note read.
+bool LetterNamesANote(char16_t letter) {
+    return std::u16string_view(u"txfdahsHSCcT").find(letter) != std::u16string_view::npos;
 }
+
+// A ">" record names one note: a piece of the open long note, whatever its letter and data, or, with none
+// open, the note its letter names. When its reading builds no raw note and counts none left out, this counts
+// it when the reading ends, whichever way it ends.
+class DroppedPieceCount {
+public:
+    DroppedPieceCount(bool namesANote, const std::vector<RvcRawNotePtr>& notes, size_t& leftOut)
+        : namesANote_(namesANote), notes_(notes), leftOut_(leftOut), notesBefore_(notes.size()),
+          leftOutBefore_(leftOut) {}
+    DroppedPieceCount(const DroppedPieceCount&) = delete;
+    DroppedPieceCount& operator=(const DroppedPieceCount&) = delete;
+    ~DroppedPieceCount() {
+        if (namesANote_ && notes_.size() == notesBefore_ && leftOut_ == leftOutBefore_) {
+            ++leftOut_;
+        }
+    }
+
+private:
+    bool namesANote_;
+    const std::vector<RvcRawNotePtr>& notes_;
+    size_t& leftOut_;
+    size_t notesBefore_;
+    size_t leftOutBefore_;
+};
 
 } // namespace
 
@@ -187,7 +190,7 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     openLetter = 0;
     openLongEnd = {};
     longOpen = false;
-    withoutAPlace = 0;
+    notesNotBuilt = 0;
     chart = target;
     chart->header.leadInMeasure = true;
     chart->header.clickSound = true;
@@ -250,7 +253,7 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
     const size_t notConverted = BuildChartNotes();
     // Sorts the event lists too, which the tempo and measure arithmetic of the chart needs.
     losses_ = chart->FinishAfterRead();
-    losses_.notesLeftOut += notConverted + withoutAPlace;
+    losses_.notesLeftOut += notConverted + notesNotBuilt;
 
     rawNotes.clear();
     openLong.reset();
@@ -445,10 +448,11 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     if (!ofOpenLong) {
         CloseOpenLongNote();
     }
+    const DroppedPieceCount dropped(piece && (ofOpenLong || LetterNamesANote(letter)), rawNotes,
+                                    notesNotBuilt);
     // A ">" record outside a long note stands relative to the last long note read; before any, it has
     // no place.
     if (piece && !openLong) {
-        withoutAPlace += NotesOfPieceWithoutALongNote(letter, g, noteVersion);
         return;
     }
 
@@ -524,7 +528,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
             return;
         }
         if (!afterGround) {
-            ++withoutAPlace; // an AIR with no ground note to stand on
+            ++notesNotBuilt; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;
@@ -563,7 +567,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
                     return;
                 }
                 if (!afterGround) {
-                    withoutAPlace += 2; // the AIR and the long note standing on it
+                    notesNotBuilt += 2; // the AIR and the long note standing on it
                     return;
                 }
                 const size_t inIndex = noteVersion < 8 ? 3 : (letter == u'S' ? 2 + heightDigits : 2);
@@ -593,6 +597,8 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     case u'C':
     case u'T':
         if (letter == u'T' && noteVersion >= 8) {
+            // Dropped: a record long enough for the begin of older versions names a note.
+            notesNotBuilt += !piece && g >= 4 ? 1 : 0;
             return;
         }
         if (ofOpenLong) {
@@ -645,10 +651,6 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
         break;
     }
     if (r->kind == 0) {
-        // A ">" record of a long-note letter with no long note open names a piece with nothing to belong to.
-        if (piece && !ofOpenLong) {
-            withoutAPlace += NotesOfPieceWithoutALongNote(letter, g, noteVersion);
-        }
         return;
     }
 

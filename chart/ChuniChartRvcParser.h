@@ -93,9 +93,10 @@ private:
     char16_t openLetter = 0; // letter of the open long note's begin record
     RvcPosition openLongEnd;
     bool longOpen = false;
-    // Notes that records name which have no place to go: an AIR after no ground note, a ">" record with no
-    // long note to belong to or be placed by. They are left out as they are read, and counted.
-    size_t withoutAPlace = 0;
+    // Notes that records name of which no raw note is built: an AIR after no ground note, a ">" record with
+    // no long note to belong to or be placed by, or too short for the piece or note it names, a "T" record
+    // of version 8 or later. They are left out as they are read, and counted.
+    size_t notesNotBuilt = 0;
 };
 
 // Bar and tick of a position text: digits before the first apostrophe are the bar, those after it the

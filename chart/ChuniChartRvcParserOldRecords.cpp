@@ -142,7 +142,7 @@ void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
             return;
         }
         if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
-            ++withoutAPlace; // an AIR with no ground note to stand on
+            ++notesNotBuilt; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;
@@ -274,7 +274,7 @@ void ChuniChartRvcParser::ReadNoteLineV2V3(const Fields& fields, int32_t lineVer
             return;
         }
         if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
-            ++withoutAPlace; // an AIR with no ground note to stand on
+            ++notesNotBuilt; // an AIR with no ground note to stand on
             return;
         }
         r->kind = NoteKind::AIR;

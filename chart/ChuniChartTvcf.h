@@ -16,16 +16,16 @@
 //
 // A "BEGIN<TAB>META" section with the header's values is read but never written.
 
-// How the reader takes the ticks of event and note lines, the values of tempo and speed lines and the
-// lanes, widths and heights of note lines.
+// How the reader takes the ticks of event and note lines and the values of tempo and speed lines. Lanes,
+// widths and heights of note lines are read as far as they go under either rule, as every other integer
+// and number of the text: 0 when the field does not begin with one.
 enum class TvcfNumberRule {
-    // As far as they go, as for files: text without a number reads as 0 (a lane, a width or a height as no
-    // number), ticks saturate at the int32 range.
+    // As far as they go, as for files: text without a number reads as 0, ticks saturate at the int32
+    // range.
     Prefix,
     // Whole or not at all, as for pasted text: a tick that is no whole number within the int32 range reads
     // as the lowest int32 (a tick no chart can place, whatever it is moved by); a tempo or speed field that
-    // is not wholly a number reads as NaN (which the value rules leave out), a lane or width as no number
-    // (left out too), a height as no number (which takes the default).
+    // is not wholly a number reads as NaN (which the value rules leave out).
     Whole,
 };
 
@@ -52,7 +52,8 @@ public:
 
     // False for an empty chart pointer, a text that does not begin with "TVCF0", and a text of a version
     // above 3 with any line inside a section (the chart then keeps what was read and is not finished).
-    // Lines that cannot be used are skipped. With `headerOnly` the note lines are not read.
+    // Lines that cannot be used are skipped; every note line of which no note is built is counted among the
+    // notes left out (`Losses`). With `headerOnly` the note lines are not read.
     bool Parse(const ChuniChartPtr& chart, bool headerOnly) override;
 
 private:

@@ -157,34 +157,17 @@ public:
         return true;
     }
 
-    // Note lines that name a note the reader leaves out as it reads: one deeper than the trees are built,
-    // or with no note to stand on (below a line that was not used, or a piece below a note that is no
-    // begin note of its kind).
-    size_t NotesWithoutAPlace() const { return withoutAPlace_; }
+    // Note lines of which the reader builds no note: a line whose kind it has no letter for ("?", which the
+    // writer writes for a kind without one) or that has too few fields for the text's version, one deeper
+    // than the trees are built, or one with no note to stand on (below a line that was not used, or a piece
+    // below a note that is no begin note of its kind). A note line is a line of the notes section whose
+    // first field is its dots and one character.
+    size_t NotesNotBuilt() const { return notBuilt_; }
 
 private:
     // The tick of an event or note line, and the value of a tempo or speed line.
     int32_t Tick(std::u16string_view field) const { return whole_ ? WholeTick(field) : Int(field); }
     double Value(std::u16string_view field) const { return whole_ ? WholeNumber(field) : Number(field); }
-    // A lane or a width: as a tick is read, or kLaneOrWidthNoNumber when the field gives no number (a
-    // file's field that does not begin with one; under the whole-number rule, one that is not wholly a whole
-    // number within the int32 range).
-    int32_t LaneOrWidth(std::u16string_view field) const {
-        if (whole_) {
-            return WholeTick(field); // the lowest int32 when it is none, which is kLaneOrWidthNoNumber
-        }
-        int32_t value = 0;
-        return ParseInt32Prefix(field, value) == 0 ? kLaneOrWidthNoNumber : value;
-    }
-    // A height in units: NaN when the field gives no number (a file's field that does not begin with one).
-    double Height(std::u16string_view field) const {
-        if (whole_) {
-            return WholeNumber(field);
-        }
-        double value = 0.0;
-        return ParseDoublePrefix(field, value) == 0 ? std::numeric_limits<double>::quiet_NaN() : value;
-    }
-
     void MetaLine(const Fields& f) {
         if (f.count < 2) {
             return;
@@ -351,10 +334,10 @@ private:
         while (depth < head.size() && head[depth] == u'.') {
             ++depth;
         }
-        bool isNote = false;
-        ChuniNotePtr note = MakeNote(f, head.substr(depth), depth, isNote);
+        const std::u16string_view letter = head.substr(depth);
+        ChuniNotePtr note = MakeNote(f, letter, depth);
         if (!note) {
-            withoutAPlace_ += isNote;
+            notBuilt_ += letter.size() == 1;
             if (stack_.size() >= depth && depth < static_cast<size_t>(kMaxNoteDepth)) {
                 stack_.resize(depth + 1);
                 stack_[depth] = nullptr;
@@ -372,9 +355,8 @@ private:
         stack_[depth] = note.get();
     }
 
-    // The note of a line, or null when the line is not used; `isNote` says whether the line names a note
-    // (a kind letter and the fields of a note line), which then has no place.
-    ChuniNotePtr MakeNote(const Fields& f, std::u16string_view letter, size_t depth, bool& isNote) {
+    // The note of a line, or null when the line is not used.
+    ChuniNotePtr MakeNote(const Fields& f, std::u16string_view letter, size_t depth) {
         if (letter.size() != 1) {
             return nullptr;
         }
@@ -382,7 +364,6 @@ private:
         if (kind == 0 || f.count < 9 || (version_ >= 2 && f.count < 10)) {
             return nullptr;
         }
-        isNote = true;
         // Root notes are depth 1 of the tree: deeper lines than the readers may build are dropped.
         if (depth >= static_cast<size_t>(kMaxNoteDepth) || stack_.size() < depth ||
             (depth > 0 && stack_[depth - 1] == nullptr)) {
@@ -394,12 +375,13 @@ private:
         note->direction = CodeOf(kTvcfDirectionNames, f[2]);
         note->extraFlag = CodeOf(kTvcfExtraFlagNames, f[3]);
         note->tick = Tick(f[4]);
-        // A lane or width that is no number is none a chart file keeps: the value rules that end the read
-        // leave the note out (chart/ChartValueRules.h). A height the file does not keep is held at the
-        // nearest it keeps, one that is no number at the default.
-        note->x = LaneOrWidth(f[5]);
-        note->width = LaneOrWidth(f[6]);
-        SetHeightRead(*note, Height(f[7]) * 10.0);
+        // Lanes, widths and heights are read as far as they go, whatever the rule for ticks (0 when the
+        // field does not begin with a number). A lane or width a chart file does not keep leaves the note
+        // out when the read ends (chart/ChartValueRules.h); a height it does not keep is held at the nearest
+        // it keeps, one that is no number (NaN) at the default.
+        note->x = Int(f[5]);
+        note->width = Int(f[6]);
+        SetHeightRead(*note, Number(f[7]) * 10.0);
         note->timeline = Int(f[8]);
         if (version_ >= 2) {
             note->crushColour = Int(f[9]);
@@ -431,7 +413,7 @@ private:
     int32_t version_ = 0;
     Section section_ = Section::None;
     std::vector<ChuniNote*> stack_{nullptr};
-    size_t withoutAPlace_ = 0;
+    size_t notBuilt_ = 0;
 };
 
 } // namespace
@@ -463,6 +445,6 @@ bool ChuniChartTvxcParser::Parse(const ChuniChartPtr& chart, bool headerOnly) {
     }
     SortAllChildrenByTick(chart->notes);
     losses_ = chart->FinishAfterRead(true, noteValues_ == TvcfNoteValues::Judged);
-    losses_.notesLeftOut += reader.NotesWithoutAPlace();
+    losses_.notesLeftOut += reader.NotesNotBuilt();
     return true;
 }

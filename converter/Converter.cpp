@@ -28,8 +28,11 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartRe
         const char* many;
         const std::u16string& path;
     } lines[] = {
-        {read.notesLeftOut, " note is left out, as a chart file cannot keep its values or its place: ",
-         " notes are left out, as a chart file cannot keep their values or their places: ", options.input},
+        {read.notesLeftOut,
+         " note is left out, as a chart file cannot keep its values or its place, or it cannot be read: ",
+         " notes are left out, as a chart file cannot keep their values or their places, or they cannot be "
+         "read: ",
+         options.input},
         {read.eventsLeftOut, " event is left out, as its value means nothing: ",
          " events are left out, as their values mean nothing: ", options.input},
         {read.valuesHeld, " note height is held at the nearest a chart file keeps: ",

@@ -9,6 +9,7 @@
 #include "editor/AppState.h"
 #include "editor/CTovalundViewState.h"
 #include "editor/ChartFileCodec.h"
+#include "editor/CountLines.h"
 #include "editor/NoteTreeFileShape.h"
 #include "platform/StringTable.h"
 #include "resource/StringIds.h"
@@ -174,11 +175,10 @@ void CTovalundDoc::TellReadLosses(const ChartReadLosses& losses) {
     if (services_.app == nullptr || losses == ChartReadLosses{}) {
         return;
     }
-    const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(losses.notesLeftOut)),
-                                     FormatIntW(static_cast<int64_t>(losses.eventsLeftOut)),
-                                     FormatIntW(static_cast<int64_t>(losses.valuesHeld))};
     services_.app->DoMessageBox(
-        tov::FormatMessageText(services_.app->GetResString(StringId::ReadLeftOut), counts),
+        CountLines(*services_.app, {{losses.notesLeftOut, StringId::ReadNotesLeftOut},
+                                    {losses.eventsLeftOut, StringId::ReadEventsLeftOut},
+                                    {losses.valuesHeld, StringId::ReadHeightsHeld}}),
         MessageBoxType::IconWarning);
 }
 

@@ -207,8 +207,8 @@ public:
     // What the chart cannot take is left out: a note whose tick cannot be placed at `baseTick`, or whose
     // value no chart file keeps (a lane or width outside 0..255 after mirroring included), with what stands
     // on it and the long note it is a piece of where the file cannot keep that long note without it; a note
-    // with no place in a chart file; an event likewise. A height the file does not keep is held at the
-    // nearest value it keeps. Both are counted in `leftOut`.
+    // with no place in a chart file; a note line the reader builds no note of; an event likewise. A height
+    // the file does not keep is held at the nearest value it keeps. Both are counted in `leftOut`.
     struct PasteLeftOut {
         size_t notes = 0; // every note left out
         size_t events = 0;

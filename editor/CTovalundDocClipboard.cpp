@@ -145,10 +145,10 @@ bool CTovalundDoc::PasteFromClipboard(int32_t baseTick, bool mirror, PasteLeftOu
         return false;
     }
     auto pasted = ChuniChart::Create();
-    // Pasted text is read whole-number only: a tick that is no whole number in the int32 range cannot be
-    // placed, a tempo or speed that is not wholly a number reads as NaN, which the value rules leave out
-    // (chart/ChartValueRules.h), and so does a lane or a width; a height that is not wholly a number takes
-    // the default. The reader leaves out the events and the notes with no place, and counts them; the
+    // Pasted ticks, tempos and speeds are read whole-number only: a tick that is no whole number in the
+    // int32 range cannot be placed, and a tempo or speed that is not wholly a number reads as NaN, which the
+    // value rules leave out (chart/ChartValueRules.h). Lanes, widths and heights are read as a chart file's
+    // are. The reader leaves out the events and the note lines it builds no note of, and counts them; the
     // note values it leaves to the paste, which judges the lanes that come into the chart: the mirrored
     // ones for a mirrored paste.
     ChuniChartTvxcParser reader(DecodeClipboardText(bytes), TvcfNumberRule::Whole,

@@ -9,6 +9,7 @@
 #include "chart/ChuniChartLegacyFixer.h"
 #include "chart/ChuniChartRvcExporter.h"
 #include "editor/AppState.h"
+#include "editor/CountLines.h"
 #include "editor/ExportTargetMessage.h"
 #include "platform/StringTable.h"
 #include "resource/StringIds.h"
@@ -157,16 +158,8 @@ bool CTovalundDoc::ExportRvcFile(const std::filesystem::path& path) {
         return true;
     }
     // Written, but not every note as it is: the user hears what is missing and what changed.
-    std::u16string lines;
-    for (const auto& [count, id] : {std::pair{leftOut, StringId::ExportNotesLeftOut},
-                                    std::pair{changed, StringId::ExportNotesChanged}}) {
-        if (count == 0) {
-            continue;
-        }
-        const std::u16string arguments[] = {FormatIntW(static_cast<int64_t>(count))};
-        lines += (lines.empty() ? u"" : u"\r\n") +
-                 tov::FormatMessageText(services_.app->GetResString(id), arguments);
-    }
+    const std::u16string lines = CountLines(
+        *services_.app, {{leftOut, StringId::ExportNotesLeftOut}, {changed, StringId::ExportNotesChanged}});
     services_.app->DoMessageBox(services_.app->GetResString(StringId::ExportSucceeded) + u"\r\n" + lines,
                                 MessageBoxType::SplitInstruction | MessageBoxType::IconWarning);
     return true;

@@ -91,11 +91,15 @@
     X(ReferenceImageTooLarge, 10123)                                                                         \
     X(SaveTargetNotAFile, 10150)                                                                             \
     X(ReferenceImageUnreadable, 10180)                                                                       \
-    X(PasteLeftOut, 10181)                                                                                   \
+    X(PasteNotesLeftOut, 10181)                                                                              \
     X(ImageTooLargeWithBand, 10182)                                                                          \
     X(OutputReadOnly, 10183)                                                                                 \
     X(SaveFolderNotWritable, 10184)                                                                          \
-    X(ReadLeftOut, 10185)                                                                                    \
+    X(ReadNotesLeftOut, 10185)                                                                               \
+    X(ReadEventsLeftOut, 10186)                                                                              \
+    X(ReadHeightsHeld, 10187)                                                                                \
+    X(PasteEventsLeftOut, 10188)                                                                             \
+    X(PasteHeightsHeld, 10189)                                                                               \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

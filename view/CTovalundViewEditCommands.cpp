@@ -4,6 +4,7 @@
 
 #include "base/NumberText.h"
 #include "editor/AppState.h"
+#include "editor/CountLines.h"
 #include "platform/StringTable.h"
 #include "resource/StringIds.h"
 
@@ -101,12 +102,14 @@ void CTovalundView::OnPaste(bool mirror) {
     // What the chart could not take, and the heights it held, are named by count; a paste that left nothing
     // out and held nothing says nothing.
     IAppShell* app = document_.Services().app;
-    if (app != nullptr && (leftOut.notes != 0 || leftOut.events != 0 || leftOut.valuesHeld != 0)) {
-        const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(leftOut.notes)),
-                                         FormatIntW(static_cast<int64_t>(leftOut.events)),
-                                         FormatIntW(static_cast<int64_t>(leftOut.valuesHeld))};
-        ShowMessage(tov::FormatMessageText(app->GetResString(StringId::PasteLeftOut), counts),
-                    MessageBoxType::IconWarning);
+    if (app == nullptr) {
+        return;
+    }
+    const std::u16string lines = CountLines(*app, {{leftOut.notes, StringId::PasteNotesLeftOut},
+                                                   {leftOut.events, StringId::PasteEventsLeftOut},
+                                                   {leftOut.valuesHeld, StringId::PasteHeightsHeld}});
+    if (!lines.empty()) {
+        ShowMessage(lines, MessageBoxType::IconWarning);
     }
 }
 

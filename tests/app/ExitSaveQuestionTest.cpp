@@ -13,10 +13,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+enum class Way { ExitCommand, CloseButton };
+
+struct Press {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct Case {
+    const char* name;
+    const char* language;
+    Way way;
+    bool playing;
+    std::vector<Press> keys;
+    bool saved;
+    bool ended;
+};
 
 class ExitSaveQuestionTest : public AppFixture {
 protected:
@@ -43,44 +61,21 @@ protected:
         }
         return false;
     }
-};
 
-// A changed chart, File > Exit or the window's close button, and the keys: Enter saves and ends the editor,
-// also while the music plays; Tab, then Enter does not save and ends it; Escape, and Tab twice then Enter
-// (Cancel), keep it running with the edits.
-TEST_F(ExitSaveQuestionTest, EnterOnTheQuestionPressesTheButtonThatHasTheFocus) {
-    enum class Way { ExitCommand, CloseButton };
-    const struct {
-        const char* name;
-        Way way;
-        bool playing;
-        std::vector<Qt::Key> keys;
-        bool saved;
-        bool ended;
-    } cases[] = {
-        {"Exit, Enter", Way::ExitCommand, false, {Qt::Key_Return}, true, true},
-        {"Exit while playing, Enter", Way::ExitCommand, true, {Qt::Key_Return}, true, true},
-        {"Exit, Tab, Enter", Way::ExitCommand, false, {Qt::Key_Tab, Qt::Key_Return}, false, true},
-        {"Exit, Escape", Way::ExitCommand, false, {Qt::Key_Escape}, false, false},
-        {"Exit, Tab twice, Enter",
-         Way::ExitCommand,
-         false,
-         {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return},
-         false,
-         false},
-        {"close button, Enter", Way::CloseButton, false, {Qt::Key_Return}, true, true},
-        {"close button while playing, Tab, Enter",
-         Way::CloseButton,
-         true,
-         {Qt::Key_Tab, Qt::Key_Return},
-         false,
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The editor in the case's language on a copy of the sample, the chart changed (and playing where the
+    // case says), ended the case's way; the keys go to what has the focus in the question as the window
+    // system delivers them. Then: whether the chart was saved and the editor ended.
+    void Answer(const Case& c) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.language);
+        const bool english = std::string(c.language) == "en_US";
+        if (english) {
+            InstallEnglishModule();
+        }
+        std::ofstream(configFolder() / "conf") << "[app]\nlang=" << c.language << "\n";
         const auto chart = CopySample();
         const std::string original = TempDir::Read(chart);
         ASSERT_TRUE(Start({Utf8ToWide(chart.string())}));
+        ASSERT_EQ(app->LanguageCode(), Utf8ToWide(c.language));
         Frame().show();
         Doc().undoBuffer->BeginGroup();
         Doc().DeleteObjects({Doc().chart->notes.front()});
@@ -94,16 +89,22 @@ TEST_F(ExitSaveQuestionTest, EnterOnTheQuestionPressesTheButtonThatHasTheFocus) 
 
         int shown = 0;
         std::u16string question;
+        std::vector<std::u16string> buttons;
         app->messageBoxPresenter = [&](CTovalundMessageBox& box) {
             ++shown;
             question = box.Instruction();
-            QTimer::singleShot(0, &box, [&box, &c] {
+            QTimer::singleShot(0, &box, [&box, &c, &buttons] {
                 box.activateWindow();
                 EXPECT_TRUE(QTest::qWaitForWindowActive(&box, 5000));
-                for (Qt::Key key : c.keys) {
-                    QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, key);
+                for (QPushButton* button : box.Buttons()) {
+                    buttons.push_back(FromQString(button->text()));
                 }
-                if (box.isVisible()) {
+                for (const Press& press : c.keys) {
+                    QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, press.key,
+                                    press.modifiers);
+                }
+                // Alt with a letter presses its button the way a click looks, a moment later.
+                if (!QTest::qWaitFor([&box] { return !box.isVisible(); }, 2000)) {
                     ADD_FAILURE() << "the keys did not answer the question";
                     box.done(0);
                 }
@@ -117,7 +118,12 @@ TEST_F(ExitSaveQuestionTest, EnterOnTheQuestionPressesTheButtonThatHasTheFocus) 
         }
         const bool ended = Ended(); // the caption's button asks the window to close by a message
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(question, u"sample.tvxc への変更を保存しますか?");
+        EXPECT_EQ(question,
+                  english ? u"Save changes to sample.tvxc?" : u"sample.tvxc への変更を保存しますか?");
+        const std::vector<std::u16string> captions =
+            english ? std::vector<std::u16string>{u"&Save", u"Do&n't Save", u"Cancel"}
+                    : std::vector<std::u16string>{u"上書き保存(&S)", u"保存しない(&N)", u"キャンセル"};
+        EXPECT_EQ(buttons, captions);
         EXPECT_EQ(ended, c.ended);
         if (ended) {
             EXPECT_EQ(app->MainFrame(), nullptr);
@@ -138,6 +144,79 @@ TEST_F(ExitSaveQuestionTest, EnterOnTheQuestionPressesTheButtonThatHasTheFocus) 
         } else {
             EXPECT_EQ(onDisk, original);
         }
+    }
+};
+
+// A changed chart, File > Exit or the window's close button, and the keys: Enter saves and ends the editor,
+// also while the music plays; Tab, then Enter does not save and ends it; Escape, and Tab twice then Enter
+// (Cancel), keep it running with the edits.
+TEST_F(ExitSaveQuestionTest, EnterOnTheQuestionPressesTheButtonThatHasTheFocus) {
+    const Case cases[] = {
+        {"Exit, Enter", "ja_JP", Way::ExitCommand, false, {{Qt::Key_Return}}, true, true},
+        {"Exit while playing, Enter", "ja_JP", Way::ExitCommand, true, {{Qt::Key_Return}}, true, true},
+        {"Exit, Tab, Enter",
+         "ja_JP",
+         Way::ExitCommand,
+         false,
+         {{Qt::Key_Tab}, {Qt::Key_Return}},
+         false,
+         true},
+        {"Exit, Escape", "ja_JP", Way::ExitCommand, false, {{Qt::Key_Escape}}, false, false},
+        {"Exit, Tab twice, Enter",
+         "ja_JP",
+         Way::ExitCommand,
+         false,
+         {{Qt::Key_Tab}, {Qt::Key_Tab}, {Qt::Key_Return}},
+         false,
+         false},
+        {"close button, Enter", "ja_JP", Way::CloseButton, false, {{Qt::Key_Return}}, true, true},
+        {"close button while playing, Tab, Enter",
+         "ja_JP",
+         Way::CloseButton,
+         true,
+         {{Qt::Key_Tab}, {Qt::Key_Return}},
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        Answer(c);
+    }
+}
+
+// A button's access letter answers the question alone as with Alt, in both languages: "n" does not save and
+// ends the editor, "s" saves and ends it, also as capitals; a letter of no button changes nothing; Enter
+// and Escape still do what they did.
+TEST_F(ExitSaveQuestionTest, AButtonsAccessLetterAloneAnswersTheQuestion) {
+    std::vector<Case> cases;
+    for (const char* language : {"ja_JP", "en_US"}) {
+        const std::vector<Case> each = {
+            {"n", language, Way::ExitCommand, false, {{Qt::Key_N}}, false, true},
+            {"s", language, Way::ExitCommand, false, {{Qt::Key_S}}, true, true},
+            {"Shift+N", language, Way::CloseButton, false, {{Qt::Key_N, Qt::ShiftModifier}}, false, true},
+            {"n while playing", language, Way::CloseButton, true, {{Qt::Key_N}}, false, true},
+            {"Alt+N", language, Way::ExitCommand, false, {{Qt::Key_N, Qt::AltModifier}}, false, true},
+            {"Alt+S", language, Way::ExitCommand, false, {{Qt::Key_S, Qt::AltModifier}}, true, true},
+            {"Ctrl+N",
+             language,
+             Way::ExitCommand,
+             false,
+             {{Qt::Key_N, Qt::ControlModifier}, {Qt::Key_Escape}},
+             false,
+             false},
+            {"x, then Escape",
+             language,
+             Way::ExitCommand,
+             false,
+             {{Qt::Key_X}, {Qt::Key_Escape}},
+             false,
+             false},
+            {"Enter", language, Way::ExitCommand, false, {{Qt::Key_Return}}, true, true},
+            {"Escape", language, Way::ExitCommand, false, {{Qt::Key_Escape}}, false, false},
+        };
+        cases.insert(cases.end(), each.begin(), each.end());
+    }
+    for (const auto& c : cases) {
+        Answer(c);
     }
 }
 

@@ -84,12 +84,13 @@ protected:
     std::string Box(uint32_t id, const std::string& detail = {}) {
         return std::string("|").append(WideToUtf8(app->GetResString(id))).append(detail);
     }
-    // The box that says what the reader left out and held.
-    std::string ReadBox(size_t notes, size_t events, size_t held) {
-        const std::u16string counts[] = {FormatIntW(static_cast<int64_t>(notes)),
-                                         FormatIntW(static_cast<int64_t>(events)),
-                                         FormatIntW(static_cast<int64_t>(held))};
-        return "|" + WideToUtf8(tov::FormatMessageText(app->GetResString(StringId::ReadLeftOut), counts));
+    // The box that says what the reader left out or held: a line for the one count that is not 0.
+    std::string ReadBox(size_t notes, size_t held) {
+        const std::u16string count[] = {FormatIntW(static_cast<int64_t>(notes != 0 ? notes : held))};
+        return "|" +
+               WideToUtf8(tov::FormatMessageText(
+                   app->GetResString(notes != 0 ? StringId::ReadNotesLeftOut : StringId::ReadHeightsHeld),
+                   count));
     }
 };
 
@@ -233,7 +234,7 @@ TEST_F(FileEntryPointsTest, OddChartsOpenWithTheLeastLeftOutAndTheBoxSaysWhat) {
             Pump();
             EXPECT_EQ(Doc().GetPathName(), path);
             // Then the question every chart of the older behaviour brings.
-            EXPECT_EQ(TakeBoxes(path), ReadBox(c.leftOut, 0, c.held) + " / " + question);
+            EXPECT_EQ(TakeBoxes(path), ReadBox(c.leftOut, c.held) + " / " + question);
             EXPECT_EQ(NoteOutline(Doc().chart->notes, true), c.outline);
         }
     }

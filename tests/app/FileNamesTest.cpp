@@ -117,46 +117,85 @@ TEST_F(AppFixture, ANameThatIsNotUtf8OpensSavesAndIsRememberedAsItsBytes) {
     Quit();
 }
 
-// A name with a TAB and control characters: the File > Recent Files entry reads it on one line, each such
-// character written out in letters the menu's font has (a TAB is no shortcut column), and opens the file;
-// the window's title reads it so too.
-TEST_F(AppFixture, ARecentFileWithControlCharactersInItsNameReadsAsItIsAndOpens) {
-    const std::filesystem::path chart = CopySample("a\tb\x07"
-                                                   "c\x7F"
-                                                   "d\x1B.tvxc");
-    const std::filesystem::path other = CopySample("other.tvxc");
-    ASSERT_TRUE(Start({PathToWide(chart)}));
-    ASSERT_TRUE(app->OpenDocumentFile(other));
-    Pump();
-    QAction* entry = Frame().Action(CommandId::FileMruFirst + 1);
-    ASSERT_NE(entry, nullptr);
-    const QString text = entry->text();
-    EXPECT_EQ(FromQString(text), u"&2 a\\tb\\x07c\\x7Fd\\x1B.tvxc");
-    EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << "the rest of the name goes to the shortcut column";
-    // Its tip, the whole path, reads the name so too.
-    EXPECT_TRUE(entry->toolTip().endsWith(QStringLiteral("/a\\tb\\x07c\\x7Fd\\x1B.tvxc")))
-        << entry->toolTip().toStdString();
-    QMenu* recent = nullptr;
-    for (QMenu* menu : Frame().findChildren<QMenu*>()) {
-        if (menu->actions().contains(entry)) {
-            recent = menu;
+// A name with a TAB and control characters, or with the invisible marks that turn the order of what
+// follows or hide text: the File > Recent Files entry reads it on one line, each such character written
+// out in letters the menu's font has (a TAB is no shortcut column, a right-to-left override turns nothing
+// around), and opens the file; the window's title, where the program's name follows the file's, reads it
+// so too. Names whose joiners and variation selectors shape their characters read as they are.
+TEST_F(AppFixture, ARecentFileWithControlCharactersOrMarksInItsNameReadsAsItIsAndOpens) {
+    const struct {
+        const char* name;
+        std::u16string shown;
+        bool writtenOut; // every character shown is a printable one of the menu's font
+    } cases[] = {
+        {"a\tb\x07"
+         "c\x7F"
+         "d\x1B.tvxc",
+         u"a\\tb\\x07c\\x7Fd\\x1B.tvxc", true},
+        {"rlo\u202E"
+         "abc.tvxc",
+         u"rlo\\u202Eabc.tvxc", true},
+        // Every mark once (the entry shows a name's first thirty characters, this one's all).
+        {"\u061C\u200B\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2060\u2061\u2062\u2063\u2064"
+         "\u2066\u2067\u2068\u2069\uFEFF\u2028\u2029.tvxc",
+         u"\\u061C\\u200B\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u202E\\u2060\\u2061\\u2062"
+         u"\\u2063\\u2064\\u2066\\u2067\\u2068\\u2069\\uFEFF\\u2028\\u2029.tvxc",
+         true},
+        {"\u05D0\u202B"
+         "b\u202C\u2067"
+         "c\u2069.tvxc",
+         u"\u05D0\\u202Bb\\u202C\\u2067c\\u2069.tvxc", false},
+        {"譜面テスト.tvxc", u"譜面テスト.tvxc", false},
+        {"葛\U000E0100城.tvxc", u"葛\U000E0100城.tvxc", false}, // a variant kanji
+        {"\u2764\uFE0F.tvxc", u"\u2764\uFE0F.tvxc", false},     // an emoji's presentation
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467.tvxc",     // one emoji of three
+         u"\U0001F468\u200D\U0001F469\u200D\U0001F467.tvxc", false},
+        {"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.tvxc", // a Persian word with its joiner
+         u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645.tvxc", false},
+        {"back\\slash.tvxc", u"back\\slash.tvxc", true}, // a name's own "\" as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(c.shown)); // a raw mark would turn the report around
+        const std::filesystem::path chart = CopySample(c.name);
+        const std::filesystem::path other = CopySample("other.tvxc");
+        ASSERT_TRUE(Start({PathToWide(chart)}));
+        Pump();
+        EXPECT_EQ(FromQString(Frame().windowTitle()), c.shown + u" - Tovalund 1.8.0");
+        ASSERT_TRUE(app->OpenDocumentFile(other));
+        Pump();
+        QAction* entry = Frame().Action(CommandId::FileMruFirst + 1);
+        ASSERT_NE(entry, nullptr);
+        const QString text = entry->text();
+        EXPECT_EQ(FromQString(text), u"&2 " + c.shown);
+        // Its tip, the whole path, reads the name so too.
+        EXPECT_TRUE(entry->toolTip().endsWith(QLatin1Char('/') + ToQString(c.shown)))
+            << entry->toolTip().toStdString();
+        if (c.writtenOut) {
+            QMenu* recent = nullptr;
+            for (QMenu* menu : Frame().findChildren<QMenu*>()) {
+                if (menu->actions().contains(entry)) {
+                    recent = menu;
+                }
+            }
+            ASSERT_NE(recent, nullptr);
+            const QFontMetrics metrics(recent->font());
+            for (QChar ch : text) {
+                EXPECT_TRUE(ch.isPrint()) << "U+" << std::hex << static_cast<int>(ch.unicode());
+                EXPECT_TRUE(metrics.inFont(ch))
+                    << "U+" << std::hex << static_cast<int>(ch.unicode()) << " shows as a box";
+            }
         }
+        entry->trigger();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(Doc().GetPathName(), chart);
+        EXPECT_FALSE(Doc().chart->notes.empty());
+        // The window's title shows the name the same way.
+        Pump();
+        EXPECT_EQ(FromQString(Frame().windowTitle()), c.shown + u" - Tovalund 1.8.0");
+        Quit();
+        std::filesystem::remove(chart);
+        boxes.clear();
     }
-    ASSERT_NE(recent, nullptr);
-    const QFontMetrics metrics(recent->font());
-    for (QChar c : text) {
-        EXPECT_TRUE(c.isPrint()) << "U+" << std::hex << static_cast<int>(c.unicode());
-        EXPECT_TRUE(metrics.inFont(c))
-            << "U+" << std::hex << static_cast<int>(c.unicode()) << " shows as a box";
-    }
-    entry->trigger();
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(Doc().GetPathName(), chart);
-    EXPECT_FALSE(Doc().chart->notes.empty());
-    // The window's title shows the name the same way.
-    Pump();
-    EXPECT_EQ(FromQString(Frame().windowTitle()), u"a\\tb\\x07c\\x7Fd\\x1B.tvxc - Tovalund 1.8.0");
-    Quit();
 }
 
 // The recent-file entries are made anew each time the list changes: the old ones go, also the one whose

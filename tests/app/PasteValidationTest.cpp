@@ -95,13 +95,21 @@ protected:
         e->objectId = Doc().chart->DrawId();
         ChartEventList<T>::Add(*Doc().chart, e);
     }
-    // The paste's box for what it left out and held.
+    // The paste's box for what it left out and held: a line for each count that is not 0.
     static std::u16string PasteBox(int notes, int events, int held = 0) {
-        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
-               u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つため貼り付けませんでし"
-               u"た。"
-               u"\nノーツ " +
-               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。";
+        std::u16string box;
+        const auto line = [&box](int count, const char16_t* before, const char16_t* after) {
+            if (count != 0) {
+                box += (box.empty() ? u"" : u"\r\n") + (before + FormatIntW(count)) + after;
+            }
+        };
+        line(notes, u"ノーツ ",
+             u" 個は、この位置の譜面に置けないか、譜面ファイルに保存できない値を持つか、読み取れない形で書か"
+             u"れているため、貼り付けませんでした。");
+        line(events, u"イベント ",
+             u" 個は、この位置の譜面に置けないか、意味をなさない値を持つため、貼り付けませんでした。");
+        line(held, u"ノーツ ", u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて貼り付けました。");
+        return box;
     }
     void Trigger(int32_t command) {
         QAction* action = Frame().Action(command);
@@ -167,8 +175,8 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
         {"a note placed beyond the tick range", "", "t\tN\tN\tN\t2147483000\t0\t4\t8.0\t0\t0\t0\n", 1920, 1,
          0},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
-        {"a note whose lane is no whole number", "", "t\tN\tN\tN\t480\t4.5\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
-        {"a note whose width is no number", "", "t\tN\tN\tN\t480\t0\tfour\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note of a kind without a letter", "", "?\tN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note line with too few fields", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\n", 0, 1, 0},
         {"a HOLD's end with no HOLD to belong to", "", "h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},
         {"an AIR-CRUSH whose end has colour -1", "",

@@ -147,4 +147,41 @@ TEST(TextHelpers, SplitString) {
     }
 }
 
+// Written out: the controls, and the invisible marks that break a line, turn the order of what follows or
+// hide text, each as "\u" and four digits; kept: their neighbours, the joiners, the variation selectors,
+// the text's own backslash. Each range is probed at both ends and just outside.
+TEST(TextHelpers, ControlCharactersAndMarksAreWrittenOut) {
+    const std::vector<char16_t> written = {
+        0x061C, 0x200B, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+        0x2060, 0x2061, 0x2062, 0x2063, 0x2064, 0x2066, 0x2067, 0x2068, 0x2069, 0xFEFF,
+    };
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    for (char16_t c : written) {
+        std::u16string expected = u"a\\u";
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            expected += kDigits[(c >> shift) & 0xF];
+        }
+        expected += u"b";
+        EXPECT_EQ(ControlCharactersWritten(std::u16string{u'a', c, u'b'}), expected) << std::hex << int(c);
+    }
+    EXPECT_EQ(ControlCharactersWritten(u"rlo\u202Eabc.tvxc"), u"rlo\\u202Eabc.tvxc");
+    const std::u16string kept[] = {
+        u"\u061B\u061D",                   // beside the Arabic letter mark
+        u"\u200A\u200C\u200D",             // a hair space and the joiners
+        u"\u2027\u202F\u205F\u2065\u206A", // around the other ranges
+        u"\uFE00\uFE0F\uFEFE\uFFFD",       // variation selectors, beside the byte-order mark
+        u"\U000E0100\U000E01EF",           // the supplementary variation selectors
+        u"\U0001F468\u200D\U0001F469",     // an emoji sequence
+        u"譜面\u845B\U000E0100",           // a kanji with its variant selector
+        u"back\\slash \\u202E & \\x07",    // the text's own backslashes
+    };
+    for (const std::u16string& text : kept) {
+        EXPECT_EQ(ControlCharactersWritten(text), text) << WideToUtf8(text);
+    }
+    EXPECT_EQ(ControlCharactersWritten(u"\t\n\r\x07\x7F\x85\u2028"), u"\\t\\n\\r\\x07\\x7F\\x85\\u2028");
+    EXPECT_EQ(PathLineText(std::filesystem::path("/c/a\xE2\x80\xAE"
+                                                 "b.tvxc")),
+              u"/c/a\\u202Eb.tvxc");
+}
+
 } // namespace

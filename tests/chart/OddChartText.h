@@ -1,13 +1,13 @@
 #pragma once
 
 // Odd chart text: random note trees of any shape, as TVCF text, with values a chart file does not keep here
-// and there (lanes, widths and colours outside 0..255, lanes and widths that are no number, heights outside
-// 0..65535 tenths or no number). Every note line names a note of its own, whose timeline is its number in
-// the text, so that a test can tell which notes a reader kept. Beside each text stands its twin: the same
-// lines with every lane, width, colour and height a chart file keeps, so that the twin's reading shows which
-// notes have a place in a chart file and where.
+// and there (lanes, widths and colours outside 0..255, heights outside 0..65535 tenths or no number), fields
+// that do not begin with a number (read as 0), and note lines of which no note is built (a kind without a
+// letter, a letter that names no kind, too few fields for the text's version). Every note line names a note
+// of its own, whose timeline is its number in the text, so that a test can tell which notes a reader kept.
+// Beside each text stands its twin: the same lines with every lane, width, colour and height a chart file
+// keeps, so that the twin's reading shows which notes have a place in a chart file and where.
 
-#include "base/NumberText.h"
 #include "chart/ChartTreeRules.h"
 #include "chart/ChartValueRules.h"
 #include "chart/ChuniChart.h"
@@ -18,11 +18,19 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Lane and width fields and what the chart text gives for them: the digits at its start, after blanks, and
+// 0 when there are none.
+inline const std::pair<const char*, int32_t> kLaneFieldsAsRead[] = {
+    {"4", 4}, {" 4", 4}, {"4 ", 4}, {"4abc", 4}, {"0x4", 0}, {"", 0}, {"x", 0},
+};
 
 struct OddNoteLine {
     int depth = 0;
@@ -33,23 +41,27 @@ struct OddNoteLine {
     std::string width = "4";
     std::string height = "8.0";
     int32_t colour = 0;
-    // Whether a chart file keeps the lane, width and colour (lanes judged unmirrored).
+    // The fields the line has (at most eleven): too few for the text's version, and no note is built.
+    int fields = 11;
+    // A line of the header section stands before this one, inside the notes section, where it names nothing.
+    bool strayBefore = false;
+    // The lane and the width as read, for whether a chart file keeps them (lanes judged unmirrored).
     int64_t laneValue = 0;
     int64_t widthValue = 4;
-    bool laneNoNumber = false;
-    bool widthNoNumber = false;
     // The tenths the height gives, NaN for no number.
     double tenths = 80.0;
 };
 
 struct OddChartText {
+    int version = 3;
     std::vector<OddNoteLine> lines; // the note with timeline i + 1 is lines[i]
 
-    // Whether the note's lane (mirrored when asked), width or colour is one a chart file does not keep.
+    // Whether the note's lane (mirrored when asked), width or colour (read from version 2 on) is one a chart
+    // file does not keep.
     bool HasUnkeptValues(size_t index, bool mirrored = false) const {
         const OddNoteLine& l = lines[index];
-        if (l.laneNoNumber || l.widthNoNumber || l.colour < 0 || l.colour > kMaxStoredCode ||
-            l.widthValue < 0 || l.widthValue > kMaxStoredLaneOrWidth) {
+        if ((version >= 2 && (l.colour < 0 || l.colour > kMaxStoredCode)) || l.widthValue < 0 ||
+            l.widthValue > kMaxStoredLaneOrWidth) {
             return true;
         }
         // A lane is an int32; a mirrored lane is 16 - width - lane in wrapping arithmetic.
@@ -65,18 +77,57 @@ struct OddChartText {
         const double t = lines[index].tenths;
         return std::isnan(t) || std::trunc(t) < 0.0 || std::trunc(t) > kMaxStoredHeight;
     }
+    // The height the note takes, held where it is held.
+    int32_t HeightRead(size_t index) const {
+        const double t = lines[index].tenths;
+        if (std::isnan(t)) {
+            return 80;
+        }
+        return std::trunc(t) < 0.0                ? 0
+               : std::trunc(t) > kMaxStoredHeight ? kMaxStoredHeight
+                                                  : static_cast<int32_t>(t);
+    }
+
+    // Whether the line is one of which a reader builds no note whatever stands around it.
+    bool IsUnread(size_t index) const {
+        const OddNoteLine& l = lines[index];
+        return std::string("tefdhsaHSCc").find(l.letter) == std::string::npos ||
+               l.fields < (version >= 2 ? 10 : 9);
+    }
+
+    // The height the note takes, as text that gives it without holding it.
+    std::string TwinHeight(size_t index) const {
+        const int32_t h = HeightRead(index);
+        return std::to_string(h / 10) + "." + std::to_string(h % 10);
+    }
 
     // The text; the twin's keeps every lane (mirrored, when the text is to be pasted mirrored), width and
-    // colour a chart file keeps and has 0, 1 and 0 for the others, and every height is 8.0.
+    // colour a chart file keeps and has 0, 1 and 0 for the others, and every height as the note takes it, so
+    // that an AIR-HOLD begin of another height than 80 is an AIR-SLIDE in both.
     std::string Text(bool twin = false, bool mirrored = false) const {
-        std::string text = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t150.0\nBEGIN\tNOTES\n";
+        std::string text = "TVCF0\nVERSION\t" + std::to_string(version) +
+                           "\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t150.0\nBEGIN\tNOTES\n";
         for (size_t i = 0; i < lines.size(); ++i) {
             const OddNoteLine& l = lines[i];
             const bool fix = twin && HasUnkeptValues(i, mirrored);
-            text += std::string(static_cast<size_t>(l.depth), '.') + l.letter + "\t" + l.role + "\tU\tN\t" +
-                    std::to_string(l.tick) + "\t" + (fix ? "0" : l.lane) + "\t" + (fix ? "1" : l.width) +
-                    "\t" + (twin ? "8.0" : l.height) + "\t" + std::to_string(i + 1) + "\t" +
-                    std::to_string(fix ? 0 : l.colour) + "\t0\n";
+            if (l.strayBefore) {
+                text += "SPDMOD\t0\t2.0\n";
+            }
+            const std::string fields[] = {std::string(static_cast<size_t>(l.depth), '.') + l.letter,
+                                          l.role,
+                                          "U",
+                                          "N",
+                                          std::to_string(l.tick),
+                                          fix ? "0" : l.lane,
+                                          fix ? "1" : l.width,
+                                          twin ? TwinHeight(i) : l.height,
+                                          std::to_string(i + 1),
+                                          std::to_string(fix ? 0 : l.colour),
+                                          "0"};
+            for (int f = 0; f < l.fields; ++f) {
+                text += (f == 0 ? "" : "\t") + fields[f];
+            }
+            text += "\n";
         }
         return text;
     }
@@ -87,14 +138,16 @@ struct OddChartText {
 inline OddChartText RandomOddChartText(std::mt19937& random) {
     const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
     OddChartText chart;
+    chart.version = 1 + pick(3);
     auto add = [&](int depth, char letter, const char* role, int32_t tick) {
         OddNoteLine l;
         l.depth = depth;
         l.letter = letter;
         l.role = role;
         l.tick = tick;
-        // Lanes and widths: mostly in the field, some a chart file keeps beyond it, some it does not keep.
-        auto value = [&](std::string& text, int64_t& number, bool& noNumber, int64_t usual) {
+        // Lanes and widths: mostly in the field, some a chart file keeps beyond it, some it does not keep,
+        // some fields that do not begin with a number or do not end with it.
+        auto value = [&](std::string& text, int64_t& number, int64_t usual) {
             switch (pick(40)) {
             case 0:
                 number = -1 - pick(300);
@@ -105,10 +158,12 @@ inline OddChartText RandomOddChartText(std::mt19937& random) {
             case 2:
                 number = 2147483647;
                 break;
-            case 3:
-                text = pick(2) == 0 ? "abc" : "";
-                noNumber = true;
+            case 3: {
+                const auto& [field, read] = kLaneFieldsAsRead[pick(std::size(kLaneFieldsAsRead))];
+                text = field;
+                number = read;
                 return;
+            }
             case 4:
             case 5:
                 number = 16 + pick(240);
@@ -119,31 +174,67 @@ inline OddChartText RandomOddChartText(std::mt19937& random) {
             }
             text = std::to_string(number);
         };
-        value(l.lane, l.laneValue, l.laneNoNumber, pick(16));
-        value(l.width, l.widthValue, l.widthNoNumber, 1 + pick(4));
+        value(l.lane, l.laneValue, pick(16));
+        value(l.width, l.widthValue, 1 + pick(4));
         l.colour = pick(30) == 0 ? (pick(2) == 0 ? 300 : -1) : pick(3);
-        switch (pick(12)) {
-        case 0:
-            l.height = std::to_string(6553 + pick(2000)) + ".5";
+        const double inf = std::numeric_limits<double>::infinity();
+        switch (pick(13)) {
+        case 0: {
+            const int units = 6553 + pick(2000);
+            l.height = std::to_string(units) + ".5";
+            l.tenths = units * 10.0 + 5.0;
             break;
-        case 1:
-            l.height = "-" + std::to_string(pick(20)) + ".5";
+        }
+        case 1: {
+            const int units = pick(20);
+            l.height = "-" + std::to_string(units) + ".5";
+            l.tenths = -(units * 10.0 + 5.0);
             break;
+        }
         case 2:
-            l.height = pick(2) == 0 ? "nan" : "abc";
+            l.height = pick(2) == 0 ? "nan" : "-nan";
+            l.tenths = std::nan("");
             break;
         case 3:
-            l.height = pick(2) == 0 ? "inf" : "-inf";
+            l.height = pick(2) == 0 ? "inf" : "1e999";
+            l.tenths = inf;
             break;
         case 4:
-            l.height = std::to_string(pick(6554)) + ".0";
+            l.height = pick(2) == 0 ? "-inf" : "-1e999";
+            l.tenths = -inf;
+            break;
+        case 5: {
+            const int units = pick(6554);
+            l.height = std::to_string(units) + ".0";
+            l.tenths = units * 10.0;
+            break;
+        }
+        case 6:
+            // No number at the start: 0.
+            l.height = pick(2) == 0 ? "abc" : "";
+            l.tenths = 0.0;
             break;
         default:
             break;
         }
-        double units = 0.0;
-        const size_t used = ParseDoublePrefix(l.height, units);
-        l.tenths = used == 0 ? std::nan("") : units * 10.0;
+        // Now and then a line of which no note is built, a line of nine or ten fields (a note where the
+        // version asks for no more) or a line of the header section before the line.
+        switch (pick(40)) {
+        case 0:
+            l.letter = "?xQ"[pick(3)];
+            break;
+        case 1:
+            l.fields = 3 + pick(7);
+            break;
+        case 2:
+            l.fields = 9 + pick(2);
+            break;
+        case 3:
+            l.strayBefore = true;
+            break;
+        default:
+            break;
+        }
         chart.lines.push_back(l);
     };
     static const char kAnyKind[] = {'t', 'e', 'f', 'd', 'h', 's', 'a', 'a', 'H', 'S', 'C', 'c'};

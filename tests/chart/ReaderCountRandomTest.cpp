@@ -1,9 +1,13 @@
 // Odd chart files through every reader: the notes a file names minus the notes the chart holds is exactly
 // the number the reader says it left out, every height it held is counted, and no note is left out whose own
-// lane, width and place a chart file keeps and whose long note it keeps.
+// lane, width and place a chart file keeps and whose long note it keeps. A read of the header alone counts
+// nothing.
 
 #include "chart/ChartFileTypes.h"
 #include "chart/ChartValueRules.h"
+#include "chart/ChuniChartRvcParser.h"
+#include "chart/ChuniChartSusParser.h"
+#include "chart/ChuniChartTvxc.h"
 #include "chart/NoteKinds.h"
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/OddChartText.h"
@@ -16,10 +20,12 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,6 +47,22 @@ size_t NotesIn(const ChuniChart& chart) {
     size_t count = 0;
     ForEachNoteRecursive(chart.notes, [&count](const ChuniNotePtr&) { ++count; });
     return count;
+}
+
+// The same bytes read for the header alone (the native file's records are read all the same).
+Read ReadHeaderOnly(ChartFileType type, const std::string& bytes) {
+    Read read{ChuniChart::Create(), {}};
+    std::unique_ptr<ChuniChartParser> parser;
+    if (type == ChartFileType::Tvxc) {
+        parser = std::make_unique<ChuniChartTvxcParserV2>(bytes);
+    } else if (type == ChartFileType::Rvc) {
+        parser = std::make_unique<ChuniChartRvcParser>(std::string_view(bytes));
+    } else {
+        parser = std::make_unique<ChuniChartSusParser>(std::string_view(bytes));
+    }
+    EXPECT_TRUE(parser->Parse(read.chart, true));
+    read.losses = parser->Losses();
+    return read;
 }
 
 // What every reading must show: the count exact, the held heights counted, no value the file does not keep,
@@ -71,10 +93,13 @@ TEST(ReaderCounts, RandomOddTextGenerationFiles) {
     std::mt19937 random(6511);
     size_t leftOutForValues = 0;
     size_t heldSeen = 0;
+    size_t unreadSeen = 0;
+    size_t shortVersionOneNotes = 0;
     for (int round = 0; round < 3000; ++round) {
         const OddChartText odd = RandomOddChartText(random);
         const std::string text = odd.Text();
         const Read read = ReadAs(ChartFileType::Tvxc, text);
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Tvxc, text), 0, 0)) << "round " << round;
         const Read twin = ReadAs(ChartFileType::Tvxc, odd.Text(true));
         const std::set<int32_t> kept = KeptNumbers(*read.chart);
         size_t heights = 0;
@@ -92,10 +117,17 @@ TEST(ReaderCounts, RandomOddTextGenerationFiles) {
         ASSERT_EQ(kept, expected) << "round " << round << "\n" << text;
         leftOutForValues += mustGo.size();
         heldSeen += heights;
+        for (size_t i = 0; i < odd.lines.size(); ++i) {
+            unreadSeen += odd.IsUnread(i);
+            shortVersionOneNotes +=
+                odd.version == 1 && odd.lines[i].fields == 9 && kept.count(static_cast<int32_t>(i + 1)) != 0;
+        }
     }
     // The runs met what they are about.
     EXPECT_GT(leftOutForValues, 300u);
     EXPECT_GT(heldSeen, 300u);
+    EXPECT_GT(unreadSeen, 300u);
+    EXPECT_GT(shortVersionOneNotes, 20u);
 }
 
 // ---- the native file ----
@@ -192,6 +224,8 @@ TEST(ReaderCounts, RandomOddNativeFiles) {
                 std::isnan(tenths) || std::trunc(tenths) < 0.0 || std::trunc(tenths) > kMaxStoredHeight;
         }
         ASSERT_TRUE(CountsHold(read, stored.size(), heights)) << "round " << round << "\n" << ToHex(file);
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Tvxc, file), stored.size(), heights))
+            << "the records are read for the header too; round " << round;
         ASSERT_EQ(kept, KeptNumbers(*twin.chart)) << "no note goes for its height; round " << round;
         heldSeen += heights;
     }
@@ -207,12 +241,16 @@ std::string Base36(uint32_t value) {
 
 // Records of version 8 of every letter, as beginnings and as pieces, in any order (so that AIRs meet notes
 // that carry none, pieces meet no long note and long notes end in no end), each on a timeline of its own;
-// among them lines that name no note. Every record is long enough for its letter: a ":" record of "H" or
-// "S" names two notes (the AIR and the air long note on it), every other one a note.
+// among them lines that name no note. A ":" record long enough for its letter names a note ("H" and "S" two:
+// the AIR and the air long note on it; "T", which this version no longer reads, one); a ":" record too short
+// for its letter, or of a letter that names no note, names none. A ">" record names one note, a piece of the
+// long note open or the note its letter names, whatever data it has, none at all included.
 TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
-    static const char kLetters[] = {'t', 'x', 'f', 'd', 'a', 'a', 'a', 'h', 's', 'H', 'S', 'C', 'c'};
+    static const char kLetters[] = {'t', 'x', 'f', 'd', 'a', 'a', 'a', 'h', 's', 'H', 'S', 'C', 'c', 'T'};
     std::mt19937 random(8123);
     const auto pick = [&random](size_t n) { return static_cast<uint32_t>(random() % n); };
+    size_t tSeen = 0;
+    size_t bareSeen = 0;
     for (int round = 0; round < 3000; ++round) {
         const bool precise = pick(2) == 0;
         std::string text = "@VER\t8\n@TICKS\t480\n";
@@ -232,6 +270,9 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
             if (letter == 'C' && !piece) {
                 data += Base36(pick(36)) + (precise ? Base36(pick(36)) : "") + Base36(pick(12)) + "," +
                         (pick(2) == 0 ? "$" : std::to_string(pick(500)));
+            } else if (piece && pick(3) == 0) {
+                data.clear(); // a piece with no data
+                ++bareSeen;
             } else {
                 for (int d = 0; d < 4; ++d) {
                     data += Base36(pick(36));
@@ -241,10 +282,14 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
                 piece ? std::to_string(pick(4) * 120) : "0'" + std::to_string(pick(6) * 120);
             text += "#" + position + (piece ? ">" : ":") + letter + data + "\n";
             named += !piece && (letter == 'H' || letter == 'S') ? 2 : 1;
+            tSeen += letter == 'T';
         }
         const Read read = ReadAs(ChartFileType::Rvc, text);
         ASSERT_TRUE(CountsHold(read, named, 0)) << "round " << round << "\n" << text;
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Rvc, text), 0, 0)) << "round " << round;
     }
+    EXPECT_GT(tSeen, 2000u);
+    EXPECT_GT(bareSeen, 2000u);
 }
 
 // Records of version 1, with lanes, widths and heights of any size: a lane or width outside 0..255 leaves
@@ -309,6 +354,7 @@ TEST(ReaderCounts, RandomOddOldSimulatorTextFiles) {
         ForEachNoteRecursive(read.chart->notes,
                              [&](const ChuniNotePtr& note) { heights += heldIfKept[note->timeline]; });
         ASSERT_TRUE(CountsHold(read, named, heights)) << "round " << round << "\n" << text;
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Rvc, text), 0, 0)) << "round " << round;
         heldSeen += heights;
     }
     EXPECT_GT(heldSeen, 30u);
@@ -343,6 +389,7 @@ TEST(ReaderCounts, RandomOddSusFiles) {
         }
         const Read read = ReadAs(ChartFileType::Sus, file);
         ASSERT_TRUE(CountsHold(read, named, 0)) << "round " << round << "\n" << file;
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Sus, file), 0, 0)) << "round " << round;
     }
 }
 

@@ -451,6 +451,49 @@ TEST(RvcReader, MegabyteLines) {
     EXPECT_EQ(DumpNotes(*chart), "TAP@0:4,4\nDAMAGE@1:4,4");
 }
 
+// Records that name notes of which no note is built are counted among the notes left out: a "T" record,
+// which version 8 no longer reads, alone or with pieces; a ">" record with no data where the piece or note it
+// names needs some. A ">" record of a long-note letter with nothing to belong to, whatever its data, names a
+// piece too. A read of the header alone counts nothing.
+TEST(RvcReader, RecordsOfWhichNoNoteIsBuiltAreCounted) {
+    const struct {
+        const char* name;
+        std::string records;
+        const char* kept;
+        size_t leftOut;
+    } cases[] = {
+        {"a T record", "#0'0:T0414\n", "", 1},
+        {"a T record with two pieces", "#0'0:T0414\n#120>c\n#240>c04\n", "", 3},
+        {"a T record after a long note: its piece is the CLICK it names, placed by that long note",
+         "#0'0:h04\n#480>s\n#0'960:T0414\n#120>c\n", "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nCLICK@120:0,1", 1},
+        {"a SLIDE's piece with no data", "#0'0:s04\n#480>s\n#960>s14\n", "SLIDE.BG@0:0,4 {SLIDE.EN@960:1,4}",
+         1},
+        {"an AIR-SLIDE's piece with no data", "#0'0:t04\n#0'0:S0428N\n#480>c\n#960>s0428\n",
+         "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4 {ASLIDE.EN@960:0,4}}}", 1},
+        {"a SLIDE's piece with no SLIDE and no data", "#480>s\n#0'0:t04\n", "TAP@0:0,4", 1},
+        {"pieces of long-note letters with no long note open and no data",
+         "#0'0:h04\n#480>s\n#0'960:t14\n#240>s\n#480>H\n", "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nTAP@960:1,4", 2},
+        {"a TAP with no data placed by a long note", "#0'0:h04\n#480>s\n#0'960:t04\n#120>t\n",
+         "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nTAP@960:0,4", 1},
+        {"a HOLD's piece and an AIR-HOLD's need no data", "#0'0:h04\n#480>s\n#0'480:H04N\n#480>c\n",
+         "HOLD.BG@0:0,4 {HOLD.EN@480:0,4 {AIR@480:0,4<U {AHOLD.BG@480:0,4 {AHOLD.EX@960:0,4}}}}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = Head(8, true) + c.records;
+        auto chart = ChuniChart::Create();
+        ChuniChartRvcParser parser(Utf8ToWide(text));
+        ASSERT_TRUE(parser.Parse(chart, false));
+        EXPECT_EQ(DumpNotes(*chart), c.kept);
+        EXPECT_EQ(parser.Losses(), (ChartReadLosses{c.leftOut, 0, 0}));
+        auto header = ChuniChart::Create();
+        ChuniChartRvcParser headerParser(Utf8ToWide(text));
+        ASSERT_TRUE(headerParser.Parse(header, true));
+        EXPECT_TRUE(header->notes.empty());
+        EXPECT_EQ(headerParser.Losses(), ChartReadLosses{});
+    }
+}
+
 TEST(RvcReader, EmptyChartPointerFails) {
     ChuniChartRvcParser parser(u"@VER\t8\n");
     EXPECT_FALSE(parser.Parse(nullptr, false));

@@ -2,6 +2,7 @@
 #include "tests/chart/ChartTestSupport.h"
 #include "tests/chart/FormatFixtures.h"
 #include "tests/chart/NoteTreeRules.h"
+#include "tests/chart/OddChartText.h"
 
 #include <gtest/gtest.h>
 
@@ -415,32 +416,20 @@ TEST(TvcfReader, HostileNoteTexts) {
     EXPECT_EQ(losses, (ChartReadLosses{3, 0, 0}));
 }
 
-// Files read numbers as far as they go; pasted text reads them whole or not at all. A height the chart file
-// does not keep (outside 0..65535 tenths) is held at the nearest value it keeps and counted; one that is no
-// number (NaN, a file's field that does not begin with a number, a pasted field that is not wholly one)
-// takes the default 80 and is counted too. The note stays, and so does the AIR on it.
+// A height is read as far as it goes, under either number rule (pasted text reads it as a file does): 0 when
+// the field does not begin with a number. One the chart file does not keep (outside 0..65535 tenths, an
+// infinite one) is held at the nearest value it keeps and counted; one that is no number (NaN) takes the
+// default 80 and is counted too. The note stays, and so does the AIR on it.
 TEST(TvcfReader, AHeightAChartFileDoesNotKeepIsHeld) {
-    struct Read {
-        int32_t height;
-        bool held;
-    };
     const struct {
         const char* height;
-        Read prefix, whole;
+        int32_t tenths;
+        bool held;
     } cases[] = {
-        {"8.0", {80, false}, {80, false}},
-        {"6553.5", {65535, false}, {65535, false}},
-        {"6553.6", {65535, true}, {65535, true}},
-        {"7000.0", {65535, true}, {65535, true}},
-        {"-0.1", {0, true}, {0, true}},
-        {"-1.0", {0, true}, {0, true}},
-        {"-0.09", {0, false}, {0, false}},
-        {"8abc", {80, false}, {80, true}},
-        {"abc", {80, true}, {80, true}},
-        {"nan", {80, true}, {80, true}},
-        {"inf", {65535, true}, {65535, true}},
-        {"-inf", {0, true}, {0, true}},
-        {"", {80, true}, {80, true}},
+        {"8.0", 80, false},   {"6553.5", 65535, false}, {"6553.6", 65535, true}, {"7000.0", 65535, true},
+        {"-0.1", 0, true},    {"-1.0", 0, true},        {"-0.09", 0, false},     {" 8.5", 85, false},
+        {"8abc", 80, false},  {"abc", 0, false},        {"", 0, false},          {"nan", 80, true},
+        {"inf", 65535, true}, {"1e999", 65535, true},   {"-inf", 0, true},       {"-1e999", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
@@ -448,17 +437,98 @@ TEST(TvcfReader, AHeightAChartFileDoesNotKeepIsHeld) {
                                  c.height + "\t0\t0\t0\n.a\tN\tU\tN\t480\t0\t4\t8.0\t0\t0\t0\n";
         for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
             const bool whole = rule == TvcfNumberRule::Whole;
-            const Read expected = whole ? c.whole : c.prefix;
             auto chart = ChuniChart::Create();
             ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
             ASSERT_TRUE(parser.Parse(chart, false));
             ASSERT_EQ(chart->notes.size(), 1u) << whole;
-            EXPECT_EQ(chart->notes[0]->height, expected.height) << whole;
+            EXPECT_EQ(chart->notes[0]->height, c.tenths) << whole;
             EXPECT_EQ(chart->notes[0]->tick, 480) << whole;
             EXPECT_EQ(chart->notes[0]->children.size(), 1u) << whole;
-            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, expected.held ? 1u : 0u})) << whole;
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{0, 0, c.held ? 1u : 0u})) << whole;
         }
     }
+}
+
+// A lane or a width is read as far as it goes, under either number rule, as the text's other integers are:
+// leading blanks skipped, the digits at the start, 0 when there are none.
+TEST(TvcfReader, LanesAndWidthsAreReadAsFarAsTheyGo) {
+    for (const auto& [field, value] : kLaneFieldsAsRead) {
+        SCOPED_TRACE("\"" + std::string(field) + "\"");
+        const std::string text = std::string("TVCF0\nVERSION\t3\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t") + field +
+                                 "\t4\t8.0\t0\t0\t0\nt\tN\tN\tN\t480\t3\t" + field + "\t8.0\t0\t0\t0\n";
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            auto chart = ChuniChart::Create();
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
+            ASSERT_EQ(chart->notes.size(), 2u);
+            EXPECT_EQ(chart->notes[0]->x, value);
+            EXPECT_EQ(chart->notes[0]->width, 4);
+            EXPECT_EQ(chart->notes[1]->x, 3);
+            EXPECT_EQ(chart->notes[1]->width, value);
+            EXPECT_EQ(parser.Losses(), ChartReadLosses{});
+        }
+    }
+}
+
+// A note line is a line of the notes section whose first field is its dots and one character. Every note
+// line of which the reader builds no note is counted among the notes left out, and so is every line that
+// would stand on it: a kind without a letter ("?", as the writer writes it), a letter that names no kind,
+// too few fields for the text's version. Other lines of the section name no note; a read of the header
+// alone counts nothing.
+TEST(TvcfReader, EveryNoteLineOfWhichNoNoteIsBuiltIsCounted) {
+    const std::string tap = "t\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    const std::string air = ".a\tN\tU\tN\t0\t0\t4\t8.0\t0\t0\t0\n";
+    const struct {
+        const char* name;
+        int version;
+        std::string notes;
+        size_t kept;
+        size_t leftOut;
+    } cases[] = {
+        {"a kind without a letter, with an AIR on it", 3, "?\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + air, 0, 2},
+        {"a letter that names no kind", 3, "x\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + tap, 1, 1},
+        {"a piece with a letter that names no kind", 3,
+         "h\tBG\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n.Q\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n"
+         ".h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n",
+         2, 1},
+        {"nine fields in version 3, with an AIR on it", 3, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + air + tap, 1, 2},
+        {"nine fields in version 2", 2, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + tap, 1, 1},
+        {"nine fields in version 1 make a note", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + air, 2, 0},
+        {"eight fields in version 1", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\n" + tap, 1, 1},
+        {"the letter alone", 3, "t\n" + tap, 1, 1},
+        {"a root without its letter, and one of two characters", 3,
+         "\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n.\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
+         "tt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" +
+             tap,
+         1, 0},
+        {"header lines in the notes section", 3,
+         "BPM\t0\t150.0\nTIL\t0\t0\t1.0\nBEGIN\tFOO\nVERSION\t1\n" + tap, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text =
+            "TVCF0\nVERSION\t" + std::to_string(c.version) + "\nBEGIN\tNOTES\n" + c.notes;
+        for (TvcfNumberRule rule : {TvcfNumberRule::Prefix, TvcfNumberRule::Whole}) {
+            auto chart = ChuniChart::Create();
+            ChuniChartTvxcParser parser(Utf8ToWide(text), rule);
+            ASSERT_TRUE(parser.Parse(chart, false));
+            EXPECT_EQ(CountNotes(chart->notes), c.kept) << DescribeNotes(chart->notes);
+            EXPECT_EQ(parser.Losses(), (ChartReadLosses{c.leftOut, 0, 0}));
+            EXPECT_TRUE(chart->bpmEvents.empty());
+            auto header = ChuniChart::Create();
+            ASSERT_TRUE(parser.Parse(header, true));
+            EXPECT_TRUE(header->notes.empty());
+            EXPECT_EQ(parser.Losses(), ChartReadLosses{});
+        }
+    }
+    // The writer's "?" comes back counted.
+    auto chart = ChuniChart::Create();
+    chart->AddNote(Note(0, 0, 480, 2, 4, 80));
+    chart->AddNote(Note(1, 0, 960, 2, 4, 80));
+    ChartReadLosses losses;
+    const auto read = ReadText(WriteText(chart), true, false, &losses);
+    EXPECT_EQ(CountNotes(read->notes), 1u);
+    EXPECT_EQ(losses, (ChartReadLosses{1, 0, 0}));
 }
 
 // A note whose code, lane or width a chart file does not keep goes with what stands on it, and with the
@@ -492,11 +562,10 @@ TEST(TvcfReader, ANoteOfValuesAChartFileDoesNotKeepTakesNoMoreThanWhatStandsOnIt
          line("t", "N", 0) + line(".a", "N", 0) + line("..S", "BG", 0) +
              line("...S", "ST", 240, "0", "4", -1) + line("...S", "EN", 480),
          "1.0@0\n.7.0@0\n..9.1@0\n...9.5@480\n", 1},
-        {"a SLIDE's begin of a width that is no number",
-         line("s", "BG", 0, "0", "abc") + line(".s", "ST", 240) + line(".s", "EN", 480) +
+        {"a SLIDE's begin of width -1",
+         line("s", "BG", 0, "0", "-1") + line(".s", "ST", 240) + line(".s", "EN", 480) +
              line("..a", "N", 480) + line("t", "N", 960),
          "1.0@960\n", 4},
-        {"a lane that is no number", line("t", "N", 0, "") + line("t", "N", 480, "x1"), "", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -133,18 +133,21 @@ TEST(RvcconvText, WhatTheRvcOutputCannotHoldIsCounted) {
 }
 
 // What the reader leaves out of the input is counted on the error stream too, naming the input: a tree
-// with a value that no chart file keeps (a lane of 300 would be saved as lane 44), and a tempo that is no
-// number. The chart written is the one the editor would hold: the rest of it, as it was.
+// with a value that no chart file keeps (a lane of 300 would be saved as lane 44), a note line of a kind
+// without a letter, and a tempo that is no number. The chart written is the one the editor would hold: the
+// rest of it, as it was.
 TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
     TempDir dir;
     const auto input = dir.Write("in.tvxc", "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\n"
                                             "BPM\t960\tnan\nBEGIN\tNOTES\n"
                                             "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
                                             ".a\tN\tU\tN\t0\t300\t4\t8.0\t0\t0\t0\n"
+                                            "?\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
                                             "t\tN\tN\tN\t480\t200\t200\t8.0\t0\t0\t0\n");
     const auto output = dir / "out.tvxc";
     const std::string warnings =
-        "warning: 2 notes are left out, as a chart file cannot keep their values or their places: " +
+        "warning: 3 notes are left out, as a chart file cannot keep their values or their places, or they "
+        "cannot be read: " +
         input.string() + "\nwarning: 1 event is left out, as its value means nothing: " + input.string() +
         "\n";
     for (const auto& [option, expected] :
@@ -190,8 +193,9 @@ TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
         {"slide.tvxc", odd.slide, held, true, "#0'0:s04\n#480>s24\n#0'480:S2414N\n#480>c24ZF\n#1'0:t04\n"},
         {"tap.tvxc", odd.tap, held, false, "#0'0:t04\n"},
         {"air.tvxc", odd.air,
-         "warning: 1 note is left out, as a chart file cannot keep its values or its place: ", false,
-         "#0'120:tA4\n"},
+         "warning: 1 note is left out, as a chart file cannot keep its values or its place, or it cannot be "
+         "read: ",
+         false, "#0'120:tA4\n"},
         {"native.tvxc", odd.native, held, true, "#0'0:t04\n#0'480:t04\n#0'480:S04ZFN\n#480>c04M8\n"},
     };
     for (const auto& c : cases) {
@@ -211,6 +215,30 @@ TEST(RvcconvText, OddFilesKeepWhatAChartFileKeepsAndCountTheRest) {
         ASSERT_EQ(Convert({"-i", tvxc.string(), (dir / "again.tvxc").string()}, &err), 0);
         EXPECT_EQ(err, "");
         EXPECT_EQ(TempDir::Read(dir / "again.tvxc"), TempDir::Read(tvxc));
+    }
+}
+
+// A lane, width or height field that does not begin with a number reads as 0, as every number of the text
+// does: the notes are kept where the text puts them, the .rvc written is the one the text always gave, and
+// nothing is said. A height that reads as no number or as infinity is held, and said.
+TEST(RvcconvText, FieldsThatDoNotBeginWithANumberReadAsZero) {
+    TempDir dir;
+    for (const auto& c : MakeFieldReadAsZeroFiles()) {
+        SCOPED_TRACE(c.name);
+        const auto input = dir.Write("in.tvxc", c.bytes);
+        const auto rvc = dir / "out.rvc";
+        std::string err;
+        ASSERT_EQ(Convert({"-i", input.string(), rvc.string()}, &err), 0) << err;
+        EXPECT_EQ(err,
+                  (c.held ? "warning: 1 note height is held at the nearest a chart file keeps: " +
+                                input.string() + "\n"
+                          : std::string()) +
+                      (c.changedInRvc ? "warning: 1 note is written with other values, as the .rvc format "
+                                        "cannot hold the original ones: " +
+                                            rvc.string() + "\n"
+                                      : std::string()));
+        const std::string written = TempDir::Read(rvc);
+        EXPECT_EQ(written.substr(written.find("@ENDHEAD\n\n") + 10), c.records);
     }
 }
 

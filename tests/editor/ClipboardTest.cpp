@@ -1,4 +1,5 @@
 #include "base/TextHelpers.h"
+#include "chart/ChartFileTypes.h"
 #include "editor/AppState.h"
 #include "tests/chart/OddChartText.h"
 #include "tests/editor/ChartRoundTrip.h"
@@ -365,6 +366,60 @@ TEST_F(ClipboardTest, PasteWithoutUsableTextLeavesTheChart) {
     EXPECT_FALSE(bare.PasteFromClipboard(0, false));
     EXPECT_FALSE(bare.CopyToClipboard(Objects{}, 0));
     bare.CancelUndoGroup();
+}
+
+// Pasted lanes, widths and heights are read as a chart file's: each lane and width field gives the lane and
+// the width that the file reader gives (and that the table says), each height field the height; ticks are
+// still whole numbers or nothing.
+TEST_F(ClipboardTest, PastedLanesWidthsAndHeightsAreReadAsAFilesAre) {
+    std::string notes;
+    std::vector<int32_t> expected;
+    int32_t tick = 0;
+    for (const auto& [field, value] : kLaneFieldsAsRead) {
+        notes += "t\tN\tN\tN\t" + std::to_string(tick) + "\t" + field + "\t4\t8.0\t0\t0\t0\n";
+        notes += "t\tN\tN\tN\t" + std::to_string(tick + 1) + "\t3\t" + field + "\t" + field + "\t0\t0\t0\n";
+        tick += 10;
+        expected.push_back(value);
+    }
+    const std::string text = "BEGIN\tNOTES\n" + notes + "t\tN\tN\tN\t4.5\t0\t4\t8.0\t0\t0\t0\n";
+    auto file = ChuniChart::Create();
+    ChartReadLosses fileLosses;
+    ASSERT_TRUE(FindChartFileType(ChartFileType::Tvxc)->read(WideToUtf8(Tvcf(text)), file, &fileLosses));
+    ASSERT_EQ(file->notes.size(), 2 * expected.size() + 1);
+
+    fakes.clipboard.SetChartText(Tvcf(text));
+    CTovalundDoc::PasteLeftOut leftOut;
+    const ChuniNoteList added = Paste(0, false, true, &leftOut);
+    ASSERT_EQ(added.size(), 2 * expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("\"" + std::string(kLaneFieldsAsRead[i].first) + "\"");
+        const ChuniNote& lane = *added[2 * i];
+        const ChuniNote& width = *added[2 * i + 1];
+        EXPECT_EQ(lane.x, expected[i]);
+        EXPECT_EQ(lane.x, file->notes[2 * i]->x);
+        EXPECT_EQ(width.width, expected[i]);
+        EXPECT_EQ(width.width, file->notes[2 * i + 1]->width);
+        EXPECT_EQ(width.height, expected[i] * 10);
+        EXPECT_EQ(width.height, file->notes[2 * i + 1]->height);
+    }
+    // The TAP at tick 4.5 is no whole number: the file reads it at 4, the paste leaves it out.
+    EXPECT_EQ(file->notes.back()->tick, 4);
+    EXPECT_EQ(leftOut.notes, 1u);
+    EXPECT_EQ(leftOut.valuesHeld, 0u);
+    EXPECT_EQ(fileLosses, ChartReadLosses{});
+}
+
+// A note of a kind without a letter is copied as "?", which no reader builds a note of: the paste counts it.
+TEST_F(ClipboardTest, ACopiedNoteOfAKindWithoutALetterIsCountedWhenPasted) {
+    auto odd = Root(NoteKind::TAP, 0, 480);
+    odd->kind = 0;
+    auto tap = Root(NoteKind::TAP, 0, 960);
+    ASSERT_TRUE(doc.CopyToClipboard(Objects{odd, tap}, 0));
+    CTovalundDoc::PasteLeftOut leftOut;
+    const ChuniNoteList added = Paste(1920, false, true, &leftOut);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0]->tick, 2880);
+    EXPECT_EQ(leftOut.notes, 1u);
 }
 
 // Odd pasted text, random trees of any shape with values a chart file does not keep here and there, pasted

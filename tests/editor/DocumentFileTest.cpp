@@ -1,5 +1,6 @@
 #include "base/NumberText.h"
 #include "editor/CTovalundDoc.h"
+#include "tests/chart/OddChartFiles.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/ChartRoundTrip.h"
 #include "tests/editor/FakeServices.h"
@@ -437,9 +438,9 @@ TEST_F(DocumentFileTest, OpeningALegacyChartShowsItsNotices) {
 }
 
 // What a reader leaves out of an opened or imported file (a note with a value no chart file keeps and what
-// stands on it, a note with no note to stand on, an event whose value means nothing) and the heights it
-// held are said in one box, once the chart is there under its name; what stays saves and reopens as it is,
-// without a box.
+// stands on it, a note with no note to stand on, a note line or record of which no note is built, an event
+// whose value means nothing) and the heights it held are said in one box, once the chart is there under its
+// name, a line for each count that is not 0; what stays saves and reopens as it is, without a box.
 TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
     const std::string tvcf = "TVCF0\nVERSION\t3\nFMTVER\t1\nBEGIN\tHEADER\nBPM\t0\t120.0\nBPM\t960\tnan\n"
                              "BEGIN\tNOTES\n"
@@ -447,15 +448,28 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
                              "t\tN\tN\tN\t0\t300\t4\t8.0\t0\t0\t0\n" // lane 300: left out, with its AIR
                              ".a\tN\tU\tN\t0\t4\t4\t8.0\t0\t0\t0\n"
                              "t\tN\tN\tN\t480\t4\t4\t6553.6\t0\t0\t0\n" // height 65536 tenths: held
+                             "?\tN\tN\tN\t480\t4\t4\t8.0\t0\t0\t0\n"    // a kind without a letter
+                             "t\tN\tN\tN\t480\t4\t4\t8.0\t0\n"          // too few fields
                              "t\tN\tN\tN\t960\t200\t200\t8.0\t0\t0\t0\n";
-    const std::string rvc = "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n";
-    const auto box = [](int notes, int events, int held) {
-        return u"ノーツ " + FormatIntW(notes) + u" 個とイベント " + FormatIntW(events) +
-               u" 個は、譜面ファイルに保存できないか意味をなさない値を持つか、譜面ファイルに置けない位置にあ"
-               u"るため、"
-               u"読み込みませんでした。\nノーツ " +
-               FormatIntW(held) + u" 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    // A "T" record, no longer read, and its piece.
+    const std::string rvc =
+        "@VER\t8\n@TICKS\t480\n@BPM\t0'0\t120.0\n@BPM\t1'0\tnan\n#0'960:t44\n#0'0:T0414\n#120>c\n";
+    const auto box = [](const std::vector<std::u16string>& lines) {
+        std::u16string text;
+        for (const auto& line : lines) {
+            text += (text.empty() ? u"" : u"\r\n") + line;
+        }
+        return text;
     };
+    const std::u16string notesLine =
+        u"ノーツ 5 個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない位"
+        u"置にあるか、読み取れない形で書かれているため、読み込みませんでした。";
+    const std::u16string eventsLine = u"イベント 1 個は、意味をなさない値を持つため、読み込みませんでした。";
+    const std::u16string heldLine =
+        u"ノーツ 1 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    const std::u16string twoNotesLine =
+        u"ノーツ 2 個は、譜面ファイルに保存できない値を持つか、譜面ファイルに置けない"
+        u"位置にあるか、読み取れない形で書かれているため、読み込みませんでした。";
     const struct {
         const char* name;
         std::function<bool(const fs::path&)> open;
@@ -466,12 +480,12 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         {"open.tvxc",
          [this](const fs::path& p) { return doc.OpenDocumentFile(p); },
          tvcf,
-         box(3, 1, 1),
+         box({notesLine, eventsLine, heldLine}),
          {480, 960}},
         {"import.rvc",
          [this](const fs::path& p) { return doc.ImportChart(p) == ImportResult::Ok; },
          rvc,
-         box(0, 1, 0),
+         box({twoNotesLine, eventsLine}),
          {960}},
     };
     for (const auto& way : ways) {
@@ -514,6 +528,37 @@ TEST_F(DocumentFileTest, WhatTheReaderLeavesOutIsSaidOnOpeningAndImporting) {
         ASSERT_TRUE(reopened.OpenDocumentFile(dir / "saved.tvxc"));
         EXPECT_TRUE(other.app.boxes.empty());
         EXPECT_EQ(ChartContent(*reopened.chart), held);
+    }
+}
+
+// A lane, width or height field of chart text that does not begin with a number reads as 0, as every
+// number of the text does: the notes open where the text puts them, and the open says nothing. A height
+// that reads as no number or as infinity is held, and said.
+TEST_F(DocumentFileTest, ChartTextFieldsThatDoNotBeginWithANumberOpenAsZero) {
+    const std::u16string heldLine =
+        u"ノーツ 1 個の高さは、譜面ファイルに保存できる最も近い値に変えて読み込みました。";
+    for (const auto& c : MakeFieldReadAsZeroFiles()) {
+        SCOPED_TRACE(c.name);
+        fakes.app.boxes.clear();
+        ASSERT_TRUE(doc.OpenDocumentFile(dir.Write("chart.tvxc", c.bytes)));
+        std::string outline;
+        ForEachNoteRecursive(doc.chart->notes, [&outline](const ChuniNotePtr& n) {
+            int depth = 0;
+            for (auto p = n->parent.lock(); p; p = p->parent.lock()) {
+                ++depth;
+            }
+            outline += std::string(static_cast<size_t>(depth), '.') + std::to_string(n->kind) + "." +
+                       std::to_string(n->longAttribute) + "@" + std::to_string(n->tick) + " " +
+                       std::to_string(n->x) + "," + std::to_string(n->width) + " h" +
+                       std::to_string(n->height) + "\n";
+        });
+        EXPECT_EQ(outline, c.outline);
+        if (c.held) {
+            ASSERT_EQ(fakes.app.boxes.size(), 1u);
+            EXPECT_EQ(fakes.app.boxes[0].text, heldLine);
+        } else {
+            EXPECT_TRUE(fakes.app.boxes.empty());
+        }
     }
 }
 
