@@ -337,7 +337,9 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
         losses_ = text.Losses();
         return read;
     }
-    if (bytes_.substr(0, 4) != "TVXC") {
+    // The magic is the tag of the first chunk, which holds the format version: a file that ends before
+    // the version is cut short, not an empty chart.
+    if (bytes_.substr(0, 4) != "TVXC" || bytes_.size() < kChunkHeaderSize) {
         return false;
     }
     chart_ = chart;
