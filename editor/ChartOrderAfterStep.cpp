@@ -1,9 +1,11 @@
 #include "editor/ChartOrderAfterStep.h"
 
+#include "base/AddressMix.h"
 #include "chart/NoteRootFinder.h"
 #include "editor/CTovalundDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -72,27 +74,50 @@ public:
             return;
         }
         ChuniNotePtr top = finder_.RootOf(note);
-        if (top && (tops_.empty() || top != tops_.back())) {
+        if (top && (tops_.empty() || top != tops_.back()) && FirstMeeting(top.get())) {
             tops_.push_back(std::move(top));
         }
     }
 
     // The tops of the touched trees, each once.
-    ChuniNoteList TakeTops() {
-        std::sort(tops_.begin(), tops_.end(),
-                  [](const ChuniNotePtr& a, const ChuniNotePtr& b) { return a.get() < b.get(); });
-        tops_.erase(std::unique(tops_.begin(), tops_.end()), tops_.end());
-        return std::move(tops_);
-    }
+    ChuniNoteList TakeTops() { return std::move(tops_); }
 
     bool events = false;
     std::vector<NoteResortMarks::RootPlacing> placings;
 
 private:
+    // Whether the top is met for the first time: a table of the tops met, open addressing in one array
+    // (nothing allocated for each), at most half full.
+    bool FirstMeeting(const ChuniNote* top) {
+        if ((met_ + 1) * 2 > table_.size()) {
+            std::vector<const ChuniNote*> old(std::max<size_t>(64, table_.size() * 2), nullptr);
+            old.swap(table_);
+            met_ = 0;
+            for (const ChuniNote* kept : old) {
+                if (kept != nullptr) {
+                    FirstMeeting(kept);
+                }
+            }
+        }
+        const size_t mask = table_.size() - 1;
+        for (size_t at = MixAddressBits(reinterpret_cast<uintptr_t>(top)) & mask;; at = (at + 1) & mask) {
+            if (table_[at] == top) {
+                return false;
+            }
+            if (table_[at] == nullptr) {
+                table_[at] = top;
+                ++met_;
+                return true;
+            }
+        }
+    }
+
     bool watchPlacings_;
     NoteChangeList named_;
     NoteRootFinder finder_;
     ChuniNoteList tops_;
+    std::vector<const ChuniNote*> table_;
+    size_t met_ = 0;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/AddressMix.h"
 #include "chart/ChuniChart.h"
 #include "chart/RootListLookup.h"
 
@@ -56,12 +57,8 @@ private:
     };
     struct PlacingHash {
         size_t operator()(const Placing& p) const {
-            // Notes lie apart by their size: the low bits of an address tell little, so they are mixed.
-            uint64_t h = reinterpret_cast<uintptr_t>(p.note) ^
-                         (reinterpret_cast<uintptr_t>(p.parent) * 0x9E3779B97F4A7C15ull);
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ull;
-            return static_cast<size_t>(h ^ (h >> 32));
+            return MixAddressBits(reinterpret_cast<uintptr_t>(p.note) ^
+                                  (reinterpret_cast<uintptr_t>(p.parent) * 0x9E3779B97F4A7C15ull));
         }
     };
     // Children lists up to this length are looked through; longer ones are counted once.
