@@ -16,21 +16,27 @@ std::vector<size_t> RootListLookup::PlacesOf(const ChuniNoteList& list, const Ch
         }
         return places;
     }
-    // The entry of each note asked about (its first, for a note asked twice), then one pass: the last place
-    // found is the one a look from the end finds.
-    std::unordered_map<const ChuniNote*, size_t> entry;
-    entry.reserve(notes.size());
+    // The entry of each note asked about (its first, for a note asked twice; counted from 1), then one pass:
+    // the last place found is the one a look from the end finds.
+    FlatAddressTable<const ChuniNote*, size_t, AddressHash> entry;
+    entry.Reserve(notes.size());
     for (size_t i = 0; i < notes.size(); ++i) {
-        entry.emplace(notes[i].get(), i);
+        if (!notes[i]) {
+            places[i] = PlaceFromEnd(list, nullptr); // no address to keep it under
+            continue;
+        }
+        if (size_t& first = entry[notes[i].get()]; first == 0) {
+            first = i + 1;
+        }
     }
     for (size_t at = 0; at < list.size(); ++at) {
-        if (const auto it = entry.find(list[at].get()); it != entry.end()) {
-            places[it->second] = at;
+        if (const size_t* first = list[at] ? entry.Find(list[at].get()) : nullptr) {
+            places[*first - 1] = at;
         }
     }
     for (size_t i = 0; i < notes.size(); ++i) {
-        if (const size_t first = entry.at(notes[i].get()); first != i) {
-            places[i] = places[first];
+        if (const size_t* first = notes[i] ? entry.Find(notes[i].get()) : nullptr; first && *first != i + 1) {
+            places[i] = places[*first - 1];
         }
     }
     return places;
@@ -44,9 +50,11 @@ bool RootListLookup::LookThrough() {
         ++looks_;
         return true;
     }
-    counts_.reserve(list_.size());
+    counts_.Reserve(list_.size());
     for (const ChuniNotePtr& root : list_) {
-        ++counts_[root.get()];
+        if (root) {
+            ++counts_[root.get()];
+        }
     }
     counted_ = true;
     return false;
@@ -56,8 +64,8 @@ bool RootListLookup::Holds(const ChuniNote* note) {
     if (LookThrough()) {
         return PlaceFromEnd(list_, note) != kNoPlace;
     }
-    const auto it = counts_.find(note);
-    return it != counts_.end() && it->second > 0;
+    const int* count = note != nullptr ? counts_.Find(note) : nullptr;
+    return count != nullptr && *count > 0;
 }
 
 int RootListLookup::Count(const ChuniNote* note) {
@@ -65,6 +73,6 @@ int RootListLookup::Count(const ChuniNote* note) {
         return static_cast<int>(std::count_if(list_.begin(), list_.end(),
                                               [note](const ChuniNotePtr& r) { return r.get() == note; }));
     }
-    const auto it = counts_.find(note);
-    return it != counts_.end() ? it->second : 0;
+    const int* count = note != nullptr ? counts_.Find(note) : nullptr;
+    return count != nullptr ? *count : 0;
 }

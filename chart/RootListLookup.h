@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/FlatAddressTable.h"
 #include "chart/ChuniNote.h"
 
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 // Where notes stand in a chart's list of root notes, at the cost of the question rather than of the list
@@ -45,5 +45,5 @@ private:
     const ChuniNoteList& list_;
     size_t looks_ = 0;
     bool counted_ = false;
-    std::unordered_map<const ChuniNote*, int> counts_;
+    FlatAddressTable<const ChuniNote*, int, AddressHash> counts_;
 };

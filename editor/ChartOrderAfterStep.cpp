@@ -1,12 +1,11 @@
 #include "editor/ChartOrderAfterStep.h"
 
-#include "base/AddressMix.h"
+#include "base/FlatAddressTable.h"
 #include "chart/NoteRootFinder.h"
 #include "editor/CTovalundDoc.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -86,38 +85,15 @@ public:
     std::vector<NoteResortMarks::RootPlacing> placings;
 
 private:
-    // Whether the top is met for the first time: a table of the tops met, open addressing in one array
-    // (nothing allocated for each), at most half full.
-    bool FirstMeeting(const ChuniNote* top) {
-        if ((met_ + 1) * 2 > table_.size()) {
-            std::vector<const ChuniNote*> old(std::max<size_t>(64, table_.size() * 2), nullptr);
-            old.swap(table_);
-            met_ = 0;
-            for (const ChuniNote* kept : old) {
-                if (kept != nullptr) {
-                    FirstMeeting(kept);
-                }
-            }
-        }
-        const size_t mask = table_.size() - 1;
-        for (size_t at = MixAddressBits(reinterpret_cast<uintptr_t>(top)) & mask;; at = (at + 1) & mask) {
-            if (table_[at] == top) {
-                return false;
-            }
-            if (table_[at] == nullptr) {
-                table_[at] = top;
-                ++met_;
-                return true;
-            }
-        }
-    }
+    // Whether the top is met for the first time.
+    bool FirstMeeting(const ChuniNote* top) { return !std::exchange(met_[top], true); }
 
     bool watchPlacings_;
     NoteChangeList named_;
     NoteRootFinder finder_;
     ChuniNoteList tops_;
-    std::vector<const ChuniNote*> table_;
-    size_t met_ = 0;
+    // The tops met.
+    FlatAddressTable<const ChuniNote*, bool, AddressHash> met_;
 };
 
 } // namespace

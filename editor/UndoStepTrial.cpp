@@ -23,8 +23,8 @@ int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
 }
 
 bool UndoStepTrial::HeldAtAll(const ChuniNote* parent, const ChuniNote* note) {
-    const auto it = changes_.find(Placing{parent, note});
-    const int changed = it != changes_.end() ? it->second : 0;
+    const int* change = changes_.Find(Placing{parent, note});
+    const int changed = change != nullptr ? *change : 0;
     if (parent == nullptr && changed >= 0) {
         // Once in the list is enough.
         return changed > 0 || roots_.Holds(note);
@@ -33,8 +33,8 @@ bool UndoStepTrial::HeldAtAll(const ChuniNote* parent, const ChuniNote* note) {
 }
 
 int& UndoStepTrial::Change(const ChuniNote* parent, const ChuniNote* note) {
-    if (changes_.empty()) {
-        changes_.reserve(records_);
+    if (changes_.Size() == 0) {
+        changes_.Reserve(records_);
     }
     return changes_[Placing{parent, note}];
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/AddressMix.h"
+#include "base/FlatAddressTable.h"
 #include "chart/ChuniChart.h"
 #include "chart/RootListLookup.h"
 
@@ -77,7 +77,7 @@ private:
     RootListLookup roots_;
     bool moved_ = false;
     // What the records so far changed, by place and note.
-    std::unordered_map<Placing, int, PlacingHash> changes_;
+    FlatAddressTable<Placing, int, PlacingHash> changes_;
     size_t records_;
     // The children of notes with long lists, counted when first asked about.
     std::unordered_map<const ChuniNote*, std::unordered_map<const ChuniNote*, int>> longLists_;
