@@ -3,9 +3,9 @@
 #include "base/SafeMath.h"
 #include "chart/ChartTreeRules.h"
 #include "chart/ChartValueRules.h"
+#include "chart/RootListLookup.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -29,13 +29,12 @@ bool ChuniChart::AddNote(const ChuniNotePtr& note) {
 }
 
 ChuniNotePtr ChuniChart::DetachNote(const ChuniNotePtr& note) {
-    // Searched from the end: notes are appended, so the notes of the newest edits stand last, and undoing
-    // an insert of many notes (newest first) finds each at once instead of walking the whole list.
-    const auto found = std::find(notes.rbegin(), notes.rend(), note);
-    if (found == notes.rend()) {
+    // Undoing an insert of many notes (newest first) finds each at once at the list's end.
+    const size_t place = RootListLookup::PlaceFromEnd(notes, note.get());
+    if (place == RootListLookup::kNoPlace) {
         return nullptr;
     }
-    const auto it = std::prev(found.base());
+    const auto it = notes.begin() + static_cast<std::ptrdiff_t>(place);
     ChuniNotePtr removed = std::move(*it);
     notes.erase(it);
     return removed;

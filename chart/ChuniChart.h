@@ -163,8 +163,11 @@ public:
     MeasurePosition TickToMeasurePosition(int32_t tick) const;
     int32_t GetObjectTick(const std::shared_ptr<ChuniChartObject>& object) const;
 
-    // Curve samples of slides and air shapes.
+    // Curve samples of slides and air shapes: built again for every note of the trees that keeps a cache.
     static void UpdateCurveCache(const ChuniNoteList& notes);
+    // Whether the note keeps a curve cache of its own (the begin note of a long note, every note of a
+    // SLIDE, AIR-SLIDE or AIR-CRUSH).
+    static bool KeepsCurveCache(const ChuniNote& note);
 
     // Judgement points under the older and the newer rules. False when collection stopped at
     // `kMaxJudgePoints` points with more left (the count is then not the chart's).

@@ -130,11 +130,15 @@ bool HasCurveSamples(const ChuniNote& note) {
     return note.curveCache && note.curveCache->samples.size() >= 2;
 }
 
+bool ChuniChart::KeepsCurveCache(const ChuniNote& note) {
+    const bool shaped =
+        note.kind == NoteKind::SLIDE || note.kind == NoteKind::AIRSLIDE || note.kind == NoteKind::AIRCRUSH;
+    return note.longAttribute == LongAttribute::BG || shaped;
+}
+
 void ChuniChart::UpdateCurveCache(const ChuniNoteList& notes) {
     ForEachNoteRecursive(notes, [](const ChuniNotePtr& note) {
-        const bool shaped = note->kind == NoteKind::SLIDE || note->kind == NoteKind::AIRSLIDE ||
-                            note->kind == NoteKind::AIRCRUSH;
-        if (note->longAttribute == LongAttribute::BG || shaped) {
+        if (KeepsCurveCache(*note)) {
             RebuildCache(note);
         }
     });

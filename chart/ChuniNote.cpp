@@ -48,8 +48,11 @@ ChuniNotePtr ChuniNote::SharedSelf() {
 }
 
 void SortNotesByTick(ChuniNoteList& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const ChuniNotePtr& a, const ChuniNotePtr& b) { return a->tick < b->tick; });
+    const auto earlier = [](const ChuniNotePtr& a, const ChuniNotePtr& b) { return a->tick < b->tick; };
+    // Mostly in order already: then nothing is moved, nor a buffer taken for the sort.
+    if (!std::is_sorted(list.begin(), list.end(), earlier)) {
+        std::stable_sort(list.begin(), list.end(), earlier);
+    }
 }
 
 void ChuniNote::SortChildren() {

@@ -1,19 +1,27 @@
 #include "chart/NoteRootFinder.h"
 
 #include <utility>
-#include <vector>
 
 ChuniNotePtr NoteRootFinder::RootOf(const ChuniNotePtr& note) {
-    std::vector<const ChuniNote*> walked;
+    ChuniNotePtr at = note;
+    for (int level = 0; at && level < kDirectLevels; ++level) {
+        ChuniNotePtr up = at->parent.lock();
+        if (!up) {
+            return at;
+        }
+        at = std::move(up);
+    }
+    // Deeper (or round a circle): the rest of the way is remembered.
+    walked_.clear();
     ChuniNotePtr root;
-    for (ChuniNotePtr at = note; at;) {
+    while (at) {
         if (const auto known = roots_.find(at.get()); known != roots_.end()) {
             // Null for a note met before on this walk: the links run in a circle.
             root = known->second;
             break;
         }
         roots_.emplace(at.get(), nullptr);
-        walked.push_back(at.get());
+        walked_.push_back(at.get());
         ChuniNotePtr up = at->parent.lock();
         if (!up) {
             root = std::move(at);
@@ -21,7 +29,7 @@ ChuniNotePtr NoteRootFinder::RootOf(const ChuniNotePtr& note) {
         }
         at = std::move(up);
     }
-    for (const ChuniNote* passed : walked) {
+    for (const ChuniNote* passed : walked_) {
         roots_[passed] = root;
     }
     return root;

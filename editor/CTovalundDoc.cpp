@@ -75,6 +75,7 @@ void CTovalundDoc::DeleteContents() {
     ReleaseProofreadPane();
     chart = ChuniChart::Create();
     undoBuffer = std::make_unique<UndoBuffer>(this);
+    resortMarks = NoteResortMarks{};
     findings.clear();
     floatingObjects.clear();
 }
@@ -341,8 +342,7 @@ bool CTovalundDoc::RollBackUndoGroup() {
 }
 
 void CTovalundDoc::RestoreChartOrder(std::vector<UndoActionPtr>* orders) {
-    SortChildrenIfFlagged(chart->notes, orders);
-    undoBuffer->DropClearedResortMarks();
+    resortMarks.SortChildrenIfFlagged(chart->notes, orders);
     chart->SortEvents();
     ChuniChart::UpdateCurveCache(chart->notes);
 }
@@ -365,25 +365,6 @@ bool CTovalundDoc::RedoAndRefresh() {
     }
     UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
     return true;
-}
-
-void SortChildrenIfFlagged(const ChuniNoteList& notes, std::vector<UndoActionPtr>* orders) {
-    ForEachNoteRecursive(notes, [orders](const ChuniNotePtr& note) {
-        if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0) {
-            return;
-        }
-        note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
-        if (orders == nullptr) {
-            note->SortChildren();
-            return;
-        }
-        ChuniNoteList before = note->children;
-        note->SortChildren();
-        if (note->children != before) {
-            orders->push_back(
-                std::make_shared<UndoActionChildOrder>(note, std::move(before), note->children));
-        }
-    });
 }
 
 void SortChildrenRecorded(CTovalundDoc& doc, const ChuniNotePtr& note) {

@@ -4,6 +4,7 @@
 #include "chart/ProofreadFinding.h"
 #include "editor/EditorServices.h"
 #include "editor/FloatingObjectBase.h"
+#include "editor/NoteResortMarks.h"
 #include "editor/SlideElement.h"
 #include "editor/TovalundDocumentBase.h"
 #include "editor/UndoActions.h"
@@ -127,9 +128,13 @@ public:
     // event lists refreshed, the trees given the file's shape where needed (`FileShapeAfterStep`) and the
     // views told. False when there was nothing to do, or the step was refused.
     bool UndoAndRefresh();
-    // After undo, redo or a cancelled group: long-note pieces and events back in tick order, curves
-    // rebuilt. With `orders`, a record of each children list whose order the sort changed is appended
-    // (for an order that is new, which undo must take back: after a plug-in's edits).
+    // The pass over the whole chart: the pieces of every marked note (`resortMarks`) and the events back in
+    // tick order, every curve rebuilt. It follows a cancelled or rolled-back group, the plug-in's commit and
+    // cancel and the end of a plug-in command, and a refused step put back; after the records of an undo or
+    // redo step it is the way `RestoreChartOrderAfter` takes for a step that names about as much as the
+    // chart holds, or one whose records cannot tell what they changed (other steps are put in order at the
+    // cost of what they touched). With `orders`, a record of each children list whose order the sort changed
+    // is appended (for an order that is new, which undo must take back: after a plug-in's edits).
     void RestoreChartOrder(std::vector<UndoActionPtr>* orders = nullptr);
     bool RedoAndRefresh();
 
@@ -225,6 +230,8 @@ public:
 
     ChuniChartPtr chart;
     std::unique_ptr<UndoBuffer> undoBuffer;
+    // The notes of the chart marked for their children to be re-sorted.
+    NoteResortMarks resortMarks;
     std::u16string exportPath;
     bool exportAskAgain = true;
     WaveformData waveform;
@@ -292,9 +299,6 @@ bool CheckChildrenAfter(const ChuniNote& note, int32_t tick);
 void MoveChildren(CTovalundDoc& doc, const ChuniNote& note, int32_t laneDelta, int32_t tickDelta,
                   int32_t widthDelta, int32_t heightDelta);
 
-// Sorts the children of every note whose re-sort mark is set, and clears the mark. With `orders`, a record
-// of each list whose order changed is appended (`UndoActionChildOrder`).
-void SortChildrenIfFlagged(const ChuniNoteList& notes, std::vector<UndoActionPtr>* orders = nullptr);
 // Puts the note's children in tick order as an edit of the open group: a change of their order is recorded,
 // so that undo gives back the order before, also among children of equal ticks.
 void SortChildrenRecorded(CTovalundDoc& doc, const ChuniNotePtr& note);

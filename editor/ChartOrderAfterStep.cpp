@@ -1,143 +1,140 @@
 #include "editor/ChartOrderAfterStep.h"
 
+#include "base/FlatAddressTable.h"
 #include "chart/NoteRootFinder.h"
 #include "editor/CTovalundDoc.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <unordered_map>
-#include <unordered_set>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// More links up than any tree holds: links that run in a circle.
-constexpr size_t kMaxWalkUp = size_t{1} << 22;
+// From a record for every fourth root on, the pass over the whole chart costs less than following the
+// records: a record's notes and the trees they stand in are met one by one wherever they lie, at several
+// times what the whole pass spends on a root walking the chart in its order.
+constexpr size_t kRootsPerRecord = 4;
 
-// The top of the note's tree when every link up is also a place among the parent's children (as a walk
-// down from the top finds the note); null when a link leads to a note that no longer holds it, or runs in
-// a circle.
-ChuniNotePtr HeldTop(const ChuniNotePtr& note) {
-    ChuniNotePtr current = note;
-    for (size_t steps = 0; steps < kMaxWalkUp; ++steps) {
-        ChuniNotePtr up = current->parent.lock();
-        if (!up) {
-            return current;
-        }
-        if (std::find(up->children.begin(), up->children.end(), current) == up->children.end()) {
-            return nullptr;
-        }
-        current = std::move(up);
-    }
-    return nullptr;
+// Whether the link and the note are the same note, told by their shared ownership, without taking the link.
+bool SameNote(const std::weak_ptr<ChuniNote>& link, const ChuniNotePtr& note) {
+    return !link.owner_before(note) && !note.owner_before(link);
 }
 
-// What the records touched, in the order they ran.
-struct StepTouch {
-    NoteChangeList notes;
-    bool events = false;
-    // Roots the records put into the list (true) or took out of it (false), as the last of them left each.
-    std::unordered_map<const ChuniNote*, bool> rootsIn;
-};
+// What the records of a step touched, gathered record by record with nothing built for each: the notes
+// each names go into one list used over and over, and only the tops of their trees are kept.
+class StepTouch {
+public:
+    // `watchPlacings`: the roots the records put in or take out are noted too (for the marked notes).
+    explicit StepTouch(bool watchPlacings) : watchPlacings_(watchPlacings) {}
 
-// False when a record cannot tell what it changed.
-bool Follow(const UndoActionPtr& record, bool undo, StepTouch& touch) {
-    if (!record) {
+    // False when the record cannot tell what it changed.
+    bool Follow(const UndoActionPtr& record, bool undo) {
+        if (!record) {
+            return true;
+        }
+        named_.changed.clear();
+        named_.rootsInOrOut.clear();
+        if (!record->ListChangedTrees(named_)) {
+            return false;
+        }
+        events = events || record->ChangesEvents();
+        if (watchPlacings_) {
+            if (const ChuniChartObject* placed = record->PlacedObject()) {
+                for (const ChuniNotePtr& root : named_.rootsInOrOut) {
+                    if (root.get() == placed) {
+                        // An insertion's undo takes the note out, its redo puts it in; a deletion the other
+                        // way.
+                        placings.push_back({root.get(), undo == record->TakesOut()});
+                        break;
+                    }
+                }
+            }
+        }
+        for (const ChuniNotePtr& note : named_.changed) {
+            AddTreeOf(note);
+        }
+        for (const ChuniNotePtr& note : named_.rootsInOrOut) {
+            AddTreeOf(note);
+        }
         return true;
     }
-    NoteChangeList own;
-    if (!record->ListChangedTrees(own)) {
-        return false;
-    }
-    touch.events = touch.events || record->ChangesEvents();
-    if (const ChuniChartObject* placed = record->PlacedObject()) {
-        for (const ChuniNotePtr& root : own.rootsInOrOut) {
-            if (root.get() == placed) {
-                // An insertion's undo takes the note out, its redo puts it in; a deletion the other way.
-                touch.rootsIn[root.get()] = undo == record->TakesOut();
-                break;
-            }
-        }
-    }
-    touch.notes.changed.insert(touch.notes.changed.end(), own.changed.begin(), own.changed.end());
-    touch.notes.rootsInOrOut.insert(touch.notes.rootsInOrOut.end(), own.rootsInOrOut.begin(),
-                                    own.rootsInOrOut.end());
-    return true;
-}
 
-// Puts the children of the marked notes in tick order, where the pass over the whole chart would reach them;
-// appends the sorted notes to `sorted`.
-void SortMarkedChildren(UndoBuffer& history, const StepTouch& touch, ChuniNoteList& sorted) {
-    std::vector<UndoBuffer::ResortMark>& marks = history.ResortMarks();
-    size_t kept = 0;
-    for (UndoBuffer::ResortMark& mark : marks) {
-        const ChuniNotePtr note = mark.note.lock();
-        if (!note || (note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0) {
-            continue; // gone, or put in order by a pass over the whole chart
+    void AddTreeOf(const ChuniNotePtr& note) {
+        if (!note) {
+            return;
         }
-        const ChuniNotePtr top = HeldTop(note);
-        bool inChart = top != nullptr;
-        if (inChart) {
-            if (const auto it = touch.rootsIn.find(top.get()); it != touch.rootsIn.end()) {
-                inChart = it->second;
-            } else {
-                // A tree the step neither put in nor took out is where it was: out, when a pass found it so.
-                inChart = mark.outsideTop.lock() != top;
-            }
+        // The records of one tree mostly come together: the top just met, or a note right below it (the
+        // link compared without taking it), is left out at once.
+        if (!tops_.empty() && (note == tops_.back() || SameNote(note->parent, tops_.back()))) {
+            return;
         }
-        if (!inChart) {
-            mark.outsideTop = top;
-            if (&marks[kept] != &mark) {
-                marks[kept] = std::move(mark);
-            }
-            ++kept;
-            continue;
+        // A note on its own with no curves (a TAP without AIR) has none to build.
+        if (note->children.empty() && note->parent.expired() && !ChuniChart::KeepsCurveCache(*note)) {
+            return;
         }
-        note->workFlags &= ~ChuniNote::kWorkFlagResortChildren;
-        note->SortChildren();
-        sorted.push_back(note);
+        ChuniNotePtr top = finder_.RootOf(note);
+        if (top && (tops_.empty() || top != tops_.back()) && FirstMeeting(top.get())) {
+            tops_.push_back(std::move(top));
+        }
     }
-    marks.resize(kept);
-}
+
+    // The tops of the touched trees, each once.
+    ChuniNoteList TakeTops() { return std::move(tops_); }
+
+    bool events = false;
+    std::vector<NoteResortMarks::RootPlacing> placings;
+
+private:
+    // Whether the top is met for the first time.
+    bool FirstMeeting(const ChuniNote* top) { return !std::exchange(met_[top], true); }
+
+    bool watchPlacings_;
+    NoteChangeList named_;
+    NoteRootFinder finder_;
+    ChuniNoteList tops_;
+    // The tops met.
+    FlatAddressTable<const ChuniNote*, bool, AddressHash> met_;
+};
 
 } // namespace
 
+bool StepOrderTakesWholeChart(size_t records, size_t roots) {
+    return records * kRootsPerRecord >= roots;
+}
+
 void RestoreChartOrderAfter(CTovalundDoc& doc, std::span<const UndoActionPtr> records, bool undo) {
-    if (!doc.chart || !doc.undoBuffer) {
+    if (!doc.chart) {
         return;
     }
-    StepTouch touch;
+    if (StepOrderTakesWholeChart(records.size(), doc.chart->notes.size())) {
+        doc.RestoreChartOrder();
+        return;
+    }
+    StepTouch touch(!doc.resortMarks.Empty());
     bool told = true;
     if (undo) {
         for (auto it = records.rbegin(); it != records.rend() && told; ++it) {
-            told = Follow(*it, true, touch);
+            told = touch.Follow(*it, true);
         }
     } else {
         for (auto it = records.begin(); it != records.end() && told; ++it) {
-            told = Follow(*it, false, touch);
+            told = touch.Follow(*it, false);
         }
     }
     if (!told) {
         doc.RestoreChartOrder();
         return;
     }
-    ChuniNoteList& changed = touch.notes.changed;
-    SortMarkedChildren(*doc.undoBuffer, touch, changed);
+    ChuniNoteList sorted;
+    doc.resortMarks.SortInChart(touch.placings, sorted);
+    for (const ChuniNotePtr& note : sorted) {
+        touch.AddTreeOf(note);
+    }
     if (touch.events) {
         doc.chart->SortEvents();
     }
     // The curves of each touched tree, from its top, once.
-    NoteRootFinder tops;
-    std::unordered_set<const ChuniNote*> seen;
-    ChuniNoteList rebuild;
-    for (const ChuniNoteList* list : {&changed, &touch.notes.rootsInOrOut}) {
-        for (const ChuniNotePtr& note : *list) {
-            ChuniNotePtr top = tops.RootOf(note);
-            if (top && seen.insert(top.get()).second) {
-                rebuild.push_back(std::move(top));
-            }
-        }
-    }
-    ChuniChart::UpdateCurveCache(rebuild);
+    ChuniChart::UpdateCurveCache(touch.TakeTops());
 }
 
 bool ChartOrderAfterStep::After(const UndoGroup& step, bool undo, bool /*uncertain*/) {

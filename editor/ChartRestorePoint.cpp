@@ -1,8 +1,8 @@
 #include "editor/ChartRestorePoint.h"
 
 #include "chart/NoteRootFinder.h"
+#include "chart/RootListLookup.h"
 
-#include <algorithm>
 #include <utility>
 
 ChartRestorePoint::ChartRestorePoint(const ChuniChart& chart, const ChuniNoteList& notes, bool everyTree)
@@ -25,20 +25,10 @@ ChartRestorePoint::ChartRestorePoint(const ChuniChart& chart, const ChuniNoteLis
             tops.push_back(top);
         }
     }
-    // Whether each top is a root of the chart: looked for in the list, or, for many, in a set of it.
-    constexpr size_t kFew = 8;
-    std::unordered_set<const ChuniNote*> roots;
-    if (tops.size() > kFew) {
-        roots.reserve(chart.notes.size());
-        for (const ChuniNotePtr& root : chart.notes) {
-            roots.insert(root.get());
-        }
-    }
-    for (const ChuniNotePtr& top : tops) {
-        const bool root = tops.size() > kFew
-                              ? roots.count(top.get()) != 0
-                              : std::find(chart.notes.begin(), chart.notes.end(), top) != chart.notes.end();
-        KeepTree(top, root);
+    // Whether each top is a root of the chart.
+    const std::vector<size_t> places = RootListLookup::PlacesOf(chart.notes, tops);
+    for (size_t i = 0; i < tops.size(); ++i) {
+        KeepTree(tops[i], places[i] != RootListLookup::kNoPlace);
     }
     for (const ChuniNotePtr& note : notes) {
         KeepTree(note, false);
@@ -90,12 +80,14 @@ bool ChartRestorePoint::WasInChart(const ChuniNote* note) const {
     return kept_.count(note) == 0 || inChart_.count(note) != 0;
 }
 
-void ChartRestorePoint::Restore(ChuniChart& chart) const {
+void ChartRestorePoint::Restore(ChuniChart& chart, NoteResortMarks& marks) const {
+    constexpr int32_t kMark = ChuniNote::kWorkFlagResortChildren;
     for (const NoteState& s : notes_) {
         s.values.ApplyTo(*s.note);
         s.note->children = s.children;
         s.note->parent = s.parent;
-        s.note->workFlags = s.workFlags;
+        s.note->workFlags = (s.workFlags & ~kMark) | (s.note->workFlags & kMark);
+        marks.Restore(s.note, (s.workFlags & kMark) != 0);
     }
     chart.notes = roots_;
     Put(timeline_, chart.timelineEvents);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChuniChart.h"
+#include "editor/NoteResortMarks.h"
 #include "editor/UndoActions.h"
 
 #include <cstdint>
@@ -21,8 +22,9 @@ public:
     ChartRestorePoint(const ChartRestorePoint&) = delete;
     ChartRestorePoint& operator=(const ChartRestorePoint&) = delete;
 
-    // Puts back what was kept; the trees not kept are as the chart has them.
-    void Restore(ChuniChart& chart) const;
+    // Puts back what was kept; the trees not kept are as the chart has them. The re-sort marks of the kept
+    // notes go back through `marks`, which keeps the marked notes.
+    void Restore(ChuniChart& chart, NoteResortMarks& marks) const;
     // Whether a note that is in the chart now was in it when the point was taken: a note of a tree not
     // kept was (nothing that changed since touched its tree).
     bool WasInChart(const ChuniNote* note) const;

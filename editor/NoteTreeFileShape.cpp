@@ -313,16 +313,15 @@ void FileShapeAfterStep::Before(const UndoGroup& step, bool /*undo*/, bool uncer
     }
     // What the step's records may change: the trees of the notes they name (those out of the chart among
     // them), or every tree when one of them cannot tell.
-    ChuniNoteList named;
+    NoteChangeList notes;
     bool everyTree = false;
     for (const UndoActionPtr& record : step.actions) {
-        NoteChangeList notes;
         if (record && !record->ListChangedNotes(notes)) {
             everyTree = true;
         }
-        named.insert(named.end(), notes.changed.begin(), notes.changed.end());
-        named.insert(named.end(), notes.rootsInOrOut.begin(), notes.rootsInOrOut.end());
     }
+    ChuniNoteList& named = notes.changed;
+    named.insert(named.end(), notes.rootsInOrOut.begin(), notes.rootsInOrOut.end());
     restore_ = std::make_unique<ChartRestorePoint>(*doc_.chart, named, everyTree);
 }
 
@@ -344,7 +343,7 @@ bool FileShapeAfterStep::After(const UndoGroup& step, bool undo, bool uncertain)
     const std::vector<UndoActionPtr> records =
         BringNotesIntoFileShape(*doc_.chart, NotesOfStep(step, *doc_.chart), mayTakeOut, &refused);
     if (refused) {
-        restore_->Restore(*doc_.chart);
+        restore_->Restore(*doc_.chart, doc_.resortMarks);
         doc_.RestoreChartOrder();
         return false;
     }

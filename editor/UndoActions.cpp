@@ -1,6 +1,6 @@
 #include "editor/UndoActions.h"
 
-#include "chart/NoteKinds.h"
+#include "chart/RootListLookup.h"
 #include "editor/CTovalundDoc.h"
 #include "editor/UndoStepTrial.h"
 
@@ -12,27 +12,6 @@
 
 ChuniChart* ChartOf(CTovalundDoc& doc) {
     return doc.chart.get();
-}
-
-void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note) {
-    // Kind 12 counts too: a piece of that kind is kept in tick order as any other piece.
-    if (!IsLongOrRawCrushKind(note.kind)) {
-        return;
-    }
-    if (auto up = note.parent.lock()) {
-        MarkForResort(doc, up);
-    }
-}
-
-void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note) {
-    if (!note) {
-        return;
-    }
-    if (doc.undoBuffer) {
-        doc.undoBuffer->MarkForResort(note);
-    } else {
-        note->workFlags |= ChuniNote::kWorkFlagResortChildren;
-    }
 }
 
 namespace {
@@ -152,28 +131,7 @@ bool UndoActionNoteDelete::Redo(CTovalundDoc& doc) {
 }
 
 void UndoActionRootPlaces::TakePlaces(const ChuniNoteList& roots) {
-    places_.assign(roots_.size(), UndoActionNoteInsert::kNoPlace);
-    // A few roots are looked for from the list's end (where new roots stand); many, in one pass.
-    constexpr size_t kFew = 8;
-    if (roots_.size() <= kFew) {
-        for (size_t i = 0; i < roots_.size(); ++i) {
-            const auto it = std::find(roots.rbegin(), roots.rend(), roots_[i]);
-            if (it != roots.rend()) {
-                places_[i] = static_cast<size_t>(roots.rend() - it) - 1;
-            }
-        }
-        return;
-    }
-    std::unordered_map<const ChuniNote*, size_t> index;
-    index.reserve(roots_.size());
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        index.emplace(roots_[i].get(), i);
-    }
-    for (size_t at = 0; at < roots.size(); ++at) {
-        if (const auto it = index.find(roots[at].get()); it != index.end()) {
-            places_[it->second] = at;
-        }
-    }
+    places_ = RootListLookup::PlacesOf(roots, roots_);
 }
 
 std::shared_ptr<UndoActionRootPlaces> RootPlaceOf(const ChuniNoteList& roots, const ChuniNotePtr& root) {
@@ -210,9 +168,8 @@ bool UndoActionRootPlaces::Undo(CTovalundDoc& doc) {
     }
     ChuniNoteList& list = doc.chart->notes;
     if (roots_.size() == 1) {
-        const auto it = std::find(list.rbegin(), list.rend(), roots_.front());
-        if (it != list.rend() && places_.front() != UndoActionNoteInsert::kNoPlace) {
-            const size_t from = static_cast<size_t>(list.rend() - it) - 1;
+        const size_t from = RootListLookup::PlaceFromEnd(list, roots_.front().get());
+        if (from != RootListLookup::kNoPlace && places_.front() != UndoActionNoteInsert::kNoPlace) {
             MoveWithin(list, from, std::min(places_.front(), list.size() - 1));
         }
         return true;
@@ -275,9 +232,9 @@ bool UndoActionRootPlaces::Redo(CTovalundDoc& doc) {
     }
     ChuniNoteList& list = doc.chart->notes;
     if (roots_.size() == 1) {
-        const auto it = std::find(list.rbegin(), list.rend(), roots_.front());
-        if (it != list.rend()) {
-            MoveWithin(list, static_cast<size_t>(list.rend() - it) - 1, list.size() - 1);
+        const size_t from = RootListLookup::PlaceFromEnd(list, roots_.front().get());
+        if (from != RootListLookup::kNoPlace) {
+            MoveWithin(list, from, list.size() - 1);
         }
         return true;
     }
@@ -431,7 +388,7 @@ void UndoActionNoteProperty::CaptureAfter(const ChuniNote& note) {
 bool UndoActionNoteProperty::Undo(CTovalundDoc& doc) {
     if (captured && target) {
         before.ApplyTo(*target);
-        MarkParentForResort(doc, *target);
+        doc.resortMarks.MarkParentOf(*target);
     }
     return true;
 }
@@ -439,7 +396,7 @@ bool UndoActionNoteProperty::Undo(CTovalundDoc& doc) {
 bool UndoActionNoteProperty::Redo(CTovalundDoc& doc) {
     if (hasAfter && target) {
         after.ApplyTo(*target);
-        MarkParentForResort(doc, *target);
+        doc.resortMarks.MarkParentOf(*target);
     }
     return true;
 }

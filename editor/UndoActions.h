@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chart/ChuniChart.h"
+#include "chart/RootListLookup.h"
 #include "editor/UndoActionBase.h"
 
 #include <cstdint>
@@ -11,18 +12,11 @@
 
 // The undo records of notes and events.
 
-// Sets the re-sort mark (bit 0 of `workFlags`) of the note's parent when the note is of a long kind (or
-// the reader's raw AIR-CRUSH code 12) and the parent is alive.
-void MarkParentForResort(CTovalundDoc& doc, const ChuniNote& note);
-// Marks the note's children to be put back in tick order after the step, cancel or command that runs now,
-// through the document's undo buffer, which keeps the marked notes (`UndoBuffer::MarkForResort`).
-void MarkForResort(CTovalundDoc& doc, const ChuniNotePtr& note);
-
 // Inserting a note: undo detaches it again (from its parent, else from the root notes), redo puts the
 // same note back.
 class UndoActionNoteInsert : public UndoActionBase {
 public:
-    static constexpr size_t kNoPlace = static_cast<size_t>(-1);
+    static constexpr size_t kNoPlace = RootListLookup::kNoPlace;
 
     // Binds the record to the note, to the parent it has now and to its place among that parent's
     // children; call before the note is detached (a deletion) or once it is attached (an insertion).
@@ -85,7 +79,7 @@ public:
     }
     // The place the root of the entry holds in the list just before it leaves it.
     void SetPlace(size_t entry, size_t place) { places_[entry] = place; }
-    // Notes the places the roots hold in the list now, just before they leave it (one pass over the list).
+    // Notes the places the roots hold in the list now, just before they leave it (`RootListLookup`).
     void TakePlaces(const ChuniNoteList& roots);
 
     bool Undo(CTovalundDoc& doc) override;

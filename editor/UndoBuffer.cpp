@@ -483,23 +483,6 @@ void UndoBuffer::AnnounceChartChange(std::span<const UndoActionPtr> records) {
     }
 }
 
-void UndoBuffer::MarkForResort(const ChuniNotePtr& note) {
-    if (!note) {
-        return;
-    }
-    if ((note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0) {
-        note->workFlags |= ChuniNote::kWorkFlagResortChildren;
-        resortMarks_.push_back(ResortMark{note, {}});
-    }
-}
-
-void UndoBuffer::DropClearedResortMarks() {
-    std::erase_if(resortMarks_, [](const ResortMark& mark) {
-        const ChuniNotePtr note = mark.note.lock();
-        return !note || (note->workFlags & ChuniNote::kWorkFlagResortChildren) == 0;
-    });
-}
-
 void UndoBuffer::ForgetGroupRecords() {
     notePropertyUndo_.clear();
     bpmPropertyUndo_.clear();

@@ -165,23 +165,6 @@ public:
     // back) are appended to `notes`; null stops it. Returns the list it replaces.
     NoteChangeList* WatchChangedNotes(NoteChangeList* notes);
 
-    // ---- Re-sort marks ----
-    // A note whose children are to be put back in tick order (its re-sort mark, bit 0 of its work flags),
-    // kept where the mark is set, so that the pass after a step finds the marked notes without walking the
-    // chart. `outsideTop`: the top of the note's tree, when that pass left the mark because the tree was
-    // out of the chart (a pass over the whole chart leaves such marks too: it does not reach the note).
-    struct ResortMark {
-        std::weak_ptr<ChuniNote> note;
-        std::weak_ptr<ChuniNote> outsideTop;
-    };
-    // Sets the note's re-sort mark and keeps the note (once while the mark stays set).
-    void MarkForResort(const ChuniNotePtr& note);
-    // The notes marked since the last pass that took them; a mark may have been cleared since by a pass
-    // over the whole chart.
-    std::vector<ResortMark>& ResortMarks() { return resortMarks_; }
-    // Forgets the kept notes whose mark is clear (or that are gone).
-    void DropClearedResortMarks();
-
     // ---- Per-group records ----
     // The property record of the object in the open group: the same record for every change of the
     // object while the outermost group stays open. Outside a group a fresh record that nothing keeps,
@@ -239,7 +222,6 @@ private:
     EventPropertyUndoMap<ChuniChartEventBPMChange> bpmPropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventTimeline> timelinePropertyUndo_;
     EventPropertyUndoMap<ChuniChartEventNoteSpeedModifier> speedPropertyUndo_;
-    std::vector<ResortMark> resortMarks_;
     NoteChangeJournal journal_;
     NoteChangeList* watched_ = nullptr;
     // Every object a kept record places, and whether the records leave it out; gathered when asked for

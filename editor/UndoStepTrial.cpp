@@ -4,22 +4,7 @@
 
 int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
     if (parent == nullptr) {
-        if (!rootsCounted_ && rootLooks_ < kFewRootLooks) {
-            // A few looks go through the list itself, with no table to build: a step of a few roots costs
-            // a pass of pointer comparisons, not a table of the whole chart.
-            ++rootLooks_;
-            return static_cast<int>(std::count_if(chart_.notes.begin(), chart_.notes.end(),
-                                                  [note](const ChuniNotePtr& r) { return r.get() == note; }));
-        }
-        if (!rootsCounted_) {
-            roots_.reserve(chart_.notes.size());
-            for (const ChuniNotePtr& root : chart_.notes) {
-                ++roots_[root.get()];
-            }
-            rootsCounted_ = true;
-        }
-        const auto it = roots_.find(note);
-        return it != roots_.end() ? it->second : 0;
+        return roots_.Count(note);
     }
     const ChuniNoteList& children = parent->children;
     if (children.size() <= kShortList) {
@@ -38,16 +23,20 @@ int UndoStepTrial::HeldInChart(const ChuniNote* parent, const ChuniNote* note) {
 }
 
 bool UndoStepTrial::HeldAtAll(const ChuniNote* parent, const ChuniNote* note) {
-    const auto it = changes_.find(Placing{parent, note});
-    const int changed = it != changes_.end() ? it->second : 0;
-    if (parent == nullptr && changed >= 0 && !rootsCounted_ && rootLooks_ < kFewRootLooks) {
-        // Once in the list is enough: looked for from the end, where the newest roots stand.
-        ++rootLooks_;
-        const bool listed = std::any_of(chart_.notes.rbegin(), chart_.notes.rend(),
-                                        [note](const ChuniNotePtr& r) { return r.get() == note; });
-        return changed + (listed ? 1 : 0) > 0;
+    const int* change = changes_.Find(Placing{parent, note});
+    const int changed = change != nullptr ? *change : 0;
+    if (parent == nullptr && changed >= 0) {
+        // Once in the list is enough.
+        return changed > 0 || roots_.Holds(note);
     }
     return HeldInChart(parent, note) + changed > 0;
+}
+
+int& UndoStepTrial::Change(const ChuniNote* parent, const ChuniNote* note) {
+    if (changes_.Size() == 0) {
+        changes_.Reserve(records_);
+    }
+    return changes_[Placing{parent, note}];
 }
 
 const ChuniNote* UndoStepTrial::LinkOf(const ChuniNote* note) const {
@@ -65,7 +54,7 @@ bool UndoStepTrial::TakeOut(const ChuniNotePtr& note, const ChuniNotePtr& parent
         return false;
     }
     // The link stays: taking a child out leaves it naming its old parent.
-    --changes_[Placing{parent.get(), note.get()}];
+    --Change(parent.get(), note.get());
     moved_ = true;
     return true;
 }
@@ -82,7 +71,7 @@ bool UndoStepTrial::PutIn(const ChuniNotePtr& note, const ChuniNotePtr& parent) 
     }
     moved_ = true;
     const ChuniNote* link = parent.get();
-    ++changes_[Placing{parent.get(), note.get()}];
+    ++Change(parent.get(), note.get());
     if (LinkOf(note.get()) != link) {
         links_[note.get()] = link;
         if (link != nullptr) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/FlatAddressTable.h"
 #include "chart/ChuniChart.h"
+#include "chart/RootListLookup.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +22,15 @@
 //    names while that parent holds it), and never below itself;
 //  - when the records are through, no parent links run in a circle (a removed child keeps the link to its
 //    old parent, so links are followed as they are, held or not).
-// The trial costs one look per record (through a short children list), plus one pass over the root list
-// for each of the first few records that name it (then one count of it) or over a long children list when
-// a record first names it, plus one walk up from each note whose link the
-// records change (a note is walked past at most once in all).
+// The trial costs one look per record (through a short children list), plus the root list's looks
+// (`RootListLookup`: a look from its end for each of the first few questions about it, then one count of
+// it) or one pass over a long children list when a record first names it, plus one walk up from each note
+// whose link the records change (a note is walked past at most once in all).
 class UndoStepTrial {
 public:
-    // `records`: about how many records will be tried (room is made for them at once).
-    UndoStepTrial(const ChuniChart& chart, size_t records) : chart_(chart) { changes_.reserve(records); }
+    // `records`: about how many records will be tried (room is made for them once the first of them moves a
+    // note; records of values only need none).
+    UndoStepTrial(const ChuniChart& chart, size_t records) : roots_(chart.notes), records_(records) {}
     UndoStepTrial(const UndoStepTrial&) = delete;
     UndoStepTrial& operator=(const UndoStepTrial&) = delete;
 
@@ -54,35 +57,29 @@ private:
     };
     struct PlacingHash {
         size_t operator()(const Placing& p) const {
-            // Notes lie apart by their size: the low bits of an address tell little, so they are mixed.
-            uint64_t h = reinterpret_cast<uintptr_t>(p.note) ^
-                         (reinterpret_cast<uintptr_t>(p.parent) * 0x9E3779B97F4A7C15ull);
-            h ^= h >> 29;
-            h *= 0xBF58476D1CE4E5B9ull;
-            return static_cast<size_t>(h ^ (h >> 32));
+            return MixAddressBits(reinterpret_cast<uintptr_t>(p.note) ^
+                                  (reinterpret_cast<uintptr_t>(p.parent) * 0x9E3779B97F4A7C15ull));
         }
     };
     // Children lists up to this length are looked through; longer ones are counted once.
     static constexpr size_t kShortList = 32;
-    // So many questions about the root list are answered by looking through it; from the next one on,
-    // it is counted once.
-    static constexpr size_t kFewRootLooks = 8;
 
     // How many times the place holds the note in the chart.
     int HeldInChart(const ChuniNote* parent, const ChuniNote* note);
     // Whether the place holds the note now, in the chart and as the records so far changed it.
     bool HeldAtAll(const ChuniNote* parent, const ChuniNote* note);
+    // The count of changes of the note in the place, made room for.
+    int& Change(const ChuniNote* parent, const ChuniNote* note);
     // The note's parent link as the records so far leave it.
     const ChuniNote* LinkOf(const ChuniNote* note) const;
 
-    const ChuniChart& chart_;
+    // The chart's root list as it is.
+    RootListLookup roots_;
     bool moved_ = false;
     // What the records so far changed, by place and note.
-    std::unordered_map<Placing, int, PlacingHash> changes_;
-    // The roots, and the children of notes with long lists, counted when first asked about.
-    bool rootsCounted_ = false;
-    size_t rootLooks_ = 0;
-    std::unordered_map<const ChuniNote*, int> roots_;
+    FlatAddressTable<Placing, int, PlacingHash> changes_;
+    size_t records_;
+    // The children of notes with long lists, counted when first asked about.
     std::unordered_map<const ChuniNote*, std::unordered_map<const ChuniNote*, int>> longLists_;
     std::unordered_map<const ChuniNote*, const ChuniNote*> links_;
     // Notes whose link the records point at another parent, in the order they did it.

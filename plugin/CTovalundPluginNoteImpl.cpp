@@ -109,8 +109,8 @@ void CTovalundPluginNoteImpl::SetProperties(const PluginNoteProperties* values) 
     WriteNoteProperties(*values, *note_);
     KeepNoteInField(*note_);
     // The pieces are put back in tick order when the group closes (or the command ends).
-    MarkForResort(*doc_, note_);
-    MarkParentForResort(*doc_, *note_);
+    doc_->resortMarks.Mark(note_);
+    doc_->resortMarks.MarkParentOf(*note_);
     record->CaptureAfter(*note_);
     edit.OfferChangeOf(record, *note_);
 }
@@ -280,7 +280,7 @@ void CTovalundPluginNoteImpl::CopyTo(ITovalundPluginNote* other) noexcept {
     record->CaptureBefore(target);
     target->CopyValuesFrom(*note_);
     KeepNoteInField(*target);
-    MarkParentForResort(*doc_, *target);
+    doc_->resortMarks.MarkParentOf(*target);
     record->CaptureAfter(*target);
     edit.OfferChangeOf(record, *target);
 }

@@ -10,11 +10,13 @@
 #include "chart/ChuniNoteCurveCache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <locale>
 #include <sstream>
 #include <string>
+#include <utility>
 
 struct ChartDumpOptions {
     // Roots and timeline events in the order their lists hold them.
@@ -23,44 +25,68 @@ struct ChartDumpOptions {
     bool workState = false;
 };
 
-inline void DumpNote(std::ostringstream& out, const ChuniNote& note, int depth, bool workState = false) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << "#" << note.noteId << " k" << note.kind << " a"
-        << note.longAttribute << " d" << note.direction << " e" << note.extraFlag << " c" << note.crushColour
-        << " x" << note.x << " w" << note.width << " h" << note.height << " t" << note.tick << " tl"
-        << note.timeline << " ci" << note.crushInterval;
+// Numbers written as the stream writes them under the classic locale, without a stream: a large chart's
+// picture is written note by note many times over.
+inline void PutNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+inline void DumpNote(std::string& out, const ChuniNote& note, int depth, bool workState = false) {
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    const std::pair<const char*, int32_t> fields[] = {
+        {"#", note.noteId},     {" k", note.kind},      {" a", note.longAttribute},
+        {" d", note.direction}, {" e", note.extraFlag}, {" c", note.crushColour},
+        {" x", note.x},         {" w", note.width},     {" h", note.height},
+        {" t", note.tick},      {" tl", note.timeline}, {" ci", note.crushInterval}};
+    for (const auto& [name, value] : fields) {
+        out += name;
+        PutNumber(out, value);
+    }
     if (workState) {
-        out << " m" << (note.workFlags & ChuniNote::kWorkFlagResortChildren);
+        out += " m";
+        PutNumber(out, note.workFlags & ChuniNote::kWorkFlagResortChildren);
         if (note.curveCache) {
             auto bits = [](float f) {
                 uint32_t b = 0;
                 std::memcpy(&b, &f, sizeof b);
-                return b;
+                return int64_t{b};
             };
-            out << " curve";
+            out += " curve";
             for (const CurveSample& s : note.curveCache->samples) {
-                out << " " << s.tick << "/" << bits(s.left) << "/" << bits(s.right) << "/" << bits(s.height)
-                    << "/" << s.nextAnchorTick << "/" << bits(s.nextAnchorLeft) << "/"
-                    << bits(s.nextAnchorRight) << "/" << s.anchor;
+                const int64_t values[] = {
+                    s.tick,           bits(s.left),           bits(s.right),           bits(s.height),
+                    s.nextAnchorTick, bits(s.nextAnchorLeft), bits(s.nextAnchorRight), s.anchor ? 1 : 0};
+                char separator = ' ';
+                for (const int64_t value : values) {
+                    out += separator;
+                    PutNumber(out, value);
+                    separator = '/';
+                }
             }
         }
     }
-    out << "\n";
+    out += '\n';
     for (const auto& child : note.children) {
         DumpNote(out, *child, depth + 1, workState);
     }
 }
 
-inline std::string DumpChart(const ChuniChart& chart, ChartDumpOptions options = {}) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic()); // the same picture under any locale: no digit groups, a decimal point
+// The chart's roots in the picture's order.
+inline ChuniNoteList PictureRoots(const ChuniChart& chart, ChartDumpOptions options) {
     ChuniNoteList roots = chart.notes;
     if (!options.listOrder) {
         std::sort(roots.begin(), roots.end(),
                   [](const auto& a, const auto& b) { return a->noteId < b->noteId; });
     }
-    for (const auto& note : roots) {
-        DumpNote(out, *note, 0, options.workState);
-    }
+    return roots;
+}
+
+// The events' part of the picture, which follows the notes.
+inline std::string DumpEvents(const ChuniChart& chart, ChartDumpOptions options) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic()); // the same picture under any locale: no digit groups, a decimal point
     for (const auto& e : chart.bpmEvents) {
         out << "bpm #" << e->objectId << " t" << e->tick << " " << e->bpm << "\n";
     }
@@ -85,6 +111,37 @@ inline std::string DumpChart(const ChuniChart& chart, ChartDumpOptions options =
         out << "break #" << e->objectId << " m" << e->measure << "\n";
     }
     return out.str();
+}
+
+inline std::string DumpChart(const ChuniChart& chart, ChartDumpOptions options = {}) {
+    std::string picture;
+    for (const auto& note : PictureRoots(chart, options)) {
+        DumpNote(picture, *note, 0, options.workState);
+    }
+    picture += DumpEvents(chart, options);
+    return picture;
+}
+
+// Whether two charts give the same picture; for large charts, without writing out either whole picture
+// while they agree root by root.
+inline bool SamePicture(const ChuniChart& a, const ChuniChart& b, ChartDumpOptions options = {}) {
+    const ChuniNoteList rootsA = PictureRoots(a, options);
+    const ChuniNoteList rootsB = PictureRoots(b, options);
+    bool same = rootsA.size() == rootsB.size();
+    std::string noteA;
+    std::string noteB;
+    for (size_t i = 0; same && i < rootsA.size(); ++i) {
+        noteA.clear();
+        noteB.clear();
+        DumpNote(noteA, *rootsA[i], 0, options.workState);
+        DumpNote(noteB, *rootsB[i], 0, options.workState);
+        same = noteA == noteB;
+    }
+    if (same) {
+        return DumpEvents(a, options) == DumpEvents(b, options);
+    }
+    // Trees apart may still read alike as a whole.
+    return DumpChart(a, options) == DumpChart(b, options);
 }
 
 // A chart dump without the "#<id> " marks, for charts whose ids a reader drew anew.

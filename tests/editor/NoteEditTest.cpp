@@ -386,7 +386,7 @@ TEST_F(NoteEdits, UndoOfAPieceRestoresAllElevenValuesAndMarksItsLongNote) {
     EXPECT_EQ(NoteSnapshot::Of(*slideRelay), start);
     EXPECT_EQ(slideRelay->noteId, id);
     EXPECT_NE(slide->workFlags & ChuniNote::kWorkFlagResortChildren, 0);
-    SortChildrenIfFlagged(doc.chart->notes);
+    doc.resortMarks.SortChildrenIfFlagged(doc.chart->notes);
     EXPECT_EQ(slide->workFlags, 0);
 }
 

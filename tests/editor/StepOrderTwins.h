@@ -8,20 +8,24 @@
 // curve caches and re-sort marks included.
 
 #include "editor/CTovalundDoc.h"
+#include "editor/ChartOrderAfterStep.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/FakeServices.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
 
 // The chart in the lists' own order, with each note's re-sort mark and curve samples.
+inline constexpr ChartDumpOptions kOrderedPicture{.listOrder = true, .workState = true};
 inline std::string OrderedPicture(const ChuniChart& chart) {
-    return DumpChart(chart, {.listOrder = true, .workState = true});
+    return DumpChart(chart, kOrderedPicture);
 }
 
 class StepOrderTwins {
@@ -45,42 +49,210 @@ public:
         random_ = &random;
         for (int op = 0; op < operations; ++op) {
             const uint32_t what = Draw(10);
-            std::string label;
             if (what < 6) {
                 const uint32_t edits = 1 + Draw(3);
-                label = "edit group";
-                doc.undoBuffer->BeginGroup();
-                twin.undoBuffer->BeginGroup();
-                for (uint32_t e = 0; e < edits; ++e) {
-                    const Edit edit = PlanEdit();
-                    label += " " + edit.name;
-                    edit.apply(doc);
-                    edit.apply(twin);
-                }
-                doc.CommitUndoGroup();
-                twin.CommitUndoGroup();
-            } else {
-                const bool undo = what < 8 || Draw(2) == 0;
-                const uint32_t steps = 1 + Draw(4);
-                for (uint32_t s = 0; s < steps; ++s) {
-                    const bool took = step(doc, undo);
-                    const bool twinTook = TwinStep(undo);
-                    label = undo ? "undo" : "redo";
-                    if (took != twinTook) {
-                        fault = label + " was taken by one document only";
-                        return false;
-                    }
-                    if (!Same(label)) {
-                        return false;
-                    }
+                std::vector<Edit> planned;
+                std::string label = "edit group";
+                // Planned one after the other on the first document, as each finds it.
+                if (!Group(label, [&](CTovalundDoc& d) {
+                        for (uint32_t e = 0; e < edits; ++e) {
+                            if (&d == &doc) {
+                                planned.push_back(PlanEdit());
+                                label += " " + planned.back().name;
+                            }
+                            planned[e].apply(d);
+                        }
+                    })) {
+                    return false;
                 }
                 continue;
             }
-            if (!Same(label)) {
-                return false;
+            const bool undo = what < 8 || Draw(2) == 0;
+            const uint32_t steps = 1 + Draw(4);
+            for (uint32_t s = 0; s < steps; ++s) {
+                if (!Step(step, undo)) {
+                    return false;
+                }
             }
         }
         return true;
+    }
+
+    // One edit group made the same way on both documents, the first document first; false (with `fault`
+    // set) when the charts differ after it.
+    bool Group(const std::string& label, const std::function<void(CTovalundDoc&)>& edit) {
+        EditBoth(edit);
+        return Same(label);
+    }
+    // The same, without comparing the charts: the edits and the commit are the same code on both.
+    void EditBoth(const std::function<void(CTovalundDoc&)>& edit) {
+        for (CTovalundDoc* d : {&doc, &twin}) {
+            d->undoBuffer->BeginGroup();
+            edit(*d);
+            d->CommitUndoGroup();
+        }
+    }
+
+    // One step on both documents; false (with `fault` set) when only one took it or the charts differ.
+    bool Step(const Stepper& step, bool undo) {
+        const std::string label = undo ? "undo" : "redo";
+        if (step(doc, undo) != TwinStep(undo)) {
+            fault = label + " was taken by one document only";
+            return false;
+        }
+        return Same(label);
+    }
+
+    // Both charts filled with the same `total` notes or a few more, with no history: short notes, AIRs,
+    // HOLDs, SLIDEs with two relays, and AIR-SLIDEs standing on a TAP.
+    void Fill(size_t total) {
+        for (CTovalundDoc* d : {&doc, &twin}) {
+            std::mt19937 random(12345);
+            ChuniChart& chart = *d->chart;
+            size_t count = 0;
+            auto make = [&](int32_t kind, int32_t attribute, int32_t tick, int32_t x) {
+                auto n = MakeNote(kind, attribute, tick, x, 2);
+                n->noteId = chart.DrawId();
+                ++count;
+                return n;
+            };
+            int32_t tick = 0;
+            while (count < total) {
+                tick += 30;
+                const int32_t x = static_cast<int32_t>(random() % 12);
+                const uint32_t shape = random() % 20;
+                ChuniNotePtr root;
+                if (shape < 12) {
+                    root = make(NoteKind::TAP, 0, tick, x);
+                } else if (shape < 14) {
+                    root = make(NoteKind::TAP, 0, tick, x);
+                    root->AddChild(make(NoteKind::AIR, 0, tick, x));
+                } else if (shape < 16) {
+                    root = make(NoteKind::HOLD, LongAttribute::BG, tick, x);
+                    root->AddChild(make(NoteKind::HOLD, LongAttribute::EN, tick + 240, x));
+                } else if (shape < 19) {
+                    root = make(NoteKind::SLIDE, LongAttribute::BG, tick, x);
+                    root->AddChild(make(NoteKind::SLIDE, LongAttribute::LC, tick + 80, (x + 2) % 12));
+                    root->AddChild(make(NoteKind::SLIDE, LongAttribute::LC, tick + 160, (x + 3) % 12));
+                    root->AddChild(make(NoteKind::SLIDE, LongAttribute::EN, tick + 240, (x + 4) % 12));
+                } else {
+                    root = make(NoteKind::TAP, 0, tick, x);
+                    auto air = make(NoteKind::AIRSLIDE, LongAttribute::BG, tick, x);
+                    air->AddChild(make(NoteKind::AIRSLIDE, LongAttribute::LC, tick + 60, x));
+                    air->AddChild(make(NoteKind::AIRSLIDE, LongAttribute::LC, tick + 120, (x + 1) % 12));
+                    air->AddChild(make(NoteKind::AIRSLIDE, LongAttribute::EX, tick + 240, (x + 2) % 12));
+                    root->AddChild(air);
+                }
+                chart.AddNote(root);
+            }
+            ChuniChart::UpdateCurveCache(chart.notes);
+        }
+    }
+
+    // Edits and steps on a chart filled with `total` notes that reach both ways of putting the chart in
+    // order after a step: one-note steps and a step naming a share of the chart below the rule's (the pass
+    // over what the step touched), a step naming most of the chart and one that empties it (the pass over
+    // the whole chart); long notes whose pieces change order among them, in trees that steps take out and
+    // put back. False (with `fault` set) at the first difference. `wholeChart` receives, for each step
+    // taken, whether its pass goes over the whole chart by `StepOrderTakesWholeChart`.
+    bool RunOnLargeChart(size_t total, const Stepper& step, std::vector<bool>& wholeChart) {
+        Fill(total);
+        auto steps = [&](std::initializer_list<bool> undos) {
+            for (const bool undo : undos) {
+                const auto& groups = doc.undoBuffer->Groups();
+                const size_t at = groups.size() - doc.undoBuffer->UndoneCount() - (undo ? 1 : 0);
+                const size_t records = at < groups.size() ? groups[at].actions.size() : 0;
+                if (!Step(step, undo)) {
+                    return false;
+                }
+                wholeChart.push_back(StepOrderTakesWholeChart(records, doc.chart->notes.size()));
+            }
+            return true;
+        };
+        // The first relay of the SLIDE at that root goes past the second: the pieces change order.
+        auto swapRelays = [](CTovalundDoc& d, size_t rootAt) {
+            const ChuniNotePtr root = RootAt(d, rootAt);
+            if (root && root->kind == NoteKind::SLIDE && root->children.size() == 3) {
+                const ChuniNotePtr relay = root->children[0];
+                d.MoveNote(relay, relay->x, root->children[1]->tick + 7, NOTE_VALUE_UNCHANGED,
+                           NOTE_VALUE_UNCHANGED, false);
+            }
+        };
+        auto slideAt = [this](size_t from) {
+            for (size_t at = from; at < doc.chart->notes.size(); ++at) {
+                if (doc.chart->notes[at]->kind == NoteKind::SLIDE) {
+                    return at;
+                }
+            }
+            return size_t{0};
+        };
+        auto moveRoots = [](CTovalundDoc& d, const std::function<bool(size_t)>& which) {
+            const ChuniNoteList roots = d.chart->notes;
+            for (size_t at = 0; at < roots.size(); ++at) {
+                if (which(at)) {
+                    d.MoveNote(roots[at], (roots[at]->x + 1) % 12, roots[at]->tick + 1920,
+                               NOTE_VALUE_UNCHANGED, NOTE_VALUE_UNCHANGED, true);
+                }
+            }
+        };
+        auto deleteRoots = [](CTovalundDoc& d, const std::function<bool(size_t)>& which) {
+            std::vector<std::shared_ptr<ChuniChartObject>> leaving;
+            for (size_t at = 0; at < d.chart->notes.size(); ++at) {
+                if (which(at)) {
+                    leaving.push_back(d.chart->notes[at]);
+                }
+            }
+            d.DeleteObjects(leaving);
+        };
+        // Places found on the first document before the edits, for both.
+        const size_t middle = doc.chart->notes.size() / 2;
+        const size_t slide = slideAt(middle);
+        const size_t firstSlide = slideAt(0);
+        const size_t earlySlide = slideAt(middle / 2);
+        const int32_t tick = doc.chart->notes[middle]->tick + 15;
+        EditBoth(
+            [tick](CTovalundDoc& d) { d.InsertNote(NoteKind::TAP, 0, 0, 0, 14, 2, tick, 0, 0, nullptr); });
+        if (!steps({true, false})) {
+            return false;
+        }
+        EditBoth([&](CTovalundDoc& d) { swapRelays(d, slide); });
+        if (!steps({true, false})) {
+            return false;
+        }
+        // A sixteenth of the roots and their pieces, and the relays of some SLIDEs put out of order.
+        EditBoth([&](CTovalundDoc& d) {
+            moveRoots(d, [](size_t at) { return at % 16 == 0; });
+            for (size_t at = firstSlide; at < d.chart->notes.size(); at += 97) {
+                swapRelays(d, at);
+            }
+        });
+        if (!steps({true, false})) {
+            return false;
+        }
+        EditBoth([&](CTovalundDoc& d) {
+            moveRoots(d, [](size_t at) { return at % 10 != 0; });
+            swapRelays(d, earlySlide);
+        });
+        if (!steps({true, false})) {
+            return false;
+        }
+        // A relay put past another and its SLIDE deleted with other roots: redo leaves the SLIDE's mark out
+        // of the chart, undo puts it back.
+        EditBoth([&](CTovalundDoc& d) {
+            const ChuniNotePtr moved = RootAt(d, slide);
+            swapRelays(d, slide);
+            deleteRoots(d, [&](size_t at) { return at % 16 == 5 || RootAt(d, at) == moved; });
+        });
+        if (!steps({true, false, true, false})) {
+            return false;
+        }
+        EditBoth([&](CTovalundDoc& d) { deleteRoots(d, [](size_t) { return true; }); });
+        if (!steps({true, false, true})) {
+            return false;
+        }
+        EditBoth(
+            [tick](CTovalundDoc& d) { d.InsertNote(NoteKind::TAP, 0, 0, 0, 3, 2, tick + 1, 0, 0, nullptr); });
+        return steps({true, true, true, false, false, false});
     }
 
     std::string fault;
@@ -261,14 +433,30 @@ private:
     }
 
     bool Same(const std::string& label) {
-        const std::string mine = OrderedPicture(*doc.chart);
-        const std::string theirs = OrderedPicture(*twin.chart);
-        if (mine == theirs) {
+        if (SamePicture(*doc.chart, *twin.chart, kOrderedPicture)) {
             return true;
         }
-        fault = "after " + label + " the chart is not what the pass over the whole chart gives:\n" + mine +
-                "against\n" + theirs;
+        fault = "after " + label + " the chart is not what the pass over the whole chart gives:\n" +
+                Apart(OrderedPicture(*doc.chart), OrderedPicture(*twin.chart));
         return false;
+    }
+
+    // Both pictures, or for large ones the lines around the first that differs.
+    static std::string Apart(const std::string& mine, const std::string& theirs) {
+        constexpr size_t kWhole = 20000;
+        if (mine.size() + theirs.size() <= kWhole) {
+            return mine + "against\n" + theirs;
+        }
+        const size_t differs =
+            std::mismatch(mine.begin(), mine.end(), theirs.begin(), theirs.end()).first - mine.begin();
+        auto around = [differs](const std::string& picture) {
+            size_t from = differs;
+            for (int lines = 0; from > 0 && lines < 4; --from) {
+                lines += picture[from - 1] == '\n' ? 1 : 0;
+            }
+            return "... " + picture.substr(from, 1200) + " ...\n";
+        };
+        return around(mine) + "against\n" + around(theirs);
     }
 
     std::mt19937* random_ = nullptr;
