@@ -499,4 +499,17 @@ TEST(RvcReader, EmptyChartPointerFails) {
     EXPECT_FALSE(parser.Parse(nullptr, false));
 }
 
+// A number field is read to its end however long it is.
+TEST(RvcReader, ALongNumberFieldIsReadWhole) {
+    const std::string zeros(1200, '0');
+    const std::string text =
+        "@VER\t8\n@TICKS\t480\n@BEAT\t0\t4\t4\n@BPM\t0'0\t" + zeros + "150\n@CONST\t" + zeros + "12.5\n";
+    auto chart = ChuniChart::Create();
+    ChuniChartRvcParser parser{std::string_view(text)};
+    ASSERT_TRUE(parser.Parse(chart, false));
+    ASSERT_EQ(chart->bpmEvents.size(), 1u);
+    EXPECT_EQ(chart->bpmEvents[0]->bpm, 150.0);
+    EXPECT_EQ(chart->header.chartConstant, 12.5);
+}
+
 } // namespace
