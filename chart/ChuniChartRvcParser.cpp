@@ -139,9 +139,12 @@ size_t NotesNamed(bool piece, char16_t letter, int32_t noteVersion) {
 
 } // namespace
 
-ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {}
+ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {
+    RemoveByteOrderMark(this->text);
+}
 
-ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8) : utf8(utf8), readUtf8(true) {}
+ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8)
+    : utf8(WithoutByteOrderMark(utf8)), readUtf8(true) {}
 
 ChuniChartRvcParser::~ChuniChartRvcParser() = default;
 

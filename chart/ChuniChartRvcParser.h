@@ -13,8 +13,8 @@ class MeasureTable;
 
 // Reads the simulator's chart text (`.rvc`) of every version from 1 on into a chart. Header records
 // become header fields and events; every note record becomes a raw note, and the text-reader
-// post-processing builds the note trees after the last line. The notes of records of which no note is
-// built are counted among the notes left out.
+// post-processing builds the note trees after the last line. A byte-order mark before the first line is
+// passed over. The notes of records of which no note is built are counted among the notes left out.
 class ChuniChartRvcParser : public ChuniChartParser {
 public:
     explicit ChuniChartRvcParser(std::u16string text);

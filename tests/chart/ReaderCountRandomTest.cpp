@@ -242,10 +242,11 @@ std::string Base36(uint32_t value) {
 // Records of versions 4 to 8 of every letter, as beginnings and as pieces, in any order (so that AIRs meet
 // notes that carry none, pieces meet no long note and long notes end in no end), each on a timeline of its
 // own, with data of any length, too short for the letter now and then; among them letters that name no
-// note, records with no letter or not of the record syntax, bare "#" lines and records before "@VER". Every
-// "#" line with anything after the "#" is a note record: an "H" or "S" begin record from version 5 on names
-// two notes (the AIR and the air long note on it), every other record one, whatever its letter and data (a
-// "T" record too, which version 8 no longer reads). A bare "#" line names none.
+// note, records with no letter or not of the record syntax, bare "#" lines, records before "@VER" and, now
+// and then, a byte-order mark before the first line. Every "#" line with anything after the "#" is a note
+// record: an "H" or "S" begin record from version 5 on names two notes (the AIR and the air long note on
+// it), every other record one, whatever its letter and data (a "T" record too, which version 8 no longer
+// reads). A bare "#" line names none.
 TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
     static const char kLetters[] = {'t', 'x', 'f', 'd', 'a', 'a', 'a', 'h',
                                     's', 'H', 'S', 'C', 'c', 'T', 'q'};
@@ -258,11 +259,16 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
     size_t shortSeen = 0;
     size_t notRecordsSeen = 0;
     size_t beforeVersionSeen = 0;
+    size_t markSeen = 0;
     size_t versionFourSeen = 0;
     for (int round = 0; round < 3000; ++round) {
         const int version = 4 + static_cast<int>(pick(5));
         const bool precise = version == 8 && pick(2) == 0;
         std::string text;
+        if (pick(5) == 0) {
+            text += "\xEF\xBB\xBF";
+            ++markSeen;
+        }
         size_t named = 0;
         for (size_t i = 0, n = pick(6) == 0 ? 1 + pick(3) : 0; i < n; ++i) {
             if (pick(3) == 0) {
@@ -323,6 +329,7 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
     EXPECT_GT(shortSeen, 2000u);
     EXPECT_GT(notRecordsSeen, 1000u);
     EXPECT_GT(beforeVersionSeen, 300u);
+    EXPECT_GT(markSeen, 300u);
     EXPECT_GT(versionFourSeen, 300u);
 }
 

@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(AllVersions, RvcReaderCases, ::testing::ValuesIn(Reader
 
 TEST(RvcReader, HeaderRecords) {
     auto chart =
-        ReadRvc("\xEF\xBB\xBF@VER\t5\n" // behind a byte-order mark: not a record
+        ReadRvc(" @VER\t5\n" // behind a blank: not a record
                 "@VER\t8\n@VER\t5\n@EXVER\t2\n@TITLE\tT i\ttle\n@SORT\tS\n@ARTIST\tA\n@GENRE\tG\n"
                 "@DESIGN\tD\n@DIFF\t9\n@LEVEL\t14+\n@WEATTR\tW\n@CONST\t14.5\n@SONGID\tid\n@BGM\tb.ogg\n"
                 "@BGMOFS\t-1.5\n@BGMPRV\t3\t4.25\n@JACKET\tj\n@BGIMG\tbi\n@BGSCENE\tbs\n"
@@ -565,6 +565,27 @@ TEST(RvcReader, OldRecordsOfWhichNoNoteIsBuiltAreCounted) {
     for (const auto& c : cases) {
         ExpectCounted(c);
     }
+}
+
+// A text that begins with a byte-order mark, as some editors save UTF-8, is read as if it had none: the
+// first line is a record, "@VER" too, so that the note records are read and none is lost; a record before
+// any "@VER" is counted as it is without the mark. Read for its header alone it gives the same header.
+TEST(RvcReader, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    const CountCase cases[] = {
+        {"version 8", "\xEF\xBB\xBF@VER\t8\r\n@TICKS\t480\r\n@TITLE\tT\r\n#0'0:t44\r\n#0'0:h04\r\n#480>s\r\n",
+         "TAP@0:4,4\nHOLD.BG@0:0,4 {HOLD.EN@480:0,4}", 0},
+        {"version 1", "\xEF\xBB\xBF@VER\t1\n@TICKS\t480\n@TITLE\tT\n#0'0\tts\t0\t4\n", "TAP@0:0,4", 0},
+        {"a record first", "\xEF\xBB\xBF#0'0:t44\n@VER\t8\n@TICKS\t480\n@TITLE\tT\n#0'480:t44\n",
+         "TAP@480:4,4", 1},
+    };
+    for (const auto& c : cases) {
+        ExpectCounted(c);
+        const CountedRead header = ReadCounted(c.text, true);
+        EXPECT_EQ(header.chart->header.title, u"T") << c.name;
+        EXPECT_EQ(header.chart->header.ticksPerMeasure, 1920) << c.name;
+    }
+    // The version behind the mark is the file's: from version 7 on a field colour is an index.
+    EXPECT_EQ(ReadRvc("\xEF\xBB\xBF@VER\t8\n@FLDCOL\t7\n")->header.fieldColourIndex, 7);
 }
 
 TEST(RvcReader, EmptyChartPointerFails) {

@@ -174,8 +174,9 @@ TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
 
 // Note records of an .rvc input of which no note is built are counted in the reader's warning, as many as
 // each names (a short AIR-SLIDE begin two: the AIR and the AIR-SLIDE on it), and the rest converts as it
-// was.
-TEST(RvcconvText, RvcRecordsThatBuildNoNoteAreCounted) {
+// was. A file whose first line is "@VER" behind a byte-order mark converts with all its notes, without a
+// word.
+TEST(RvcconvText, RvcRecordsThatBuildNoNoteAreCountedAndAByteOrderMarkIsPassedOver) {
     TempDir dir;
     const std::string head = "@VER\t8\n@TICKS\t480\n@BEAT\t0\t4\t4\n@BPM\t0'0\t120\n";
     const struct {
@@ -185,6 +186,8 @@ TEST(RvcconvText, RvcRecordsThatBuildNoNoteAreCounted) {
         const char* records; // the .rvc note records written
     } cases[] = {
         {"short.rvc", head + "#0'0:t44\n#0'480:t4\n#0'960:q04\n#1'0:S04\n#1'240:a04\n", "5", "#0'0:t44\n"},
+        {"mark.rvc", "\xEF\xBB\xBF" + head + "#0'0:t44\n#0'480:h04\n#480>s\n", nullptr,
+         "#0'0:t44\n#0'480:h04\n#480>s\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
