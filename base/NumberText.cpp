@@ -73,26 +73,132 @@ std::u16string FormatIntW(int64_t value) {
 }
 
 namespace {
+// Significant digits that decide the nearest double of any decimal text (767 at most), with room to spare.
+constexpr size_t kKeptDigits = 800;
+// Powers of ten beyond which every value is infinity or zero, whatever its digits.
+constexpr int64_t kExponentBound = 100000;
+
 template <class Char>
 bool IsSpace(Char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Copies the ASCII run at `start` that can belong to a number into `buffer` (cut at its size).
 template <class Char>
-size_t CopyNumberChars(std::basic_string_view<Char> text, size_t start, char* buffer, size_t capacity) {
+bool IsDigit(Char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the value of a text from_chars takes whole, in a buffer of its own; the same rule as strtod for a
+// result too large (infinity) or too small (zero), without its error flag.
+double FromChars(const char* first, const char* last, size_t& used) {
+    double parsed = 0.0;
+    const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
+    used = static_cast<size_t>(result.ptr - first);
+    if (result.ec == std::errc::result_out_of_range) {
+        const std::string_view text(first, used);
+        const size_t exponent = text.find_first_of("eE");
+        const bool tiny =
+            exponent != std::string_view::npos && exponent + 1 < text.size() && text[exponent + 1] == '-';
+        parsed = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return parsed;
+}
+
+// "inf", "infinity" or "nan" at `start` (any letter case; the count of characters it takes): the longest
+// of them from_chars reads.
+template <class Char>
+size_t ParseNamedValue(std::basic_string_view<Char> text, size_t start, double& value) {
+    char buffer[8];
     size_t n = 0;
-    while (start + n < text.size() && n < capacity) {
+    while (start + n < text.size() && n < sizeof buffer) {
         const auto c = text[start + n];
-        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' ||
-                             c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!allowed) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
             break;
         }
         buffer[n] = static_cast<char>(c);
         ++n;
     }
-    return n;
+    size_t used = 0;
+    value = n == 0 ? 0.0 : FromChars(buffer, buffer + n, used);
+    return used;
+}
+
+// A decimal number at `start` (the count of characters it takes): digits, a point and digits (at least one
+// digit in all), then an exponent when one follows in full. The text is read to its end however long it is;
+// the value is rounded from its first significant digits, as many as decide the nearest double, and whether
+// any digit after them is not 0.
+template <class Char>
+size_t ParseDecimal(std::basic_string_view<Char> text, size_t start, double& value) {
+    const size_t size = text.size();
+    size_t i = start;
+    const size_t intStart = i;
+    while (i < size && IsDigit(text[i])) {
+        ++i;
+    }
+    const size_t intEnd = i;
+    size_t fracStart = i;
+    size_t fracEnd = i;
+    if (i < size && text[i] == '.') {
+        fracStart = ++i;
+        while (i < size && IsDigit(text[i])) {
+            ++i;
+        }
+        fracEnd = i;
+    }
+    if (intEnd == intStart && fracEnd == fracStart) {
+        value = 0.0;
+        return 0;
+    }
+    int64_t exponent = 0;
+    if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        bool negative = false;
+        if (j < size && (text[j] == '+' || text[j] == '-')) {
+            negative = text[j] == '-';
+            ++j;
+        }
+        if (j < size && IsDigit(text[j])) {
+            while (j < size && IsDigit(text[j])) {
+                exponent = std::min<int64_t>(exponent * 10 + (text[j] - '0'), kExponentBound);
+                ++j;
+            }
+            exponent = negative ? -exponent : exponent;
+            i = j;
+        }
+    }
+    // The digits as 0.d1d2... times a power of ten: leading zeros move the point, digits past the kept
+    // ones leave only a trace.
+    char buffer[kKeptDigits + 32] = {'0', '.'};
+    size_t n = 2;
+    int64_t point = static_cast<int64_t>(intEnd - intStart);
+    bool trace = false;
+    const auto take = [&](size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const auto c = static_cast<char>(text[k]);
+            if (n == 2 && c == '0') {
+                --point;
+            } else if (n < 2 + kKeptDigits) {
+                buffer[n++] = c;
+            } else {
+                trace = trace || c != '0';
+            }
+        }
+    };
+    take(intStart, intEnd);
+    take(fracStart, fracEnd);
+    if (n == 2) {
+        value = 0.0;
+        return i - start;
+    }
+    if (trace) {
+        buffer[n++] = '1';
+    }
+    const int64_t scale = std::clamp<int64_t>(point + exponent, -kExponentBound, kExponentBound);
+    buffer[n++] = 'e';
+    const auto written = std::to_chars(buffer + n, buffer + sizeof buffer, scale);
+    size_t used = 0;
+    value = FromChars(buffer, written.ptr, used);
+    return i - start;
 }
 
 template <class Char>
@@ -107,27 +213,14 @@ size_t ParseDoubleImpl(std::basic_string_view<Char> text, double& value) {
         negative = text[i] == '-';
         ++i;
     }
-    // Long digit runs are read in full by from_chars; the buffer bounds only what is examined here.
-    char buffer[1100];
-    const size_t n = CopyNumberChars(text, i, buffer, sizeof buffer);
-    if (n == 0 || buffer[0] == '+' || buffer[0] == '-') {
-        return 0;
-    }
     double parsed = 0.0;
-    auto result = std::from_chars(buffer, buffer + n, parsed, std::chars_format::general);
-    if (result.ptr == buffer) {
+    const bool decimal = i < text.size() && (IsDigit(text[i]) || text[i] == '.');
+    const size_t used = decimal ? ParseDecimal(text, i, parsed) : ParseNamedValue(text, i, parsed);
+    if (used == 0) {
         return 0;
-    }
-    if (result.ec == std::errc::result_out_of_range) {
-        // Too large: infinity; too small: zero (what strtod gives, without its error flag).
-        const std::string_view used(buffer, static_cast<size_t>(result.ptr - buffer));
-        const size_t exponent = used.find_first_of("eE");
-        const bool tiny =
-            exponent != std::string_view::npos && exponent + 1 < used.size() && used[exponent + 1] == '-';
-        parsed = tiny ? 0.0 : std::numeric_limits<double>::infinity();
     }
     value = negative ? -parsed : parsed;
-    return i + static_cast<size_t>(result.ptr - buffer);
+    return i + used;
 }
 
 template <class Char>

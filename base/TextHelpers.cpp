@@ -237,6 +237,11 @@ std::string WideToAnsi(std::u16string_view text) {
     return WideToUtf8(text);
 }
 
+bool IsOneCodePoint(std::u16string_view text) {
+    return text.size() == 1 || (text.size() == 2 && text[0] >= 0xD800 && text[0] <= 0xDBFF &&
+                                text[1] >= 0xDC00 && text[1] <= 0xDFFF);
+}
+
 bool ParseBool(std::u16string_view text) {
     return text == u"1" || text == u"true" || text == u"y" || text == u"yes" || text == u"enable" ||
            text == u"enabled";

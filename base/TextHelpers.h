@@ -39,6 +39,9 @@ std::u16string PathLineText(const std::filesystem::path& path);
 // Text for file names and the script library. The system code page here is UTF-8.
 std::string WideToAnsi(std::u16string_view text);
 
+// Whether the text is one code point: one UTF-16 unit, or a high and a low surrogate.
+bool IsOneCodePoint(std::u16string_view text);
+
 // True exactly for "1", "true", "y", "yes", "enable" and "enabled" (case-sensitive, whole string).
 bool ParseBool(std::u16string_view text);
 bool EqualsLiteral(std::u16string_view text, const char16_t* literal);

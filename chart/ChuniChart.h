@@ -86,6 +86,8 @@ struct ChartReadLosses {
     size_t notesLeftOut = 0;
     size_t eventsLeftOut = 0;
     size_t valuesHeld = 0;
+    // How many bytes a native file is shorter than its outer chunk says: what followed may be missing.
+    size_t bytesMissing = 0;
     bool operator==(const ChartReadLosses&) const = default;
 };
 

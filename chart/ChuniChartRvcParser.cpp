@@ -131,41 +131,20 @@ int32_t CrushColourOfDigit(int32_t value, int32_t version) {
     return value >= 0 && value < 36 ? kColour[value] : 0;
 }
 
-// Whether a ">" record read while no long note is open names a note by its letter: a piece of a long note
-// with nothing to belong to, or a short note placed by the last long note read.
-bool LetterNamesANote(char16_t letter) {
-    return std::u16string_view(u"txfdahsHSCcT").find(letter) != std::u16string_view::npos;
+// The notes a record of version 4 or later names: an "H" or "S" begin record from version 5 on names the
+// AIR and the air long note on it, every other record one note, whatever its data.
+size_t NotesNamed(bool piece, char16_t letter, int32_t noteVersion) {
+    return !piece && (letter == u'H' || letter == u'S') && noteVersion >= 5 ? 2 : 1;
 }
-
-// A ">" record names one note: a piece of the open long note, whatever its letter and data, or, with none
-// open, the note its letter names. When its reading builds no raw note and counts none left out, this counts
-// it when the reading ends, whichever way it ends.
-class DroppedPieceCount {
-public:
-    DroppedPieceCount(bool namesANote, const std::vector<RvcRawNotePtr>& notes, size_t& leftOut)
-        : namesANote_(namesANote), notes_(notes), leftOut_(leftOut), notesBefore_(notes.size()),
-          leftOutBefore_(leftOut) {}
-    DroppedPieceCount(const DroppedPieceCount&) = delete;
-    DroppedPieceCount& operator=(const DroppedPieceCount&) = delete;
-    ~DroppedPieceCount() {
-        if (namesANote_ && notes_.size() == notesBefore_ && leftOut_ == leftOutBefore_) {
-            ++leftOut_;
-        }
-    }
-
-private:
-    bool namesANote_;
-    const std::vector<RvcRawNotePtr>& notes_;
-    size_t& leftOut_;
-    size_t notesBefore_;
-    size_t leftOutBefore_;
-};
 
 } // namespace
 
-ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {}
+ChuniChartRvcParser::ChuniChartRvcParser(std::u16string text) : text(std::move(text)) {
+    RemoveByteOrderMark(this->text);
+}
 
-ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8) : utf8(utf8), readUtf8(true) {}
+ChuniChartRvcParser::ChuniChartRvcParser(std::string_view utf8)
+    : utf8(WithoutByteOrderMark(utf8)), readUtf8(true) {}
 
 ChuniChartRvcParser::~ChuniChartRvcParser() = default;
 
@@ -207,9 +186,11 @@ bool ChuniChartRvcParser::Parse(const ChuniChartPtr& target, bool headerOnly) {
         SplitAtTab(line.substr(1), fields);
         if (first == u'@') {
             ReadHeaderLine(fields);
-        } else if (!headerOnly) {
+        } else if (!headerOnly && !fields.empty()) {
+            // A "#" line with nothing after it is no record.
             switch (version) {
             case 0:
+                ++notesNotBuilt; // a record before any "@VER" cannot be read; it names one note
                 break;
             case 1:
                 ReadNoteLineV1(fields);
@@ -433,6 +414,8 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     std::u16string_view rest;
     char16_t mark = 0;
     if (!MatchRvcNoteRecord(fields[0], positionText, mark, rest) || rest.empty()) {
+        // Not of the record syntax, or without a letter: it names a note, and leaves a long note open.
+        ++notesNotBuilt;
         return;
     }
     const bool piece = mark == u'>';
@@ -448,8 +431,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     if (!ofOpenLong) {
         CloseOpenLongNote();
     }
-    const DroppedPieceCount dropped(piece && (ofOpenLong || LetterNamesANote(letter)), rawNotes,
-                                    notesNotBuilt);
+    const RecordNotesCount named(NotesNamed(piece, letter, noteVersion), *this);
     // A ">" record outside a long note stands relative to the last long note read; before any, it has
     // no place.
     if (piece && !openLong) {
@@ -528,8 +510,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
             return;
         }
         if (!afterGround) {
-            ++notesNotBuilt; // an AIR with no ground note to stand on
-            return;
+            return; // an AIR with no ground note to stand on
         }
         r->kind = NoteKind::AIR;
         laneAndWidth();
@@ -567,8 +548,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
                     return;
                 }
                 if (!afterGround) {
-                    notesNotBuilt += 2; // the AIR and the long note standing on it
-                    return;
+                    return; // the AIR has no ground note to stand on, nor the long note on it
                 }
                 const size_t inIndex = noteVersion < 8 ? 3 : (letter == u'S' ? 2 + heightDigits : 2);
                 auto air = RvcRawNote::Create(&arena);
@@ -597,9 +577,7 @@ void ChuniChartRvcParser::ReadNoteLine(const Fields& fields) {
     case u'C':
     case u'T':
         if (letter == u'T' && noteVersion >= 8) {
-            // Dropped: a record long enough for the begin of older versions names a note.
-            notesNotBuilt += !piece && g >= 4 ? 1 : 0;
-            return;
+            return; // no longer read
         }
         if (ofOpenLong) {
             if (letter == u'C') {

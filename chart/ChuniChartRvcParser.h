@@ -13,7 +13,8 @@ class MeasureTable;
 
 // Reads the simulator's chart text (`.rvc`) of every version from 1 on into a chart. Header records
 // become header fields and events; every note record becomes a raw note, and the text-reader
-// post-processing builds the note trees after the last line.
+// post-processing builds the note trees after the last line. A byte-order mark before the first line is
+// passed over. The notes of records of which no note is built are counted among the notes left out.
 class ChuniChartRvcParser : public ChuniChartParser {
 public:
     explicit ChuniChartRvcParser(std::u16string text);
@@ -48,6 +49,29 @@ private:
     void ReadNoteLineV2V3(const Fields& fields, int32_t lineVersion);
     // Priority, timeline and last kind of an accepted record of versions 1 to 3; appends it.
     void AcceptOldRecord(RvcRawNotePtr& note);
+    // Every "#" line with anything after the "#" is a note record and names at least one note. When the
+    // reading of one builds no raw note and counts no note left out itself, this counts the notes it names
+    // as it ends, whichever way it ends. Made after an open long note the record closes is closed, as
+    // closing appends the chain-end marker.
+    class RecordNotesCount {
+    public:
+        RecordNotesCount(size_t named, ChuniChartRvcParser& parser)
+            : named_(named), parser_(parser), notesBefore_(parser.rawNotes.size()),
+              countedBefore_(parser.notesNotBuilt) {}
+        RecordNotesCount(const RecordNotesCount&) = delete;
+        RecordNotesCount& operator=(const RecordNotesCount&) = delete;
+        ~RecordNotesCount() {
+            if (parser_.rawNotes.size() == notesBefore_ && parser_.notesNotBuilt == countedBefore_) {
+                parser_.notesNotBuilt += named_;
+            }
+        }
+
+    private:
+        size_t named_;
+        ChuniChartRvcParser& parser_;
+        size_t notesBefore_;
+        size_t countedBefore_;
+    };
     void CloseOpenLongNote();
     RvcRawNotePtr MakeChainEndMarker();
     // A raw note for the record being read. One that is dropped is kept for the next record, so that
@@ -93,9 +117,10 @@ private:
     char16_t openLetter = 0; // letter of the open long note's begin record
     RvcPosition openLongEnd;
     bool longOpen = false;
-    // Notes that records name of which no raw note is built: an AIR after no ground note, a ">" record with
-    // no long note to belong to or be placed by, or too short for the piece or note it names, a "T" record
-    // of version 8 or later. They are left out as they are read, and counted.
+    // Notes that records name of which no raw note is built: a record read before any "@VER", one of an
+    // unknown letter or code, too short for its letter or code, or not of the record syntax, an AIR after no
+    // ground note, a ">" record with no long note to belong to or be placed by, a "T" record of version 8 or
+    // later. They are left out as they are read, and counted.
     size_t notesNotBuilt = 0;
 };
 

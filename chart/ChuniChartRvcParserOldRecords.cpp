@@ -83,6 +83,7 @@ void ChuniChartRvcParser::AcceptOldRecord(RvcRawNotePtr& note) {
 }
 
 void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
+    const RecordNotesCount named(1, *this);
     const size_t n = fields.size();
     if (n < 2 || fields[1].size() != 2) {
         return;
@@ -142,8 +143,7 @@ void ChuniChartRvcParser::ReadNoteLineV1(const Fields& fields) {
             return;
         }
         if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
-            ++notesNotBuilt; // an AIR with no ground note to stand on
-            return;
+            return; // an AIR with no ground note to stand on
         }
         r->kind = NoteKind::AIR;
         laneAndWidth();
@@ -212,6 +212,7 @@ void ChuniChartRvcParser::ReadNoteLineV3(const Fields& fields) {
 }
 
 void ChuniChartRvcParser::ReadNoteLineV2V3(const Fields& fields, int32_t lineVersion) {
+    const RecordNotesCount named(1, *this);
     if (fields.size() < 2) {
         return;
     }
@@ -274,8 +275,7 @@ void ChuniChartRvcParser::ReadNoteLineV2V3(const Fields& fields, int32_t lineVer
             return;
         }
         if (lastKind < NoteKind::TAP || lastKind > NoteKind::SLIDE) {
-            ++notesNotBuilt; // an AIR with no ground note to stand on
-            return;
+            return; // an AIR with no ground note to stand on
         }
         r->kind = NoteKind::AIR;
         laneAndWidth();

@@ -85,9 +85,12 @@ NoteCode NoteOfPair(int32_t type, char16_t code) {
 
 } // namespace
 
-ChuniChartSusParser::ChuniChartSusParser(std::u16string text) : text(std::move(text)) {}
+ChuniChartSusParser::ChuniChartSusParser(std::u16string text) : text(std::move(text)) {
+    RemoveByteOrderMark(this->text);
+}
 
-ChuniChartSusParser::ChuniChartSusParser(std::string_view utf8) : utf8(utf8), readUtf8(true) {}
+ChuniChartSusParser::ChuniChartSusParser(std::string_view utf8)
+    : utf8(WithoutByteOrderMark(utf8)), readUtf8(true) {}
 
 ChuniChartSusParser::~ChuniChartSusParser() = default;
 

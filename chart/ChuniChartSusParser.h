@@ -14,7 +14,8 @@ class MeasureTable;
 
 // Reads a sus chart text (read only; nothing writes the format): metadata, bar lengths, tempo, timeline
 // speeds and the note channels of five note types. Each note becomes a raw note; the text-reader
-// post-processing builds the events and note trees after the last line.
+// post-processing builds the events and note trees after the last line. A byte-order mark before the first
+// line is passed over.
 class ChuniChartSusParser : public ChuniChartParser {
 public:
     explicit ChuniChartSusParser(std::u16string text);

@@ -161,7 +161,7 @@ public:
     // writer writes for a kind without one) or that has too few fields for the text's version, one deeper
     // than the trees are built, or one with no note to stand on (below a line that was not used, or a piece
     // below a note that is no begin note of its kind). A note line is a line of the notes section whose
-    // first field is its dots and one character.
+    // first field is its dots and one code point.
     size_t NotesNotBuilt() const { return notBuilt_; }
 
 private:
@@ -337,7 +337,7 @@ private:
         const std::u16string_view letter = head.substr(depth);
         ChuniNotePtr note = MakeNote(f, letter, depth);
         if (!note) {
-            notBuilt_ += letter.size() == 1;
+            notBuilt_ += IsOneCodePoint(letter);
             if (stack_.size() >= depth && depth < static_cast<size_t>(kMaxNoteDepth)) {
                 stack_.resize(depth + 1);
                 stack_[depth] = nullptr;

@@ -28,7 +28,9 @@ public:
     // start that is neither "TVCF0" nor "TVXC", a missing or too new format version (above 3), and a
     // meta, event or note chunk cut short; the chart then holds what was read and is to be discarded.
     // TVCF input returns the TVCF reader's result (`headerOnly` applies to it only; binary input always
-    // yields its notes).
+    // yields its notes). A file that ends after a complete chunk, or inside a chunk's header or a chunk of
+    // an unknown tag, is read as far as it goes; the losses then count the bytes it lacks of the length
+    // its outer chunk gives.
     bool Parse(const ChuniChartPtr& chart, bool headerOnly) override;
 
 private:

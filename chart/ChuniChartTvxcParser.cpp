@@ -344,13 +344,19 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
     }
     chart_ = chart;
     Cursor in(bytes_, pos_);
+    // The writer gives the outer chunk the length of everything after its header: a file shorter than that
+    // has lost its end (or was written so by another writer). It is read as far as it goes all the same.
+    uint64_t declaredSize = 0;
     for (;;) {
         const char* header = in.Take(kChunkHeaderSize);
         if (header == nullptr) {
-            break; // a file that ends after a complete chunk is complete
+            break; // read as far as it goes; what the outer chunk says is missing is counted below
         }
         const uint32_t tag = LoadU32(header);
         const uint32_t length = LoadU32(header + 4);
+        if (in.Pos() == kChunkHeaderSize) {
+            declaredSize = kChunkHeaderSize + uint64_t{length};
+        }
         if (tag == Tag("TVXC")) {
             // The outer chunk's length is not used: the inner chunks follow its version directly.
             int32_t version = 0;
@@ -381,7 +387,7 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
                 return false;
             }
         } else if (!in.Skip(length)) {
-            break; // a chunk that runs past the end of the file ends it
+            break; // a chunk that runs past the end of the file ends it (counted below as well)
         }
     }
     // The placement rules of the note records keep pieces with their begin notes; the clean-up removes
@@ -393,6 +399,8 @@ bool ChuniChartTvxcParserV2::Parse(const ChuniChartPtr& chart, bool headerOnly) 
     SortAllChildrenByTick(chart_->notes);
     losses_ = chart_->FinishAfterRead(true);
     losses_.notesLeftOut += withoutAPlace_;
+    losses_.bytesMissing =
+        declaredSize > bytes_.size() ? static_cast<size_t>(declaredSize - bytes_.size()) : 0;
     return true;
 }
 

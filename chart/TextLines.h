@@ -44,3 +44,16 @@ void ForEachUtf8TextLine(std::string_view bytes, std::u16string& buffer, Visit v
         start = stop + 1;
     }
 }
+
+// Some text editors save UTF-8 with a byte-order mark (U+FEFF) before the first line. The readers of the
+// simulator's chart text and of sus text take the text without it, so that the first line is read as written.
+inline std::string_view WithoutByteOrderMark(std::string_view bytes) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    return bytes.substr(0, kMark.size()) == kMark ? bytes.substr(kMark.size()) : bytes;
+}
+
+inline void RemoveByteOrderMark(std::u16string& text) {
+    if (!text.empty() && text.front() == u'\uFEFF') {
+        text.erase(0, 1);
+    }
+}

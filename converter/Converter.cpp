@@ -28,6 +28,10 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartRe
         const char* many;
         const std::u16string& path;
     } lines[] = {
+        {read.bytesMissing,
+         " byte is missing from the end of the file, which is shorter than its header says: ",
+         " bytes are missing from the end of the file, which is shorter than its header says: ",
+         options.input},
         {read.notesLeftOut,
          " note is left out, as a chart file cannot keep its values or its place, or it cannot be read: ",
          " notes are left out, as a chart file cannot keep their values or their places, or they cannot be "

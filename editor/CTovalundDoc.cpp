@@ -177,7 +177,8 @@ void CTovalundDoc::TellReadLosses(const ChartReadLosses& losses) {
         return;
     }
     services_.app->DoMessageBox(
-        CountLines(*services_.app, {{losses.notesLeftOut, StringId::ReadNotesLeftOut},
+        CountLines(*services_.app, {{losses.bytesMissing, StringId::ReadFileCutShort},
+                                    {losses.notesLeftOut, StringId::ReadNotesLeftOut},
                                     {losses.eventsLeftOut, StringId::ReadEventsLeftOut},
                                     {losses.valuesHeld, StringId::ReadHeightsHeld}}),
         MessageBoxType::IconWarning);

@@ -100,6 +100,7 @@
     X(ReadHeightsHeld, 10187)                                                                                \
     X(PasteEventsLeftOut, 10188)                                                                             \
     X(PasteHeightsHeld, 10189)                                                                               \
+    X(ReadFileCutShort, 10192)                                                                               \
     X(On, 426)                                                                                               \
     X(Off, 427)                                                                                              \
     X(OtherColors, 483)                                                                                      \

@@ -20,6 +20,7 @@
 
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -239,6 +240,55 @@ TEST_F(FileEntryPointsTest, OddChartsOpenWithTheLeastLeftOutAndTheBoxSaysWhat) {
         }
     }
     Quit();
+}
+
+// A chart file shorter than its outer chunk says opens with what it holds, and the box after the open says
+// how many bytes it lacks, in the language of the editor; the whole file opens without a box.
+TEST_F(FileEntryPointsTest, AChartFileCutShortOpensWithTheBytesItLacksSaid) {
+    std::string sample;
+    {
+        std::ifstream in(SourcePath("data/sample.tvxc"), std::ios::binary);
+        sample.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_EQ(sample.size(), 5085u);
+    const struct {
+        const char* language;
+        std::string line;
+    } languages[] = {
+        {"ja_JP", "ファイルは、ヘッダーに書かれた長さより 4156 バイト短くなっています。続きが失われている"
+                  "可能性があります。"},
+        {"en_US",
+         "Bytes missing from the end of the file: 4156. The file is shorter than its header says, so "
+         "what followed it may be lost."},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.language);
+        InstallEnglishModule();
+        std::ofstream(configFolder() / "conf") << "[app]\nlang=" << language.language << "\n";
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(WideToUtf8(app->LanguageCode()), language.language);
+        const auto cut = dir / "cut.tvxc";
+        std::ofstream(cut, std::ios::binary) << sample.substr(0, 929);
+        boxes.clear();
+        fileAnswer = cut;
+        Frame().Action(CommandId::FileOpen)->trigger();
+        Pump();
+        EXPECT_EQ(Doc().GetPathName(), cut);
+        EXPECT_EQ(TakeBoxes(cut), "|" + language.line);
+        EXPECT_FALSE(Doc().IsModified());
+        EXPECT_TRUE(Doc().chart->notes.empty());
+        EXPECT_EQ(WideToUtf8(Doc().chart->header.title), "Tovalund サンプル");
+        EXPECT_FALSE(Doc().chart->bpmEvents.empty());
+
+        const auto whole = CopySample();
+        fileAnswer = whole;
+        Frame().Action(CommandId::FileOpen)->trigger();
+        Pump();
+        EXPECT_EQ(Doc().GetPathName(), whole);
+        EXPECT_EQ(TakeBoxes(whole), "no box");
+        EXPECT_FALSE(Doc().chart->notes.empty());
+        Quit();
+    }
 }
 
 // The running editor, with FIFOs in the place of the chart on its command line, its language module,

@@ -176,6 +176,8 @@ TEST_F(PasteValidationTest, RefusedValuesAndUnplaceableTicksAreLeftOutAndCounted
          0},
         {"a tempo placed before the chart's start", "BPM\t-1921\t150\n", "", 1920, 0, 1},
         {"a note of a kind without a letter", "", "?\tN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
+        {"a note of a kind outside the Basic Multilingual Plane", "",
+         "\xF0\x9D\x84\x9E\tN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note line with too few fields", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\n", 0, 1, 0},
         {"a HOLD's end with no HOLD to belong to", "", "h\tEN\tN\tN\t480\t0\t4\t8.0\t0\t0\t0\n", 0, 1, 0},
         {"a note of colour 300", "", "t\tN\tN\tN\t480\t0\t4\t8.0\t0\t300\t0\n", 0, 1, 0},

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -58,12 +59,25 @@ TEST(NumberText, ParseDoublePrefix) {
         double value;
     };
     const Case cases[] = {
-        {u"120.5", 5, 120.5}, {u"  -3.25e2xyz", 9, -325.0},
-        {u"+7", 2, 7.0},      {u"1,5", 1, 1.0}, // a comma is never a decimal point
-        {u".5", 2, 0.5},      {u"abc", 0, 0.0},
-        {u"", 0, 0.0},        {u"-", 0, 0.0},
-        {u"--1", 0, 0.0},     {u"1e999", 5, std::numeric_limits<double>::infinity()},
-        {u"1e-999", 6, 0.0},  {u"５", 0, 0.0}, // full-width digits are not digits
+        {u"120.5", 5, 120.5},
+        {u"  -3.25e2xyz", 9, -325.0},
+        {u"+7", 2, 7.0},
+        {u"1,5", 1, 1.0}, // a comma is never a decimal point
+        {u".5", 2, 0.5},
+        {u"abc", 0, 0.0},
+        {u"", 0, 0.0},
+        {u"-", 0, 0.0},
+        {u"--1", 0, 0.0},
+        {u"1e999", 5, std::numeric_limits<double>::infinity()},
+        {u"1e-999", 6, 0.0},
+        {u"５", 0, 0.0}, // full-width digits are not digits
+        {u"2e", 1, 2.0},
+        {u"2e+", 1, 2.0}, // an exponent without digits is not read
+        {u"5.", 2, 5.0},
+        {u".", 0, 0.0},
+        {u"-0", 2, -0.0},
+        {u"INFINITYx", 8, std::numeric_limits<double>::infinity()},
+        {u"-inf", 4, -std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) {
         double value = -1.0;
@@ -73,6 +87,44 @@ TEST(NumberText, ParseDoublePrefix) {
     double nan = 0.0;
     EXPECT_EQ(ParseDoublePrefix(std::string_view("nan"), nan), 3u);
     EXPECT_TRUE(std::isnan(nan));
+}
+
+// A number is read to its end however long its digit runs are, and rounds as its whole text does.
+TEST(NumberText, LongDigitRunsAreReadWhole) {
+    const std::string zeros(1200, '0');
+    // 1 + 2^-53, halfway between 1 and the next double: even rounding gives 1, any later digit the next.
+    const std::string halfway = "1.00000000000000011102230246251565404236316680908203125";
+    const double next = std::nextafter(1.0, 2.0);
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        {zeros + "8", 8.0},
+        {zeros + "150", 150.0},
+        {"-" + zeros + "2.5", -2.5},
+        {"0." + zeros + "1e1201", 1.0},
+        {"1" + zeros + "e-1200", 1.0},
+        {"1" + zeros, std::numeric_limits<double>::infinity()},
+        {"0." + zeros + "1", 0.0},
+        {halfway, 1.0},
+        {halfway + zeros, 1.0},
+        {halfway + zeros + "1", next},
+        {"1e" + zeros + "5", 100000.0},
+        {"1e+" + zeros + "999", std::numeric_limits<double>::infinity()},
+        {"5e-" + zeros + "999", 0.0},
+        {"." + zeros, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 12) + "... (" + std::to_string(c.text.size()) + " characters)");
+        double value = -1.0;
+        EXPECT_EQ(ParseDoublePrefix(c.text, value), c.text.size());
+        EXPECT_EQ(value, c.value);
+        const std::u16string wide(c.text.begin(), c.text.end());
+        value = -1.0;
+        EXPECT_EQ(ParseDoublePrefix(wide + u"x", value), c.text.size());
+        EXPECT_EQ(value, c.value);
+    }
 }
 
 TEST(NumberText, ParseInt32PrefixSaturates) {

@@ -239,29 +239,60 @@ std::string Base36(uint32_t value) {
     return std::string(1, kDigits[value % 36]);
 }
 
-// Records of version 8 of every letter, as beginnings and as pieces, in any order (so that AIRs meet notes
-// that carry none, pieces meet no long note and long notes end in no end), each on a timeline of its own;
-// among them lines that name no note. A ":" record long enough for its letter names a note ("H" and "S" two:
-// the AIR and the air long note on it; "T", which this version no longer reads, one); a ":" record too short
-// for its letter, or of a letter that names no note, names none. A ">" record names one note, a piece of the
-// long note open or the note its letter names, whatever data it has, none at all included.
+// Records of versions 4 to 8 of every letter, as beginnings and as pieces, in any order (so that AIRs meet
+// notes that carry none, pieces meet no long note and long notes end in no end), each on a timeline of its
+// own, with data of any length, too short for the letter now and then; among them letters that name no
+// note, records with no letter or not of the record syntax, bare "#" lines, records before "@VER" and, now
+// and then, a byte-order mark before the first line. Every "#" line with anything after the "#" is a note
+// record: an "H" or "S" begin record from version 5 on names two notes (the AIR and the air long note on
+// it), every other record one, whatever its letter and data (a "T" record too, which version 8 no longer
+// reads). A bare "#" line names none.
 TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
-    static const char kLetters[] = {'t', 'x', 'f', 'd', 'a', 'a', 'a', 'h', 's', 'H', 'S', 'C', 'c', 'T'};
+    static const char kLetters[] = {'t', 'x', 'f', 'd', 'a', 'a', 'a', 'h',
+                                    's', 'H', 'S', 'C', 'c', 'T', 'q'};
+    static const char* const kNotRecords[] = {"#0'0:\n", "#480>\n", "#0'0 :t44\n", "#0'0: t44\n",
+                                              "#x\n",    "#\t\n",   "#:t44\n",     "#0'0Zt44\n"};
     std::mt19937 random(8123);
     const auto pick = [&random](size_t n) { return static_cast<uint32_t>(random() % n); };
     size_t tSeen = 0;
     size_t bareSeen = 0;
+    size_t shortSeen = 0;
+    size_t notRecordsSeen = 0;
+    size_t beforeVersionSeen = 0;
+    size_t markSeen = 0;
+    size_t versionFourSeen = 0;
     for (int round = 0; round < 3000; ++round) {
-        const bool precise = pick(2) == 0;
-        std::string text = "@VER\t8\n@TICKS\t480\n";
+        const int version = 4 + static_cast<int>(pick(5));
+        const bool precise = version == 8 && pick(2) == 0;
+        std::string text;
+        if (pick(5) == 0) {
+            text += "\xEF\xBB\xBF";
+            ++markSeen;
+        }
+        size_t named = 0;
+        for (size_t i = 0, n = pick(6) == 0 ? 1 + pick(3) : 0; i < n; ++i) {
+            if (pick(3) == 0) {
+                text += "#\n";
+            } else {
+                text += "#0'0:t44\n";
+                ++named;
+                ++beforeVersionSeen;
+            }
+        }
+        text += "@VER\t" + std::to_string(version) + "\n@TICKS\t480\n";
         if (precise) {
             text += "@FLAG\tHIPRECISION\tTRUE\n";
         }
-        size_t named = 0;
         for (size_t i = 0, n = 1 + pick(30); i < n; ++i) {
             text += "@USETIL\t" + std::to_string(i + 1) + "\n";
             if (pick(15) == 0) {
-                text += pick(2) == 0 ? "#0'0:Q1234\n" : "#0'0:t1\n"; // no note: an unknown letter, too short
+                if (pick(3) == 0) {
+                    text += "#\n"; // bare: no record
+                } else {
+                    text += kNotRecords[pick(std::size(kNotRecords))];
+                    ++named;
+                    ++notRecordsSeen;
+                }
                 continue;
             }
             const char letter = kLetters[pick(std::size(kLetters))];
@@ -278,11 +309,16 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
                     data += Base36(pick(36));
                 }
             }
+            if (!data.empty() && pick(6) == 0) {
+                data.resize(pick(data.size())); // cut short
+                ++shortSeen;
+            }
             const std::string position =
                 piece ? std::to_string(pick(4) * 120) : "0'" + std::to_string(pick(6) * 120);
             text += "#" + position + (piece ? ">" : ":") + letter + data + "\n";
-            named += !piece && (letter == 'H' || letter == 'S') ? 2 : 1;
+            named += !piece && (letter == 'H' || letter == 'S') && version >= 5 ? 2 : 1;
             tSeen += letter == 'T';
+            versionFourSeen += version == 4 && !piece && (letter == 'H' || letter == 'S');
         }
         const Read read = ReadAs(ChartFileType::Rvc, text);
         ASSERT_TRUE(CountsHold(read, named, 0)) << "round " << round << "\n" << text;
@@ -290,10 +326,16 @@ TEST(ReaderCounts, RandomOddSimulatorTextFiles) {
     }
     EXPECT_GT(tSeen, 2000u);
     EXPECT_GT(bareSeen, 2000u);
+    EXPECT_GT(shortSeen, 2000u);
+    EXPECT_GT(notRecordsSeen, 1000u);
+    EXPECT_GT(beforeVersionSeen, 300u);
+    EXPECT_GT(markSeen, 300u);
+    EXPECT_GT(versionFourSeen, 300u);
 }
 
 // Records of version 1, with lanes, widths and heights of any size: a lane or width outside 0..255 leaves
-// its note out, a height past what the file keeps is held.
+// its note out, a height past what the file keeps is held. Now and then a record has too few fields or a
+// code that names nothing in this version; it names a note all the same. Bare "#" lines name none.
 TEST(ReaderCounts, RandomOddOldSimulatorTextFiles) {
     struct Code {
         const char* code;
@@ -305,17 +347,25 @@ TEST(ReaderCounts, RandomOddOldSimulatorTextFiles) {
         {"se", 3, 0}, {"as", 3, 0}, {"as", 3, 0}, {"he", 1, 0}, {"HA", 1, 0}, {"HE", 1, 0}, {"HX", 1, 0},
         {"HB", 4, 3}, {"SB", 4, 3}, {"SA", 4, 3}, {"SE", 4, 3}, {"SX", 4, 3}, {"CB", 5, 3}, {"CE", 5, 3},
     };
+    static const char* const kUnknownCodes[] = {"zz", "t", "tss", "HS", "Hb", "SS", "TB"};
     std::mt19937 random(2707);
     const auto pick = [&random](size_t n) { return static_cast<int64_t>(random() % n); };
     size_t heldSeen = 0;
+    size_t unknownSeen = 0;
+    size_t shortSeen = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string text = "@VER\t1\n@TICKS\t480\n";
         std::map<int32_t, bool> heldIfKept;
         size_t named = 0;
         for (int32_t i = 1, n = 1 + static_cast<int32_t>(pick(30)); i <= n; ++i) {
             const Code& c = kCodes[pick(std::size(kCodes))];
-            text += "@USETIL\t" + std::to_string(i) + "\n#" + std::to_string(pick(3)) + "'" +
-                    std::to_string(pick(4) * 120) + "\t" + c.code;
+            std::string code = c.code;
+            if (pick(10) == 0) {
+                code = kUnknownCodes[pick(std::size(kUnknownCodes))];
+                ++unknownSeen;
+            }
+            text += std::string(pick(20) == 0 ? "#\n" : "") + "@USETIL\t" + std::to_string(i) + "\n#" +
+                    std::to_string(pick(3)) + "'" + std::to_string(pick(4) * 120) + "\t" + code;
             auto laneOrWidth = [&](int64_t usual) {
                 return pick(10) == 0 ? (pick(2) == 0 ? -1 - pick(50) : 256 + pick(500)) : usual;
             };
@@ -342,6 +392,10 @@ TEST(ReaderCounts, RandomOddOldSimulatorTextFiles) {
                     fields.push_back(chain);
                 }
             }
+            if (pick(10) == 0) {
+                fields.resize(static_cast<size_t>(pick(fields.size()))); // too few fields
+                ++shortSeen;
+            }
             for (const std::string& f : fields) {
                 text += "\t" + f;
             }
@@ -358,6 +412,50 @@ TEST(ReaderCounts, RandomOddOldSimulatorTextFiles) {
         heldSeen += heights;
     }
     EXPECT_GT(heldSeen, 30u);
+    EXPECT_GT(unknownSeen, 3000u);
+    EXPECT_GT(shortSeen, 3000u);
+}
+
+// Records of versions 2 and 3 of every code of either version, with words of any length and the chain field
+// now and then missing: a code of the other version names nothing in this one, a word too short for its
+// code or a chain missing builds no note, and every such record names a note all the same.
+TEST(ReaderCounts, RandomOddOldSimulatorWordFiles) {
+    static const char* const kCodes[] = {
+        "ts", "ds", "es", "fs", "hb", "he", "sb", "ss", "sc", "sv", "se", "as", "as", "HB", "HA", "HS", "HE",
+        "HX", "SB", "SA", "SS", "SC", "SE", "SX", "CB", "CA", "CS", "CC", "CE", "CX", "TB", "TC", "TE", "zz"};
+    static const char kCharacters[] = "0123456789abcdefgAILNUWZ_";
+    std::mt19937 random(4421);
+    const auto pick = [&random](size_t n) { return static_cast<uint32_t>(random() % n); };
+    size_t withoutChain = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = "@VER\t" + std::to_string(2 + pick(2)) + "\n@TICKS\t480\n";
+        size_t named = 0;
+        for (size_t i = 0, n = 1 + pick(30); i < n; ++i) {
+            if (pick(20) == 0) {
+                text += "#\n";
+            }
+            text += "#" + std::to_string(pick(3)) + "'" + std::to_string(pick(4) * 120) + "\t" +
+                    kCodes[pick(std::size(kCodes))];
+            // Lane, width, height and the flags after them: lane 0..2, width 1..3 as the first two.
+            const uint32_t length = pick(6);
+            for (uint32_t k = 0; k < length; ++k) {
+                text += k == 0   ? Base36(pick(3))
+                        : k == 1 ? Base36(1 + pick(3))
+                                 : std::string(1, kCharacters[pick(std::size(kCharacters) - 1)]);
+            }
+            if (pick(5) == 0) {
+                ++withoutChain;
+            } else {
+                text += "\t" + std::to_string(pick(3));
+            }
+            text += "\n";
+            ++named;
+        }
+        const Read read = ReadAs(ChartFileType::Rvc, text);
+        ASSERT_TRUE(CountsHold(read, named, 0)) << "round " << round << "\n" << text;
+        ASSERT_TRUE(CountsHold(ReadHeaderOnly(ChartFileType::Rvc, text), 0, 0)) << "round " << round;
+    }
+    EXPECT_GT(withoutChain, 5000u);
 }
 
 // ---- sus ----

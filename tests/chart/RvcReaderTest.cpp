@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(AllVersions, RvcReaderCases, ::testing::ValuesIn(Reader
 
 TEST(RvcReader, HeaderRecords) {
     auto chart =
-        ReadRvc("\xEF\xBB\xBF@VER\t5\n" // behind a byte-order mark: not a record
+        ReadRvc(" @VER\t5\n" // behind a blank: not a record
                 "@VER\t8\n@VER\t5\n@EXVER\t2\n@TITLE\tT i\ttle\n@SORT\tS\n@ARTIST\tA\n@GENRE\tG\n"
                 "@DESIGN\tD\n@DIFF\t9\n@LEVEL\t14+\n@WEATTR\tW\n@CONST\t14.5\n@SONGID\tid\n@BGM\tb.ogg\n"
                 "@BGMOFS\t-1.5\n@BGMPRV\t3\t4.25\n@JACKET\tj\n@BGIMG\tbi\n@BGSCENE\tbs\n"
@@ -451,52 +451,159 @@ TEST(RvcReader, MegabyteLines) {
     EXPECT_EQ(DumpNotes(*chart), "TAP@0:4,4\nDAMAGE@1:4,4");
 }
 
-// Records that name notes of which no note is built are counted among the notes left out: a "T" record,
-// which version 8 no longer reads, alone or with pieces; a ">" record with no data where the piece or note it
-// names needs some. A ">" record of a long-note letter with nothing to belong to, whatever its data, names a
-// piece too. A read of the header alone counts nothing.
+// A text read both ways (from the converted text and from the bytes), which must give the same chart and
+// the same count; for the header alone too, which reads no note record and counts nothing.
+struct CountedRead {
+    ChuniChartPtr chart;
+    ChartReadLosses losses;
+};
+
+CountedRead ReadCounted(const std::string& text, bool headerOnly = false) {
+    CountedRead read{ChuniChart::Create(), {}};
+    ChuniChartRvcParser parser(Utf8ToWide(text));
+    EXPECT_TRUE(parser.Parse(read.chart, headerOnly));
+    read.losses = parser.Losses();
+    auto fromBytes = ChuniChart::Create();
+    ChuniChartRvcParser byteParser{std::string_view(text)};
+    EXPECT_TRUE(byteParser.Parse(fromBytes, headerOnly));
+    EXPECT_EQ(DumpNotes(*fromBytes), DumpNotes(*read.chart)) << "read from the bytes";
+    EXPECT_EQ(byteParser.Losses(), read.losses) << "read from the bytes";
+    return read;
+}
+
+struct CountCase {
+    const char* name;
+    std::string text;
+    const char* kept; // DumpNotes of the chart read
+    size_t leftOut;
+};
+
+void ExpectCounted(const CountCase& c) {
+    SCOPED_TRACE(c.name);
+    const CountedRead read = ReadCounted(c.text);
+    EXPECT_EQ(DumpNotes(*read.chart), c.kept);
+    EXPECT_EQ(read.losses, (ChartReadLosses{c.leftOut, 0, 0}));
+    const CountedRead header = ReadCounted(c.text, true);
+    EXPECT_TRUE(header.chart->notes.empty());
+    EXPECT_EQ(header.losses, ChartReadLosses{});
+}
+
+// Every "#" line with anything after the "#" is a note record. Records of version 4 on of which no note is
+// built are counted among the notes left out, as many as each names: an "H" or "S" begin record from
+// version 5 on names two (the AIR and the air long note on it), every other record one, whatever its letter
+// and data. Records too short for their letter, of a letter that names no note, with no letter or not of the
+// record syntax, read before any "@VER", a "T" record, which version 8 no longer reads, a ">" record with
+// nothing to belong to: each is counted once. A bare "#" line counts nothing, nor does a read of the header
+// alone.
 TEST(RvcReader, RecordsOfWhichNoNoteIsBuiltAreCounted) {
-    const struct {
-        const char* name;
-        std::string records;
-        const char* kept;
-        size_t leftOut;
-    } cases[] = {
-        {"a T record", "#0'0:T0414\n", "", 1},
-        {"a T record with two pieces", "#0'0:T0414\n#120>c\n#240>c04\n", "", 3},
+    const CountCase cases[] = {
+        {"short records and an unknown letter",
+         "@VER\t8\n@TICKS\t480\n@BEAT\t0\t4\t4\n@BPM\t0'0\t120\n"
+         "#0'0:t44\n#0'480:t4\n#0'960:q04\n#1'0:S04\n#1'240:a04\n",
+         "TAP@0:4,4", 5},
+        {"version 8: a record of every letter, too short for it",
+         Head(8, true) + "#0'0:t44\n#0'0:t4\n#0'0:x04\n#0'0:f0\n#0'0:d4\n#0'0:h4\n#0'0:s4\n#0'0:a04UC\n"
+                         "#0'0:H04\n#0'0:S04\n#0'0:C04281\n#0'0:T44\n#0'0:T\n",
+         "TAP@0:4,4", 14},
+        {"version 5: short AIR-HOLD, AIR-SLIDE and crush begins",
+         Head(5, false) + "#0'0:t44\n#0'0:H448\n#0'0:S448\n#0'0:C445\n#0'0:T445\n", "TAP@0:4,4", 6},
+        {"version 4: an AIR-HOLD or AIR-SLIDE begin names one note",
+         Head(4, false) + "#0'0:t44\n#0'0:H44\n#0'0:S4\n#0'0:T445\n#480>c4\n", "TAP@0:4,4", 4},
+        {"letters that name no note", Head(8, true) + "#0'0:q04\n#0'0:Z04\n#480>q\n#0'0:t04\n", "TAP@0:0,4",
+         3},
+        {"a piece with no letter leaves its long note open", Head(8, true) + "#0'0:h04\n#480>\n#960>s\n",
+         "HOLD.BG@0:0,4 {HOLD.EN@960:0,4}", 1},
+        {"records not of the record syntax",
+         Head(8, true) + "#0'0: t44\n#x\n#\t\n# \n#0'0:\n#:t44\n#0'0:t44\textra\n", "TAP@0:4,4", 6},
+        {"bare lines name no note", Head(8, true) + "#\n#\r\n#0'0:t44\n#\n", "TAP@0:4,4", 0},
+        {"records before the version", "#0'0:t44\n#\n#0'0:h04\n#480>s\n@VER\t8\n@TICKS\t480\n#0'0:t55\n",
+         "TAP@0:5,5", 3},
+        {"no version at all", "@TICKS\t480\n#0'0:t44\n#0'0\tts\t0\t4\n", "", 2},
+        {"a T record", Head(8, true) + "#0'0:T0414\n", "", 1},
+        {"a T record with two pieces", Head(8, true) + "#0'0:T0414\n#120>c\n#240>c04\n", "", 3},
         {"a T record after a long note: its piece is the CLICK it names, placed by that long note",
-         "#0'0:h04\n#480>s\n#0'960:T0414\n#120>c\n", "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nCLICK@120:0,1", 1},
-        {"a SLIDE's piece with no data", "#0'0:s04\n#480>s\n#960>s14\n", "SLIDE.BG@0:0,4 {SLIDE.EN@960:1,4}",
-         1},
-        {"an AIR-SLIDE's piece with no data", "#0'0:t04\n#0'0:S0428N\n#480>c\n#960>s0428\n",
+         Head(8, true) + "#0'0:h04\n#480>s\n#0'960:T0414\n#120>c\n",
+         "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nCLICK@120:0,1", 1},
+        {"a SLIDE's piece with no data", Head(8, true) + "#0'0:s04\n#480>s\n#960>s14\n",
+         "SLIDE.BG@0:0,4 {SLIDE.EN@960:1,4}", 1},
+        {"an AIR-SLIDE's piece with no data", Head(8, true) + "#0'0:t04\n#0'0:S0428N\n#480>c\n#960>s0428\n",
          "TAP@0:0,4 {AIR@0:0,4<U {ASLIDE.BG@0:0,4 {ASLIDE.EN@960:0,4}}}", 1},
-        {"a SLIDE's piece with no SLIDE and no data", "#480>s\n#0'0:t04\n", "TAP@0:0,4", 1},
+        {"a SLIDE's piece with no SLIDE and no data", Head(8, true) + "#480>s\n#0'0:t04\n", "TAP@0:0,4", 1},
         {"pieces of long-note letters with no long note open and no data",
-         "#0'0:h04\n#480>s\n#0'960:t14\n#240>s\n#480>H\n", "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nTAP@960:1,4", 2},
-        {"a TAP with no data placed by a long note", "#0'0:h04\n#480>s\n#0'960:t04\n#120>t\n",
+         Head(8, true) + "#0'0:h04\n#480>s\n#0'960:t14\n#240>s\n#480>H\n",
+         "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nTAP@960:1,4", 2},
+        {"a TAP with no data placed by a long note", Head(8, true) + "#0'0:h04\n#480>s\n#0'960:t04\n#120>t\n",
          "HOLD.BG@0:0,4 {HOLD.EN@480:0,4}\nTAP@960:0,4", 1},
-        {"a HOLD's piece and an AIR-HOLD's need no data", "#0'0:h04\n#480>s\n#0'480:H04N\n#480>c\n",
+        {"AIRs and air long notes with no ground note to stand on",
+         Head(8, true) + "#0'0:c\n#0'0:a04UCN\n#0'0:H04N\n#0'0:S0428N\n#480>s0428\n", "CLICK@0:0,1", 6},
+        {"a HOLD's piece and an AIR-HOLD's need no data",
+         Head(8, true) + "#0'0:h04\n#480>s\n#0'480:H04N\n#480>c\n",
          "HOLD.BG@0:0,4 {HOLD.EN@480:0,4 {AIR@480:0,4<U {AHOLD.BG@480:0,4 {AHOLD.EX@960:0,4}}}}", 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string text = Head(8, true) + c.records;
-        auto chart = ChuniChart::Create();
-        ChuniChartRvcParser parser(Utf8ToWide(text));
-        ASSERT_TRUE(parser.Parse(chart, false));
-        EXPECT_EQ(DumpNotes(*chart), c.kept);
-        EXPECT_EQ(parser.Losses(), (ChartReadLosses{c.leftOut, 0, 0}));
-        auto header = ChuniChart::Create();
-        ChuniChartRvcParser headerParser(Utf8ToWide(text));
-        ASSERT_TRUE(headerParser.Parse(header, true));
-        EXPECT_TRUE(header->notes.empty());
-        EXPECT_EQ(headerParser.Losses(), ChartReadLosses{});
+        ExpectCounted(c);
     }
+}
+
+// Records of versions 1 to 3 of which no note is built name one note each: too few fields or characters for
+// their code, a code that names nothing in the version, an AIR with no ground note read before it.
+TEST(RvcReader, OldRecordsOfWhichNoNoteIsBuiltAreCounted) {
+    const CountCase cases[] = {
+        {"version 1: too few fields, codes of one and three characters, no code, an unknown code",
+         Head(1, false) + "#0'0\tts\t0\t4\n#1'0\tts\t4\n#1'0\tt\t0\t4\n#1'0\ttss\t0\t4\n#1'0\n#1'0\tHS\t1\n"
+                          "#1'0\the\n#\n",
+         "TAP@0:0,4", 6},
+        {"version 1: an AIR with no ground note before it",
+         Head(1, false) + "#0'0\tas\t0\t4\tU\n#0'0\tts\t0\t4\n", "TAP@0:0,4", 1},
+        {"version 2: a word too short, HS unknown, a chain missing",
+         Head(2, false) + "#0'0\tts04\n#0'480\tes4A\n#0'960\tHS\t1\n#1'0\thb44\n#1'0\tt\n", "TAP@0:0,4", 4},
+        {"version 2: an AIR with no ground note before it", Head(2, false) + "#0'0\tas04ULI\n#0'0\tts04\n",
+         "TAP@0:0,4", 1},
+        {"version 3: HA unknown, a crush begin too short",
+         Head(3, false) + "#0'0\tts04\n#0'480\tHA\t1\n#1'0\tCB0G\t2\n", "TAP@0:0,4", 2},
+    };
+    for (const auto& c : cases) {
+        ExpectCounted(c);
+    }
+}
+
+// A text that begins with a byte-order mark, as some editors save UTF-8, is read as if it had none: the
+// first line is a record, "@VER" too, so that the note records are read and none is lost; a record before
+// any "@VER" is counted as it is without the mark. Read for its header alone it gives the same header.
+TEST(RvcReader, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    const CountCase cases[] = {
+        {"version 8", "\xEF\xBB\xBF@VER\t8\r\n@TICKS\t480\r\n@TITLE\tT\r\n#0'0:t44\r\n#0'0:h04\r\n#480>s\r\n",
+         "TAP@0:4,4\nHOLD.BG@0:0,4 {HOLD.EN@480:0,4}", 0},
+        {"version 1", "\xEF\xBB\xBF@VER\t1\n@TICKS\t480\n@TITLE\tT\n#0'0\tts\t0\t4\n", "TAP@0:0,4", 0},
+        {"a record first", "\xEF\xBB\xBF#0'0:t44\n@VER\t8\n@TICKS\t480\n@TITLE\tT\n#0'480:t44\n",
+         "TAP@480:4,4", 1},
+    };
+    for (const auto& c : cases) {
+        ExpectCounted(c);
+        const CountedRead header = ReadCounted(c.text, true);
+        EXPECT_EQ(header.chart->header.title, u"T") << c.name;
+        EXPECT_EQ(header.chart->header.ticksPerMeasure, 1920) << c.name;
+    }
+    // The version behind the mark is the file's: from version 7 on a field colour is an index.
+    EXPECT_EQ(ReadRvc("\xEF\xBB\xBF@VER\t8\n@FLDCOL\t7\n")->header.fieldColourIndex, 7);
 }
 
 TEST(RvcReader, EmptyChartPointerFails) {
     ChuniChartRvcParser parser(u"@VER\t8\n");
     EXPECT_FALSE(parser.Parse(nullptr, false));
+}
+
+// A number field is read to its end however long it is.
+TEST(RvcReader, ALongNumberFieldIsReadWhole) {
+    const std::string zeros(1200, '0');
+    const std::string text =
+        "@VER\t8\n@TICKS\t480\n@BEAT\t0\t4\t4\n@BPM\t0'0\t" + zeros + "150\n@CONST\t" + zeros + "12.5\n";
+    auto chart = ChuniChart::Create();
+    ChuniChartRvcParser parser{std::string_view(text)};
+    ASSERT_TRUE(parser.Parse(chart, false));
+    ASSERT_EQ(chart->bpmEvents.size(), 1u);
+    EXPECT_EQ(chart->bpmEvents[0]->bpm, 150.0);
+    EXPECT_EQ(chart->header.chartConstant, 12.5);
 }
 
 } // namespace

@@ -210,6 +210,16 @@ TEST(SusReader, HeaderCommandEdgeCases) {
     }
 }
 
+// A file that begins with a byte-order mark, as some editors save UTF-8, is read as if it had none: its
+// first line is a command, a note line as much as a header command, for the header alone too.
+TEST(SusReader, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+    EXPECT_EQ(DumpNotes(*ReadSus("\xEF\xBB\xBF#00010:14\r\n#00011:14\r\n")), "TAP@0:0,4\nTAP@0:1,4");
+    auto chart = ReadSus("\xEF\xBB\xBF#TITLE \"T\"\n#00010:14\n");
+    EXPECT_EQ(chart->header.title, u"T");
+    EXPECT_EQ(DumpNotes(*chart), "TAP@0:0,4");
+    EXPECT_EQ(ReadSus("\xEF\xBB\xBF#REQUEST \"ticks_per_beat 480\"\n", true)->header.ticksPerMeasure, 1920);
+}
+
 // Timeline numbers are base 36 in the definitions' keys and in HISPEED, so notes follow the timeline
 // their definition describes.
 TEST(SusReader, HispeedNamesTheTimelineDefinition) {

@@ -470,7 +470,7 @@ TEST(TvcfReader, LanesAndWidthsAreReadAsFarAsTheyGo) {
     }
 }
 
-// A note line is a line of the notes section whose first field is its dots and one character. Every note
+// A note line is a line of the notes section whose first field is its dots and one code point. Every note
 // line of which the reader builds no note is counted among the notes left out, and so is every line that
 // would stand on it: a kind without a letter ("?", as the writer writes it), a letter that names no kind,
 // too few fields for the text's version. Other lines of the section name no note; a read of the header
@@ -496,6 +496,11 @@ TEST(TvcfReader, EveryNoteLineOfWhichNoNoteIsBuiltIsCounted) {
         {"nine fields in version 1 make a note", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\t0\n" + air, 2, 0},
         {"eight fields in version 1", 1, "t\tN\tN\tN\t0\t0\t4\t8.0\n" + tap, 1, 1},
         {"the letter alone", 3, "t\n" + tap, 1, 1},
+        {"a kind outside the Basic Multilingual Plane, with an AIR on it", 3,
+         "\xF0\x9D\x84\x9E\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + air + tap, 1, 2},
+        {"a kind of an accented letter", 3, "\xC3\xA9\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + tap, 1, 1},
+        {"a kind of a letter and a combining accent", 3, "e\xCC\x81\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" + tap,
+         1, 0},
         {"a root without its letter, and one of two characters", 3,
          "\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n.\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"
          "tt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n" +

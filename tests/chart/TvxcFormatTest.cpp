@@ -362,6 +362,12 @@ TEST(TvxcReader, EveryFailureCaseReturnsFalse) {
         {"old note record cut short", File(meta + Chunk("data", Hex("01 00 00 00 00 03 02 50 e001")))},
         {"crush interval missing",
          File(meta + Chunk("dat2", Hex("0a 01 00 00 00 00 04 00 5000 0000 00000000 00000000")))},
+        {"meta chunk cut inside its content", File(Chunk("meta", kEndItem)).substr(0, 23)},
+        {"event chunk cut inside its content",
+         File(meta + Chunk("evnt", "mbkm" + Hex("0100 0300 00000000"))).substr(0, 12 + meta.size() + 8 + 6)},
+        {"note chunk cut inside its content",
+         File(meta + Chunk("dat2", kTapRecord)).substr(0, 12 + meta.size() + 18)},
+        {"six bytes", "TVXC" + Hex("0400")},
         {"note chunk longer than the file",
          File(meta + Chunk("dat2", kTapRecord).replace(4, 4, Hex("28000000")))},
         {"text of a version above 3", "TVCF0\nVERSION\t4\nBEGIN\tNOTES\nt\tN\tN\tN\t0\t0\t4\t8.0\t0\t0\t0\n"},
@@ -504,6 +510,63 @@ TEST(TvxcReader, ChunkStructureIsTolerant) {
     ChuniChartTvxcParserV2 parser(bytes);
     EXPECT_TRUE(parser.Parse(headerOnly, true));
     EXPECT_EQ(headerOnly->notes.size(), 1u);
+}
+
+// The writer gives the outer chunk the length of all that follows its header: a file that ends before
+// that is read as far as its last complete chunk (a cut inside a chunk's header or inside a chunk of an
+// unknown tag ends it there), and the losses say how many bytes it lacks. A file as long as its outer
+// chunk says, or longer, lacks nothing.
+TEST(TvxcReader, AFileShorterThanItsOuterChunkSaysHowMuchIsMissing) {
+    const std::string meta = Chunk("meta", Hex("7469746c 04000100 41") + kEndItem);
+    const std::string events = Chunk("evnt", "bpm " + Hex("0100 0000 0300 0000 0000000000c06240 00000000"));
+    const std::string notes = Chunk("dat2", kTapRecord);
+    const std::string unknown = Chunk("zzzz", std::string(40, 'z'));
+    const std::string whole = File(meta + events + unknown + notes);
+    const size_t afterMeta = 12 + meta.size();
+    const size_t afterEvents = afterMeta + events.size();
+    const size_t afterUnknown = afterEvents + unknown.size();
+    const struct {
+        const char* what;
+        size_t size;
+        size_t events;
+        size_t notes;
+    } cases[] = {
+        {"the version alone", 12, 0, 0},
+        {"cut inside the events' chunk header", afterMeta + 5, 0, 0},
+        {"cut where the events end", afterEvents, 1, 0},
+        {"cut inside an unknown chunk", afterEvents + 20, 1, 0},
+        {"cut where an unknown chunk ends", afterUnknown, 1, 0},
+        {"cut inside the notes' chunk header", afterUnknown + 4, 1, 0},
+        {"whole", whole.size(), 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = ChuniChart::Create();
+        const std::string bytes = whole.substr(0, c.size);
+        ChuniChartTvxcParserV2 parser(bytes);
+        ASSERT_TRUE(parser.Parse(chart, false));
+        EXPECT_EQ(chart->header.title, c.size >= afterMeta ? u"A" : u"");
+        EXPECT_EQ(chart->bpmEvents.size(), c.events);
+        EXPECT_EQ(chart->notes.size(), c.notes);
+        ChartReadLosses expected;
+        expected.bytesMissing = whole.size() - c.size;
+        EXPECT_EQ(parser.Losses(), expected);
+    }
+    // Longer than its outer chunk: the rest is read, and nothing is missing.
+    {
+        auto chart = ChuniChart::Create();
+        const std::string longer = File(meta) + events + notes;
+        ChuniChartTvxcParserV2 parser(longer);
+        ASSERT_TRUE(parser.Parse(chart, false));
+        EXPECT_EQ(chart->notes.size(), 1u);
+        EXPECT_EQ(parser.Losses(), ChartReadLosses{});
+    }
+    // A 12-byte file that its outer chunk says is whole is an empty chart and lacks nothing.
+    auto empty = ChuniChart::Create();
+    const std::string twelve = File("");
+    ChuniChartTvxcParserV2 parser(twelve);
+    ASSERT_TRUE(parser.Parse(empty, false));
+    EXPECT_EQ(parser.Losses(), ChartReadLosses{});
 }
 
 TEST(TvxcReader, MetaItemsOfUnexpectedTypesAreSkipped) {

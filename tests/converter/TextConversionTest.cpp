@@ -172,6 +172,40 @@ TEST(RvcconvText, WhatTheReaderLeavesOutIsCounted) {
     EXPECT_EQ(chart->bpmEvents[0]->bpm, 120.0);
 }
 
+// Note records of an .rvc input of which no note is built are counted in the reader's warning, as many as
+// each names (a short AIR-SLIDE begin two: the AIR and the AIR-SLIDE on it), and the rest converts as it
+// was. A file whose first line is "@VER" behind a byte-order mark converts with all its notes, without a
+// word.
+TEST(RvcconvText, RvcRecordsThatBuildNoNoteAreCountedAndAByteOrderMarkIsPassedOver) {
+    TempDir dir;
+    const std::string head = "@VER\t8\n@TICKS\t480\n@BEAT\t0\t4\t4\n@BPM\t0'0\t120\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* leftOut; // the count in the reader's warning, or none
+        const char* records; // the .rvc note records written
+    } cases[] = {
+        {"short.rvc", head + "#0'0:t44\n#0'480:t4\n#0'960:q04\n#1'0:S04\n#1'240:a04\n", "5", "#0'0:t44\n"},
+        {"mark.rvc", "\xEF\xBB\xBF" + head + "#0'0:t44\n#0'480:h04\n#480>s\n", nullptr,
+         "#0'0:t44\n#0'480:h04\n#480>s\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = dir.Write(c.name, c.bytes);
+        const auto output = dir / "out.rvc";
+        std::string err;
+        ASSERT_EQ(Convert({"-i", input.string(), output.string()}, &err), 0) << err;
+        EXPECT_EQ(err, c.leftOut
+                           ? "warning: " + std::string(c.leftOut) +
+                                 " notes are left out, as a chart file cannot keep their values or their "
+                                 "places, or they cannot be read: " +
+                                 input.string() + "\n"
+                           : std::string());
+        const std::string written = TempDir::Read(output);
+        EXPECT_EQ(written.substr(written.find("@ENDHEAD\n\n") + 10), c.records);
+    }
+}
+
 // Odd files lose the least a chart file makes them lose, and every loss and change is counted: an AIR-SLIDE
 // end of height 7000.0 keeps its place with the height held, and so does the SLIDE, the AIR and the AIR-SLIDE
 // it stands on; a TAP of height -1.0 is kept at 0; an AIR with no note to stand on is left out, counted; a

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +77,25 @@ TEST(TvxcConversion, ReadsTextChartsInPlace) {
     EXPECT_EQ(chart->notes[0]->children.size(), 1u);
 }
 
+// A number field is read to its end however long it is: an AIR-HOLD's height of 1,200 zeros and an 8 is
+// the standard height, so the note stays an AIR-HOLD.
+TEST(TvxcConversion, ALongNumberFieldIsReadWhole) {
+    TempDir dir;
+    const std::string text = "TVCF0\nVERSION\t3\nBEGIN\tNOTES\n"
+                             "t\tN\tN\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+                             ".a\tN\tU\tN\t480\t0\t4\t8.00000\t0\t0\t0\n"
+                             "..H\tBG\tN\tN\t480\t0\t4\t" +
+                             std::string(1200, '0') +
+                             "8\t0\t0\t0\n"
+                             "...H\tEN\tN\tN\t1440\t0\t4\t8.00000\t0\t0\t0\n";
+    const std::string in = dir.Write("long.tvxc", text).string();
+    const std::string out = (dir / "long.rvc").string();
+    const ConvertRun run = Convert({"-qi", in, out});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const std::string written = TempDir::Read(out);
+    EXPECT_EQ(written.substr(written.find("@ENDHEAD\n") + 9), "\n#0'480:t04\n#0'480:H04N\n#960>s\n");
+}
+
 TEST(TvxcConversion, LegacyEncodingsAreConvertedBeforeWriting) {
     // A file of format version 0: an AIR-CRUSH marked with relay points and the AT flag, and an ExTAP
     // with the removed outside-in effect. Written as the current version they must not keep the old
@@ -119,6 +142,13 @@ TEST(TvxcConversion, Failures) {
     const std::string good = dir.Write("good.tvxc", TvxcBytes(BuildFixtureChart())).string();
     const std::string garbage = dir.Write("garbage.tvxc", "TVXD and more").string();
     const std::string cut = dir.Write("cut.tvxc", TvxcBytes(BuildFixtureChart()).substr(0, 100)).string();
+    // The sample's chunks: meta 12-518, events 518-925, notes 925-5085. Cut inside a chunk's content, or
+    // before the version, the file is no chart.
+    const std::string sample = TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
+    std::vector<std::string> cuts;
+    for (const size_t size : {5, 6, 7, 11, 300, 700, 3000}) {
+        cuts.push_back(dir.Write("cut" + std::to_string(size) + ".tvxc", sample.substr(0, size)).string());
+    }
     const std::string noFolder = (dir / "missing" / "out.tvxc").string();
     struct Case {
         std::vector<std::string> args;
@@ -127,6 +157,13 @@ TEST(TvxcConversion, Failures) {
     const std::vector<Case> cases = {
         {{"-qi", garbage, "o.tvxc"}, "chart parse failed: " + garbage + "\n"},
         {{"-qi", cut, "o.tvxc"}, "chart parse failed: " + cut + "\n"},
+        {{"-qi", cuts[0], "o.tvxc"}, "chart parse failed: " + cuts[0] + "\n"},
+        {{"-qi", cuts[1], "o.tvxc"}, "chart parse failed: " + cuts[1] + "\n"},
+        {{"-qi", cuts[2], "o.tvxc"}, "chart parse failed: " + cuts[2] + "\n"},
+        {{"-qi", cuts[3], "o.tvxc"}, "chart parse failed: " + cuts[3] + "\n"},
+        {{"-qi", cuts[4], "o.rvc"}, "chart parse failed: " + cuts[4] + "\n"},
+        {{"-qi", cuts[5], "o.rvc"}, "chart parse failed: " + cuts[5] + "\n"},
+        {{"-qi", cuts[6], "o.rvc"}, "chart parse failed: " + cuts[6] + "\n"},
         {{"-qi", good, noFolder}, "file open error: " + noFolder + "\n"},
         {{"-qi", good, dir.path().string() + "/"}, "unexpected file type: " + dir.path().string() + "/\n"},
     };
@@ -141,6 +178,66 @@ TEST(TvxcConversion, Failures) {
         EXPECT_EQ(out.str(), "");
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// A file shorter than its outer chunk says converts what it holds, with a warning naming the input and
+// the bytes it lacks; quiet, it says nothing. The sample's chunks: meta 12-518, events 518-925, notes
+// 925-5085 (194 notes). A file as long as it says, or longer, converts without a word about it.
+TEST(TvxcConversion, AFileCutShortConvertsWithAWarning) {
+    TempDir dir;
+    const std::string sample = TempDir::Read(std::filesystem::path(TOV_SOURCE_DIR) / "data" / "sample.tvxc");
+    ASSERT_EQ(sample.size(), 5085u);
+    // An unknown chunk after the events, cut inside: what came before it is read.
+    std::string withUnknown =
+        sample.substr(0, 925) + "zzzz" + Hex("64000000") + std::string(100, 'z') + sample.substr(925);
+    const auto outer = static_cast<uint32_t>(withUnknown.size() - 8);
+    withUnknown.replace(4, 4, reinterpret_cast<const char*>(&outer), 4);
+    const struct {
+        const char* what;
+        std::string bytes;
+        size_t missing;
+        bool events;
+    } cases[] = {
+        {"cut 4 bytes into the notes' chunk header", sample.substr(0, 929), 4156, true},
+        {"cut where the notes' chunk begins", sample.substr(0, 925), 4160, true},
+        {"cut 5 bytes into the events' chunk header", sample.substr(0, 523), 4562, false},
+        {"cut inside a chunk of an unknown tag", withUnknown.substr(0, 925 + 8 + 50), 4210, true},
+    };
+    const ChuniChartPtr whole = Decode(sample);
+    ASSERT_FALSE(whole->bpmEvents.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string in = dir.Write("cut.tvxc", c.bytes).string();
+        const std::string out = (dir / "out.tvxc").string();
+        const ConvertRun run = Convert({"-i", in, out});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_NE(run.out.find("song name: "), std::string::npos);
+        EXPECT_EQ(run.err,
+                  "warning: " + std::to_string(c.missing) +
+                      " bytes are missing from the end of the file, which is shorter than its header "
+                      "says: " +
+                      in + "\n");
+        const ChuniChartPtr read = Decode(TempDir::Read(out));
+        EXPECT_EQ(read->header.title, whole->header.title);
+        EXPECT_TRUE(read->notes.empty());
+        EXPECT_EQ(read->bpmEvents.size(), c.events ? whole->bpmEvents.size() : 0u);
+        const ConvertRun quiet = Convert({"-qi", in, out});
+        EXPECT_EQ(quiet.code, 0);
+        EXPECT_EQ(quiet.out + quiet.err, "");
+    }
+    // One byte: the line says so in the singular. Whole, or longer than it says: no word of it.
+    std::string saysOneMore = sample;
+    saysOneMore[4] = static_cast<char>(saysOneMore[4] + 1);
+    const std::string oneShort = dir.Write("one.tvxc", saysOneMore).string();
+    EXPECT_EQ(Convert({"-i", oneShort, (dir / "one-out.tvxc").string()}).err,
+              "warning: 1 byte is missing from the end of the file, which is shorter than its header says: " +
+                  oneShort + "\n");
+    for (const std::string& bytes : {sample, sample + "trailing"}) {
+        const std::string in = dir.Write("whole.tvxc", bytes).string();
+        const ConvertRun run = Convert({"-i", in, (dir / "whole-out.tvxc").string()});
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 TEST(TvxcConversion, AFailedWriteLeavesTheOldOutputWhole) {

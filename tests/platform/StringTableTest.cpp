@@ -142,7 +142,7 @@ TEST(StringTableTest, TheEnglishTextsReadRightForACountOfOne) {
               u"Notes left out: 1. The .rvc format has no form for such notes.");
     EXPECT_EQ(FormatMessageText(english.Get(10170), ones),
               u"Notes written with other values: 1. The .rvc format cannot hold the original values.");
-    for (const uint32_t id : {10181, 10185, 10186, 10187, 10188, 10189}) {
+    for (const uint32_t id : {10181, 10185, 10186, 10187, 10188, 10189, 10192}) {
         const std::u16string line = FormatMessageText(english.Get(id), ones);
         EXPECT_NE(line.find(u": 1."), std::u16string::npos) << id << ": " << WideToUtf8(line);
         EXPECT_EQ(line.find(u'\n'), std::u16string::npos) << id << ": one line each";
