@@ -193,11 +193,17 @@ void CDialogEditBookmarks::ResetItemCount() {
     quiet_ = true;
     model_->SetItemCount();
     if (row >= 0 && row < model_->rowCount()) {
-        list_->selectionModel()->select(model_->index(row, 0),
-                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        MakeRowCurrent(row);
     }
     quiet_ = false;
     EnableRowButtons(SelectedRow() >= 0);
+}
+
+void CDialogEditBookmarks::MakeRowCurrent(int row) {
+    // The current row (where the arrows step from and the focus mark stands) and the selection in one
+    // call: the reset of the list cleared both.
+    list_->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CDialogEditBookmarks::OnInsert() {
@@ -259,9 +265,11 @@ void CDialogEditBookmarks::OnDelete() {
     if (count == 0) {
         EnableRowButtons(false);
     } else if (row >= count) {
-        // The last row went: the new last row is selected (and the cursor goes to it).
-        list_->selectionModel()->select(model_->index(count - 1, 0),
-                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The last row went: the new last row is selected, and the cursor goes to it.
+        quiet_ = true;
+        MakeRowCurrent(count - 1);
+        quiet_ = false;
+        OnSelectionChanged();
     }
     doc_->UpdateAllViews(nullptr, UPDATE_HINT_CHART_CHANGED);
 }

@@ -67,9 +67,11 @@ private:
     void OnInsert();
     void OnEdit();
     void OnDelete();
-    // The item count follows the chart; the selected row stays selected without telling anyone, as
-    // long as it still exists.
+    // The item count follows the chart; the selected row stays selected and current without telling
+    // anyone, as long as it still exists.
     void ResetItemCount();
+    // Makes the row current and selected, as the arrows and the focus mark see it; says nothing itself.
+    void MakeRowCurrent(int row);
     void EnableRowButtons(bool on);
     // The view the list was opened for while it is a view of the document, else a remaining one.
     CTovalundView* EditingView() const;

@@ -508,4 +508,77 @@ TEST_F(BookmarkDialogsTest, DeleteAsksFirstAndSelectsWhatComesInstead) {
     EXPECT_TRUE(Doc().IsModified());
 }
 
+// Where the list selects a row itself (after a delete, an insert, an edit that sorts the list again), that
+// row is also the current one: the focus mark stands on it and the arrows step from it. The row is the one
+// the list selected before: the new last row after the last went, else the same row number. Two
+// bookmarks of one identifier (a file may hold them) make an edit sort the list again.
+TEST_F(BookmarkDialogsTest, TheRowTheListSelectsIsTheOneTheArrowsStepFrom) {
+    Bookmarks() = {Mark(1, 0, u"A"), Mark(2, 1920, u"B"), Mark(3, 3840, u"C"), Mark(1, 5760, u"D"),
+                   Mark(5, 7680, u"E")};
+    Doc().SetModifiedFlag(false);
+    answers = {DialogResult::Yes, DialogResult::Yes};
+    CountingGuids guids;
+    struct Seen {
+        const char* after;
+        QStringList rows;
+        int selected;
+        int current;
+        int afterUp;
+        int afterDown;
+        int32_t cursor;
+    };
+    std::vector<Seen> seen;
+    ModalScript script;
+    script.Then<CDialogEditBookmarks>([&](CDialogEditBookmarks& list) {
+        auto note = [&](const char* after) {
+            Seen s{after, Rows(list), list.SelectedRow(), list.List()->currentIndex().row(),
+                   -1,    -1,         S().cursorTick};
+            QTest::keyClick(list.List(), Qt::Key_Up);
+            s.afterUp = list.SelectedRow();
+            QTest::keyClick(list.List(), Qt::Key_Down);
+            s.afterDown = list.SelectedRow();
+            seen.push_back(s);
+        };
+        ClickRow(list, 4);
+        QTest::mouseClick(list.DeleteButton(), Qt::LeftButton); // the last row goes
+        note("the last row deleted");
+        ClickRow(list, 1);
+        QTest::mouseClick(list.DeleteButton(), Qt::LeftButton); // a middle row goes
+        note("a middle row deleted");
+        S().cursorTick = 960;
+        QTest::mouseClick(list.InsertButton(), Qt::LeftButton); // a new row before the selected one
+        note("a bookmark inserted");
+        ClickRow(list, 3);
+        QTest::mouseClick(list.EditButton(), Qt::LeftButton); // sorts the list again
+        note("an edit that sorts again");
+        QTest::mouseClick(list.CloseButton(), Qt::LeftButton);
+    });
+    script.Then<CDialogInsertBookmark>([&](CDialogInsertBookmark& form) {
+        TypeName(form, QStringLiteral("N"));
+        QTest::mouseClick(form.OkButton(), Qt::LeftButton);
+    });
+    script.Then<CDialogInsertBookmark>([&](CDialogInsertBookmark& form) {
+        TypeName(form, QStringLiteral("D2"));
+        QTest::mouseClick(form.OkButton(), Qt::LeftButton);
+    });
+    RunList();
+    ASSERT_TRUE(script.Finished());
+    const Seen expected[] = {
+        {"the last row deleted", {"1' 0 | A", "2' 0 | B", "3' 0 | C", "4' 0 | D"}, 3, 3, 2, 3, 5760},
+        {"a middle row deleted", {"1' 0 | A", "3' 0 | C", "4' 0 | D"}, 1, 1, 0, 1, 1920},
+        {"a bookmark inserted", {"1' 0 | A", "1' 960 | N", "3' 0 | C", "4' 0 | D"}, 1, 1, 0, 1, 960},
+        {"an edit that sorts again", {"1' 960 | N", "3' 0 | C", "4' 0 | D2", "4' 0 | D"}, 3, 3, 2, 3, 5760},
+    };
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(expected[i].after);
+        EXPECT_EQ(seen[i].rows, expected[i].rows);
+        EXPECT_EQ(seen[i].selected, expected[i].selected);
+        EXPECT_EQ(seen[i].current, expected[i].current);
+        EXPECT_EQ(seen[i].afterUp, expected[i].afterUp);
+        EXPECT_EQ(seen[i].afterDown, expected[i].afterDown);
+        EXPECT_EQ(seen[i].cursor, expected[i].cursor);
+    }
+}
+
 } // namespace
