@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 std::string FormatFixed(double value, int decimals) {
     char buffer[400];
@@ -166,10 +167,26 @@ size_t ParseDecimal(std::basic_string_view<Char> text, size_t start, double& val
             i = j;
         }
     }
-    // The digits as 0.d1d2... times a power of ten: leading zeros move the point, digits past the kept
+    // Only what is written into the buffer is read: it is not cleared.
+    char buffer[kKeptDigits + 32];
+    size_t n = 0;
+    if (i - start <= kKeptDigits) {
+        // A number as long as numbers are written: from_chars reads the text as it stands.
+        size_t used = 0;
+        if constexpr (std::is_same_v<Char, char>) {
+            value = FromChars(text.data() + start, text.data() + i, used);
+        } else {
+            for (size_t k = start; k < i; ++k) {
+                buffer[n++] = static_cast<char>(text[k]);
+            }
+            value = FromChars(buffer, buffer + n, used);
+        }
+        return i - start;
+    }
+    // A longer one as 0.d1d2... times a power of ten: leading zeros move the point, digits past the kept
     // ones leave only a trace.
-    char buffer[kKeptDigits + 32] = {'0', '.'};
-    size_t n = 2;
+    buffer[n++] = '0';
+    buffer[n++] = '.';
     int64_t point = static_cast<int64_t>(intEnd - intStart);
     bool trace = false;
     const auto take = [&](size_t from, size_t to) {
