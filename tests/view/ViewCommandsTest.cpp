@@ -99,6 +99,9 @@ public:
 class ViewCommandsTest : public ::testing::Test {
 protected:
     ViewCommandsTest() {
+        // Reference image files are read off this thread through the image plug-ins of the application,
+        // which must be made before a read starts, as the editor makes it before any view.
+        EnsureGuiApplication();
         GetAppState() = AppState{};
         MakeView(true);
     }
@@ -162,7 +165,6 @@ protected:
     // Waits, for a bounded time, until the files of the reference images being inserted were read and
     // their answers taken (they come through the event loop).
     void AwaitImageInserts() {
-        EnsureGuiApplication();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (view->ReferenceImageInsertsPending() && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents();
