@@ -2,6 +2,7 @@
 
 #include "base/FileIO.h"
 #include "base/InputFile.h"
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "chart/ChuniChart.h"
 #include "converter/ConverterFormats.h"
@@ -49,8 +50,8 @@ void LossLines(std::ostream& err, const ConverterOptions& options, const ChartRe
          options.output}};
     for (const auto& line : lines) {
         if (line.count != 0) {
-            err << "warning: " << line.count << (line.count == 1 ? line.one : line.many)
-                << WideToPathBytes(line.path) << '\n';
+            err << "warning: " << FormatInt(static_cast<int64_t>(line.count))
+                << (line.count == 1 ? line.one : line.many) << WideToPathBytes(line.path) << '\n';
         }
     }
 }
@@ -173,7 +174,7 @@ int RunConversion(const ConverterOptions& options, std::ostream& out, std::ostre
         PathLine(out, "output file path: ", options.output);
         Line(out, "song name: ", chart->header.title);
         Line(out, "song artist: ", chart->header.artist);
-        out << "chart diff: " << chart->header.difficulty << '\n';
+        out << "chart diff: " << FormatInt(chart->header.difficulty) << '\n';
         out.flush();
     }
 

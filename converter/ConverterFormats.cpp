@@ -1,5 +1,6 @@
 #include "converter/ConverterFormats.h"
 
+#include "base/NumberText.h"
 #include "base/TextHelpers.h"
 #include "chart/ChuniChartLegacyFixer.h"
 
@@ -139,10 +140,11 @@ int WriteChartImage(const ChuniChartPtr& chart, const ConverterOptions& options,
     exporter.reserveInfoBand = options.header;
     if (!exporter.Render() || !exporter.AddInfoHeader(options.header)) {
         if (exporter.LastStatus() == ChuniChartBitmapExporter::Status::TooLarge) {
-            err << "image too large (" << exporter.PlannedWidth() << " x " << exporter.PlannedHeight()
-                << " pixels or more" << (options.header ? " with the information band" : "") << "; at most "
-                << ChuniChartBitmapExporter::kMaxImageSide << " on a side and "
-                << ChuniChartBitmapExporter::kMaxImagePixels
+            err << "image too large (" << FormatInt(exporter.PlannedWidth()) << " x "
+                << FormatInt(exporter.PlannedHeight()) << " pixels or more"
+                << (options.header ? " with the information band" : "") << "; at most "
+                << FormatInt(ChuniChartBitmapExporter::kMaxImageSide) << " on a side and "
+                << FormatInt(ChuniChartBitmapExporter::kMaxImagePixels)
                 << " in all): " << WideToPathBytes(options.output) << '\n';
         } else {
             err << "image export failed: " << WideToPathBytes(options.output) << '\n';

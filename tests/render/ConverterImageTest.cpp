@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -83,9 +84,15 @@ TEST_F(ConverterImage, FailuresGiveOneLineAndExitCodeOne) {
     EXPECT_FALSE(std::filesystem::exists(target));
 
     // A chart whose image fits only without the band: asked with the band, it is refused before drawing,
-    // and the line names the whole size with the band.
+    // and the line names the whole size with the band, its numbers as they are whatever the stream's locale
+    // would group.
     auto wide = ChuniChart::Create();
     wide->notes.push_back(MakeNote(NoteKind::TAP, 0, 1920 * 4 * 449 + 100, 0, 4)); // 450 columns
+    struct Grouped : std::numpunct<char> {
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    err.imbue(std::locale(std::locale::classic(), new Grouped));
     err.str("");
     EXPECT_EQ(WriteChartImage(wide, Options(target, true), err, RVCCONV_DIR), 1);
     EXPECT_EQ(err.str(),
