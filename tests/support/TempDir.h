@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -24,11 +26,30 @@ public:
         }
         throw std::runtime_error("cannot create a temporary folder");
     }
+    // A folder a test left without its owner's rights is opened again first, so that everything in it
+    // can go; what still cannot is named on standard error rather than left unseen.
     ~TempDir() {
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
+        if (std::filesystem::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) {
+            return;
+        }
+        for (auto it = std::filesystem::recursive_directory_iterator(
+                 path_, std::filesystem::directory_options::skip_permission_denied, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            std::error_code ignored;
+            if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ignored);
+            }
+        }
+        ec.clear();
         std::filesystem::remove_all(path_, ec);
+        if (ec) {
+            std::fprintf(stderr, "cannot remove the temporary folder %s: %s\n", path_.c_str(),
+                         ec.message().c_str());
+        }
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

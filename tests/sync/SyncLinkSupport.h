@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -111,12 +112,41 @@ private:
     std::deque<std::function<void()>> calls_;
 };
 
-// A simulator root folder: <root>/core/bin/app.exe is the stand-in simulator.
+// A simulator root folder: <root>/core/bin/app.exe is the stand-in simulator. The link's Stop leaves a
+// running simulator to itself, so a stand-in may still be writing its files here when the test ends: the
+// folder goes only once every stand-in started from it has ended.
 class SimulatorRoot {
 public:
     SimulatorRoot() {
         std::filesystem::create_directories(dir_.path() / "core" / "bin");
         std::filesystem::create_symlink(FAKE_RIVELKA, dir_.path() / "core" / "bin" / "app.exe");
+    }
+    ~SimulatorRoot() { EndStandIns(); }
+    SimulatorRoot(const SimulatorRoot&) = delete;
+    SimulatorRoot& operator=(const SimulatorRoot&) = delete;
+
+    // The stand-ins started from this folder that still run: each process whose arguments hold
+    // "--rootdir=<this folder>". One that has ended has no arguments left to read, a zombie included.
+    // The client's posix_spawn returns once the child runs the stand-in, so none is missed before that.
+    std::vector<pid_t> RunningStandIns() const {
+        const std::string mark = "--rootdir=" + dir_.path().string();
+        std::vector<pid_t> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() ||
+                !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                continue;
+            }
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            for (std::string argument; std::getline(in, argument, '\0');) {
+                if (argument == mark) {
+                    found.push_back(static_cast<pid_t>(std::stol(name)));
+                    break;
+                }
+            }
+        }
+        return found;
     }
     const std::filesystem::path& Path() const { return dir_.path(); }
     std::u16string Folder() const {
@@ -158,6 +188,20 @@ public:
     }
 
 private:
+    // Waits for the stand-ins to end. Each gives up its own waits after 10 seconds; one still running
+    // after that is killed, so that no test waits for ever.
+    void EndStandIns() const {
+        if (WaitUntil([this] { return RunningStandIns().empty(); }, 15s)) {
+            return;
+        }
+        for (pid_t pid : RunningStandIns()) {
+            kill(pid, SIGKILL);
+        }
+        if (!WaitUntil([this] { return RunningStandIns().empty(); })) {
+            ADD_FAILURE() << "a stand-in simulator started from " << dir_.path() << " does not end";
+        }
+    }
+
     TempDir dir_;
 };
 
