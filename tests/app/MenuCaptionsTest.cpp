@@ -467,4 +467,108 @@ TEST_F(MenuCaptionsTest, MessagesNameMenusPanesAndChoicesAsTheyRead) {
     }
 }
 
+// A menu path as a guide gives it: the English one as the English menus read, then the Japanese one.
+struct GuidePath {
+    std::string where; // the file and the path as written, for the failure's message
+    QStringList english;
+    QStringList japanese;
+};
+
+// The menu paths of the guides (the README and the developer's pages). A path names the items as messages
+// do, without mnemonic or ellipsis: "Play > Metronome (再生 > メトロノーム)", or after a comma inside
+// brackets, "(View > Toolbars and Docking Windows > Waveform, 表示 > ... > 音声波形)". Every path that
+// begins with a menu of the menu bar must be written so: `unpaired` gets those that are not.
+std::vector<GuidePath> GuidePaths(std::vector<std::string>& unpaired) {
+    const QString english = QStringLiteral("(?:File|Edit|View|Insert|Transform|Play|Tools|RIVELKA|Extensions|"
+                                           "Window|Help)");
+    const QString japanese = QStringLiteral("(?:ファイル|編集|表示|挿入|変形|再生|ツール|RIVELKA|拡張機能|"
+                                            "ウィンドウ|ヘルプ)");
+    const QRegularExpression pair(QStringLiteral("\\b(%1(?: > [^()>,;]+?)+)(?: \\(|, )(%2(?: > [^()>,;]+?)+)"
+                                                 "(?=[);,])")
+                                      .arg(english, japanese));
+    const QRegularExpression start(QStringLiteral("(?:\\b%1|%2)(?:\\(&.\\))? > ").arg(english, japanese));
+    std::vector<std::filesystem::path> guides = {std::filesystem::path(TOV_SOURCE_DIR) / "README.md"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(TOV_SOURCE_DIR) / "docs")) {
+        if (entry.path().extension() == ".md") {
+            guides.push_back(entry.path());
+        }
+    }
+    std::vector<GuidePath> paths;
+    for (const std::filesystem::path& guide : guides) {
+        std::ifstream in(guide, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(bytes.empty()) << guide;
+        // A path may run over a line's end.
+        const QString text = QString::fromUtf8(bytes).simplified();
+        const std::string name = guide.filename().string();
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        for (auto it = pair.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            spans.emplace_back(match.capturedStart(), match.capturedEnd());
+            paths.push_back({name + ": " + match.captured(0).toStdString(),
+                             match.captured(1).split(QStringLiteral(" > ")),
+                             match.captured(2).split(QStringLiteral(" > "))});
+        }
+        for (auto it = start.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const bool inPair = std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
+                return match.capturedStart() >= span.first && match.capturedStart() < span.second;
+            });
+            if (!inPair) {
+                unpaired.push_back(name + ": " + text.mid(match.capturedStart(), 60).toStdString());
+            }
+        }
+    }
+    return paths;
+}
+
+// The positions of the items a path names in the menu bar, each found by its caption as a message names
+// it; empty when an item is not there. Menus that fill themselves when they open are filled first.
+std::vector<int> Resolve(const QList<QAction*>& bar, const QStringList& path) {
+    std::vector<int> positions;
+    QList<QAction*> actions = bar;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const auto found = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) {
+            return !action->isSeparator() && Plain(action->text()) == path[i];
+        });
+        if (found == actions.end()) {
+            return {};
+        }
+        positions.push_back(static_cast<int>(found - actions.begin()));
+        if (i + 1 < path.size()) {
+            QMenu* sub = (*found)->menu();
+            if (sub == nullptr) {
+                return {};
+            }
+            emit sub->aboutToShow();
+            actions = sub->actions();
+        }
+    }
+    return positions;
+}
+
+// Every menu path the guides give names items the menus hold, in English and then in Japanese, and both
+// name the same item.
+TEST_F(MenuCaptionsTest, EveryMenuPathOfTheGuidesIsAPathOfTheMenusInBothLanguages) {
+    std::vector<std::string> unpaired;
+    const std::vector<GuidePath> paths = GuidePaths(unpaired);
+    EXPECT_EQ(unpaired, std::vector<std::string>{}) << "written otherwise than \"English (Japanese)\"";
+    ASSERT_FALSE(paths.empty());
+    std::map<std::string, std::vector<int>> englishPositions;
+    StartIn("en_US");
+    for (const GuidePath& path : paths) {
+        englishPositions[path.where] = Resolve(Frame().menuBar()->actions(), path.english);
+        EXPECT_FALSE(englishPositions[path.where].empty()) << "not in the English menus: " << path.where;
+    }
+    Quit();
+    StartIn("ja_JP");
+    for (const GuidePath& path : paths) {
+        const std::vector<int> positions = Resolve(Frame().menuBar()->actions(), path.japanese);
+        EXPECT_FALSE(positions.empty()) << "not in the Japanese menus: " << path.where;
+        EXPECT_EQ(positions, englishPositions[path.where]) << "the two name other items: " << path.where;
+    }
+    Quit();
+}
+
 } // namespace
