@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tests/support/TestIdentity.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,13 +41,32 @@ struct ProgramOptions {
     bool unprivileged = false;
 };
 
+// The environment of a program run as user 65534: this process's, with a runtime folder of that user's
+// own in `scratch`. The one of the test run belongs to root, and a Qt program given another user's folder
+// makes one of its own in the temporary folder, which stays there after the test.
+inline std::vector<std::string> UnprivilegedEnvironment(const std::filesystem::path& scratch) {
+    const std::filesystem::path runtime = scratch / ("runtime-" + std::to_string(kUnprivilegedId));
+    std::error_code error;
+    std::filesystem::create_directory(runtime, error);
+    [[maybe_unused]] const int owned = ::chown(runtime.c_str(), kUnprivilegedId, kUnprivilegedId);
+    ::chmod(runtime.c_str(), 0700);
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, "XDG_RUNTIME_DIR=", 16) != 0) {
+            environment.emplace_back(*entry);
+        }
+    }
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    return environment;
+}
+
 // Starts the program as user and group 65534: a child that opens the output files, drops its ids and runs
-// the program. Only calls that are safe between fork and exec run in the child. The program's pid, or -1
-// with `notStarted` saying why.
-inline pid_t StartUnprivileged(const std::string& program, char* const* argv,
+// the program with the environment `envp`. Only calls that are safe between fork and exec run in the child.
+// The program's pid, or -1 with `notStarted` saying why.
+inline pid_t StartUnprivileged(const std::string& program, char* const* argv, char* const* envp,
                                const std::filesystem::path& out, const std::filesystem::path& err,
                                const sigset_t& defaults, std::string& notStarted) {
-    constexpr uid_t kId = 65534;
+    constexpr uid_t kId = kUnprivilegedId;
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         notStarted = std::strerror(errno);
@@ -67,7 +89,7 @@ inline pid_t StartUnprivileged(const std::string& program, char* const* argv,
             ::setgroups(0, nullptr) != 0 || ::setgid(kId) != 0 || ::setuid(kId) != 0) {
             failure = errno;
         } else {
-            ::execve(program.c_str(), argv, environ);
+            ::execve(program.c_str(), argv, envp);
             failure = errno;
         }
         [[maybe_unused]] const ssize_t told = ::write(report[1], &failure, sizeof failure);
@@ -117,11 +139,20 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     argv.push_back(nullptr);
     ProgramResult result;
     pid_t pid = 0;
-    const bool started =
-        options.unprivileged && ::geteuid() == 0
-            ? (pid = StartUnprivileged(program, argv.data(), outPath, errPath, defaults, result.notStarted)) >
-                  0
-            : posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    bool started = false;
+    if (options.unprivileged && ::geteuid() == 0) {
+        std::vector<std::string> environment = UnprivilegedEnvironment(scratch);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        pid = StartUnprivileged(program, argv.data(), envp.data(), outPath, errPath, defaults,
+                                result.notStarted);
+        started = pid > 0;
+    } else {
+        started = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
+    }
     if (started) {
         const auto deadline = std::chrono::steady_clock::now() + options.limit;
         int status = 0;
