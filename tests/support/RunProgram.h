@@ -66,7 +66,6 @@ inline std::vector<std::string> UnprivilegedEnvironment(const std::filesystem::p
 inline pid_t StartUnprivileged(const std::string& program, char* const* argv, char* const* envp,
                                const std::filesystem::path& out, const std::filesystem::path& err,
                                const sigset_t& defaults, std::string& notStarted) {
-    constexpr uid_t kId = kUnprivilegedId;
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) {
         notStarted = std::strerror(errno);
@@ -86,7 +85,8 @@ inline pid_t StartUnprivileged(const std::string& program, char* const* argv, ch
             }
         }
         if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0 ||
-            ::setgroups(0, nullptr) != 0 || ::setgid(kId) != 0 || ::setuid(kId) != 0) {
+            ::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
+            ::setuid(kUnprivilegedId) != 0) {
             failure = errno;
         } else {
             ::execve(program.c_str(), argv, envp);
@@ -103,7 +103,8 @@ inline pid_t StartUnprivileged(const std::string& program, char* const* argv, ch
     }
     int failure = 0;
     if (::read(report[0], &failure, sizeof failure) == static_cast<ssize_t>(sizeof failure)) {
-        notStarted = "user " + std::to_string(kId) + " cannot run " + program + ": " + std::strerror(failure);
+        notStarted = "user " + std::to_string(kUnprivilegedId) + " cannot run " + program + ": " +
+                     std::strerror(failure);
         ::waitpid(pid, nullptr, 0);
         ::close(report[0]);
         return -1;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +31,8 @@ public:
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
-        if (std::filesystem::remove_all(path_, ec) != static_cast<std::uintmax_t>(-1) && !ec) {
+        std::filesystem::remove_all(path_, ec);
+        if (!ec) {
             return;
         }
         for (auto it = std::filesystem::recursive_directory_iterator(

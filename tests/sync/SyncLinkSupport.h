@@ -125,29 +125,6 @@ public:
     SimulatorRoot(const SimulatorRoot&) = delete;
     SimulatorRoot& operator=(const SimulatorRoot&) = delete;
 
-    // The stand-ins started from this folder that still run: each process whose arguments hold
-    // "--rootdir=<this folder>". One that has ended has no arguments left to read, a zombie included.
-    // The client's posix_spawn returns once the child runs the stand-in, so none is missed before that.
-    std::vector<pid_t> RunningStandIns() const {
-        const std::string mark = "--rootdir=" + dir_.path().string();
-        std::vector<pid_t> found;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.empty() ||
-                !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-                continue;
-            }
-            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-            for (std::string argument; std::getline(in, argument, '\0');) {
-                if (argument == mark) {
-                    found.push_back(static_cast<pid_t>(std::stol(name)));
-                    break;
-                }
-            }
-        }
-        return found;
-    }
     const std::filesystem::path& Path() const { return dir_.path(); }
     std::u16string Folder() const {
         const std::string s = dir_.path().string();
@@ -188,6 +165,30 @@ public:
     }
 
 private:
+    // The stand-ins started from this folder that still run: each process whose arguments hold
+    // "--rootdir=<this folder>". One that has ended has no arguments left to read, a zombie included.
+    // The client's posix_spawn returns once the child runs the stand-in, so none is missed before that.
+    std::vector<pid_t> RunningStandIns() const {
+        const std::string mark = "--rootdir=" + dir_.path().string();
+        std::vector<pid_t> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() ||
+                !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                continue;
+            }
+            std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+            for (std::string argument; std::getline(in, argument, '\0');) {
+                if (argument == mark) {
+                    found.push_back(static_cast<pid_t>(std::stol(name)));
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
     // Waits for the stand-ins to end. Each gives up its own waits after 10 seconds; one still running
     // after that is killed, so that no test waits for ever.
     void EndStandIns() const {
